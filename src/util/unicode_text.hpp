@@ -1,0 +1,27 @@
+#pragma once
+// Small UTF-8 / UTF-16 helpers: white-space trimming, lossy and strict conversions.
+
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+
+namespace zv::util {
+
+// The Unicode White_Space property (tab to carriage return, space, NEL, NBSP, the Unicode spaces,
+// line and paragraph separators, ideographic space).
+bool is_unicode_whitespace(char32_t c);
+
+// `text` without Unicode white space at either end. Bytes that are not valid UTF-8 count as text.
+std::string_view trim_unicode_whitespace(std::string_view text);
+
+// `bytes` as UTF-8, each maximal invalid sequence replaced by U+FFFD.
+std::string utf8_lossy(std::string_view bytes);
+
+// UTF-16 units as UTF-8; none when a surrogate is unpaired.
+std::optional<std::string> utf16_to_utf8(std::span<const char16_t> units);
+
+// UTF-8 text as UTF-16 units; invalid sequences become U+FFFD.
+std::u16string utf8_to_utf16(std::string_view text);
+
+}  // namespace zv::util

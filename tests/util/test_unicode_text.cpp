@@ -1,0 +1,46 @@
+#include "util/unicode_text.hpp"
+
+#include <gtest/gtest.h>
+
+namespace zv::util {
+namespace {
+
+TEST(UnicodeText, TrimsUnicodeWhiteSpaceAtBothEnds) {
+    const struct {
+        std::string_view in, out;
+    } cases[] = {
+        {"  pdf ", "pdf"},
+        {"\t\r\n a b \v\f", "a b"},
+        {"\u3000\u00A0x\u2028\u0085", "x"},
+        {"   ", ""},
+        {"", ""},
+        {"\u200Bx", "\u200Bx"},  // zero-width space is not white space
+        {" \xFF ", "\xFF"},       // invalid bytes count as text
+    };
+    for (const auto& c : cases) EXPECT_EQ(trim_unicode_whitespace(c.in), c.out) << c.in;
+}
+
+TEST(UnicodeText, LossyDecodingReplacesEachMaximalInvalidSequence) {
+    EXPECT_EQ(utf8_lossy("ok \xE3\x81\x82"), "ok \xE3\x81\x82");
+    EXPECT_EQ(utf8_lossy("a\xFF" "b"), "a\uFFFD" "b");
+    EXPECT_EQ(utf8_lossy("\xE3\x81" "b"), "\uFFFD" "b");     // truncated sequence: one replacement
+    EXPECT_EQ(utf8_lossy("\xED\xA0\x80"), "\uFFFD\uFFFD\uFFFD");  // encoded surrogate
+    EXPECT_EQ(utf8_lossy("\xF0\x9F\x98"), "\uFFFD");
+}
+
+TEST(UnicodeText, Utf16RoundTripAndUnpairedSurrogates) {
+    const std::string text = "pdf,\xE6\x97\xA5\xE6\x9C\xAC \xF0\x9F\x98\x80";
+    const std::u16string units = utf8_to_utf16(text);
+    EXPECT_EQ(units.size(), 9u);
+    EXPECT_EQ(utf16_to_utf8(units), text);
+
+    const char16_t lone_high[] = {u'a', 0xD800, u'b'};
+    const char16_t lone_low[] = {0xDC00};
+    const char16_t high_at_end[] = {u'a', 0xD83D};
+    EXPECT_EQ(utf16_to_utf8(lone_high), std::nullopt);
+    EXPECT_EQ(utf16_to_utf8(lone_low), std::nullopt);
+    EXPECT_EQ(utf16_to_utf8(high_at_end), std::nullopt);
+}
+
+}  // namespace
+}  // namespace zv::util
