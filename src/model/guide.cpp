@@ -6,14 +6,6 @@ namespace zv::model {
 
 namespace {
 
-void write_optional_text(json::Writer& w, const std::optional<LocalizedText>& text) {
-    if (text) {
-        write_json(w, *text);
-    } else {
-        w.null();
-    }
-}
-
 // A JSON value has no null-free float: a non-finite number becomes null, as the writer would write it.
 json::Value float_value(double d) { return std::isfinite(d) ? json::Value(d) : json::Value(json::Null{}); }
 
@@ -82,7 +74,7 @@ void write_json(json::Writer& w, const GuideMetadata& m) {
     w.key("title");
     write_json(w, m.title);
     w.key("subtitle");
-    write_optional_text(w, m.subtitle);
+    write_json(w, m.subtitle);
     w.key("author");
     w.string(m.author);
     w.key("createdAt");
@@ -104,6 +96,38 @@ void write_json(json::Writer& w, const GuideMetadata& m) {
     w.key("tags");
     write_json(w, m.tags);
     w.end_object();
+}
+
+void write_json(json::Writer& w, const GuideDocument& g) {
+    w.begin_object();
+    w.key("schemaVersion");
+    w.string(g.schema_version);
+    w.key("guideId");
+    w.string(g.guide_id);
+    w.key("mode");
+    write_json(w, g.mode);
+    w.key("sourceLanguage");
+    w.string(g.source_language);
+    w.key("languages");
+    write_json(w, g.languages);
+    w.key("metadata");
+    write_json(w, g.metadata);
+    w.key("qa");
+    write_json(w, g.qa);
+    w.key("systemContext");
+    write_json(w, g.system_context);
+    w.key("items");
+    write_json(w, g.items);
+    w.end_object();
+}
+
+std::string write_guide_json(const GuideDocument& guide) {
+    return json::write_to_string(json::Layout::Compact, [&](json::Writer& w) { write_json(w, guide); });
+}
+
+void write_guide_json_pretty(const GuideDocument& guide, std::string& out) {
+    json::Writer w(out, json::Layout::Indented);
+    write_json(w, guide);
 }
 
 json::Value convert_display_info_to_value(const DisplayInfo& d) {

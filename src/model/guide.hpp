@@ -9,6 +9,8 @@
 
 #include "json/value.hpp"
 #include "json/writer.hpp"
+#include "model/guide_item.hpp"
+#include "model/guide_mode.hpp"
 #include "model/localized_text.hpp"
 
 namespace zv::model {
@@ -70,11 +72,30 @@ struct GuideMetadata {
     bool operator==(const GuideMetadata&) const = default;
 };
 
+struct GuideDocument {
+    std::string schema_version = kSchemaVersion;
+    std::string guide_id;
+    GuideMode mode = GuideMode::HowTo;
+    std::string source_language = "ja-JP";
+    std::vector<std::string> languages;
+    GuideMetadata metadata;
+    std::optional<QaSummary> qa;
+    SystemContext system_context;
+    std::vector<GuideItem> items;
+    bool operator==(const GuideDocument&) const = default;
+};
+
 void write_json(json::Writer& w, const DisplayInfo& d);
 void write_json(json::Writer& w, const SystemContext& s);
 void write_json(json::Writer& w, const RevisionEntry& r);
 void write_json(json::Writer& w, const QaSummary& q);
 void write_json(json::Writer& w, const GuideMetadata& m);
+void write_json(json::Writer& w, const GuideDocument& g);
+
+// Compact text of a guide, as stored in the vault and returned by commands.
+std::string write_guide_json(const GuideDocument& guide);
+// Appends the indented text of a guide to `out` (shared package and JSON export).
+void write_guide_json_pretty(const GuideDocument& guide, std::string& out);
 
 // Object values (keys in byte order) for output assembled as a JSON tree.
 json::Value convert_display_info_to_value(const DisplayInfo& d);

@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,24 @@ using LanguageMap = std::map<std::string, T, std::less<>>;
 using LocalizedText = LanguageMap<std::string>;
 
 void write_json(json::Writer& w, const std::string& text);
+
+// Declared together so that each can write the others' element types.
+template <typename T>
+void write_json(json::Writer& w, const std::optional<T>& value);
+template <typename T>
+void write_json(json::Writer& w, const std::vector<T>& list);
+template <typename T>
+void write_json(json::Writer& w, const LanguageMap<T>& map);
+
+// An absent optional record is written as null, its key present all the same.
+template <typename T>
+void write_json(json::Writer& w, const std::optional<T>& value) {
+    if (value) {
+        write_json(w, *value);
+    } else {
+        w.null();
+    }
+}
 
 template <typename T>
 void write_json(json::Writer& w, const std::vector<T>& list) {
