@@ -1,0 +1,31 @@
+#pragma once
+// Replacing a file so that readers see either the old or the new contents, never a mix: the bytes
+// go to a fresh temporary file, which is flushed to disk and then renamed over the target.
+// Temporary names start with "." and end with ".tmp", so they never look like data files
+// (e.g. they never end in ".enc").
+
+#include <cstdint>
+#include <filesystem>
+#include <span>
+#include <system_error>
+
+#include "util/result.hpp"
+
+namespace zv::util {
+
+enum class FileAccess {
+    Shared,     // the usual permissions, as narrowed by the process umask
+    OwnerOnly,  // readable and writable by the owner only (keys, private data)
+};
+
+// Writes `bytes` to `target`, creating or replacing it. The temporary file is made in `temp_dir`,
+// which must lie on the same file system as the target (by default the target's own folder).
+// On failure the target is unchanged and the temporary file is removed.
+Result<void, std::error_code> write_file_atomically(const std::filesystem::path& target,
+                                                    std::span<const std::uint8_t> bytes,
+                                                    FileAccess access = FileAccess::Shared);
+Result<void, std::error_code> write_file_atomically(const std::filesystem::path& target,
+                                                    std::span<const std::uint8_t> bytes, FileAccess access,
+                                                    const std::filesystem::path& temp_dir);
+
+}  // namespace zv::util
