@@ -1,0 +1,37 @@
+#include "platform/registry.hpp"
+
+#include <algorithm>
+
+#include "util/unicode_text.hpp"
+
+namespace zv::platform {
+
+namespace {
+
+char ascii_lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+
+}  // namespace
+
+std::vector<std::byte> registry_sz_data(std::string_view text) {
+    std::u16string units = util::utf8_to_utf16(text);
+    units.push_back(u'\0');
+    std::vector<std::byte> data;
+    data.reserve(units.size() * 2);
+    for (const char16_t u : units) {
+        data.push_back(static_cast<std::byte>(u & 0xFF));
+        data.push_back(static_cast<std::byte>(u >> 8));
+    }
+    return data;
+}
+
+std::vector<std::byte> registry_dword_data(std::uint32_t value) {
+    std::vector<std::byte> data(4);
+    for (std::size_t i = 0; i < 4; ++i) data[i] = static_cast<std::byte>((value >> (8 * i)) & 0xFF);
+    return data;
+}
+
+bool registry_names_equal(std::string_view a, std::string_view b) {
+    return std::ranges::equal(a, b, [](char x, char y) { return ascii_lower(x) == ascii_lower(y); });
+}
+
+}  // namespace zv::platform
