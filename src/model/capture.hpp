@@ -19,8 +19,8 @@ namespace zv::model {
 
 // A band removed from the picture in exports: rows for "horizontal", columns for "vertical".
 struct CutoutItem {
-    std::string id;
-    std::string direction;  // "horizontal" or "vertical"
+    std::string id{};
+    std::string direction{};  // "horizontal" or "vertical"
     double start = 0;
     double end = 0;
     std::string edge_style = "wave";  // "wave", "jagged", "straight"
@@ -34,35 +34,39 @@ struct FrameStyle {
 
 // Every setting may stay open (none); the renderer then uses its own default.
 struct AnnotationStyle {
-    std::optional<std::string> color;
-    std::optional<double> stroke_width;
-    std::optional<double> font_size;
-    std::optional<std::string> method;  // "mosaic" or "solid" for redactions
-    std::optional<std::uint32_t> number;  // shown by a badge
+    std::optional<std::string> color{};
+    std::optional<double> stroke_width{};
+    std::optional<double> font_size{};
+    std::optional<std::string> method{};  // "mosaic" or "solid" for redactions
+    std::optional<std::uint32_t> number{};  // shown by a badge
     bool operator==(const AnnotationStyle&) const = default;
+};
+
+// The three shapes an annotation may take. x1, y1, x2, y2 of a line: start point, then end point.
+struct RectShape {
+    double x = 0;
+    double y = 0;
+    double w = 0;
+    double h = 0;
+    bool operator==(const RectShape&) const = default;
+};
+struct LineShape {
+    std::array<double, 4> points{};
+    bool operator==(const LineShape&) const = default;
+};
+struct PointShape {
+    double x = 0;
+    double y = 0;
+    bool operator==(const PointShape&) const = default;
 };
 
 // Where an annotation is drawn, tagged by "shape".
 struct AnnotationGeometry {
-    struct Rect {
-        double x = 0;
-        double y = 0;
-        double w = 0;
-        double h = 0;
-        bool operator==(const Rect&) const = default;
-    };
-    // x1, y1, x2, y2: start point, then end point.
-    struct Line {
-        std::array<double, 4> points{};
-        bool operator==(const Line&) const = default;
-    };
-    struct Point {
-        double x = 0;
-        double y = 0;
-        bool operator==(const Point&) const = default;
-    };
+    using Rect = RectShape;
+    using Line = LineShape;
+    using Point = PointShape;
 
-    std::variant<Rect, Line, Point> shape;
+    std::variant<Rect, Line, Point> shape{};
     bool operator==(const AnnotationGeometry&) const = default;
 };
 
@@ -70,12 +74,12 @@ struct AnnotationGeometry {
 inline constexpr std::array<std::string_view, 3> kGeometryShapeNames = {"rect", "line", "point"};
 
 struct AnnotationItem {
-    std::string id;
-    std::string kind;    // "box", "ellipse", "arrow", "callout", "badge", "spotlight", "magnifier", "redact"
-    std::string source;  // "manual", "auto_uia", "password_field", "pii_ocr"
-    AnnotationGeometry geometry;
-    AnnotationStyle style;
-    std::optional<std::string> text;  // the text of a speech bubble
+    std::string id{};
+    std::string kind{};    // "box", "ellipse", "arrow", "callout", "badge", "spotlight", "magnifier", "redact"
+    std::string source{};  // "manual", "auto_uia", "password_field", "pii_ocr"
+    AnnotationGeometry geometry{};
+    AnnotationStyle style{};
+    std::optional<std::string> text{};  // the text of a speech bubble
     bool operator==(const AnnotationItem&) const = default;
 };
 
@@ -87,27 +91,27 @@ enum class FindingStatus { Pending, Masked, Ignored };
 inline constexpr std::array<std::string_view, 3> kFindingStatusNames = {"pending", "masked", "ignored"};
 
 struct PrivacyFinding {
-    std::string id;
+    std::string id{};
     PiiKind kind = PiiKind::Email;
-    Rect rect;
+    Rect rect{};
     FindingStatus status = FindingStatus::Pending;
-    std::optional<std::string> annotation_id;  // the masking annotation, once masked
+    std::optional<std::string> annotation_id{};  // the masking annotation, once masked
     bool operator==(const PrivacyFinding&) const = default;
 };
 
 struct CaptureItem {
-    std::string id;
-    std::string image_file;  // "images/<capture id>.png"
-    std::string sha256;      // lower-case hex of the PNG bytes
+    std::string id{};
+    std::string image_file{};  // "images/<capture id>.png"
+    std::string sha256{};      // lower-case hex of the PNG bytes
     std::string timing = "before_action";
-    std::string display_id;
+    std::string display_id{};
     std::uint32_t width = 0;
     std::uint32_t height = 0;
-    std::optional<Rect> crop;
-    std::vector<CutoutItem> cutouts;
-    std::optional<FrameStyle> frame_style;
-    std::vector<AnnotationItem> annotations;
-    std::vector<PrivacyFinding> privacy_findings;
+    std::optional<Rect> crop{};
+    std::vector<CutoutItem> cutouts{};
+    std::optional<FrameStyle> frame_style{};
+    std::vector<AnnotationItem> annotations{};
+    std::vector<PrivacyFinding> privacy_findings{};
     bool operator==(const CaptureItem&) const = default;
 };
 

@@ -17,27 +17,27 @@
 namespace zv::model {
 
 struct ActionInfo {
-    std::string type;  // "left_click", "right_click", "key", "shortcut", "text_input", "manual"
-    std::string timestamp;
-    std::optional<std::string> keys;  // "Ctrl+S" for key and shortcut steps
-    std::optional<Point> point;
-    std::optional<Point> end_point;
+    std::string type{};  // "left_click", "right_click", "key", "shortcut", "text_input", "manual"
+    std::string timestamp{};
+    std::optional<std::string> keys{};  // "Ctrl+S" for key and shortcut steps
+    std::optional<Point> point{};
+    std::optional<Point> end_point{};
     bool operator==(const ActionInfo&) const = default;
 };
 
 struct TargetInfo {
-    std::string process_name;
-    std::optional<std::string> app_version;
-    std::string window_title;
-    std::optional<std::string> control_name;
-    std::optional<std::string> control_type;
+    std::string process_name{};
+    std::optional<std::string> app_version{};
+    std::string window_title{};
+    std::optional<std::string> control_name{};
+    std::optional<std::string> control_type{};
     bool uia_available = false;
     bool operator==(const TargetInfo&) const = default;
 };
 
 // The step sentence in one language; `edited` once the user changed the generated text.
 struct StepInstructionEntry {
-    std::string instruction;
+    std::string instruction{};
     bool edited = false;
     bool operator==(const StepInstructionEntry&) const = default;
 };
@@ -46,59 +46,67 @@ using StepText = LanguageMap<StepInstructionEntry>;
 
 struct StepNote {
     std::string kind = "tip";
-    LocalizedText text;
+    LocalizedText text{};
     bool operator==(const StepNote&) const = default;
 };
 
 // A step nested in a StepItem. `type` is an ordinary member kept as read, not a tag.
 struct SubStepItem {
     std::string type = "step";
-    std::string id;
-    ActionInfo action;
-    std::optional<TargetInfo> target;
-    StepText text;
-    std::optional<LocalizedText> expected_result;
-    std::vector<StepNote> notes;
-    std::vector<CaptureItem> captures;
+    std::string id{};
+    ActionInfo action{};
+    std::optional<TargetInfo> target{};
+    StepText text{};
+    std::optional<LocalizedText> expected_result{};
+    std::vector<StepNote> notes{};
+    std::vector<CaptureItem> captures{};
     bool operator==(const SubStepItem&) const = default;
 };
 
 struct StepItem {
-    std::string id;
-    ActionInfo action;
-    std::optional<TargetInfo> target;
-    StepText text;
-    std::optional<LocalizedText> expected_result;
-    std::vector<StepNote> notes;
-    std::vector<CaptureItem> captures;
-    std::vector<SubStepItem> sub_steps;
+    std::string id{};
+    ActionInfo action{};
+    std::optional<TargetInfo> target{};
+    StepText text{};
+    std::optional<LocalizedText> expected_result{};
+    std::vector<StepNote> notes{};
+    std::vector<CaptureItem> captures{};
+    std::vector<SubStepItem> sub_steps{};
     bool operator==(const StepItem&) const = default;
 };
 
 struct BranchCase;
 
+struct SectionItem {
+    std::string id{};
+    LocalizedText title{};
+    bool operator==(const SectionItem&) const = default;
+};
+
+// A highlighted note between items.
+struct CalloutItem {
+    std::string id{};
+    std::string kind{};  // "tip", "info", "warning"
+    LocalizedText text{};
+    bool operator==(const CalloutItem&) const = default;
+};
+
+// Alternative paths, each case with items of its own.
+struct BranchItem {
+    std::string id{};
+    LocalizedText title{};
+    std::vector<BranchCase> cases{};
+    bool operator==(const BranchItem&) const = default;
+};
+
 // One entry of a guide, tagged by "type". The step variant is a whole StepItem whose members follow
 // the tag in the same object.
 struct GuideItem {
-    struct Section {
-        std::string id;
-        LocalizedText title;
-        bool operator==(const Section&) const = default;
-    };
-    struct Callout {
-        std::string id;
-        std::string kind;  // "tip", "info", "warning"
-        LocalizedText text;
-        bool operator==(const Callout&) const = default;
-    };
-    struct Branch {
-        std::string id;
-        LocalizedText title;
-        std::vector<BranchCase> cases;
-        bool operator==(const Branch&) const = default;
-    };
+    using Section = SectionItem;
+    using Callout = CalloutItem;
+    using Branch = BranchItem;
 
-    std::variant<Section, StepItem, Callout, Branch> value;
+    std::variant<Section, StepItem, Callout, Branch> value{};
     bool operator==(const GuideItem&) const = default;
 };
 
@@ -107,9 +115,9 @@ inline constexpr std::array<std::string_view, 4> kGuideItemTypeNames = {"section
 
 // One path of a branch; its items may hold further branches.
 struct BranchCase {
-    std::string id;
-    LocalizedText condition;
-    std::vector<GuideItem> items;
+    std::string id{};
+    LocalizedText condition{};
+    std::vector<GuideItem> items{};
     bool operator==(const BranchCase&) const = default;
 };
 
