@@ -1,0 +1,74 @@
+#include "commands/deep_link.hpp"
+
+#include <algorithm>
+
+#include "commands/url_scheme_texts.hpp"
+#include "util/unicode_text.hpp"
+
+namespace zv::commands {
+
+namespace {
+
+constexpr std::string_view kScheme = "zentrovale://";
+constexpr std::size_t kMaxTicketBytes = 64;
+
+char ascii_lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+
+bool equals_ignoring_ascii_case(std::string_view a, std::string_view b) {
+    return std::ranges::equal(a, b, [](char x, char y) { return ascii_lower(x) == ascii_lower(y); });
+}
+
+bool is_ticket_char(char c) {
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '_';
+}
+
+Result<std::optional<DeepLink>, DeepLinkError> checked_ticket(std::string_view value) {
+    // Length first: an over-long value reports its length whatever it holds. Non-ASCII bytes are
+    // refused like any other character outside the set.
+    if (value.size() > kMaxTicketBytes) return unexpected(DeepLinkError::TicketTooLong);
+    if (!std::ranges::all_of(value, is_ticket_char)) return unexpected(DeepLinkError::TicketInvalidCharacter);
+    return std::optional<DeepLink>(DeepLink{std::string(value)});
+}
+
+}  // namespace
+
+std::string_view deep_link_error_text(DeepLinkError error) {
+    switch (error) {
+        case DeepLinkError::TicketTooLong: return kTicketTooLongText;
+        case DeepLinkError::TicketInvalidCharacter: return kTicketInvalidCharacterText;
+    }
+    return {};
+}
+
+Result<std::optional<DeepLink>, DeepLinkError> parse_deep_link(std::string_view argument) {
+    const std::string_view text = util::trim_unicode_whitespace(argument);
+    if (text.size() < kScheme.size() || !equals_ignoring_ascii_case(text.substr(0, kScheme.size()), kScheme)) {
+        return std::optional<DeepLink>();
+    }
+    const std::size_t question = text.find('?');
+    if (question == std::string_view::npos) return std::optional<DeepLink>(DeepLink{});
+
+    // Pairs are taken as written: no percent-decoding, "+" stays a plus sign.
+    std::string_view query = text.substr(question + 1);
+    while (true) {
+        const std::size_t amp = query.find('&');
+        const std::string_view piece = query.substr(0, amp);
+        const std::size_t eq = piece.find('=');
+        if (eq != std::string_view::npos && equals_ignoring_ascii_case(piece.substr(0, eq), "ticket")) {
+            return checked_ticket(piece.substr(eq + 1));
+        }
+        if (amp == std::string_view::npos) break;
+        query.remove_prefix(amp + 1);
+    }
+    return std::optional<DeepLink>(DeepLink{});
+}
+
+std::optional<std::string> first_deep_link_ticket(std::span<const std::string> arguments) {
+    for (const std::string& argument : arguments) {
+        auto parsed = parse_deep_link(argument);
+        if (parsed && *parsed) return std::move((*parsed)->ticket);
+    }
+    return std::nullopt;
+}
+
+}  // namespace zv::commands

@@ -1,0 +1,88 @@
+#include "commands/url_scheme.hpp"
+
+#include <gtest/gtest.h>
+
+#include "policy/enforced_policy.hpp"
+#include "support/fake_registry.hpp"
+
+namespace zv::commands {
+namespace {
+
+using platform::RegistryErrorCode;
+using platform::RegistryHive;
+using test::FakeRegistry;
+
+constexpr auto kUser = RegistryHive::CurrentUser;
+
+ExecutablePathSource path_is(std::string path) {
+    return [path]() -> Result<std::string, std::string> { return path; };
+}
+
+TEST(UrlScheme, WritesTheThreeValuesUnderTheUserHive) {
+    FakeRegistry registry;
+    ASSERT_TRUE(register_url_scheme(registry, path_is("/opt/zv/zentrovale")));
+    EXPECT_EQ(registry.sz(kUser, kSchemeKeyPath, ""), "URL:Zentrovale Protocol");
+    EXPECT_EQ(registry.sz(kUser, kSchemeKeyPath, "URL Protocol"), "");
+    EXPECT_EQ(registry.value(kUser, kSchemeKeyPath, "URL Protocol")->data.size(), 2u);  // the terminator only
+    EXPECT_EQ(registry.sz(kUser, kSchemeCommandKeyPath, ""), R"("/opt/zv/zentrovale" "%1")");
+    EXPECT_FALSE(registry.has_key(RegistryHive::LocalMachine, kSchemeKeyPath));
+
+    // Running it again from elsewhere: the program that runs now wins.
+    ASSERT_TRUE(register_url_scheme(registry, path_is("/home/u/zv")));
+    EXPECT_EQ(registry.sz(kUser, kSchemeCommandKeyPath, ""), R"("/home/u/zv" "%1")");
+    EXPECT_EQ(write_url_scheme_registered_json(), R"({"registered":true})");
+}
+
+TEST(UrlScheme, PolicyRefusesBeforeAnythingIsWritten) {
+    FakeRegistry registry;
+    registry.set_dword(kUser, policy::kPolicyKeyPath, "DisableUrlScheme", 1);
+    bool asked_for_path = false;
+    const auto result = register_url_scheme(registry, [&]() -> Result<std::string, std::string> {
+        asked_for_path = true;
+        return std::string("/x");
+    });
+    ASSERT_FALSE(result);
+    EXPECT_EQ(result.error(), "管理者ポリシーによりURLスキーム起動は無効です");
+    EXPECT_FALSE(asked_for_path);
+    EXPECT_FALSE(registry.has_key(kUser, kSchemeKeyPath));
+}
+
+TEST(UrlScheme, FailuresGiveTheirMessages) {
+    const auto no_path = []() -> Result<std::string, std::string> {
+        return unexpected(std::string("No such file or directory"));
+    };
+    {
+        FakeRegistry registry;
+        const auto result = register_url_scheme(registry, no_path);
+        ASSERT_FALSE(result);
+        EXPECT_EQ(result.error(), "No such file or directory");
+    }
+    const struct {
+        const char* name;
+        void (*arrange)(FakeRegistry&);
+        std::string_view prefix;
+        bool scheme_written;
+    } cases[] = {
+        {"scheme key", [](FakeRegistry& r) { r.fail_create(kSchemeKeyPath, RegistryErrorCode::AccessDenied); },
+         "URLスキーム登録失敗: ", false},
+        {"scheme value", [](FakeRegistry& r) { r.fail_set(kSchemeKeyPath, RegistryErrorCode::Io); },
+         "URLスキーム登録失敗: ", false},
+        {"command key",
+         [](FakeRegistry& r) { r.fail_create(kSchemeCommandKeyPath, RegistryErrorCode::AccessDenied); },
+         "URLコマンド登録失敗: ", true},
+        {"command value", [](FakeRegistry& r) { r.fail_set(kSchemeCommandKeyPath, RegistryErrorCode::Io); },
+         "URLコマンド登録失敗: ", true},
+    };
+    for (const auto& c : cases) {
+        FakeRegistry registry;
+        c.arrange(registry);
+        const auto result = register_url_scheme(registry, path_is("/x"));
+        ASSERT_FALSE(result) << c.name;
+        EXPECT_EQ(result.error(), std::string(c.prefix) + "fake registry failure") << c.name;
+        // A failed command key leaves the scheme key written.
+        EXPECT_EQ(registry.sz(kUser, kSchemeKeyPath, "").has_value(), c.scheme_written) << c.name;
+    }
+}
+
+}  // namespace
+}  // namespace zv::commands
