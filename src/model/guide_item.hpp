@@ -95,7 +95,7 @@ struct CalloutItem {
 struct BranchItem {
     std::string id{};
     LocalizedText title{};
-    std::vector<BranchCase> cases{};
+    std::vector<BranchCase> cases;  // no member initialiser: BranchCase is incomplete here
     bool operator==(const BranchItem&) const = default;
 };
 
@@ -106,7 +106,7 @@ struct GuideItem {
     using Callout = CalloutItem;
     using Branch = BranchItem;
 
-    std::variant<Section, StepItem, Callout, Branch> value{};
+    std::variant<Section, StepItem, Callout, Branch> value;
     bool operator==(const GuideItem&) const = default;
 };
 
