@@ -52,13 +52,13 @@ Result<void, std::string> write_url_scheme_keys(platform::Registry& registry, st
 }
 
 Result<void, std::string> register_url_scheme(platform::Registry& registry,
-                                              const ExecutablePathSource& executable_path) {
+                                              const platform::Environment& environment) {
     if (policy::lookup_enforced_policy(registry).disableUrlScheme) {
         return unexpected(std::string(kUrlSchemeDisabledText));
     }
-    const auto path = executable_path();
-    if (!path) return unexpected(path.error());
-    return write_url_scheme_keys(registry, *path);
+    const auto path = environment.executable_path();
+    if (!path) return unexpected(std::string(kExecutablePathUnknownText));
+    return write_url_scheme_keys(registry, path->string());
 }
 
 std::string write_url_scheme_registered_json() {

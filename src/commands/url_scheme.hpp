@@ -1,10 +1,10 @@
 #pragma once
 // Registering the "zentrovale" URL scheme for the current user.
 
-#include <functional>
 #include <string>
 #include <string_view>
 
+#include "platform/environment.hpp"
 #include "platform/registry.hpp"
 #include "util/result.hpp"
 
@@ -12,9 +12,6 @@ namespace zv::commands {
 
 inline constexpr std::string_view kSchemeKeyPath = "Software\\Classes\\zentrovale";
 inline constexpr std::string_view kSchemeCommandKeyPath = "Software\\Classes\\zentrovale\\shell\\open\\command";
-
-// The running program's full path, or the system's words for why it cannot be found.
-using ExecutablePathSource = std::function<Result<std::string, std::string>()>;
 
 // Writes one REG_SZ value ("" is the key's default value).
 Result<void, platform::RegistryError> write_registry_string(platform::RegistryKey& key, std::string_view name,
@@ -26,7 +23,7 @@ Result<void, std::string> write_url_scheme_keys(platform::Registry& registry, st
 // The command body: refused when the policy disables the URL scheme; otherwise registers the
 // scheme for the program that runs now. A failure is the user's message.
 Result<void, std::string> register_url_scheme(platform::Registry& registry,
-                                              const ExecutablePathSource& executable_path);
+                                              const platform::Environment& environment);
 
 // The command's result: {"registered":true}.
 std::string write_url_scheme_registered_json();

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "policy/enforced_policy.hpp"
+#include "support/fake_environment.hpp"
 #include "support/fake_registry.hpp"
 
 namespace zv::commands {
@@ -14,13 +15,15 @@ using test::FakeRegistry;
 
 constexpr auto kUser = RegistryHive::CurrentUser;
 
-ExecutablePathSource path_is(std::string path) {
-    return [path]() -> Result<std::string, std::string> { return path; };
+test::FakeEnvironment program_at(std::string path) {
+    test::FakeEnvironment environment;
+    environment.executable = std::move(path);
+    return environment;
 }
 
 TEST(UrlScheme, WritesTheThreeValuesUnderTheUserHive) {
     FakeRegistry registry;
-    ASSERT_TRUE(register_url_scheme(registry, path_is("/opt/zv/zentrovale")));
+    ASSERT_TRUE(register_url_scheme(registry, program_at("/opt/zv/zentrovale")));
     EXPECT_EQ(registry.sz(kUser, kSchemeKeyPath, ""), "URL:Zentrovale Protocol");
     EXPECT_EQ(registry.sz(kUser, kSchemeKeyPath, "URL Protocol"), "");
     EXPECT_EQ(registry.value(kUser, kSchemeKeyPath, "URL Protocol")->data.size(), 2u);  // the terminator only
@@ -28,7 +31,7 @@ TEST(UrlScheme, WritesTheThreeValuesUnderTheUserHive) {
     EXPECT_FALSE(registry.has_key(RegistryHive::LocalMachine, kSchemeKeyPath));
 
     // Running it again from elsewhere: the program that runs now wins.
-    ASSERT_TRUE(register_url_scheme(registry, path_is("/home/u/zv")));
+    ASSERT_TRUE(register_url_scheme(registry, program_at("/home/u/zv")));
     EXPECT_EQ(registry.sz(kUser, kSchemeCommandKeyPath, ""), R"("/home/u/zv" "%1")");
     EXPECT_EQ(write_url_scheme_registered_json(), R"({"registered":true})");
 }
@@ -36,26 +39,19 @@ TEST(UrlScheme, WritesTheThreeValuesUnderTheUserHive) {
 TEST(UrlScheme, PolicyRefusesBeforeAnythingIsWritten) {
     FakeRegistry registry;
     registry.set_dword(kUser, policy::kPolicyKeyPath, "DisableUrlScheme", 1);
-    bool asked_for_path = false;
-    const auto result = register_url_scheme(registry, [&]() -> Result<std::string, std::string> {
-        asked_for_path = true;
-        return std::string("/x");
-    });
+    const auto result = register_url_scheme(registry, program_at("/x"));
     ASSERT_FALSE(result);
     EXPECT_EQ(result.error(), "管理者ポリシーによりURLスキーム起動は無効です");
-    EXPECT_FALSE(asked_for_path);
     EXPECT_FALSE(registry.has_key(kUser, kSchemeKeyPath));
 }
 
 TEST(UrlScheme, FailuresGiveTheirMessages) {
-    const auto no_path = []() -> Result<std::string, std::string> {
-        return unexpected(std::string("No such file or directory"));
-    };
     {
         FakeRegistry registry;
-        const auto result = register_url_scheme(registry, no_path);
+        const auto result = register_url_scheme(registry, test::FakeEnvironment{});
         ASSERT_FALSE(result);
-        EXPECT_EQ(result.error(), "No such file or directory");
+        EXPECT_EQ(result.error(), "実行ファイルのパスを取得できませんでした");
+        EXPECT_FALSE(registry.has_key(kUser, kSchemeKeyPath));
     }
     const struct {
         const char* name;
@@ -76,7 +72,7 @@ TEST(UrlScheme, FailuresGiveTheirMessages) {
     for (const auto& c : cases) {
         FakeRegistry registry;
         c.arrange(registry);
-        const auto result = register_url_scheme(registry, path_is("/x"));
+        const auto result = register_url_scheme(registry, program_at("/x"));
         ASSERT_FALSE(result) << c.name;
         EXPECT_EQ(result.error(), std::string(c.prefix) + "fake registry failure") << c.name;
         // A failed command key leaves the scheme key written.
