@@ -1,0 +1,62 @@
+#include "storage/open_vault.hpp"
+
+#include "storage/envelope.hpp"
+#include "storage/vault_files.hpp"
+#include "storage/vault_keys.hpp"
+#include "storage/vault_layout.hpp"
+
+namespace zv::storage {
+
+OpenVault::OpenVault(std::filesystem::path root, bool portable, std::optional<util::WipingBuffer> master_key)
+    : root_(std::move(root)), portable_(portable), master_key_(std::move(master_key)) {}
+
+Result<std::span<const std::uint8_t>, VaultError> OpenVault::master_key() const {
+    if (!master_key_) return unexpected(VaultError::of(VaultErrorKind::NotInitialized));
+    return master_key_->span();
+}
+
+void OpenVault::replace_master_key(util::WipingBuffer key) {
+    if (master_key_) master_key_->clear();
+    master_key_ = std::move(key);
+}
+
+Result<void, VaultError> OpenVault::write_encrypted_file(const std::filesystem::path& target,
+                                                         std::span<const std::uint8_t> plaintext) const {
+    auto key = master_key();
+    if (!key) return unexpected(key.error());
+    auto envelope = encrypt_blob(*key, plaintext);
+    if (!envelope) return unexpected(envelope.error());
+    return write_vault_file(root_, target, *envelope);
+}
+
+Result<util::WipingBuffer, VaultError> OpenVault::read_encrypted_file(const std::filesystem::path& target) const {
+    auto key = master_key();
+    if (!key) return unexpected(key.error());
+    auto envelope = read_vault_file(target);
+    if (!envelope) return unexpected(envelope.error());
+    return decrypt_blob(*key, *envelope);
+}
+
+Result<OpenVault, VaultError> open_vault(const std::filesystem::path& root, bool portable,
+                                         platform::DataProtection& protection) {
+    for (std::string_view dir : {layout::kGuidesDir, layout::kCapturesDir, layout::kRevisionsDir}) {
+        std::error_code ec;
+        std::filesystem::create_directories(root / dir, ec);
+        if (ec) return unexpected(VaultError::io(ec, root / dir));
+    }
+    const auto key_file = root / layout::kDpapiKeyFile;
+    auto protected_key = read_vault_file(key_file);
+    if (!protected_key && protected_key.error().kind == VaultErrorKind::NotFound) return OpenVault(root, portable);
+    if (!protected_key) return unexpected(protected_key.error());
+
+    // A key this user cannot unprotect (another user or machine, damage) leaves the vault locked.
+    auto key = unprotect_master_key(protection, *protected_key);
+    if (!key || key->size() != kMasterKeyBytes) return OpenVault(root, portable);
+    return OpenVault(root, portable, std::move(*key));
+}
+
+bool key_files_exist(const OpenVault& vault) {
+    return entry_exists(vault.path(layout::kDpapiKeyFile)) || entry_exists(vault.path(layout::kRecoveryKeyFile));
+}
+
+}  // namespace zv::storage

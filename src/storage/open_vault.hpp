@@ -1,0 +1,72 @@
+#pragma once
+// The open vault: its root folder, the portable flag and, once set up and unlocked, the master key.
+// Every operation on encrypted data asks master_key() first, which refuses with NotInitialized
+// before anything on disk is read, written or deleted.
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <span>
+#include <string_view>
+
+#include "platform/data_protection.hpp"
+#include "storage/vault_error.hpp"
+#include "util/result.hpp"
+#include "util/wiping_buffer.hpp"
+
+namespace zv::storage {
+
+// Declared here for the friendship below; see storage/vault_keys.hpp.
+class OpenVault;
+Result<std::string, VaultError> initialize_vault_keys(OpenVault& vault, platform::DataProtection& protection);
+Result<bool, VaultError> unlock_vault_with_recovery_key(OpenVault& vault, platform::DataProtection& protection,
+                                                        std::string_view typed_key);
+
+class OpenVault {
+public:
+    OpenVault(std::filesystem::path root, bool portable, std::optional<util::WipingBuffer> master_key = std::nullopt);
+    OpenVault(const OpenVault&) = delete;
+    OpenVault& operator=(const OpenVault&) = delete;
+    OpenVault(OpenVault&&) = default;
+    OpenVault& operator=(OpenVault&&) = default;
+
+    const std::filesystem::path& root() const { return root_; }
+    bool portable() const { return portable_; }
+    bool has_master_key() const { return master_key_.has_value(); }
+
+    // The key guard: the master key, or NotInitialized for a vault that is not set up or locked.
+    Result<std::span<const std::uint8_t>, VaultError> master_key() const;
+
+    // An entry of the root, e.g. path(layout::kGuidesDir).
+    std::filesystem::path path(std::string_view entry) const { return root_ / entry; }
+
+    // Encrypts `plaintext` under the master key and creates or replaces `target` atomically.
+    // NotInitialized (nothing touched), Crypto or Io.
+    Result<void, VaultError> write_encrypted_file(const std::filesystem::path& target,
+                                                  std::span<const std::uint8_t> plaintext) const;
+    // Reads and decrypts `target`. NotInitialized (nothing touched), NotFound for a missing file,
+    // Io for one that cannot be read, Crypto for one that does not decrypt.
+    Result<util::WipingBuffer, VaultError> read_encrypted_file(const std::filesystem::path& target) const;
+
+private:
+    friend Result<std::string, VaultError> initialize_vault_keys(OpenVault&, platform::DataProtection&);
+    friend Result<bool, VaultError> unlock_vault_with_recovery_key(OpenVault&, platform::DataProtection&,
+                                                                   std::string_view);
+    // Wipes the key held so far, then holds `key`.
+    void replace_master_key(util::WipingBuffer key);
+
+    std::filesystem::path root_;
+    bool portable_;
+    std::optional<util::WipingBuffer> master_key_;
+};
+
+// Creates "guides", "captures" and "revisions" (and the root) as needed, then loads the master key
+// from "master.key.dpapi" when the data protection of this user unprotects it to 32 bytes; any
+// other key file leaves the vault locked. Fails with Io only.
+Result<OpenVault, VaultError> open_vault(const std::filesystem::path& root, bool portable,
+                                         platform::DataProtection& protection);
+
+// Whether either key file exists; works with or without the master key.
+bool key_files_exist(const OpenVault& vault);
+
+}  // namespace zv::storage

@@ -1,0 +1,85 @@
+#include "storage/storage_name.hpp"
+
+namespace zv::storage {
+
+namespace {
+
+bool is_separator(char c) { return c == '\\' || c == '/'; }
+
+bool is_ascii_letter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+
+bool is_kept(char c) {
+    return is_ascii_letter(c) || (c >= '0' && c <= '9') || c == '-' || c == '_' || c == '.';
+}
+
+// Splits off the next component (up to the next separator) from `rest`.
+std::string_view next_component(std::string_view& rest) {
+    std::size_t end = 0;
+    while (end < rest.size() && !is_separator(rest[end])) ++end;
+    const std::string_view part = rest.substr(0, end);
+    rest.remove_prefix(end < rest.size() ? end + 1 : end);
+    return part;
+}
+
+// Removes a Windows path prefix: "C:", "\\server\share", "\\?\..." and "\\.\device" forms.
+std::string_view strip_prefix(std::string_view path) {
+    const bool two_separators = path.size() >= 2 && is_separator(path[0]) && is_separator(path[1]);
+    if (two_separators) {
+        std::string_view rest = path.substr(2);
+        if (rest.size() >= 2 && (rest[0] == '?' || rest[0] == '.') && is_separator(rest[1])) {
+            const bool verbatim = rest[0] == '?';
+            rest.remove_prefix(2);
+            if (verbatim && rest.size() >= 4 && rest.substr(0, 3) == "UNC" && is_separator(rest[3])) {
+                rest.remove_prefix(4);
+                next_component(rest);  // server
+            }
+            next_component(rest);  // drive, share or device
+            return rest;
+        }
+        std::string_view after = rest;
+        const std::string_view server = next_component(after);
+        const std::string_view share = next_component(after);
+        return server.empty() || share.empty() ? path : after;
+    }
+    if (path.size() >= 2 && is_ascii_letter(path[0]) && path[1] == ':') return path.substr(2);
+    return path;
+}
+
+// Byte length of the UTF-8 sequence led by `lead` that fits in `available` bytes; a stray or
+// cut-off byte counts as one character.
+std::size_t sequence_length(unsigned char lead, std::size_t available) {
+    std::size_t n = 1;
+    if (lead >= 0xF0 && lead <= 0xF4) n = 4;
+    else if (lead >= 0xE0) n = 3;
+    else if (lead >= 0xC2 && lead <= 0xDF) n = 2;
+    return n <= available ? n : 1;
+}
+
+}  // namespace
+
+std::string sanitize_storage_name(std::string_view text) {
+    std::string_view rest = strip_prefix(text);
+    std::string_view last;
+    while (!rest.empty()) {
+        const std::string_view part = next_component(rest);
+        if (!part.empty() && part != ".") last = part;
+    }
+    if (last.empty() || last == "..") return std::string(kFallbackStorageName);
+
+    std::string stem;
+    for (std::size_t i = 0; i < last.size();) {
+        const char c = last[i];
+        if (is_kept(c)) {
+            stem.push_back(c);
+            ++i;
+        } else {
+            stem.push_back('_');
+            i += static_cast<unsigned char>(c) < 0x80
+                     ? 1
+                     : sequence_length(static_cast<unsigned char>(c), last.size() - i);
+        }
+    }
+    return stem;
+}
+
+}  // namespace zv::storage
