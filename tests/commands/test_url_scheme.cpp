@@ -1,7 +1,13 @@
 #include "commands/url_scheme.hpp"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "platform/linux/registry.hpp"
 #include "policy/enforced_policy.hpp"
 #include "support/fake_environment.hpp"
 #include "support/fake_registry.hpp"
@@ -78,6 +84,37 @@ TEST(UrlScheme, FailuresGiveTheirMessages) {
         // A failed command key leaves the scheme key written.
         EXPECT_EQ(registry.sz(kUser, kSchemeKeyPath, "").has_value(), c.scheme_written) << c.name;
     }
+}
+
+}  // namespace
+}  // namespace zv::commands
+
+namespace zv::commands {
+namespace {
+
+namespace fs = std::filesystem;
+
+TEST(UrlSchemeFiles, RegistersInTheUserHiveFileAndWithTheDesktop) {
+    const fs::path dir = fs::temp_directory_path() / ("zv-url-scheme-" + std::to_string(::getpid()));
+    const platform::RegistryFiles files{dir / "hklm.json", dir / "hkcu.json",
+                                        {dir / "applications", dir / "mimeapps.list"}};
+    platform::FileRegistry registry(files);
+    ASSERT_TRUE(register_url_scheme(registry, program_at("/usr/bin/zentrovale")));
+
+    std::ostringstream hive;
+    hive << std::ifstream(files.user_hive).rdbuf();
+    EXPECT_NE(hive.str().find(R"("data": "\"/usr/bin/zentrovale\" \"%1\"")"), std::string::npos) << hive.str();
+    EXPECT_TRUE(fs::exists(files.url_handler.applications_dir / "zentrovale-url-handler.desktop"));
+    EXPECT_FALSE(fs::exists(files.machine_hive));
+
+    // A user hive that cannot be written fails with the scheme key's message.
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    std::ofstream(files.user_hive) << "not json";
+    const auto failed = register_url_scheme(registry, program_at("/usr/bin/zentrovale"));
+    ASSERT_FALSE(failed);
+    EXPECT_TRUE(failed.error().starts_with("URLスキーム登録失敗: ")) << failed.error();
+    fs::remove_all(dir);
 }
 
 }  // namespace

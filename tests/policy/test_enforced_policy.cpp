@@ -2,8 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
 #include <functional>
 
+#include "platform/linux/registry.hpp"
 #include "support/fake_registry.hpp"
 
 namespace zv::policy {
@@ -172,6 +177,43 @@ TEST(EnforcedPolicy, JsonKeepsListOrderAndEscapes) {
               R"({"forceAutoBlur":false,"forcePrivacyCheckBeforeExport":true,"blockedExportFormats":["zvale","pdf"],)"
               R"("forbidUnencryptedZvale":false,"maxStepsPerSession":0,"enforcedExcludedApps":["a\"b.exe"],)"
               R"("disableUrlScheme":false,"disableEventLogCollection":false,"disablePortableMode":true})");
+}
+
+}  // namespace
+}  // namespace zv::policy
+
+namespace zv::policy {
+namespace {
+
+namespace fs = std::filesystem;
+
+// The same lookup over the hive files of the Linux build.
+TEST(EnforcedPolicyFiles, MachineFileShadowsTheUserFile) {
+    const fs::path dir = fs::temp_directory_path() / ("zv-policy-" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    const platform::RegistryFiles files{dir / "hklm.json", dir / "hkcu.json", {}};
+    std::ofstream(files.user_hive) << R"({"SOFTWARE\\Policies\\Zentrovale": {
+        "BlockedExportFormats": {"type": "REG_SZ", "data": " pdf, ,docx ,,"},
+        "ForcePrivacyCheckBeforeExport": {"type": "REG_DWORD", "data": 0}}})";
+    platform::FileRegistry registry(files);
+
+    EnforcedPolicy p = lookup_enforced_policy(registry);
+    EXPECT_EQ(p.blockedExportFormats, (std::vector<std::string>{"pdf", "docx"}));
+    EXPECT_FALSE(p.forcePrivacyCheckBeforeExport);
+
+    std::ofstream(files.machine_hive) << R"({"software\\policies\\zentrovale": {
+        "DisableUrlScheme": {"type": "REG_DWORD", "data": 2},
+        "MaxStepsPerSession": {"type": "REG_QWORD", "data": 10}}})";
+    p = lookup_enforced_policy(registry);
+    EXPECT_TRUE(p.disableUrlScheme);
+    EXPECT_TRUE(p.blockedExportFormats.empty());
+    EXPECT_TRUE(p.forcePrivacyCheckBeforeExport);
+    EXPECT_EQ(p.maxStepsPerSession, std::nullopt);
+
+    // A machine file that cannot be read counts as no key there.
+    std::ofstream(files.machine_hive) << "{";
+    EXPECT_EQ(lookup_enforced_policy(registry).blockedExportFormats, (std::vector<std::string>{"pdf", "docx"}));
+    fs::remove_all(dir);
 }
 
 }  // namespace
