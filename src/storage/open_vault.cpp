@@ -1,5 +1,7 @@
 #include "storage/open_vault.hpp"
 
+#include <utility>
+
 #include "storage/envelope.hpp"
 #include "storage/vault_files.hpp"
 #include "storage/vault_keys.hpp"
@@ -9,6 +11,18 @@ namespace zv::storage {
 
 OpenVault::OpenVault(std::filesystem::path root, bool portable, std::optional<util::WipingBuffer> master_key)
     : root_(std::move(root)), portable_(portable), master_key_(std::move(master_key)) {}
+
+OpenVault::OpenVault(OpenVault&& other) noexcept
+    : root_(std::move(other.root_)),
+      portable_(other.portable_),
+      master_key_(std::exchange(other.master_key_, std::nullopt)) {}
+
+OpenVault& OpenVault::operator=(OpenVault&& other) noexcept {
+    root_ = std::move(other.root_);
+    portable_ = other.portable_;
+    master_key_ = std::exchange(other.master_key_, std::nullopt);
+    return *this;
+}
 
 Result<std::span<const std::uint8_t>, VaultError> OpenVault::master_key() const {
     if (!master_key_) return unexpected(VaultError::of(VaultErrorKind::NotInitialized));

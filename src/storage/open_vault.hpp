@@ -27,8 +27,9 @@ public:
     OpenVault(std::filesystem::path root, bool portable, std::optional<util::WipingBuffer> master_key = std::nullopt);
     OpenVault(const OpenVault&) = delete;
     OpenVault& operator=(const OpenVault&) = delete;
-    OpenVault(OpenVault&&) = default;
-    OpenVault& operator=(OpenVault&&) = default;
+    // A moved-from vault holds no key (not even an empty one).
+    OpenVault(OpenVault&& other) noexcept;
+    OpenVault& operator=(OpenVault&& other) noexcept;
 
     const std::filesystem::path& root() const { return root_; }
     bool portable() const { return portable_; }

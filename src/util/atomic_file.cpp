@@ -55,7 +55,9 @@ Result<std::filesystem::path, std::error_code> create_temp(const std::filesystem
                                                            const std::filesystem::path& target, mode_t mode,
                                                            int& fd_out) {
     for (int attempt = 0; attempt < kCreateAttempts; ++attempt) {
-        auto temp = dir / ("." + target.filename().string() + "." + random_suffix() + ".tmp");
+        std::string name = ".";
+        name.append(target.filename().string()).append(".").append(random_suffix()).append(".tmp");
+        auto temp = dir / name;
         const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
         if (fd >= 0) {
             fd_out = fd;
