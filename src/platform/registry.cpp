@@ -24,6 +24,16 @@ std::vector<std::byte> registry_sz_data(std::string_view text) {
     return data;
 }
 
+std::u16string registry_utf16_units(std::span<const std::byte> data) {
+    std::u16string units;
+    units.reserve(data.size() / 2);
+    for (std::size_t i = 0; i + 1 < data.size(); i += 2) {
+        units.push_back(static_cast<char16_t>(std::to_integer<unsigned>(data[i]) |
+                                              (std::to_integer<unsigned>(data[i + 1]) << 8)));
+    }
+    return units;
+}
+
 std::vector<std::byte> registry_dword_data(std::uint32_t value) {
     std::vector<std::byte> data(4);
     for (std::size_t i = 0; i < 4; ++i) data[i] = static_cast<std::byte>((value >> (8 * i)) & 0xFF);

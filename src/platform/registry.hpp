@@ -72,6 +72,8 @@ public:
 
 // The data of a text value: `text` as little-endian UTF-16 with its terminating zero.
 std::vector<std::byte> registry_sz_data(std::string_view text);
+// The little-endian UTF-16 units of text data (an odd last byte is ignored).
+std::u16string registry_utf16_units(std::span<const std::byte> data);
 // The data of a 32-bit number value, little-endian.
 std::vector<std::byte> registry_dword_data(std::uint32_t value);
 

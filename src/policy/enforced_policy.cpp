@@ -30,11 +30,7 @@ std::vector<std::string> query_list(const RegistryKey& key, std::string_view nam
     std::array<std::byte, kListBufferBytes> buffer{};
     const auto info = key.query_value(name, buffer);
     if (!info || info->type != RegistryType::Sz || info->size < 2) return {};
-    std::u16string units;
-    for (std::size_t i = 0; i + 1 < info->size; i += 2) {
-        units.push_back(static_cast<char16_t>(std::to_integer<unsigned>(buffer[i]) |
-                                              (std::to_integer<unsigned>(buffer[i + 1]) << 8)));
-    }
+    std::u16string units = platform::registry_utf16_units(std::span(buffer).first(info->size));
     units.pop_back();
     return split_policy_list(util::utf16_to_utf8(units).value_or(std::string{}));
 }

@@ -99,11 +99,7 @@ std::optional<FakeRegistry::StoredValue> FakeRegistry::value(RegistryHive h, std
 std::optional<std::string> FakeRegistry::sz(RegistryHive h, std::string_view path, std::string_view name) const {
     const auto v = value(h, path, name);
     if (!v || v->type != RegistryType::Sz || v->data.size() < 2 || v->data.size() % 2 != 0) return std::nullopt;
-    std::u16string units;
-    for (std::size_t i = 0; i + 1 < v->data.size(); i += 2) {
-        units.push_back(static_cast<char16_t>(std::to_integer<unsigned>(v->data[i]) |
-                                              (std::to_integer<unsigned>(v->data[i + 1]) << 8)));
-    }
+    std::u16string units = platform::registry_utf16_units(v->data);
     if (units.back() != u'\0') return std::nullopt;
     units.pop_back();
     return util::utf16_to_utf8(units);

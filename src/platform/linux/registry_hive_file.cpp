@@ -33,13 +33,6 @@ RegistryError file_error(const std::filesystem::path& path, std::error_code ec) 
     return {denied ? RegistryErrorCode::AccessDenied : RegistryErrorCode::Io, path.string() + ": " + ec.message()};
 }
 
-void append_units(std::vector<std::byte>& out, std::u16string_view units) {
-    for (const char16_t u : units) {
-        out.push_back(static_cast<std::byte>(u & 0xFF));
-        out.push_back(static_cast<std::byte>(u >> 8));
-    }
-}
-
 std::vector<std::byte> little_endian(std::uint64_t v, std::size_t size) {
     std::vector<std::byte> out(size);
     for (std::size_t i = 0; i < size; ++i) out[i] = static_cast<std::byte>((v >> (8 * i)) & 0xFF);
@@ -72,10 +65,7 @@ Result<std::vector<std::byte>, RegistryError> from_hex(std::string_view hex) {
 // UTF-16 text of little-endian data, one trailing terminator dropped; none when not valid UTF-16.
 std::optional<std::string> text_of(std::span<const std::byte> data) {
     if (data.size() % 2 != 0) return std::nullopt;
-    std::u16string units;
-    for (std::size_t i = 0; i < data.size(); i += 2) {
-        units.push_back(static_cast<char16_t>(from_little_endian(data.subspan(i, 2))));
-    }
+    std::u16string units = registry_utf16_units(data);
     if (!units.empty() && units.back() == u'\0') units.pop_back();
     return util::utf16_to_utf8(units);
 }
@@ -97,7 +87,7 @@ Result<std::vector<std::byte>, RegistryError> decode_data(RegistryType type, con
                     const auto sz = registry_sz_data(item.as<std::string>());
                     out.insert(out.end(), sz.begin(), sz.end());
                 }
-                append_units(out, std::u16string(1, u'\0'));
+                out.insert(out.end(), 2, std::byte{0});  // the empty text that ends the list
                 return out;
             }
             break;
