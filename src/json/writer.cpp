@@ -2,7 +2,6 @@
 
 #include <charconv>
 #include <cmath>
-#include <cstring>
 
 namespace zv::json {
 
@@ -24,47 +23,67 @@ constexpr char short_escape(unsigned char c) {
     }
 }
 
-constexpr bool needs_escape(unsigned char c) { return c < 0x20 || c == '"' || c == '\\'; }
+// Bytes that a JSON string cannot hold unescaped: the control characters, '"' and '\\'.
+constexpr auto kNeedsEscape = [] {
+    std::array<bool, 256> table{};
+    for (int c = 0; c < 0x20; ++c) table[c] = true;
+    table['"'] = true;
+    table['\\'] = true;
+    return table;
+}();
 
-}  // namespace
+// Room that the quoted form of a text of `n` bytes may take at most (every byte as "\u00XX").
+constexpr std::size_t quoted_room(std::size_t n) { return 6 * n + 2; }
 
-void append_quoted(std::string& out, std::string_view text) {
-    out.push_back('"');
-    std::size_t run = 0;  // start of the pending run of bytes copied unchanged
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const auto c = static_cast<unsigned char>(text[i]);
-        if (!needs_escape(c)) continue;
-        out.append(text.data() + run, i - run);
-        run = i + 1;
-        out.push_back('\\');
+// Writes `text` quoted and escaped at `o`, which has quoted_room(text.size()) bytes; returns the end.
+char* write_quoted(char* o, std::string_view text) {
+    *o++ = '"';
+    for (const char byte : text) {
+        const auto c = static_cast<unsigned char>(byte);
+        if (!kNeedsEscape[c]) {
+            *o++ = byte;
+            continue;
+        }
+        *o++ = '\\';
         if (char e = short_escape(c)) {
-            out.push_back(e);
+            *o++ = e;
         } else {
-            out.append("u00");
-            out.push_back(kHexDigits[c >> 4]);
-            out.push_back(kHexDigits[c & 0xF]);
+            *o++ = 'u';
+            *o++ = '0';
+            *o++ = '0';
+            *o++ = kHexDigits[c >> 4];
+            *o++ = kHexDigits[c & 0xF];
         }
     }
-    out.append(text.data() + run, text.size() - run);
-    out.push_back('"');
+    *o++ = '"';
+    return o;
 }
 
-void append_f64(std::string& out, double d) {
+// Room for the longest float text: sign, 17 digits, "0.0000" or an exponent, and the point.
+constexpr std::size_t kFloatTextBytes = 32;
+
+// Shortest round-trip text of a finite or non-finite double; returns its length.
+std::size_t format_f64(char* out, double d) {
+    char* o = out;
+    auto append = [&o](const char* text, std::size_t n) {
+        std::memcpy(o, text, n);
+        o += n;
+    };
     if (!std::isfinite(d)) {
-        out.append("null");
-        return;
+        append("null", 4);
+        return 4;
     }
     if (d == 0) {
-        out.append(std::signbit(d) ? "-0.0" : "0.0");
-        return;
+        std::signbit(d) ? append("-0.0", 4) : append("0.0", 3);
+        return static_cast<std::size_t>(o - out);
     }
     // Shortest round-trip digits, nearest on ties, in scientific form "d.ddde±xx".
-    char sci[32];
+    char sci[kFloatTextBytes];
     auto [end, ec] = std::to_chars(sci, sci + sizeof sci, d, std::chars_format::scientific);
     (void)ec;  // 32 bytes always suffice for a double
     const char* p = sci;
     if (*p == '-') {
-        out.push_back('-');
+        *o++ = '-';
         ++p;
     }
     char digits[20];
@@ -76,34 +95,73 @@ void append_f64(std::string& out, double d) {
     std::from_chars(p + (p[1] == '+' ? 2 : 1), end, exponent);
 
     if (exponent < -5 || exponent > 15) {
-        out.push_back(digits[0]);
+        *o++ = digits[0];
         if (n > 1) {
-            out.push_back('.');
-            out.append(digits + 1, n - 1);
+            *o++ = '.';
+            append(digits + 1, n - 1);
         }
-        out.push_back('e');
-        out.push_back(exponent < 0 ? '-' : '+');
-        char exp_text[8];
-        auto r = std::to_chars(exp_text, exp_text + sizeof exp_text, exponent < 0 ? -exponent : exponent);
-        out.append(exp_text, r.ptr);
+        *o++ = 'e';
+        *o++ = exponent < 0 ? '-' : '+';
+        o = std::to_chars(o, out + kFloatTextBytes, exponent < 0 ? -exponent : exponent).ptr;
     } else if (exponent < 0) {
-        out.append("0.");
-        out.append(static_cast<std::size_t>(-exponent - 1), '0');
-        out.append(digits, n);
+        append("0.", 2);
+        std::memset(o, '0', static_cast<std::size_t>(-exponent - 1));
+        o += -exponent - 1;
+        append(digits, n);
     } else if (exponent <= n - 2) {
-        out.append(digits, exponent + 1);
-        out.push_back('.');
-        out.append(digits + exponent + 1, n - exponent - 1);
+        append(digits, exponent + 1);
+        *o++ = '.';
+        append(digits + exponent + 1, n - exponent - 1);
     } else {
-        out.append(digits, n);
-        out.append(static_cast<std::size_t>(exponent - n + 1), '0');
-        out.append(".0");
+        append(digits, n);
+        std::memset(o, '0', static_cast<std::size_t>(exponent - n + 1));
+        o += exponent - n + 1;
+        append(".0", 2);
     }
+    return static_cast<std::size_t>(o - out);
+}
+
+// Room for the longest 64-bit integer text: a sign and 20 digits.
+constexpr std::size_t kIntegerTextBytes = 24;
+
+// Line break and indentation for the common depths, copied in one piece.
+constexpr std::size_t kMaxCachedLevel = 64;
+constexpr auto kNewLineIndent = [] {
+    std::array<char, 1 + kMaxCachedLevel * 2> text{};
+    text.fill(' ');
+    text[0] = '\n';
+    return text;
+}();
+
+}  // namespace
+
+void append_quoted(std::string& out, std::string_view text) {
+    const std::size_t old = out.size();
+    out.resize(old + quoted_room(text.size()));
+    char* end = write_quoted(out.data() + old, text);
+    out.resize(static_cast<std::size_t>(end - out.data()));
+}
+
+void append_f64(std::string& out, double d) {
+    char text[kFloatTextBytes];
+    out.append(text, format_f64(text, d));
+}
+
+void Writer::flush() {
+    out_.append(chunk_.data(), used_);
+    used_ = 0;
 }
 
 void Writer::new_line(std::size_t level) {
-    out_.push_back('\n');
-    out_.append(level * 2, ' ');
+    if (level <= kMaxCachedLevel) {
+        // Copying the whole fixed-size block is far cheaper than a copy of variable length; the
+        // bytes past the indentation are overwritten by what follows.
+        std::memcpy(room(kNewLineIndent.size()), kNewLineIndent.data(), kNewLineIndent.size());
+        used_ += 1 + level * 2;
+        return;
+    }
+    put('\n');
+    for (std::size_t i = 0; i < level; ++i) put("  ", 2);
 }
 
 void Writer::before_value() {
@@ -112,14 +170,31 @@ void Writer::before_value() {
         return;
     }
     if (has_member_.empty()) return;  // top-level value
-    if (has_member_.back()) out_.push_back(',');
+    if (has_member_.back()) put(',');
     has_member_.back() = true;
     if (layout_ == Layout::Indented) new_line(has_member_.size());
 }
 
+// The text reaches the caller's buffer once the top-level value is complete.
+void Writer::after_value() {
+    if (has_member_.empty()) flush();
+}
+
+void Writer::quoted(std::string_view text) {
+    const std::size_t room = quoted_room(text.size());
+    if (room > kChunkBytes - used_) {
+        flush();
+        if (room > kChunkBytes) {
+            append_quoted(out_, text);
+            return;
+        }
+    }
+    used_ = static_cast<std::size_t>(write_quoted(chunk_.data() + used_, text) - chunk_.data());
+}
+
 void Writer::open(char bracket) {
     before_value();
-    out_.push_back(bracket);
+    put(bracket);
     has_member_.push_back(false);
 }
 
@@ -127,52 +202,62 @@ void Writer::close(char bracket) {
     const bool had_members = has_member_.back();
     has_member_.pop_back();
     if (had_members && layout_ == Layout::Indented) new_line(has_member_.size());
-    out_.push_back(bracket);
+    put(bracket);
+    after_value();
 }
 
 void Writer::key(std::string_view name) {
     before_value();
-    append_quoted(out_, name);
+    quoted(name);
     if (layout_ == Layout::Indented) {
-        out_.append(": ");
+        put(": ", 2);
     } else {
-        out_.push_back(':');
+        put(':');
     }
     after_key_ = true;
 }
 
 void Writer::string(std::string_view text) {
     before_value();
-    append_quoted(out_, text);
+    quoted(text);
+    after_value();
 }
 
 void Writer::boolean(bool b) {
     before_value();
-    out_.append(b ? "true" : "false");
+    b ? put("true", 4) : put("false", 5);
+    after_value();
 }
 
 void Writer::null() {
     before_value();
-    out_.append("null");
+    put("null", 4);
+    after_value();
+}
+
+char* Writer::room(std::size_t n) {
+    if (n > kChunkBytes - used_) flush();
+    return chunk_.data() + used_;
 }
 
 void Writer::f64(double d) {
     before_value();
-    append_f64(out_, d);
+    used_ += format_f64(room(kFloatTextBytes), d);
+    after_value();
 }
 
 void Writer::i64(std::int64_t i) {
     before_value();
-    char text[24];
-    auto r = std::to_chars(text, text + sizeof text, i);
-    out_.append(text, r.ptr);
+    char* start = room(kIntegerTextBytes);
+    used_ += static_cast<std::size_t>(std::to_chars(start, start + kIntegerTextBytes, i).ptr - start);
+    after_value();
 }
 
 void Writer::u64(std::uint64_t u) {
     before_value();
-    char text[24];
-    auto r = std::to_chars(text, text + sizeof text, u);
-    out_.append(text, r.ptr);
+    char* start = room(kIntegerTextBytes);
+    used_ += static_cast<std::size_t>(std::to_chars(start, start + kIntegerTextBytes, u).ptr - start);
+    after_value();
 }
 
 void Writer::value(const Value& v) {

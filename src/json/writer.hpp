@@ -2,8 +2,12 @@
 // Streaming JSON writer: appends straight into one growing byte buffer, in the compact layout
 // (no white space) or the indented layout (two-space unit, one member per line, LF only).
 // Records call key() then one value call per member; containers close with end_object/end_array.
+// Tokens gather in a small chunk inside the writer and reach the output buffer in large appends;
+// the output holds the whole text as soon as the top-level value is complete.
 
+#include <array>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -20,6 +24,9 @@ inline constexpr std::size_t kInitialBufferBytes = 128;
 class Writer {
 public:
     Writer(std::string& out, Layout layout) : out_(out), layout_(layout) {}
+    Writer(const Writer&) = delete;
+    Writer& operator=(const Writer&) = delete;
+    ~Writer() { flush(); }
 
     void begin_object() { open('{'); }
     void end_object() { close('}'); }
@@ -46,16 +53,41 @@ public:
     Layout layout() const { return layout_; }
 
 private:
+    static constexpr std::size_t kChunkBytes = 4096;
+
     void open(char bracket);
     void close(char bracket);
     void before_value();
+    void after_value();
     void new_line(std::size_t level);
+    void quoted(std::string_view text);
+    void flush();
+    // Makes room for `n` more bytes in the chunk and returns where they start.
+    char* room(std::size_t n);
+
+    void put(char c) {
+        if (used_ == kChunkBytes) flush();
+        chunk_[used_++] = c;
+    }
+    void put(const char* text, std::size_t n) {
+        if (n > kChunkBytes - used_) {
+            flush();
+            if (n > kChunkBytes) {
+                out_.append(text, n);
+                return;
+            }
+        }
+        std::memcpy(chunk_.data() + used_, text, n);
+        used_ += n;
+    }
 
     std::string& out_;
     Layout layout_;
     // One entry per open container: whether it has a member yet.
     std::vector<bool> has_member_;
     bool after_key_ = false;
+    std::size_t used_ = 0;
+    std::array<char, kChunkBytes> chunk_;
 };
 
 // Escapes and quotes `text` as a JSON string: only '"', '\\' and bytes below 0x20 are escaped.

@@ -58,6 +58,30 @@ TEST(GuideWrite, LargeGuideLayoutsAgree) {
     EXPECT_TRUE(strip_white_space(pretty(guide)) == write_guide_json(guide));
 }
 
+TEST(GuideWrite, LongTextsAndDeepBranches) {
+    std::string title;
+    std::string escaped;
+    for (int i = 0; i < 2000; ++i) {
+        title += "a\"日\x01";
+        escaped += "a\\\"日\\u0001";
+    }
+    GuideDocument guide;
+    guide.metadata.title = {{"ja-JP", title}};
+    // Branches nested far deeper than usual, each case holding the next branch.
+    GuideItem item{SectionItem{.id = "innermost"}};
+    for (int depth = 0; depth < 40; ++depth) {
+        item = GuideItem{BranchItem{.id = "b", .title = {}, .cases = {{.id = "c", .items = {item}}}}};
+    }
+    guide.items = {item};
+
+    const std::string compact = write_guide_json(guide);
+    EXPECT_NE(compact.find("{\"title\":{\"ja-JP\":\"" + escaped + "\"},"), std::string::npos);
+    const std::string indented = pretty(guide);
+    EXPECT_TRUE(strip_white_space(indented) == compact);
+    // items > branch > cases > case > items > ... : the innermost section sits at level 2 + 4 * 40.
+    EXPECT_NE(indented.find("\n" + std::string(2 * 163, ' ') + "\"id\": \"innermost\""), std::string::npos);
+}
+
 TEST(GuideWrite, PrettyWriterAppendsToTheCallersBuffer) {
     std::string out = "prefix:";
     write_guide_json_pretty(fixtures::make_sample_guide(), out);
