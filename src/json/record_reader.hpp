@@ -459,13 +459,13 @@ Result<std::size_t, ReadError> read_unit_variant(In& in, const std::string_view*
     if (!index) return unexpected(in.error(unknown_variant(name, names, count)));
     if (kind == Kind::Object) {
         ZV_READ_TRY_ASSIGN(unit, in.peek());
-        bool is_unit = unit == Kind::Null;
         if (unit == Kind::Object && empty_object_is_unit) {
             ZV_READ_TRY(in.begin_object());
-            is_unit = in.stated_count() == 0;
+            if (in.stated_count() != 0) return unexpected(in.error(invalid_type(text::kFoundMap, text::kExpectUnit)));
             ZV_READ_TRY(in.next_key(name));  // leaves the empty object
+        } else if (unit != Kind::Null) {
+            return unexpected(in.invalid_type(text::kExpectUnit));
         }
-        if (!is_unit) return unexpected(in.invalid_type(text::kExpectUnit));
         ZV_READ_TRY(in.next_key(name));  // leaves the single-key object
     }
     return *index;
