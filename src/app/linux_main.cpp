@@ -1,0 +1,28 @@
+#include "app/linux_main.hpp"
+
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "app/start.hpp"
+#include "platform/linux/data_protection.hpp"
+#include "platform/linux/environment.hpp"
+#include "platform/linux/headless_shell.hpp"
+#include "platform/linux/process.hpp"
+#include "platform/linux/registry.hpp"
+
+namespace zv::app {
+
+int run_with_headless_host(int argc, char** argv) {
+    platform::LinuxEnvironment environment;
+    platform::FileRegistry registry(platform::registry_files_from_environment(environment));
+    platform::LinuxDataProtection data_protection(platform::user_key_file(environment));
+    platform::LinuxProcessRunner processes;
+    platform::HeadlessShell shell(std::cin, std::cout);
+
+    const std::vector<std::string> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
+    return run(shell, commands::PlatformServices{registry, environment, data_protection, processes}, arguments,
+               std::cerr);
+}
+
+}  // namespace zv::app

@@ -1,0 +1,63 @@
+#pragma once
+// The application state: built once at start, registered as the shell's only managed state and
+// lent to every command body. Each mutable field has a lock of its own; a body never holds two.
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string>
+#include <unordered_map>
+
+#include "commands/locked.hpp"
+#include "model/settings.hpp"
+#include "platform/data_protection.hpp"
+#include "platform/environment.hpp"
+#include "platform/process.hpp"
+#include "platform/registry.hpp"
+#include "storage/open_vault.hpp"
+
+namespace zv::capture {
+class RecordingSession;
+}
+
+namespace zv::commands {
+
+// The platform services of this process; they outlive the state.
+struct PlatformServices {
+    platform::Registry& registry;
+    const platform::Environment& environment;
+    platform::DataProtection& data_protection;
+    platform::ProcessRunner& processes;
+};
+
+struct PrivacyTokenEntry {
+    std::string token;
+    std::string target_id;        // the guide or handbook the token was issued for
+    std::int64_t expires_at = 0;  // Unix seconds; not accepted after this second
+    bool operator==(const PrivacyTokenEntry&) const = default;
+};
+
+// Shared with the recording worker, which keeps its own reference.
+using VaultHandle = std::shared_ptr<Locked<std::optional<storage::OpenVault>>>;
+
+struct AppState {
+    AppState(PlatformServices services, std::string vault_path, bool is_portable,
+             std::optional<storage::OpenVault> vault, std::optional<std::string> pending_deep_link);
+
+    PlatformServices platform;
+    const std::string vault_path;  // lossy text of the folder; fixed, read without a lock
+    const bool is_portable;        // fixed, read without a lock
+    const VaultHandle vault_handle;
+    Locked<std::optional<std::string>> pending_deep_link;
+    Locked<std::shared_ptr<capture::RecordingSession>> active_recording;  // empty while idle
+    Locked<std::unordered_map<std::string, PrivacyTokenEntry>> privacy_tokens;
+    Locked<model::AppSettings> current_settings;
+};
+
+// Reads the policy, resolves and opens the vault, takes the pending deep link from `arguments`
+// (the command line after the program path) and starts from the default settings. Never fails:
+// what cannot be had is left at its default or absent. The policy is not kept.
+std::shared_ptr<AppState> build_app_state(PlatformServices services, std::span<const std::string> arguments);
+
+}  // namespace zv::commands

@@ -1,0 +1,163 @@
+#include "commands/command_table.hpp"
+
+#include <algorithm>
+#include <array>
+
+#include "commands/record_arguments.hpp"
+#include "commands/region_selection.hpp"
+#include "commands/runtime_info.hpp"
+#include "commands/url_scheme.hpp"
+
+namespace zv::commands {
+namespace {
+
+constexpr CommandEntry on_loop(std::string_view name, CallHandler handler) { return {name, handler}; }
+constexpr CommandEntry as_task(std::string_view name, TaskHandler handler) { return {name, handler}; }
+
+Required<model::CaptureScope> scope(std::string_view key) { return record(key, read_capture_scope_argument); }
+Required<model::Rect> rect(std::string_view key) { return record(key, read_rect_argument); }
+Required<model::ExportOptions> export_options(std::string_view key) {
+    return record(key, read_export_options_argument);
+}
+
+Result<model::FlagMapResult, std::string> register_url_scheme_command(const PlatformServices& platform) {
+    auto registered = register_url_scheme(platform.registry, platform.environment);
+    if (!registered) return unexpected(std::move(registered).error());
+    return model::FlagMapResult{{"registered", true}};
+}
+
+platform::Answer select_region_task(platform::AppHandle& app) {
+    return answer_of(select_region_interactive(app, run_region_selector));
+}
+
+// Arguments are listed in the order they are read: the first that cannot be read answers the call.
+const std::array kCommands = {
+    // Start, vault and guides.
+    on_loop("get_app_init_state", [](CommandCall& c) { return c.not_built(); }),
+    on_loop("get_runtime_mode_info", [](CommandCall& c) { return c.with_state(get_runtime_mode_info); }),
+    on_loop("complete_initial_setup", [](CommandCall& c) { return c.not_built(); }),
+    on_loop("unlock_with_recovery_key", [](CommandCall& c) { return c.not_built(text("recoveryKey")); }),
+    on_loop("list_guides", [](CommandCall& c) { return c.not_built(); }),
+    on_loop("search_guides", [](CommandCall& c) { return c.not_built(text("query")); }),
+    on_loop("get_guide", [](CommandCall& c) { return c.not_built(text("guideId")); }),
+    on_loop("create_guide",
+            [](CommandCall& c) {
+                return c.not_built(text("title"), record("mode", read_guide_mode_argument), text("language"));
+            }),
+    on_loop("save_guide", [](CommandCall& c) { return c.not_built(record("guide", read_guide_argument)); }),
+    on_loop("delete_guide", [](CommandCall& c) { return c.not_built(text("guideId")); }),
+    on_loop("list_guide_revisions", [](CommandCall& c) { return c.not_built(text("guideId")); }),
+    on_loop("restore_guide_revision", [](CommandCall& c) { return c.not_built(text("guideId"), text("revisionId")); }),
+    on_loop("get_capture_image_data_url", [](CommandCall& c) { return c.not_built(text("imageFile")); }),
+
+    // Recovery copy of a recording.
+    on_loop("check_pending_recovery_session", [](CommandCall& c) { return c.not_built(); }),
+    on_loop("restore_recovery_session", [](CommandCall& c) { return c.not_built(); }),
+    on_loop("discard_recovery_session", [](CommandCall& c) { return c.not_built(); }),
+
+    // Settings, policy, deep links and system services.
+    on_loop("get_settings", [](CommandCall& c) { return c.not_built(); }),
+    on_loop("update_settings", [](CommandCall& c) { return c.not_built(record("settings", read_settings_argument)); }),
+    on_loop("get_enforced_policy", [](CommandCall& c) { return c.with_platform(get_enforced_policy); }),
+    on_loop("register_url_scheme", [](CommandCall& c) { return c.with_platform(register_url_scheme_command); }),
+    on_loop("consume_pending_deep_link", [](CommandCall& c) { return c.not_built(); }),
+    on_loop("collect_windows_event_logs", [](CommandCall& c) { return c.not_built(); }),
+    on_loop("get_third_party_licenses", [](CommandCall& c) { return c.not_built(); }),
+    on_loop("generate_offline_qr_svg", [](CommandCall& c) { return c.not_built(text("text")); }),
+
+    // Recording and capture.
+    on_loop("start_recording",
+            [](CommandCall& c) { return c.not_built(text("guideId"), scope("scope"), text("mode")); }),
+    on_loop("pause_recording", [](CommandCall& c) { return c.not_built(); }),
+    on_loop("resume_recording", [](CommandCall& c) { return c.not_built(); }),
+    on_loop("stop_recording", [](CommandCall& c) { return c.not_built(); }),
+    on_loop("list_capture_targets", [](CommandCall& c) { return c.not_built(); }),
+    on_loop("show_capture_preview_border", [](CommandCall& c) { return c.not_built(rect("rect")); }),
+    on_loop("hide_capture_preview_border", [](CommandCall& c) { return c.not_built(); }),
+    as_task("select_region_interactive", select_region_task),
+    on_loop("capture_single_screenshot", [](CommandCall& c) { return c.not_built(scope("scope")); }),
+    on_loop("capture_scrolling_screenshot",
+            [](CommandCall& c) {
+                return c.not_built(scope("scope"), optional_unsigned("maxScrolls", kDefaultMaxScrolls));
+            }),
+    on_loop("retake_step_capture",
+            [](CommandCall& c) {
+                return c.not_built(text("guideId"), text("stepId"), text("captureId"), scope("scope"),
+                                   flag("keepAnnotations"));
+            }),
+    on_loop("set_desktop_clean_mode", [](CommandCall& c) { return c.not_built(flag("hideIcons")); }),
+    on_loop("extract_text_from_capture", [](CommandCall& c) { return c.not_built(text("imageFile")); }),
+
+    // Privacy check and export.
+    on_loop("scan_guide_privacy", [](CommandCall& c) { return c.not_built(text("guideId")); }),
+    on_loop("apply_privacy_mask",
+            [](CommandCall& c) { return c.not_built(text("guideId"), text("captureId"), text_list("findingIds")); }),
+    on_loop("ignore_privacy_finding",
+            [](CommandCall& c) { return c.not_built(text("guideId"), text("captureId"), text("findingId")); }),
+    on_loop("issue_privacy_check_token",
+            [](CommandCall& c) { return c.not_built(text("guideId"), flag("acknowledgeWarnings")); }),
+    on_loop("export_guide",
+            [](CommandCall& c) {
+                return c.not_built(text("guideId"), text("format"), text("outputPath"), export_options("options"),
+                                   text("privacyCheckToken"));
+            }),
+    on_loop("open_export_folder", [](CommandCall& c) { return c.not_built(text("path")); }),
+    on_loop("copy_steps_to_clipboard",
+            [](CommandCall& c) {
+                return c.not_built(text("guideId"), text_list("stepIds"), text("format"), text("privacyCheckToken"));
+            }),
+    on_loop("generate_guide_flowchart_svg", [](CommandCall& c) { return c.not_built(text("guideId")); }),
+    on_loop("export_xliff",
+            [](CommandCall& c) {
+                return c.not_built(text("guideId"), text("targetLanguage"), text("outputPath"),
+                                   text("privacyCheckToken"));
+            }),
+    on_loop("import_xliff", [](CommandCall& c) { return c.not_built(text("guideId"), text("filePath")); }),
+    on_loop("export_multilingual_bundle",
+            [](CommandCall& c) {
+                return c.not_built(text("guideId"), text("format"), text_list("languages"), text("outputDir"),
+                                   export_options("options"), text("privacyCheckToken"));
+            }),
+
+    // Import.
+    on_loop("import_zvale_file",
+            [](CommandCall& c) { return c.not_built(text("filePath"), optional_text("password")); }),
+    on_loop("import_image_folder_cmd",
+            [](CommandCall& c) { return c.not_built(text("folderPath"), text("title"), text("language")); }),
+    on_loop("import_psr_archive_cmd",
+            [](CommandCall& c) { return c.not_built(text("filePath"), text("language")); }),
+    on_loop("extract_video_scene_candidates",
+            [](CommandCall& c) {
+                return c.not_built(text("filePath"), optional_number("threshold", kDefaultSceneThreshold));
+            }),
+    on_loop("import_video_frames_as_guide",
+            [](CommandCall& c) {
+                return c.not_built(text("title"), text("language"),
+                                   record("candidates", read_video_candidates_argument));
+            }),
+
+    // Handbooks.
+    on_loop("list_handbooks", [](CommandCall& c) { return c.not_built(); }),
+    on_loop("get_handbook", [](CommandCall& c) { return c.not_built(text("handbookId")); }),
+    on_loop("save_handbook", [](CommandCall& c) { return c.not_built(record("handbook", read_handbook_argument)); }),
+    on_loop("delete_handbook", [](CommandCall& c) { return c.not_built(text("handbookId")); }),
+    on_loop("issue_handbook_privacy_token",
+            [](CommandCall& c) { return c.not_built(text("handbookId"), flag("acknowledgeWarnings")); }),
+    on_loop("export_handbook",
+            [](CommandCall& c) {
+                return c.not_built(text("handbookId"), text("format"), text("outputPath"), flag("includeCheckboxes"),
+                                   text("privacyCheckToken"));
+            }),
+};
+
+}  // namespace
+
+std::span<const CommandEntry> command_table() { return kCommands; }
+
+const CommandEntry* find_command(std::string_view name) {
+    const auto it = std::find_if(kCommands.begin(), kCommands.end(),
+                                 [&](const CommandEntry& entry) { return entry.name == name; });
+    return it == kCommands.end() ? nullptr : &*it;
+}
+
+}  // namespace zv::commands

@@ -1,0 +1,38 @@
+#include "commands/dispatcher.hpp"
+
+#include <memory>
+
+#include "commands/app_state.hpp"
+#include "commands/command_table.hpp"
+
+namespace zv::commands {
+namespace {
+
+platform::Answer answer_on_loop(CallHandler handler, const platform::Invoke& call) {
+    AppState* state = call.app->states().get<AppState>();
+    if (state == nullptr) return platform::Answer::failure(std::string(messages::kStateNotManaged));
+    CommandCall command(call, *state);
+    return handler(command);
+}
+
+// The whole call moves into the task, which answers it when the body ends.
+void start_task(TaskHandler handler, platform::Invoke& call) {
+    auto moved = std::make_shared<platform::Invoke>(std::move(call));
+    platform::AppHandle& app = *moved->app;
+    app.spawn([handler, moved] { moved->responder.respond(handler(*moved->app)); });
+}
+
+}  // namespace
+
+bool dispatch_command(platform::Invoke& call) {
+    const CommandEntry* entry = find_command(call.command);
+    if (entry == nullptr) return false;
+    if (const auto* task = std::get_if<TaskHandler>(&entry->handler)) {
+        start_task(*task, call);
+    } else {
+        call.responder.respond(answer_on_loop(std::get<CallHandler>(entry->handler), call));
+    }
+    return true;
+}
+
+}  // namespace zv::commands

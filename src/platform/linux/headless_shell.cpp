@@ -1,0 +1,164 @@
+#include "platform/linux/headless_shell.hpp"
+
+#include <algorithm>
+#include <istream>
+#include <mutex>
+#include <ostream>
+#include <thread>
+
+#include "json/text_in.hpp"
+#include "json/writer.hpp"
+#include "platform/shell_texts.hpp"
+
+namespace zv::platform {
+namespace {
+
+// Whole lines to the output stream, one writer at a time.
+class LineOut {
+public:
+    explicit LineOut(std::ostream& out) : out_(out) {}
+    void write(const std::string& line) {
+        std::lock_guard lock(mutex_);
+        out_ << line << '\n' << std::flush;
+    }
+
+private:
+    std::mutex mutex_;
+    std::ostream& out_;
+};
+
+// The threads of the asynchronous runtime; joined before the loop returns.
+class TaskThreads {
+public:
+    bool start(std::function<void()> work) {
+        std::lock_guard lock(mutex_);
+        try {
+            threads_.emplace_back(std::move(work));
+        } catch (const std::system_error&) {
+            return false;
+        }
+        return true;
+    }
+    // Tasks may start further tasks while they run, so this repeats until none is left.
+    void join_all() {
+        while (true) {
+            std::thread next;
+            {
+                std::lock_guard lock(mutex_);
+                if (threads_.empty()) return;
+                next = std::move(threads_.back());
+                threads_.pop_back();
+            }
+            next.join();
+        }
+    }
+
+private:
+    std::mutex mutex_;
+    std::vector<std::thread> threads_;
+};
+
+// Without a screen, window requests have nothing to act on.
+class HeadlessWindow final : public Window {
+public:
+    explicit HeadlessWindow(std::string label) : label_(std::move(label)) {}
+    std::string label() const override { return label_; }
+    void hide() override {}
+    void show() override {}
+    void set_focus() override {}
+
+private:
+    std::string label_;
+};
+
+// Owns the output and the task threads, so that whoever keeps the handle can still emit.
+class HeadlessApp final : public AppHandle {
+public:
+    HeadlessApp(const ManagedState& states, std::ostream& out, const std::vector<WindowConfig>& windows)
+        : AppHandle(states), out_(out) {
+        for (const auto& w : windows) windows_.push_back(std::make_shared<HeadlessWindow>(w.label));
+    }
+
+    void emit(std::string_view event, std::string payload_json) override {
+        out_.write(headless_event_line(event, payload_json));
+    }
+    std::shared_ptr<Window> window(std::string_view label) override {
+        const auto it = std::find_if(windows_.begin(), windows_.end(),
+                                     [&](const auto& w) { return w->label() == label; });
+        return it == windows_.end() ? nullptr : *it;
+    }
+    void spawn(std::function<void()> task) override {
+        // A task that cannot get a thread of its own runs here rather than being lost.
+        if (!tasks_.start(task)) task();
+    }
+    bool spawn_blocking(std::function<void()> work) override { return tasks_.start(std::move(work)); }
+
+    void answer(const Answer& answer) { out_.write(headless_answer_line(answer)); }
+    void join_tasks() { tasks_.join_all(); }
+
+private:
+    LineOut out_;
+    TaskThreads tasks_;
+    std::vector<std::shared_ptr<HeadlessWindow>> windows_;
+};
+
+// The command name and arguments of one input line; missing arguments are an empty object.
+Result<std::pair<std::string, json::Value>, std::string> parse_call_line(std::string_view line) {
+    auto parsed = json::parse_value(line);
+    if (!parsed) return unexpected(std::string(text::kInvalidCallLine) + parsed.error().to_string());
+    if (!parsed->is<json::Object>()) return unexpected(std::string(text::kInvalidCallLine) + std::string(text::kExpectedCallObject));
+    auto& object = parsed->as<json::Object>();
+    const auto cmd = object.find("cmd");
+    if (cmd == object.end() || !cmd->second.is<std::string>()) {
+        return unexpected(std::string(text::kInvalidCallLine) + std::string(text::kExpectedCallObject));
+    }
+    const auto args = object.find("args");
+    json::Value arguments = args == object.end() ? json::Value(json::Object{}) : std::move(args->second);
+    return std::pair{std::move(cmd->second.as<std::string>()), std::move(arguments)};
+}
+
+bool is_blank(std::string_view line) {
+    return line.find_first_not_of(" \t\r") == std::string_view::npos;
+}
+
+}  // namespace
+
+std::string headless_answer_line(const Answer& answer) {
+    if (answer.ok) return "{\"ok\": " + answer.text + "}";
+    std::string line = "{\"err\": ";
+    json::append_quoted(line, answer.text);
+    line += '}';
+    return line;
+}
+
+std::string headless_event_line(std::string_view event, std::string_view payload_json) {
+    std::string line = "{\"event\": ";
+    json::append_quoted(line, event);
+    line += ", \"payload\": ";
+    line += payload_json;
+    line += '}';
+    return line;
+}
+
+Result<void, std::string> HeadlessShell::run(AppContext context) {
+    const bool has_main = std::any_of(context.windows.begin(), context.windows.end(),
+                                      [](const WindowConfig& w) { return w.label == text::kMainWindowLabel; });
+    if (!has_main) return unexpected(std::string(text::kNoMainWindow));
+
+    auto app = std::make_shared<HeadlessApp>(states_, out_, context.windows);
+    std::string line;
+    while (std::getline(in_, line)) {
+        if (is_blank(line)) continue;
+        auto call = parse_call_line(line);
+        if (!call) {
+            app->answer(Answer::failure(std::move(call).error()));
+            continue;
+        }
+        Responder responder([app](Answer answer) { app->answer(answer); });
+        deliver(Invoke{std::move(call->first), std::move(call->second), app, std::move(responder)});
+    }
+    app->join_tasks();
+    return {};
+}
+
+}  // namespace zv::platform
