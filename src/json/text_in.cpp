@@ -388,57 +388,67 @@ Result<void, ReadError> TextIn::skip() {
 }
 
 template <typename Node>
-Result<Node, ReadError> TextIn::build() {
+Result<void, ReadError> TextIn::build(Node& out) {
     ZV_READ_TRY_ASSIGN(kind, peek());
     switch (kind) {
-        case Kind::Null: ZV_READ_TRY(null()); return Node{};
+        case Kind::Null: return null();
         case Kind::Bool: {
             ZV_READ_TRY_ASSIGN(b, boolean());
-            return Node(b);
+            out.data = b;
+            return {};
         }
         case Kind::Number: {
             ZV_READ_TRY_ASSIGN(n, scan_number());
             switch (n.kind) {
-                case Number::Kind::Unsigned: return Node(n.u);
-                case Number::Kind::Signed: return Node(n.i);
-                case Number::Kind::Float: return Node(n.d);
+                case Number::Kind::Unsigned: out.data = n.u; break;
+                case Number::Kind::Signed: out.data = n.i; break;
+                case Number::Kind::Float: out.data = n.d; break;
             }
-            return Node(n.d);
+            return {};
         }
         case Kind::String: {
             ZV_READ_TRY_ASSIGN(text, scan_string());
-            return Node(std::string(text));
+            out.data = std::string(text);
+            return {};
         }
         case Kind::Array: {
             ZV_READ_TRY(enter());
-            std::conditional_t<std::is_same_v<Node, Value>, Array, SubtreeArray> array;
+            auto& array = out.data.template emplace<std::conditional_t<std::is_same_v<Node, Value>, Array, SubtreeArray>>();
             while (true) {
                 ZV_READ_TRY_ASSIGN(more, next_element());
-                if (!more) return Node(std::move(array));
-                ZV_READ_TRY_ASSIGN(element, build<Node>());
-                array.push_back(std::move(element));
+                if (!more) return {};
+                ZV_READ_TRY(build(array.emplace_back()));
             }
         }
         case Kind::Object: break;
     }
     ZV_READ_TRY(enter());
-    std::conditional_t<std::is_same_v<Node, Value>, Object, SubtreeObject> object;
-    std::string_view key_view;
+    auto& object = out.data.template emplace<std::conditional_t<std::is_same_v<Node, Value>, Object, SubtreeObject>>();
+    std::string_view key;
     while (true) {
-        ZV_READ_TRY_ASSIGN(more, next_key(key_view));
-        if (!more) return Node(std::move(object));
-        std::string key(key_view);  // the view dies with the next string read
-        ZV_READ_TRY_ASSIGN(member, build<Node>());
+        ZV_READ_TRY_ASSIGN(more, next_key(key));
+        if (!more) return {};
         if constexpr (std::is_same_v<Node, Value>) {
-            object.insert_or_assign(std::move(key), std::move(member));
+            Value& member = object[std::string(key)];
+            member = Value();  // a repeated key keeps its last value
+            ZV_READ_TRY(build(member));
         } else {
-            object.emplace_back(std::move(key), std::move(member));
+            ZV_READ_TRY(build(object.emplace_back(std::string(key), Subtree()).second));
         }
     }
 }
 
-Result<Subtree, ReadError> TextIn::buffer() { return build<Subtree>(); }
-Result<Value, ReadError> TextIn::value() { return build<Value>(); }
+Result<Subtree, ReadError> TextIn::buffer() {
+    Subtree out;
+    ZV_READ_TRY(build(out));
+    return out;
+}
+
+Result<Value, ReadError> TextIn::value() {
+    Value out;
+    ZV_READ_TRY(build(out));
+    return out;
+}
 
 ReadError TextIn::invalid_type(std::string_view expecting) {
     auto kind = peek();

@@ -76,7 +76,7 @@ private:
     Result<bool, ReadError> advance_array();
     Result<void, ReadError> enter();
     template <typename Node>
-    Result<Node, ReadError> build();
+    Result<void, ReadError> build(Node& out);
     ReadError error_at(const char* at, std::string_view message) const;
 
     const char* begin_;
