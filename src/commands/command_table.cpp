@@ -3,10 +3,15 @@
 #include <algorithm>
 #include <array>
 
-#include "commands/record_arguments.hpp"
+#include "commands/pending_deep_link.hpp"
 #include "commands/region_selection.hpp"
 #include "commands/runtime_info.hpp"
 #include "commands/url_scheme.hpp"
+#include "model/read_export_options.hpp"
+#include "model/read_geometry.hpp"
+#include "model/read_guide_mode.hpp"
+#include "model/read_handbook.hpp"
+#include "model/read_settings.hpp"
 
 namespace zv::commands {
 namespace {
@@ -14,10 +19,10 @@ namespace {
 constexpr CommandEntry on_loop(std::string_view name, CallHandler handler) { return {name, handler}; }
 constexpr CommandEntry as_task(std::string_view name, TaskHandler handler) { return {name, handler}; }
 
-Required<model::CaptureScope> scope(std::string_view key) { return record(key, read_capture_scope_argument); }
-Required<model::Rect> rect(std::string_view key) { return record(key, read_rect_argument); }
+Required<model::CaptureScope> scope(std::string_view key) { return record(key, model::read_capture_scope); }
+Required<model::Rect> rect(std::string_view key) { return record(key, model::read_rect); }
 Required<model::ExportOptions> export_options(std::string_view key) {
-    return record(key, read_export_options_argument);
+    return record(key, model::read_export_options);
 }
 
 Result<model::FlagMapResult, std::string> register_url_scheme_command(const PlatformServices& platform) {
@@ -42,9 +47,9 @@ const std::array kCommands = {
     on_loop("get_guide", [](CommandCall& c) { return c.not_built(text("guideId")); }),
     on_loop("create_guide",
             [](CommandCall& c) {
-                return c.not_built(text("title"), record("mode", read_guide_mode_argument), text("language"));
+                return c.not_built(text("title"), record<model::GuideMode>("mode", model::read_guide_mode_from_value), text("language"));
             }),
-    on_loop("save_guide", [](CommandCall& c) { return c.not_built(record("guide", read_guide_argument)); }),
+    on_loop("save_guide", [](CommandCall& c) { return c.not_built(); }),
     on_loop("delete_guide", [](CommandCall& c) { return c.not_built(text("guideId")); }),
     on_loop("list_guide_revisions", [](CommandCall& c) { return c.not_built(text("guideId")); }),
     on_loop("restore_guide_revision", [](CommandCall& c) { return c.not_built(text("guideId"), text("revisionId")); }),
@@ -57,10 +62,10 @@ const std::array kCommands = {
 
     // Settings, policy, deep links and system services.
     on_loop("get_settings", [](CommandCall& c) { return c.not_built(); }),
-    on_loop("update_settings", [](CommandCall& c) { return c.not_built(record("settings", read_settings_argument)); }),
+    on_loop("update_settings", [](CommandCall& c) { return c.not_built(record("settings", model::read_app_settings)); }),
     on_loop("get_enforced_policy", [](CommandCall& c) { return c.with_platform(get_enforced_policy); }),
     on_loop("register_url_scheme", [](CommandCall& c) { return c.with_platform(register_url_scheme_command); }),
-    on_loop("consume_pending_deep_link", [](CommandCall& c) { return c.not_built(); }),
+    on_loop("consume_pending_deep_link", [](CommandCall& c) { return c.with_state(consume_pending_deep_link); }),
     on_loop("collect_windows_event_logs", [](CommandCall& c) { return c.not_built(); }),
     on_loop("get_third_party_licenses", [](CommandCall& c) { return c.not_built(); }),
     on_loop("generate_offline_qr_svg", [](CommandCall& c) { return c.not_built(text("text")); }),
@@ -133,13 +138,13 @@ const std::array kCommands = {
     on_loop("import_video_frames_as_guide",
             [](CommandCall& c) {
                 return c.not_built(text("title"), text("language"),
-                                   record("candidates", read_video_candidates_argument));
+                                   record("candidates", model::read_video_scene_candidate_list));
             }),
 
     // Handbooks.
     on_loop("list_handbooks", [](CommandCall& c) { return c.not_built(); }),
     on_loop("get_handbook", [](CommandCall& c) { return c.not_built(text("handbookId")); }),
-    on_loop("save_handbook", [](CommandCall& c) { return c.not_built(record("handbook", read_handbook_argument)); }),
+    on_loop("save_handbook", [](CommandCall& c) { return c.not_built(record("handbook", model::read_handbook_document)); }),
     on_loop("delete_handbook", [](CommandCall& c) { return c.not_built(text("handbookId")); }),
     on_loop("issue_handbook_privacy_token",
             [](CommandCall& c) { return c.not_built(text("handbookId"), flag("acknowledgeWarnings")); }),

@@ -1,0 +1,65 @@
+#pragma once
+// A started application on the fake shell: fake platform services, the state built from them and
+// registered, and the dispatcher installed.
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "commands/app_state.hpp"
+#include "commands/dispatcher.hpp"
+#include "json/text_in.hpp"
+#include "support/fake_data_protection.hpp"
+#include "support/fake_environment.hpp"
+#include "support/fake_process.hpp"
+#include "support/fake_registry.hpp"
+#include "support/fake_shell.hpp"
+
+namespace zv::commands {
+
+class CommandTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+        root = std::filesystem::temp_directory_path() /
+               (std::string("zv-commands-") + info->test_suite_name() + "-" + info->name());
+        std::filesystem::remove_all(root);
+        std::filesystem::create_directories(root / "program");
+        environment.executable = root / "program" / "zentrovale";
+        environment.variables["LOCALAPPDATA"] = (root / "local").string();
+        environment.temp = root / "tmp";
+    }
+    void TearDown() override { std::filesystem::remove_all(root); }
+
+    PlatformServices services() { return PlatformServices{registry, environment, protection, processes}; }
+
+    // Builds the state from `arguments` and starts dispatching on the fake shell.
+    AppState& start(std::vector<std::string> arguments = {}) {
+        auto state = build_app_state(services(), arguments);
+        AppState& ref = *state;
+        shell.managed_state().manage(std::move(state));
+        shell.set_command_handler(dispatch_command);
+        return ref;
+    }
+
+    // Calls with arguments given as JSON text and returns the answer given at once.
+    platform::Answer call(std::string command, std::string_view arguments = "{}") {
+        auto parsed = json::parse_value(arguments);
+        EXPECT_TRUE(parsed) << arguments;
+        const auto index = shell.call(std::move(command), std::move(parsed).value());
+        auto answer = shell.answer_to(index);
+        EXPECT_TRUE(answer.has_value());
+        return answer.value_or(platform::Answer::failure("<no answer>"));
+    }
+
+    std::filesystem::path root;
+    test::FakeRegistry registry;
+    test::FakeEnvironment environment;
+    test::FakeDataProtection protection;
+    test::FakeProcessRunner processes;
+    test::FakeShell shell;
+};
+
+}  // namespace zv::commands
