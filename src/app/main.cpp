@@ -1,6 +1,0 @@
-#include <cstdio>
-
-int main() {
-    std::puts("Zentrovale");
-    return 0;
-}
