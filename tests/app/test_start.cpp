@@ -1,0 +1,90 @@
+#include <pthread.h>
+
+#include <sstream>
+
+#include <gtest/gtest.h>
+
+#include "app/start.hpp"
+#include "support/fake_data_protection.hpp"
+#include "support/fake_environment.hpp"
+#include "support/fake_process.hpp"
+#include "support/fake_registry.hpp"
+#include "support/fake_shell.hpp"
+
+namespace zv::app {
+namespace {
+
+class StartTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        root = std::filesystem::temp_directory_path() /
+               ("zv-start-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+        std::filesystem::remove_all(root);
+        environment.executable = root / "zentrovale";
+        environment.variables["LOCALAPPDATA"] = root.string();
+    }
+    void TearDown() override { std::filesystem::remove_all(root); }
+
+    int start(std::vector<std::string> arguments = {}) {
+        return run(shell, commands::PlatformServices{registry, environment, protection, processes}, arguments, errors);
+    }
+
+    std::filesystem::path root;
+    test::FakeRegistry registry;
+    test::FakeEnvironment environment;
+    test::FakeDataProtection protection;
+    test::FakeProcessRunner processes;
+    test::FakeShell shell;
+    std::ostringstream errors;
+};
+
+TEST_F(StartTest, RegistersTheStateInstallsTheDispatcherAndRunsTheContext) {
+    EXPECT_EQ(start({"zentrovale://open?ticket=T-1"}), 0);
+    EXPECT_TRUE(errors.str().empty());
+    ASSERT_NE(shell.managed_state().get<commands::AppState>(), nullptr);
+    // A second state of the same type is refused: the one registered stays.
+    EXPECT_FALSE(shell.managed_state().manage(std::make_shared<commands::AppState>(
+        commands::PlatformServices{registry, environment, protection, processes}, "", false, std::nullopt,
+        std::nullopt)));
+
+    ASSERT_TRUE(shell.ran_with.has_value());
+    ASSERT_EQ(shell.ran_with->windows.size(), 1u);
+    const auto& window = shell.ran_with->windows[0];
+    EXPECT_EQ(window.label, "main");
+    EXPECT_EQ(window.title, "Zentrovale");
+    EXPECT_EQ(std::tie(window.width, window.height, window.min_width, window.min_height),
+              std::tuple(1180u, 740u, 720u, 520u));
+    EXPECT_EQ(shell.ran_with->identifier, "local.zentrovale.app");
+
+    // The deep link was pending before the first call.
+    const auto link = shell.call("consume_pending_deep_link");
+    EXPECT_EQ(shell.answer_to(link), platform::Answer::success(R"({"ticketNumber":"T-1"})"));
+}
+
+TEST_F(StartTest, FailedShellEndsWithStatus101AndTheStartText) {
+    shell.run_failure = "no display";
+    EXPECT_EQ(start(), 101);
+    EXPECT_EQ(errors.str(), "Zentrovale の起動に失敗しました: no display\n");
+}
+
+TEST(ContextThread, HasAnEightMebibyteStack) {
+    std::size_t stack = 0;
+    const auto context = build_context_on_own_thread([&] {
+        pthread_attr_t attributes;
+        pthread_getattr_np(pthread_self(), &attributes);
+        pthread_attr_getstacksize(&attributes, &stack);
+        pthread_attr_destroy(&attributes);
+        return platform::AppContext{};
+    });
+    EXPECT_TRUE(context.has_value());
+    EXPECT_GE(stack, kContextStackBytes);
+}
+
+TEST(ContextThread, AbnormalEndIsReported) {
+    const auto context = build_context_on_own_thread([]() -> platform::AppContext { throw std::runtime_error("x"); });
+    ASSERT_FALSE(context.has_value());
+    EXPECT_EQ(context.error(), "failed to build the application context");
+}
+
+}  // namespace
+}  // namespace zv::app
