@@ -242,6 +242,7 @@ char* Writer::room(std::size_t n) {
 
 void Writer::f64(double d) {
     before_value();
+    wrote_non_finite_ |= !std::isfinite(d);
     used_ += format_f64(room(kFloatTextBytes), d);
     after_value();
 }

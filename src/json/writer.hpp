@@ -51,6 +51,8 @@ public:
     void optional_string(const T& opt) { opt ? string(*opt) : null(); }
 
     Layout layout() const { return layout_; }
+    // Whether a NaN or an infinity was written (as null, which no float reader accepts back).
+    bool wrote_non_finite() const { return wrote_non_finite_; }
 
 private:
     static constexpr std::size_t kChunkBytes = 4096;
@@ -86,6 +88,7 @@ private:
     // One entry per open container: whether it has a member yet.
     std::vector<bool> has_member_;
     bool after_key_ = false;
+    bool wrote_non_finite_ = false;
     std::size_t used_ = 0;
     std::array<char, kChunkBytes> chunk_;
 };

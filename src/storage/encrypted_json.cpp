@@ -1,0 +1,20 @@
+#include "storage/encrypted_json.hpp"
+
+#include "util/wiping_buffer.hpp"
+
+namespace zv::storage {
+
+void wipe_text(std::string& text) {
+    util::wipe_bytes(text.data(), text.size());
+    text.clear();
+}
+
+Result<void, VaultError> write_encrypted_text(const OpenVault& vault, const std::filesystem::path& target,
+                                              std::string& text) {
+    auto written = vault.write_encrypted_file(
+        target, {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()});
+    wipe_text(text);
+    return written;
+}
+
+}  // namespace zv::storage

@@ -1,0 +1,91 @@
+#include "storage/guides.hpp"
+
+#include "model/read_guide.hpp"
+#include "storage/encrypted_json.hpp"
+#include "storage/guide_json.hpp"
+#include "storage/guide_summary.hpp"
+#include "storage/library_index.hpp"
+#include "storage/revision_archive.hpp"
+#include "storage/vault_files.hpp"
+#include "storage/vault_layout.hpp"
+#include "storage/vault_paths.hpp"
+
+namespace zv::storage {
+
+namespace {
+
+Result<model::GuideDocument, VaultError> read_guide_file(const OpenVault& vault, const std::filesystem::path& file) {
+    return read_encrypted_json(vault, file, [](std::string_view text) { return model::read_guide_document(text); });
+}
+
+// The revision id of a file name: the name without every trailing ".json.enc".
+std::string revision_id_of(std::string name) {
+    while (name.ends_with(layout::kJsonFileSuffix)) name.resize(name.size() - layout::kJsonFileSuffix.size());
+    return name;
+}
+
+}  // namespace
+
+Result<model::GuideDocument, VaultError> load_guide(const OpenVault& vault, std::string_view guide_id) {
+    return read_guide_file(vault, guide_file_path(vault, guide_id));
+}
+
+Result<void, VaultError> store_guide(const OpenVault& vault, const model::GuideDocument& guide,
+                                     const platform::Clock& clock) {
+    if (auto key = vault.master_key(); !key) return unexpected(key.error());
+    // The text is made first so that a guide that cannot be stored leaves no trace on disk.
+    auto text = write_stored_guide_json(guide);
+    if (!text) return unexpected(text.error());
+
+    const auto file = guide_file_path(vault, guide.guide_id);
+    if (entry_exists(file)) archive_guide_file(vault, file, guide_revisions_dir(vault, guide.guide_id), clock);
+    if (auto written = write_encrypted_text(vault, file, *text); !written) return written;
+
+    const auto summary = make_guide_summary(guide);
+    return replace_index_entry(vault, guide.guide_id, &summary);
+}
+
+Result<void, VaultError> remove_guide(const OpenVault& vault, std::string_view guide_id) {
+    if (auto key = vault.master_key(); !key) return unexpected(key.error());
+    const auto file = guide_file_path(vault, guide_id);
+    std::error_code ec;
+    std::filesystem::remove(file, ec);
+    if (ec) return unexpected(VaultError::io(ec, file));
+    std::filesystem::remove_all(guide_revisions_dir(vault, guide_id), ec);  // leftovers do no harm
+    return replace_index_entry(vault, guide_id, nullptr);
+}
+
+Result<std::vector<model::RevisionSummary>, VaultError> collect_guide_revisions(const OpenVault& vault,
+                                                                                std::string_view guide_id) {
+    if (auto key = vault.master_key(); !key) return unexpected(key.error());
+    const auto dir = guide_revisions_dir(vault, guide_id);
+    if (!entry_exists(dir)) return std::vector<model::RevisionSummary>{};
+    auto files = list_revision_files(dir);
+    if (!files) return unexpected(files.error());
+
+    std::vector<model::RevisionSummary> rows;
+    for (auto it = files->rbegin(); it != files->rend(); ++it) {
+        auto version = read_guide_file(vault, *it);
+        if (!version) continue;  // a damaged revision is left out, the others stay listed
+        rows.push_back({
+            .revision_id = revision_id_of(it->filename().string()),
+            .saved_at = version->metadata.updated_at,
+            .step_count = count_top_level_steps(*version),
+        });
+    }
+    return rows;
+}
+
+Result<model::GuideDocument, VaultError> restore_guide_from_revision(const OpenVault& vault,
+                                                                     std::string_view guide_id,
+                                                                     std::string_view revision_id,
+                                                                     const platform::Clock& clock) {
+    auto guide = read_guide_file(vault, revision_file_path(vault, guide_id, revision_id));
+    if (!guide) return unexpected(guide.error());
+    guide->metadata.updated_at = platform::format_rfc3339_utc(clock.now());
+    // Stored under the id written inside the revision.
+    if (auto stored = store_guide(vault, *guide, clock); !stored) return unexpected(stored.error());
+    return guide;
+}
+
+}  // namespace zv::storage

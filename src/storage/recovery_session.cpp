@@ -1,0 +1,33 @@
+#include "storage/recovery_session.hpp"
+
+#include "model/read_guide.hpp"
+#include "storage/encrypted_json.hpp"
+#include "storage/guide_json.hpp"
+#include "storage/vault_files.hpp"
+#include "storage/vault_layout.hpp"
+
+namespace zv::storage {
+
+bool has_recovery_session(const OpenVault& vault) { return entry_exists(vault.path(layout::kRecoverySessionFile)); }
+
+Result<model::GuideDocument, VaultError> load_recovery_session(const OpenVault& vault) {
+    return read_encrypted_json(vault, vault.path(layout::kRecoverySessionFile),
+                               [](std::string_view text) { return model::read_guide_document(text); });
+}
+
+Result<void, VaultError> store_recovery_session(const OpenVault& vault, const model::GuideDocument& guide) {
+    if (auto key = vault.master_key(); !key) return unexpected(key.error());
+    auto text = write_stored_guide_json(guide);
+    if (!text) return unexpected(text.error());
+    return write_encrypted_text(vault, vault.path(layout::kRecoverySessionFile), *text);
+}
+
+Result<void, VaultError> remove_recovery_session(const OpenVault& vault) {
+    const auto file = vault.path(layout::kRecoverySessionFile);
+    std::error_code ec;
+    std::filesystem::remove(file, ec);
+    if (ec) return unexpected(VaultError::io(ec, file));
+    return {};
+}
+
+}  // namespace zv::storage

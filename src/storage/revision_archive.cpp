@@ -1,0 +1,60 @@
+#include "storage/revision_archive.hpp"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "storage/vault_files.hpp"
+#include "storage/vault_layout.hpp"
+
+namespace zv::storage {
+
+std::string revision_file_name(std::int64_t unix_ms, unsigned counter) {
+    char stem[48];
+    const int n = counter == 0
+                      ? std::snprintf(stem, sizeof stem, "%016lld", static_cast<long long>(unix_ms))
+                      : std::snprintf(stem, sizeof stem, "%016lld_%03u", static_cast<long long>(unix_ms), counter);
+    std::string name(stem, static_cast<std::size_t>(n));
+    name.append(layout::kJsonFileSuffix);
+    return name;
+}
+
+void archive_guide_file(const OpenVault& vault, const std::filesystem::path& guide_file,
+                        const std::filesystem::path& revisions_dir, const platform::Clock& clock) {
+    std::error_code ec;
+    std::filesystem::create_directories(revisions_dir, ec);
+    if (ec) return;
+
+    const std::int64_t now_ms = platform::unix_millis(clock.now());
+    unsigned counter = 0;
+    auto target = revisions_dir / revision_file_name(now_ms, counter);
+    while (entry_exists(target)) target = revisions_dir / revision_file_name(now_ms, ++counter);
+
+    // A byte copy: the revision stays an envelope under the same key. Written atomically like every
+    // vault file, so a crash never leaves a half-copied revision.
+    auto bytes = read_vault_file(guide_file);
+    if (!bytes || !write_vault_file(vault.root(), target, *bytes)) return;
+
+    auto files = list_revision_files(revisions_dir);
+    if (!files || files->size() <= kKeptRevisions) return;
+    const auto excess = files->size() - kKeptRevisions;
+    for (std::size_t i = 0; i < excess; ++i) std::filesystem::remove((*files)[i], ec);
+}
+
+Result<std::vector<std::filesystem::path>, VaultError> list_revision_files(const std::filesystem::path& dir) {
+    std::error_code ec;
+    std::filesystem::directory_iterator it(dir, ec);
+    if (ec) return unexpected(VaultError::io(ec, dir));
+    std::vector<std::filesystem::path> files;
+    // A failed step ends the iteration with `ec` set.
+    for (; it != std::filesystem::directory_iterator(); it.increment(ec)) {
+        std::error_code kind_ec;
+        if (it->is_regular_file(kind_ec) && !kind_ec) files.push_back(it->path());
+    }
+    if (ec) return unexpected(VaultError::io(ec, dir));
+    std::sort(files.begin(), files.end(), [](const auto& a, const auto& b) {
+        return a.filename().native() < b.filename().native();
+    });
+    return files;
+}
+
+}  // namespace zv::storage

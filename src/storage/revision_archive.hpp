@@ -1,0 +1,33 @@
+#pragma once
+// The archived versions of a guide in "revisions/<guide name>/": names, archiving and listing.
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "platform/clock.hpp"
+#include "storage/open_vault.hpp"
+#include "storage/vault_error.hpp"
+#include "util/result.hpp"
+
+namespace zv::storage {
+
+// At most this many archived versions are kept per guide.
+inline constexpr std::size_t kKeptRevisions = 20;
+
+// "<ms, 16 digits>.json.enc", or with `counter` > 0 "<ms>_<counter, at least 3 digits>.json.enc",
+// so that names sort by archive time and, within one millisecond, by counter.
+std::string revision_file_name(std::int64_t unix_ms, unsigned counter);
+
+// Copies `guide_file` into `revisions_dir` under the first free name for the current time, then
+// deletes the oldest files (by name) beyond kKeptRevisions. Best effort: a failure ends the step
+// quietly, because archiving must never stop the guide itself from being saved.
+void archive_guide_file(const OpenVault& vault, const std::filesystem::path& guide_file,
+                        const std::filesystem::path& revisions_dir, const platform::Clock& clock);
+
+// The regular files in `dir`, sorted by name ascending (byte order). Entries whose kind cannot be
+// read are skipped, subfolders ignored. Io when the folder cannot be listed.
+Result<std::vector<std::filesystem::path>, VaultError> list_revision_files(const std::filesystem::path& dir);
+
+}  // namespace zv::storage
