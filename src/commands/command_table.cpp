@@ -9,6 +9,7 @@
 #include "commands/url_scheme.hpp"
 #include "model/read_export_options.hpp"
 #include "model/read_geometry.hpp"
+#include "model/read_guide.hpp"
 #include "model/read_guide_mode.hpp"
 #include "model/read_handbook.hpp"
 #include "model/read_settings.hpp"
@@ -23,6 +24,16 @@ Required<model::CaptureScope> scope(std::string_view key) { return record(key, m
 Required<model::Rect> rect(std::string_view key) { return record(key, model::read_rect); }
 Required<model::ExportOptions> export_options(std::string_view key) {
     return record(key, model::read_export_options);
+}
+Required<model::GuideDocument> guide(std::string_view key) {
+    return record(key, model::read_guide_document_from_value);
+}
+Required<model::GuideMode> guide_mode(std::string_view key) {
+    return record<model::GuideMode>(key, model::read_guide_mode_from_value);
+}
+Required<model::AppSettings> settings(std::string_view key) { return record(key, model::read_app_settings); }
+Required<model::HandbookDocument> handbook(std::string_view key) {
+    return record(key, model::read_handbook_document);
 }
 
 Result<model::FlagMapResult, std::string> register_url_scheme_command(const PlatformServices& platform) {
@@ -46,10 +57,8 @@ const std::array kCommands = {
     on_loop("search_guides", [](CommandCall& c) { return c.not_built(text("query")); }),
     on_loop("get_guide", [](CommandCall& c) { return c.not_built(text("guideId")); }),
     on_loop("create_guide",
-            [](CommandCall& c) {
-                return c.not_built(text("title"), record<model::GuideMode>("mode", model::read_guide_mode_from_value), text("language"));
-            }),
-    on_loop("save_guide", [](CommandCall& c) { return c.not_built(); }),
+            [](CommandCall& c) { return c.not_built(text("title"), guide_mode("mode"), text("language")); }),
+    on_loop("save_guide", [](CommandCall& c) { return c.not_built(guide("guide")); }),
     on_loop("delete_guide", [](CommandCall& c) { return c.not_built(text("guideId")); }),
     on_loop("list_guide_revisions", [](CommandCall& c) { return c.not_built(text("guideId")); }),
     on_loop("restore_guide_revision", [](CommandCall& c) { return c.not_built(text("guideId"), text("revisionId")); }),
@@ -62,7 +71,7 @@ const std::array kCommands = {
 
     // Settings, policy, deep links and system services.
     on_loop("get_settings", [](CommandCall& c) { return c.not_built(); }),
-    on_loop("update_settings", [](CommandCall& c) { return c.not_built(record("settings", model::read_app_settings)); }),
+    on_loop("update_settings", [](CommandCall& c) { return c.not_built(settings("settings")); }),
     on_loop("get_enforced_policy", [](CommandCall& c) { return c.with_platform(get_enforced_policy); }),
     on_loop("register_url_scheme", [](CommandCall& c) { return c.with_platform(register_url_scheme_command); }),
     on_loop("consume_pending_deep_link", [](CommandCall& c) { return c.with_state(consume_pending_deep_link); }),
@@ -144,7 +153,7 @@ const std::array kCommands = {
     // Handbooks.
     on_loop("list_handbooks", [](CommandCall& c) { return c.not_built(); }),
     on_loop("get_handbook", [](CommandCall& c) { return c.not_built(text("handbookId")); }),
-    on_loop("save_handbook", [](CommandCall& c) { return c.not_built(record("handbook", model::read_handbook_document)); }),
+    on_loop("save_handbook", [](CommandCall& c) { return c.not_built(handbook("handbook")); }),
     on_loop("delete_handbook", [](CommandCall& c) { return c.not_built(text("handbookId")); }),
     on_loop("issue_handbook_privacy_token",
             [](CommandCall& c) { return c.not_built(text("handbookId"), flag("acknowledgeWarnings")); }),

@@ -54,6 +54,7 @@ TEST_F(CommandTest, ArgumentErrorsNameTheKeyAndTheCommand) {
          "invalid args `mode` for command `create_guide`: unknown variant `HOW_TO`, expected one of `how_to`, `problem_report`, `qa_bug`"},
         {"create_guide", R"({"title":"t","mode":{"how_to":null,"qa_bug":null},"language":"ja-JP"})",
          "invalid args `mode` for command `create_guide`: invalid value: map, expected map with a single key"},
+        {"save_guide", R"({"guide":{"id":"g"}})", "invalid args `guide` for command `save_guide`: missing field `schemaVersion`"},
         {"update_settings", R"({"settings":"dark"})",
          "invalid args `settings` for command `update_settings`: invalid type: string \"dark\", expected struct AppSettings"},
         {"show_capture_preview_border", R"({"rect":{"x":1,"y":2,"w":3}})",

@@ -106,12 +106,13 @@ private:
 Result<std::pair<std::string, json::Value>, std::string> parse_call_line(std::string_view line) {
     auto parsed = json::parse_value(line);
     if (!parsed) return unexpected(std::string(text::kInvalidCallLine) + parsed.error().to_string());
-    if (!parsed->is<json::Object>()) return unexpected(std::string(text::kInvalidCallLine) + std::string(text::kExpectedCallObject));
+    const auto not_a_call = [] {
+        return unexpected(std::string(text::kInvalidCallLine) + std::string(text::kExpectedCallObject));
+    };
+    if (!parsed->is<json::Object>()) return not_a_call();
     auto& object = parsed->as<json::Object>();
     const auto cmd = object.find("cmd");
-    if (cmd == object.end() || !cmd->second.is<std::string>()) {
-        return unexpected(std::string(text::kInvalidCallLine) + std::string(text::kExpectedCallObject));
-    }
+    if (cmd == object.end() || !cmd->second.is<std::string>()) return not_a_call();
     const auto args = object.find("args");
     json::Value arguments = args == object.end() ? json::Value(json::Object{}) : std::move(args->second);
     return std::pair{std::move(cmd->second.as<std::string>()), std::move(arguments)};
