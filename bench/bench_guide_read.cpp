@@ -1,0 +1,53 @@
+// Times read_guide_document on the stored text of a 500-step guide against nlohmann::json::parse
+// of the same text, in the same run. Ours builds the typed guide; nlohmann builds its own tree.
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <nlohmann/json.hpp>
+#include <string>
+
+#include "model/read_guide.hpp"
+#include "support/sample_guide.hpp"
+
+namespace {
+
+constexpr std::size_t kSteps = 500;
+constexpr int kRounds = 15;
+constexpr int kRunsPerRound = 10;
+
+// Best mean time of one call, in milliseconds, over several rounds.
+template <typename F>
+double best_ms(F&& run) {
+    double best = 1e300;
+    for (int round = 0; round < kRounds; ++round) {
+        const auto start = std::chrono::steady_clock::now();
+        for (int i = 0; i < kRunsPerRound; ++i) run();
+        const std::chrono::duration<double, std::milli> elapsed = std::chrono::steady_clock::now() - start;
+        best = std::min(best, elapsed.count() / kRunsPerRound);
+    }
+    return best;
+}
+
+}  // namespace
+
+int main() {
+    using namespace zv;
+    const model::GuideDocument guide = fixtures::make_large_guide(kSteps);
+    const std::string text = model::write_guide_json(guide);
+    auto check = model::read_guide_document(text);
+    if (!check || !(*check == guide)) {
+        std::printf("read_guide_document does not give the written guide back\n");
+        return 1;
+    }
+
+    const double ours_ms = best_ms([&] { benchmark::DoNotOptimize(model::read_guide_document(text)); });
+    const double nlohmann_ms = best_ms([&] { benchmark::DoNotOptimize(nlohmann::json::parse(text)); });
+
+    std::printf("guide of %zu steps, %zu bytes (compact)\n", kSteps, text.size());
+    std::printf("read_guide_document    %8.3f ms\n", ours_ms);
+    std::printf("nlohmann::json::parse  %8.3f ms | nlohmann/ours %.2fx\n", nlohmann_ms, nlohmann_ms / ours_ms);
+    return 0;
+}
