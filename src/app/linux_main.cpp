@@ -5,7 +5,9 @@
 #include <vector>
 
 #include "app/start.hpp"
+#include "platform/linux/clock.hpp"
 #include "platform/linux/data_protection.hpp"
+#include "platform/linux/displays.hpp"
 #include "platform/linux/environment.hpp"
 #include "platform/linux/headless_shell.hpp"
 #include "platform/linux/process.hpp"
@@ -18,11 +20,14 @@ int run_with_headless_host(int argc, char** argv) {
     platform::FileRegistry registry(platform::registry_files_from_environment(environment));
     platform::LinuxDataProtection data_protection(platform::user_key_file(environment));
     platform::LinuxProcessRunner processes;
+    platform::SystemClock clock;
+    platform::LinuxDisplays displays;
     platform::HeadlessShell shell(std::cin, std::cout);
 
     const std::vector<std::string> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
-    return run(shell, commands::PlatformServices{registry, environment, data_protection, processes}, arguments,
-               std::cerr);
+    return run(shell,
+               commands::PlatformServices{registry, environment, data_protection, processes, clock, displays},
+               arguments, std::cerr);
 }
 
 }  // namespace zv::app

@@ -10,8 +10,11 @@
 #include <unordered_map>
 
 #include "commands/locked.hpp"
+#include "exporter/privacy_token.hpp"
 #include "model/settings.hpp"
+#include "platform/clock.hpp"
 #include "platform/data_protection.hpp"
+#include "platform/displays.hpp"
 #include "platform/environment.hpp"
 #include "platform/process.hpp"
 #include "platform/registry.hpp"
@@ -29,14 +32,11 @@ struct PlatformServices {
     const platform::Environment& environment;
     platform::DataProtection& data_protection;
     platform::ProcessRunner& processes;
+    const platform::Clock& clock;
+    const platform::Displays& displays;
 };
 
-struct PrivacyTokenEntry {
-    std::string token;
-    std::string target_id;        // the guide or handbook the token was issued for
-    std::int64_t expires_at = 0;  // Unix seconds; not accepted after this second
-    bool operator==(const PrivacyTokenEntry&) const = default;
-};
+using exporter::PrivacyTokenEntry;
 
 // Shared with the recording worker, which keeps its own reference.
 using VaultHandle = std::shared_ptr<Locked<std::optional<storage::OpenVault>>>;

@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 
 #include "app/start.hpp"
+#include "support/fake_clock.hpp"
 #include "support/fake_data_protection.hpp"
+#include "support/fake_displays.hpp"
 #include "support/fake_environment.hpp"
 #include "support/fake_process.hpp"
 #include "support/fake_registry.hpp"
@@ -26,7 +28,8 @@ protected:
     void TearDown() override { std::filesystem::remove_all(root); }
 
     int start(std::vector<std::string> arguments = {}) {
-        return run(shell, commands::PlatformServices{registry, environment, protection, processes}, arguments, errors);
+        return run(shell, commands::PlatformServices{registry, environment, protection, processes, clock, displays},
+                   arguments, errors);
     }
 
     std::filesystem::path root;
@@ -34,6 +37,8 @@ protected:
     test::FakeEnvironment environment;
     test::FakeDataProtection protection;
     test::FakeProcessRunner processes;
+    test::FakeClock clock;
+    test::FakeDisplays displays;
     test::FakeShell shell;
     std::ostringstream errors;
 };
@@ -44,8 +49,8 @@ TEST_F(StartTest, RegistersTheStateInstallsTheDispatcherAndRunsTheContext) {
     ASSERT_NE(shell.managed_state().get<commands::AppState>(), nullptr);
     // A second state of the same type is refused: the one registered stays.
     EXPECT_FALSE(shell.managed_state().manage(std::make_shared<commands::AppState>(
-        commands::PlatformServices{registry, environment, protection, processes}, "", false, std::nullopt,
-        std::nullopt)));
+        commands::PlatformServices{registry, environment, protection, processes, clock, displays}, "", false,
+        std::nullopt, std::nullopt)));
 
     ASSERT_TRUE(shell.ran_with.has_value());
     ASSERT_EQ(shell.ran_with->windows.size(), 1u);

@@ -11,7 +11,9 @@
 #include "commands/app_state.hpp"
 #include "commands/dispatcher.hpp"
 #include "json/text_in.hpp"
+#include "support/fake_clock.hpp"
 #include "support/fake_data_protection.hpp"
+#include "support/fake_displays.hpp"
 #include "support/fake_environment.hpp"
 #include "support/fake_process.hpp"
 #include "support/fake_registry.hpp"
@@ -33,7 +35,9 @@ protected:
     }
     void TearDown() override { std::filesystem::remove_all(root); }
 
-    PlatformServices services() { return PlatformServices{registry, environment, protection, processes}; }
+    PlatformServices services() {
+        return PlatformServices{registry, environment, protection, processes, clock, displays};
+    }
 
     // Builds the state from `arguments` and starts dispatching on the fake shell.
     AppState& start(std::vector<std::string> arguments = {}) {
@@ -59,6 +63,8 @@ protected:
     test::FakeEnvironment environment;
     test::FakeDataProtection protection;
     test::FakeProcessRunner processes;
+    test::FakeClock clock;
+    test::FakeDisplays displays;
     test::FakeShell shell;
 };
 
