@@ -156,9 +156,11 @@ TEST(ReadGuide, StoredTextMessages) {
         {with_metadata(R"("m")"), R"(invalid type: string "m", expected struct GuideMetadata)"},
         // A wrong value is met before the closing brace that reveals a missing key.
         {with_metadata(
-             R"({"title":{},"author":"a","createdAt":5,"updatedAt":"u","brandColor":"b","revisions":[],"approvers":[]})"),
+             R"({"title":{},"author":"a","createdAt":5,"updatedAt":"u","brandColor":"b","revisions":[],)"
+             R"("approvers":[]})"),
          "invalid type: integer `5`, expected a string"},
-        {with_metadata(R"({"title":{},"createdAt":"c","updatedAt":"u","brandColor":"b","revisions":[],"approvers":[]})"),
+        {with_metadata(
+             R"({"title":{},"createdAt":"c","updatedAt":"u","brandColor":"b","revisions":[],"approvers":[]})"),
          "missing field `author`"},
         {with_system(R"({"osVersion":"o","cpu":"c","ramGb":null,"displays":[]})"),
          "invalid type: null, expected f64"},
@@ -199,7 +201,8 @@ TEST(ReadGuide, StoredTextMessages) {
 
 TEST(ReadGuide, CoverValuesThatRead) {
     const std::string revision = R"({"version":"1","date":"d","author":"a","note":"n","extra":{"a":[[[[{}]]]]}})";
-    auto guide = read_guide_document(with_metadata(metadata_with("revisions", "[" + revision + R"(,["2","e","b","m"]])")));
+    const std::string revisions = "[" + revision + R"(,["2","e","b","m"]])";
+    auto guide = read_guide_document(with_metadata(metadata_with("revisions", revisions)));
     ASSERT_TRUE(guide) << guide.error().to_string();
     ASSERT_EQ(guide->metadata.revisions.size(), 2u);
     EXPECT_EQ(guide->metadata.revisions[0], (RevisionEntry{"1", "d", "a", "n"}));

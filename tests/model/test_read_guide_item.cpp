@@ -27,17 +27,16 @@ std::string outcome(const Result<T, json::ReadError>& r) {
 }
 
 // A record as it reaches its reader: part of a buffered guide item.
-template <typename T>
-Result<T, json::ReadError> read_buffered(std::string_view text) {
+json::Subtree buffered(std::string_view text) {
     json::TextIn in(text);
     auto subtree = in.buffer();
-    if (!subtree) return unexpected(std::move(subtree).error());
-    return json::read_from_subtree<T>(std::move(*subtree));
+    EXPECT_TRUE(subtree) << text;
+    return subtree ? std::move(*subtree) : json::Subtree{};
 }
 
 template <typename T>
-void expect_buffered(const std::vector<Case>& cases) {
-    for (const auto& c : cases) EXPECT_EQ(outcome(read_buffered<T>(c.text)), c.expected) << c.text;
+void expect_cases(Result<T, json::ReadError> (*read)(json::Subtree), const std::vector<Case>& cases) {
+    for (const auto& c : cases) EXPECT_EQ(outcome(read(buffered(c.text))), c.expected) << c.text;
 }
 
 // An item at the top level of a guide, from stored text and from a parsed argument; where the two
@@ -75,7 +74,7 @@ TEST(ReadGuideItem, TagAtAnyPositionReadsTheSame) {
         auto read = json::read_from_text<GuideItem>(text);
         ASSERT_TRUE(read) << text << ": " << read.error().message;
         EXPECT_EQ(*read, expected);
-        auto nested = read_buffered<GuideItem>(text);
+        auto nested = read_guide_item_from_content(buffered(text));
         ASSERT_TRUE(nested);
         EXPECT_EQ(*nested, expected);
     }
@@ -124,7 +123,7 @@ TEST(ReadGuideItem, TagMessagesAtTheTopLevel) {
 TEST(ReadGuideItem, RepeatedTagIsRefusedInTextAndLostInAParsedValue) {
     const char* text = R"({"type":"section","type":"section","id":"s1","title":{}})";
     EXPECT_EQ(outcome(json::read_from_text<GuideItem>(text)), "duplicate field `type`");
-    EXPECT_EQ(outcome(read_buffered<GuideItem>(text)), "duplicate field `type`");
+    EXPECT_EQ(outcome(read_guide_item_from_content(buffered(text))), "duplicate field `type`");
     EXPECT_EQ(outcome(json::read_from_value<GuideItem>(*json::parse_value(text))), kOk);
     EXPECT_EQ(outcome(json::read_from_text<GuideItem>(R"({"type":"section","id":"a","title":{},"id":"b"})")),
               "duplicate field `id`");
@@ -138,7 +137,7 @@ TEST(ReadGuideItem, InsideABranchCaseTheTagMayBeAnIndex) {
         {R"({"type":-1,"id":"s"})", "invalid type: integer `-1`, expected variant identifier"},
         {R"({"type":1.0,"id":"s"})", "invalid type: floating point `1.0`, expected variant identifier"},
     };
-    expect_buffered<GuideItem>(cases);
+    expect_cases(read_guide_item_from_content, cases);
 
     // Branches nest: a case holding a branch whose case holds a step (sub-steps defaulted there).
     const std::string inner = R"({"type":"branch","id":"b2","title":{},"cases":[{"id":"c2","condition":{},"items":[)" +
@@ -155,7 +154,8 @@ TEST(ReadGuideItem, InsideABranchCaseTheTagMayBeAnIndex) {
 }
 
 TEST(ReadGuideItem, StepMessages) {
-    const std::string sub_step = R"({"type":"step","id":"ss","action":)" + kAction + R"(,"text":{},"notes":[],"captures":[]})";
+    const std::string sub_step =
+        R"({"type":"step","id":"ss","action":)" + kAction + R"(,"text":{},"notes":[],"captures":[]})";
     const std::vector<Case> cases = {
         {step(kStepBody), kOk},
         {step(kStepBody + R"(,"target":null,"expectedResult":null,"subSteps":[)" + sub_step + "]"), kOk},
@@ -172,7 +172,8 @@ TEST(ReadGuideItem, StepMessages) {
         {R"(["step","s",)" + kAction + R"(,null,{},null,[],[]])", kOk},
         {R"(["step","s",)" + kAction + R"(,null,{},null,[]])",
          "invalid length 6, expected struct StepItem with 8 elements"},
-        {R"(["step","s",)" + kAction + R"(,null,{},null,[],[],[],1])", "invalid length 9, expected 8 elements in sequence"},
+        {R"(["step","s",)" + kAction + R"(,null,{},null,[],[],[],1])",
+         "invalid length 9, expected 8 elements in sequence"},
         {step(kStepBody + R"(,"captures":[null])"),
          "duplicate field `captures` | value: invalid type: null, expected struct CaptureItem"},
         {step(R"("id":"s","action":)" + kAction + R"(,"text":{},"notes":[],"captures":[null])"),
@@ -191,6 +192,29 @@ TEST(ReadGuideItem, StepMessages) {
     };
     for (const auto& c : cases) EXPECT_EQ(top_level(c.text), c.expected) << c.text;
 
+    // The body of a step item, its tag already taken out: "type" is no key of it.
+    expect_cases(read_step_item, {
+        {"{" + kStepBody + R"(,"type":7})", kOk},
+        {R"(["s",)" + kAction + R"(,null,{},null,[],[]])", kOk},
+        {R"(["s",)" + kAction + R"(,null,{},null,[]])", "invalid length 6, expected struct StepItem with 8 elements"},
+        {"null", "invalid type: null, expected struct StepItem"},
+    });
+    expect_cases(read_branch_case, {
+        {R"(["c",{},[]])", kOk},
+        {R"({"id":"c","condition":{},"items":[{"type":"branch","id":"b","title":{},"cases":[]}]})", kOk},
+        {R"({"id":"c","condition":{},"items":[{"type":"branch","id":"b","title":{}}]})", "missing field `cases`"},
+    });
+    expect_cases(read_step_instruction_entry, {
+        {R"(["a",false])", kOk},
+        {R"(["a",false,1])", "invalid length 3, expected 2 elements in sequence"},
+        {R"({"instruction":"a","edited":1})", "invalid type: integer `1`, expected a boolean"},
+    });
+    expect_cases(read_step_note, {
+        {R"({"kind":"","text":{}})", kOk},
+        {R"({"text":{}})", "missing field `kind`"},
+        {R"({"kind":"tip","text":{},"kind":"tip"})", "duplicate field `kind`"},
+    });
+
     auto read = json::read_from_text<GuideItem>(
         step(R"("id":"s","action":)" + kAction +
              R"(,"text":{"ja-JP":{"instruction":"a","edited":false},"ja-JP":{"instruction":"b","edited":true}},)"
@@ -205,7 +229,7 @@ TEST(ReadGuideItem, StepMessages) {
 
 TEST(ReadGuideItem, SubStepMessages) {
     const std::string body = R"("id":"ss","action":)" + kAction + R"(,"text":{},"notes":[],"captures":[])";
-    expect_buffered<SubStepItem>({
+    expect_cases(read_sub_step_item, {
         {R"({"type":"anything",)" + body + "}", kOk},
         {R"({"type":"step",)" + body + R"(,"target":null,"expectedResult":null})", kOk},
         {R"({"type":"step","id":"ss","action":null,"text":{},"notes":[],"captures":[]})",
@@ -215,21 +239,23 @@ TEST(ReadGuideItem, SubStepMessages) {
         {R"({"type":"step","id":"ss","action":)" + kAction + R"(,"text":{},"captures":[]})", "missing field `notes`"},
         {R"({"type":"step","id":"ss","action":)" + kAction + R"(,"text":"x","notes":[],"captures":[]})",
          R"(invalid type: string "x", expected a map)"},
-        {R"({"type":"step","id":"ss","action":)" + kAction + R"(,"text":{"en-US":{"instruction":"a"}},"notes":[],"captures":[]})",
+        {R"({"type":"step","id":"ss","action":)" + kAction +
+             R"(,"text":{"en-US":{"instruction":"a"}},"notes":[],"captures":[]})",
          "missing field `edited`"},
         {R"(["step","ss",)" + kAction + R"(,null,{},null,[],[]])", kOk},
         {R"(["step","ss",)" + kAction + R"(,null,{},null,[]])",
          "invalid length 7, expected struct SubStepItem with 8 elements"},
-        {R"(["step","ss",)" + kAction + R"(,null,{},null,[],[],1])", "invalid length 9, expected 8 elements in sequence"},
+        {R"(["step","ss",)" + kAction + R"(,null,{},null,[],[],1])",
+         "invalid length 9, expected 8 elements in sequence"},
         {"7", "invalid type: integer `7`, expected struct SubStepItem"},
     });
-    auto read = read_buffered<SubStepItem>(R"({"type":"step",)" + body + "}");
+    auto read = read_sub_step_item(buffered(R"({"type":"step",)" + body + "}"));
     ASSERT_TRUE(read);
     EXPECT_EQ(read->type, "step");
 }
 
 TEST(ReadGuideItem, ActionAndTargetMessages) {
-    expect_buffered<ActionInfo>({
+    expect_cases(read_action_info, {
         {kAction, kOk},
         {R"({"type":"t","timestamp":"t","keys":null,"point":null,"endPoint":null})", kOk},
         {R"({"type":"t"})", "missing field `timestamp`"},
@@ -238,12 +264,13 @@ TEST(ReadGuideItem, ActionAndTargetMessages) {
         {R"({"type":"t","timestamp":"t","point":[10]})", "invalid length 1, expected struct Point with 2 elements"},
         {R"({"type":"t","timestamp":"t","point":{"x":"3","y":1}})", R"(invalid type: string "3", expected f64)"},
     });
-    auto action = read_buffered<ActionInfo>(R"({"type":"t","timestamp":"t","point":[10,20],"endPoint":{"x":3,"y":-2}})");
+    auto action =
+        read_action_info(buffered(R"({"type":"t","timestamp":"t","point":[10,20],"endPoint":{"x":3,"y":-2}})"));
     ASSERT_TRUE(action);
     EXPECT_EQ(action->point, (Point{10, 20}));
     EXPECT_EQ(action->end_point, (Point{3, -2}));
 
-    expect_buffered<TargetInfo>({
+    expect_cases(read_target_info, {
         {R"({"processName":"p","windowTitle":"w","uiaAvailable":true})", kOk},
         {R"({"processName":"p","windowTitle":"w","uiaAvailable":null})", "invalid type: null, expected a boolean"},
         {R"({"processName":"p","windowTitle":"w","uiaAvailable":"true"})",
@@ -255,7 +282,7 @@ TEST(ReadGuideItem, ActionAndTargetMessages) {
 
 TEST(ReadGuideItem, CaptureMessages) {
     const std::string lists = R"("annotations":[],"privacyFindings":[])";
-    expect_buffered<CaptureItem>({
+    expect_cases(read_capture_item, {
         {kCapture, kOk},
         {capture(R"("width":1,"height":2,"cutouts":[],)" + lists), kOk},
         {capture(R"("width":1,"height":2,"cutouts":null,)" + lists), "invalid type: null, expected a sequence"},
@@ -277,13 +304,6 @@ TEST(ReadGuideItem, CaptureMessages) {
         {R"({"id":"c","sha256":"h","timing":"t","displayId":"d","height":2,)" + lists + "}",
          "missing field `imageFile`"},
         {capture(R"("width":1,"height":2,"frameStyle":{},)" + lists), "missing field `preset`"},
-        {capture(R"("width":1,"height":2,"frameStyle":"none",)" + lists),
-         R"(invalid type: string "none", expected struct FrameStyle)"},
-        {capture(R"("width":1,"height":2,"frameStyle":["none"],)" + lists), kOk},
-        {capture(R"("width":1,"height":2,"frameStyle":[],)" + lists),
-         "invalid length 0, expected struct FrameStyle with 1 element"},
-        {capture(R"("width":1,"height":2,"frameStyle":["a","b"],)" + lists),
-         "invalid length 2, expected 1 element in sequence"},
         {capture(R"("width":1,"height":2,"crop":{"x":0,"y":0,"w":1},)" + lists), "missing field `h`"},
         {R"(["c","i","h","t","d",1,2,null,[],null,[],[]])", kOk},
         {R"(["c","i","h","t","d",1,2,null])", "invalid length 9, expected struct CaptureItem with 12 elements"},
@@ -292,7 +312,18 @@ TEST(ReadGuideItem, CaptureMessages) {
         {R"(["c","i","h","t","d",1,2.5])", "invalid type: floating point `2.5`, expected u32"},
         {"null", "invalid type: null, expected struct CaptureItem"},
     });
-    auto without_cutouts = read_buffered<CaptureItem>(kCapture);
+    expect_cases(read_frame_style, {
+        {R"({})", "missing field `preset`"},
+        {R"("none")",
+         R"(invalid type: string "none", expected struct FrameStyle)"},
+        {R"(["none"])", kOk},
+        {R"([])",
+         "invalid length 0, expected struct FrameStyle with 1 element"},
+        {R"(["a","b"])",
+         "invalid length 2, expected 1 element in sequence"},
+    });
+
+    auto without_cutouts = read_capture_item(buffered(kCapture));
     ASSERT_TRUE(without_cutouts);
     EXPECT_TRUE(without_cutouts->cutouts.empty());
     EXPECT_FALSE(without_cutouts->crop);
@@ -300,7 +331,7 @@ TEST(ReadGuideItem, CaptureMessages) {
 }
 
 TEST(ReadGuideItem, CutoutMessages) {
-    expect_buffered<CutoutItem>({
+    expect_cases(read_cutout_item, {
         {R"({"id":"x","direction":"","start":10,"end":-5,"edgeStyle":""})", kOk},
         {R"({"id":"x","direction":"h","start":"10","end":1,"edgeStyle":"w"})",
          R"(invalid type: string "10", expected f64)"},
@@ -309,53 +340,57 @@ TEST(ReadGuideItem, CutoutMessages) {
         {"5", "invalid type: integer `5`, expected struct CutoutItem"},
         {R"(["x","h",1,2])", "invalid length 4, expected struct CutoutItem with 5 elements"},
     });
-    auto cutout = read_buffered<CutoutItem>(R"(["x","vertical",10,2.5,"jagged"])");
+    auto cutout = read_cutout_item(buffered(R"(["x","vertical",10,2.5,"jagged"])"));
     ASSERT_TRUE(cutout);
     EXPECT_EQ(*cutout, (CutoutItem{"x", "vertical", 10.0, 2.5, "jagged"}));
 }
 
 TEST(ReadGuideItem, AnnotationAndGeometryMessages) {
-    expect_buffered<AnnotationItem>({
+    expect_cases(read_annotation_item, {
         {annotation(kGeometry), kOk},
         {annotation(kGeometry, ""), "missing field `style`"},
         {annotation(kGeometry, R"(,"style":null)"), "invalid type: null, expected struct AnnotationStyle"},
         {annotation(kGeometry, R"(,"style":{},"text":null,"text":"a")"), "duplicate field `text`"},
-        {annotation(R"({"x":5,"y":6})"), "missing field `shape`"},
-        {annotation(R"({"shape":"Point","x":5,"y":6})"),
-         "unknown variant `Point`, expected one of `rect`, `line`, `point`"},
-        {annotation(R"({"shape":2,"x":5,"y":6})"), kOk},
-        {annotation(R"({"shape":3,"x":5,"y":6})"), "invalid value: integer `3`, expected variant index 0 <= i < 3"},
-        {annotation(R"({"shape":"point","shape":"point","x":5,"y":6})"), "duplicate field `shape`"},
-        {annotation(R"("rect")"), R"(invalid type: string "rect", expected internally tagged enum AnnotationGeometry)"},
-        {annotation(R"({"shape":"point","x":5})"), "missing field `y`"},
-        {annotation(R"(["rect",1,2,3])"), "invalid length 3, expected struct variant AnnotationGeometry::Rect with 4 elements"},
-        {annotation(R"(["point",1,2,3])"), "invalid length 3, expected 2 elements in sequence"},
-        {annotation(R"({"shape":"line","points":[0,0,10,10]})"), kOk},
-        {annotation(R"(["line",[0,0,10,10]])"), kOk},
-        {annotation(R"(["line"])"), "invalid length 0, expected struct variant AnnotationGeometry::Line with 1 element"},
-        {annotation(R"(["line",[0,0,10,10],1])"), "invalid length 2, expected 1 element in sequence"},
-        {annotation(R"({"shape":"line"})"), "missing field `points`"},
-        {annotation(R"({"shape":"line","points":[0,0,10]})"), "invalid length 3, expected an array of length 4"},
-        {annotation(R"({"shape":"line","points":[0,0,10,10,5]})"), "invalid length 5, expected 4 elements in sequence"},
-        {annotation(R"({"shape":"line","points":null})"), "invalid type: null, expected an array of length 4"},
-        {annotation(R"({"shape":"line","points":[0,"a"]})"), R"(invalid type: string "a", expected f64)"},
         {R"(["a","box","manual",)" + kGeometry + R"(,{},null])", kOk},
         {R"(["a","box","manual",)" + kGeometry + R"(,{},null,1])", "invalid length 7, expected 6 elements in sequence"},
-        {R"(["a","box","manual",)" + kGeometry + R"(,{}])", "invalid length 5, expected struct AnnotationItem with 6 elements"},
+        {R"(["a","box","manual",)" + kGeometry + R"(,{}])",
+         "invalid length 5, expected struct AnnotationItem with 6 elements"},
     });
-    auto rect = read_buffered<AnnotationItem>(annotation(R"({"shape":"rect","x":1,"y":-2,"w":3,"h":4})",
-                                                         R"(,"style":{},"text":"")"));
+    expect_cases(read_annotation_geometry, {
+        {R"({"x":5,"y":6})", "missing field `shape`"},
+        {R"({"shape":"Point","x":5,"y":6})",
+         "unknown variant `Point`, expected one of `rect`, `line`, `point`"},
+        {R"({"shape":2,"x":5,"y":6})", kOk},
+        {R"({"shape":3,"x":5,"y":6})", "invalid value: integer `3`, expected variant index 0 <= i < 3"},
+        {R"({"shape":"point","shape":"point","x":5,"y":6})", "duplicate field `shape`"},
+        {R"("rect")", R"(invalid type: string "rect", expected internally tagged enum AnnotationGeometry)"},
+        {R"({"shape":"point","x":5})", "missing field `y`"},
+        {R"(["rect",1,2,3])", "invalid length 3, expected struct variant AnnotationGeometry::Rect with 4 elements"},
+        {R"(["point",1,2,3])", "invalid length 3, expected 2 elements in sequence"},
+        {R"({"shape":"line","points":[0,0,10,10]})", kOk},
+        {R"(["line",[0,0,10,10]])", kOk},
+        {R"(["line"])", "invalid length 0, expected struct variant AnnotationGeometry::Line with 1 element"},
+        {R"(["line",[0,0,10,10],1])", "invalid length 2, expected 1 element in sequence"},
+        {R"({"shape":"line"})", "missing field `points`"},
+        {R"({"shape":"line","points":[0,0,10]})", "invalid length 3, expected an array of length 4"},
+        {R"({"shape":"line","points":[0,0,10,10,5]})", "invalid length 5, expected 4 elements in sequence"},
+        {R"({"shape":"line","points":null})", "invalid type: null, expected an array of length 4"},
+        {R"({"shape":"line","points":[0,"a"]})", R"(invalid type: string "a", expected f64)"},
+    });
+
+    auto rect = read_annotation_item(buffered(annotation(R"({"shape":"rect","x":1,"y":-2,"w":3,"h":4})",
+                                                         R"(,"style":{},"text":"")")));
     ASSERT_TRUE(rect);
     EXPECT_EQ(rect->geometry, (AnnotationGeometry{RectShape{1, -2, 3, 4}}));
     EXPECT_EQ(rect->text, "");
-    auto point = read_buffered<AnnotationItem>(annotation(R"({"shape":2,"x":5,"y":6})"));
+    auto point = read_annotation_item(buffered(annotation(R"({"shape":2,"x":5,"y":6})")));
     ASSERT_TRUE(point);
     EXPECT_EQ(point->geometry, (AnnotationGeometry{PointShape{5, 6}}));
     EXPECT_FALSE(point->text);
 }
 
 TEST(ReadGuideItem, StyleMessages) {
-    expect_buffered<AnnotationStyle>({
+    expect_cases(read_annotation_style, {
         {"{}", kOk},
         {R"({"color":null,"strokeWidth":null,"fontSize":null,"method":null,"number":null,"x":[{}]})", kOk},
         {R"({"number":4294967295,"fontSize":-12,"strokeWidth":4})", kOk},
@@ -372,22 +407,29 @@ TEST(ReadGuideItem, StyleMessages) {
 
 TEST(ReadGuideItem, FindingMessages) {
     const char* kinds = "`email`, `phone`, `credit_card`, `ip_address`, `my_number`, `iban`";
-    expect_buffered<PrivacyFinding>({
+    expect_cases(read_pii_kind, {
+        {R"("credit_card")", kOk},
+        {R"({"email":null})", kOk},
+        {R"({"email":{}})", kOk},
+        {R"({"email":1})", "invalid type: integer `1`, expected unit"},
+        {R"({"email":{"a":null}})", "invalid type: map, expected unit"},
+        {"{}", "invalid value: map, expected map with a single key"},
+        {R"({"email":null,"phone":null})", "invalid value: map, expected map with a single key"},
+        {"5", "invalid type: integer `5`, expected string or map"},
+        {"0", "invalid type: integer `0`, expected string or map"},
+        {R"("creditcard")", std::string("unknown variant `creditcard`, expected one of ") + kinds},
+        {R"({"creditcard":5})", std::string("unknown variant `creditcard`, expected one of ") + kinds},
+    });
+    expect_cases(read_finding_status, {
+        {R"({"masked":{}})", kOk},
+        {R"("Pending")", "unknown variant `Pending`, expected one of `pending`, `masked`, `ignored`"},
+        {"null", "invalid type: null, expected string or map"},
+    });
+    expect_cases(read_privacy_finding, {
         {finding(R"("credit_card")"), kOk},
-        {finding(R"({"email":null})"), kOk},
-        {finding(R"({"email":{}})"), kOk},
         {finding(R"({"email":1})"), "invalid type: integer `1`, expected unit"},
-        {finding(R"({"email":{"a":null}})"), "invalid type: map, expected unit"},
-        {finding("{}"), "invalid value: map, expected map with a single key"},
-        {finding(R"({"email":null,"phone":null})"), "invalid value: map, expected map with a single key"},
-        {finding("5"), "invalid type: integer `5`, expected string or map"},
-        {finding("0"), "invalid type: integer `0`, expected string or map"},
-        {finding(R"("creditcard")"), std::string("unknown variant `creditcard`, expected one of ") + kinds},
-        {finding(R"({"creditcard":5})"), std::string("unknown variant `creditcard`, expected one of ") + kinds},
-        {finding(R"("email")", R"({"masked":{}})"), kOk},
         {finding(R"("email")", R"("Pending")"),
          "unknown variant `Pending`, expected one of `pending`, `masked`, `ignored`"},
-        {finding(R"("email")", "null"), "invalid type: null, expected string or map"},
         {R"({"id":"pf","kind":"email","rect":{"x":0,"y":0,"w":1},"status":"pending"})", "missing field `h`"},
         {R"({"rect":{"x":0,"y":0,"w":1,"h":1},"status":"pending"})", "missing field `id`"},
         {R"({"id":"pf","kind":"email","rect":[0,0,1,1],"status":"ignored","annotation_id":"x"})", kOk},
@@ -397,8 +439,8 @@ TEST(ReadGuideItem, FindingMessages) {
         {R"(["pf","email",{"x":0,"y":0,"w":1,"h":1},"pending",null,1])",
          "invalid length 6, expected 5 elements in sequence"},
     });
-    auto read = read_buffered<PrivacyFinding>(
-        R"({"id":"pf","kind":{"iban":{}},"rect":[1,2,3,4],"status":{"ignored":null},"annotationId":"ann"})");
+    auto read = read_privacy_finding(buffered(
+        R"({"id":"pf","kind":{"iban":{}},"rect":[1,2,3,4],"status":{"ignored":null},"annotationId":"ann"})"));
     ASSERT_TRUE(read);
     EXPECT_EQ(*read, (PrivacyFinding{"pf", PiiKind::Iban, {1, 2, 3, 4}, FindingStatus::Ignored, "ann"}));
 }
