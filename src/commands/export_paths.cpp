@@ -1,0 +1,101 @@
+#include "commands/export_paths.hpp"
+
+#include <array>
+#include <utility>
+
+#include "util/unicode_text.hpp"
+
+namespace zv::commands {
+namespace {
+
+constexpr std::string_view kExportFolder = "Zentrovale_Exports";
+constexpr std::string_view kDocumentsFolder = "Documents";
+constexpr std::string_view kProfileVariable = "USERPROFILE";
+constexpr std::string_view kDefaultNamePrefix = "Zentrovale_";
+
+using ExtensionRule = std::pair<std::string_view, std::string_view>;  // format id, extension
+
+constexpr std::array kExportExtensions = {
+    ExtensionRule{"problem_report_zip", "zip"},
+    ExtensionRule{"html_demo", "html"},
+    ExtensionRule{"markdown", "md"},
+};
+
+// Bundle files take their extension from this list, and "html" for every other format.
+constexpr std::array kBundleExtensions = {
+    ExtensionRule{"pdf", "pdf"},   ExtensionRule{"markdown", "md"}, ExtensionRule{"docx", "docx"},
+    ExtensionRule{"xlsx", "xlsx"}, ExtensionRule{"pptx", "pptx"},
+};
+constexpr std::string_view kBundleFallbackExtension = "html";
+
+template <std::size_t N>
+std::string_view find_extension(const std::array<ExtensionRule, N>& rules, std::string_view format,
+                                std::string_view fallback) {
+    for (const auto& [id, extension] : rules) {
+        if (id == format) return extension;
+    }
+    return fallback;
+}
+
+bool is_separator(char c) { return c == '\\' || c == '/'; }
+bool is_ascii_letter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+bool has_drive(std::string_view path) { return path.size() >= 2 && is_ascii_letter(path[0]) && path[1] == ':'; }
+
+// The drive ("C:") or the UNC server ("\\server") that starts `path`; empty when there is none.
+std::string_view windows_root_name(std::string_view path) {
+    if (has_drive(path)) return path.substr(0, 2);
+    if (path.size() > 2 && is_separator(path[0]) && is_separator(path[1]) && !is_separator(path[2])) {
+        std::size_t end = 2;
+        while (end < path.size() && !is_separator(path[end])) ++end;
+        return path.substr(0, end);
+    }
+    return {};
+}
+
+}  // namespace
+
+std::filesystem::path resolve_export_dir(const platform::Environment& environment) {
+    if (const auto profile = environment.variable(kProfileVariable)) {
+        return std::filesystem::path(*profile) / kDocumentsFolder / kExportFolder;
+    }
+    return environment.temp_dir() / kExportFolder;
+}
+
+std::string resolve_output_path(const platform::Environment& environment, std::string_view output,
+                                std::string_view default_name) {
+    if (util::trim_unicode_whitespace(output).empty()) {
+        return (resolve_export_dir(environment) / default_name).string();
+    }
+    const std::filesystem::path given(output);
+    if (given.is_absolute()) return std::string(output);
+    return (resolve_export_dir(environment) / given).string();
+}
+
+bool is_windows_absolute_path(std::string_view path) {
+    if (has_drive(path)) return path.size() > 2 && is_separator(path[2]);
+    return path.size() >= 2 && is_separator(path[0]) && is_separator(path[1]);
+}
+
+std::string join_windows_path(std::string_view base, std::string_view path) {
+    if (is_windows_absolute_path(path) || has_drive(path)) return std::string(path);
+    if (!path.empty() && is_separator(path[0])) return std::string(windows_root_name(base)) + std::string(path);
+    std::string joined(base);
+    if (!joined.empty() && !is_separator(joined.back()) && !path.empty()) joined.push_back('\\');
+    joined += path;
+    return joined;
+}
+
+std::string default_export_file_name(std::string_view id, std::string_view format) {
+    std::string name(kDefaultNamePrefix);
+    name.append(id).append(".").append(find_extension(kExportExtensions, format, format));
+    return name;
+}
+
+std::string bundle_file_name(std::string_view guide_id, std::string_view language, std::string_view format) {
+    std::string name(guide_id);
+    name.append("_").append(language).append(".");
+    name.append(find_extension(kBundleExtensions, format, kBundleFallbackExtension));
+    return name;
+}
+
+}  // namespace zv::commands

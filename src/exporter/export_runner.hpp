@@ -1,0 +1,47 @@
+#pragma once
+// The gate every export passes before a writer runs: the privacy-check token, the output folder and
+// the choice of the writer by format id.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "exporter/export_error.hpp"
+#include "exporter/privacy_token.hpp"
+#include "model/export_options.hpp"
+#include "model/guide.hpp"
+#include "model/handbook.hpp"
+#include "util/result.hpp"
+
+namespace zv::exporter {
+
+// Image name (a capture's `imageFile`) to the stored picture bytes.
+using PictureMap = std::unordered_map<std::string, std::vector<std::uint8_t>>;
+
+inline constexpr std::string_view kSharedPackageFormat = "zvale";
+
+// A guide export, given the token exactly as received, the entry stored under it (if any) and the
+// current time in Unix seconds. Checks the token against the guide's id, refuses a shared package
+// asked to be encrypted without a password, creates the output's parent folder and runs the writer
+// of the format id (an unknown id: UnsupportedFormat).
+Result<model::ExportResult, ExportError> run_export(const model::GuideDocument& guide, const PictureMap& pictures,
+                                                   std::string_view format, const std::string& output_path,
+                                                   const model::ExportOptions& options, std::string_view token,
+                                                   const std::optional<PrivacyTokenEntry>& entry, std::int64_t now);
+
+// A handbook export: the same gate with the handbook's id as the token's target.
+Result<model::ExportResult, ExportError> export_handbook_document(
+    const model::HandbookDocument& handbook, const std::vector<model::GuideDocument>& guides,
+    const PictureMap& pictures, std::string_view format, const std::string& output_path, bool include_checkboxes,
+    std::string_view token, const std::optional<PrivacyTokenEntry>& entry, std::int64_t now);
+
+// Writes the guide's texts for translation into `target_language` to `output_path` as given (no
+// folder is created); returns the number of bytes written.
+Result<std::uint64_t, ExportError> export_xliff_file(const model::GuideDocument& guide,
+                                                     std::string_view target_language,
+                                                     const std::string& output_path);
+
+}  // namespace zv::exporter

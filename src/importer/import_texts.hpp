@@ -1,0 +1,12 @@
+#pragma once
+// The texts of import failures.
+
+#include <string_view>
+
+namespace zv::importer::texts {
+
+inline constexpr std::string_view kXliffReadFailedPrefix = "XLIFF 読み込み失敗: ";
+// The file was read, but this build cannot take its content apart.
+inline constexpr std::string_view kReaderNotAvailable = "この形式の読み込みはこのビルドでは利用できません";
+
+}  // namespace zv::importer::texts
