@@ -1,0 +1,195 @@
+#include "commands/export_commands.hpp"
+
+#include <algorithm>
+#include <array>
+#include <filesystem>
+#include <system_error>
+
+#include "commands/export_command_texts.hpp"
+#include "commands/export_paths.hpp"
+#include "commands/library_texts.hpp"
+#include "commands/privacy_tokens.hpp"
+#include "commands/vault_access.hpp"
+#include "exporter/export_runner.hpp"
+#include "exporter/exported_captures.hpp"
+#include "exporter/export_texts.hpp"
+#include "storage/capture_images.hpp"
+#include "storage/guides.hpp"
+#include "storage/handbooks.hpp"
+#include "util/unicode_text.hpp"
+
+namespace zv::commands {
+namespace {
+
+// The specified viewer first; where it does not exist, the desktop's own opener.
+constexpr std::array<std::string_view, 2> kFolderViewers = {"explorer", "xdg-open"};
+
+template <typename T>
+Result<T, std::string> with_export_message(Result<T, exporter::ExportError> outcome) {
+    if (!outcome) return unexpected(exporter::message(outcome.error()));
+    return std::move(outcome).value();
+}
+
+void load_picture(const storage::OpenVault& vault, const model::CaptureItem& capture,
+                  exporter::PictureMap& pictures) {
+    // A picture that cannot be loaded is left out; the export goes on without it.
+    if (auto bytes = storage::load_capture_image(vault, capture.image_file)) {
+        pictures.insert_or_assign(capture.image_file, std::move(bytes).value());
+    }
+}
+
+// Every picture the guide export can show.
+exporter::PictureMap load_guide_capture_images(const storage::OpenVault& vault,
+                                               const std::vector<model::GuideItem>& items) {
+    exporter::PictureMap pictures;
+    exporter::for_each_exported_capture(
+        items, [&](const model::CaptureItem& capture) { load_picture(vault, capture, pictures); });
+    return pictures;
+}
+
+// The pictures of the top-level steps' own captures only.
+void load_step_pictures(const storage::OpenVault& vault, const std::vector<model::GuideItem>& items,
+                        exporter::PictureMap& pictures) {
+    for (const auto& item : items) {
+        if (const auto* step = std::get_if<model::StepItem>(&item.value)) {
+            for (const auto& capture : step->captures) load_picture(vault, capture, pictures);
+        }
+    }
+}
+
+Result<model::GuideDocument, std::string> load_guide_locked(AppState& state, std::string_view absent_text,
+                                                            const std::string& guide_id) {
+    return with_open_vault(state, absent_text,
+                           [&](const storage::OpenVault& vault) { return storage::load_guide(vault, guide_id); });
+}
+
+Result<exporter::PictureMap, std::string> load_step_pictures_locked(AppState& state, std::string_view absent_text,
+                                                                    const std::vector<model::GuideItem>& items,
+                                                                    exporter::PictureMap pictures) {
+    auto vault = state.vault_handle->lock();
+    if (!vault->has_value()) return unexpected(std::string(absent_text));
+    load_step_pictures(**vault, items, pictures);
+    return pictures;
+}
+
+}  // namespace
+
+Result<void, std::string> check_format_allowed(const policy::EnforcedPolicy& policy, std::string_view format) {
+    const auto& blocked = policy.blockedExportFormats;
+    if (std::find(blocked.begin(), blocked.end(), format) != blocked.end()) {
+        return unexpected(std::string(exporter::texts::kFormatForbidden));
+    }
+    return {};
+}
+
+Result<void, std::string> check_package_encryption(const policy::EnforcedPolicy& policy, std::string_view format,
+                                                   const model::ExportOptions& options) {
+    if (format == exporter::kSharedPackageFormat && policy.forbidUnencryptedZvale &&
+        !(model::asks_encrypted_zvale(options) && model::has_package_password(options))) {
+        return unexpected(std::string(messages::kUnencryptedPackageForbidden));
+    }
+    return {};
+}
+
+Result<model::ExportResult, std::string> export_guide(AppState& state, std::string guide_id, std::string format,
+                                                      std::string output_path, model::ExportOptions options,
+                                                      std::string privacy_check_token) {
+    const auto policy = policy::lookup_enforced_policy(state.platform.registry);
+    if (auto allowed = check_format_allowed(policy, format); !allowed) return unexpected(std::move(allowed).error());
+    if (auto encrypted = check_package_encryption(policy, format, options); !encrypted) {
+        return unexpected(std::move(encrypted).error());
+    }
+    const auto entry = copy_token_entry(state, privacy_check_token);
+
+    auto vault = state.vault_handle->lock();  // held through the whole export
+    if (!vault->has_value()) return unexpected(std::string(messages::kVaultUnavailable));
+    const storage::OpenVault& open = **vault;
+    auto guide = with_vault_message(storage::load_guide(open, guide_id));
+    if (!guide) return unexpected(std::move(guide).error());
+    const auto pictures = load_guide_capture_images(open, guide->items);
+    const auto path = resolve_output_path(state.platform.environment, output_path,
+                                          default_export_file_name(guide_id, format));
+    return with_export_message(exporter::run_export(*guide, pictures, format, path, options, privacy_check_token,
+                                                    entry, unix_seconds(state.platform.clock)));
+}
+
+Result<model::ExportResult, std::string> export_handbook(AppState& state, std::string handbook_id,
+                                                         std::string format, std::string output_path,
+                                                         bool include_checkboxes, std::string privacy_check_token) {
+    const auto policy = policy::lookup_enforced_policy(state.platform.registry);
+    if (auto allowed = check_format_allowed(policy, format); !allowed) return unexpected(std::move(allowed).error());
+
+    auto handbook = with_open_vault(state, messages::kLibraryNotInitialized, [&](const storage::OpenVault& vault) {
+        return storage::load_handbook(vault, handbook_id);
+    });
+    if (!handbook) return unexpected(std::move(handbook).error());
+    std::vector<model::GuideDocument> guides;
+    exporter::PictureMap pictures;
+    for (const auto& guide_id : handbook->guide_ids) {
+        auto guide = load_guide_locked(state, messages::kLibraryNotInitialized, guide_id);
+        if (!guide) return unexpected(std::move(guide).error());
+        auto loaded = load_step_pictures_locked(state, messages::kLibraryNotInitialized, guide->items,
+                                                std::move(pictures));
+        if (!loaded) return unexpected(std::move(loaded).error());
+        pictures = std::move(loaded).value();
+        guides.push_back(std::move(guide).value());
+    }
+    const auto entry = copy_token_entry(state, privacy_check_token);
+    const auto path = resolve_output_path(state.platform.environment, output_path,
+                                          default_export_file_name(handbook_id, format));
+    return with_export_message(exporter::export_handbook_document(*handbook, guides, pictures, format, path,
+                                                                  include_checkboxes, privacy_check_token, entry,
+                                                                  unix_seconds(state.platform.clock)));
+}
+
+Result<model::BundleExportResult, std::string> export_multilingual_bundle(
+    AppState& state, std::string guide_id, std::string format, std::vector<std::string> languages,
+    std::string output_dir, model::ExportOptions options, std::string privacy_check_token) {
+    const auto policy = policy::lookup_enforced_policy(state.platform.registry);
+    if (auto allowed = check_format_allowed(policy, format); !allowed) return unexpected(std::move(allowed).error());
+    if (auto encrypted = check_package_encryption(policy, format, options); !encrypted) {
+        return unexpected(std::move(encrypted).error());
+    }
+    auto guide = load_guide_locked(state, messages::kLibraryNotInitialized, guide_id);
+    if (!guide) return unexpected(std::move(guide).error());
+    const auto entry = copy_token_entry(state, privacy_check_token);
+    const auto now = unix_seconds(state.platform.clock);
+    auto pictures = load_step_pictures_locked(state, messages::kLibraryNotInitialized, guide->items, {});
+    if (!pictures) return unexpected(std::move(pictures).error());
+
+    model::BundleExportResult result;
+    for (const auto& language : languages) {
+        model::GuideDocument copy = *guide;
+        copy.source_language = language;
+        const auto path = (std::filesystem::path(output_dir) / bundle_file_name(guide_id, language, format)).string();
+        auto exported = with_export_message(
+            exporter::run_export(copy, *pictures, format, path, options, privacy_check_token, entry, now));
+        if (!exported) return unexpected(std::move(exported).error());
+        result.exported_files.push_back(std::move(exported->output_path));
+    }
+    return result;
+}
+
+Result<void, std::string> open_export_folder(PlatformServices& platform, std::string path) {
+    const std::filesystem::path given(util::trim_unicode_whitespace(path));
+    if (given.empty()) return unexpected(std::string(messages::kExportPathEmpty));
+    std::error_code ec;
+    std::filesystem::path target;
+    if (std::filesystem::is_directory(given, ec)) {
+        target = given;
+    } else if (given.has_parent_path() && std::filesystem::is_directory(given.parent_path(), ec)) {
+        target = given.parent_path();
+    } else {
+        return unexpected(std::string(messages::kExportFolderNotFound));
+    }
+    const std::array<std::string, 1> arguments = {target.string()};
+    std::string failure;
+    for (const auto viewer : kFolderViewers) {
+        auto started = platform.processes.start_detached(viewer, arguments);
+        if (started) return {};
+        failure = std::move(started).error().description;
+    }
+    return unexpected(std::string(messages::kFolderViewerFailedPrefix) + failure);
+}
+
+}  // namespace zv::commands

@@ -1,0 +1,22 @@
+#include "commands/import_commands.hpp"
+
+#include "commands/export_command_texts.hpp"
+#include "commands/library_texts.hpp"
+#include "importer/shared_package.hpp"
+
+namespace zv::commands {
+
+Result<model::GuideDocument, std::string> import_zvale_file(AppState& state, std::string file_path,
+                                                            std::optional<std::string> password) {
+    auto vault = state.vault_handle->lock();
+    if (!vault->has_value()) return unexpected(std::string(messages::kVaultUnavailable));
+    auto imported = importer::import_shared_package(file_path, password, **vault);
+    if (imported) return std::move(imported).value();
+    const auto& error = imported.error();
+    if (error.kind == importer::PackageErrorKind::UnsupportedFormat) {
+        return unexpected(std::string(messages::kUnsupportedFileFormat));
+    }
+    return unexpected(std::string(messages::kPackageReadFailedPrefix) + error.message);
+}
+
+}  // namespace zv::commands

@@ -1,0 +1,17 @@
+#pragma once
+// Bringing a shared guide package into the library as a new guide.
+
+#include <optional>
+#include <string>
+
+#include "commands/app_state.hpp"
+#include "model/guide.hpp"
+#include "util/result.hpp"
+
+namespace zv::commands {
+
+// The vault stays locked for the whole import.
+Result<model::GuideDocument, std::string> import_zvale_file(AppState& state, std::string file_path,
+                                                            std::optional<std::string> password);
+
+}  // namespace zv::commands

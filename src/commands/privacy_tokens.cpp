@@ -1,0 +1,127 @@
+#include "commands/privacy_tokens.hpp"
+
+#include <chrono>
+#include <cstdio>
+
+#include "commands/export_command_texts.hpp"
+#include "commands/library_texts.hpp"
+#include "commands/vault_access.hpp"
+#include "exporter/exported_captures.hpp"
+#include "storage/guides.hpp"
+#include "storage/handbooks.hpp"
+#include "util/uuid.hpp"
+
+namespace zv::commands {
+namespace {
+
+bool has_pending_finding(const model::GuideDocument& guide) {
+    bool pending = false;
+    exporter::for_each_exported_capture(guide.items, [&](const model::CaptureItem& capture) {
+        for (const auto& finding : capture.privacy_findings) {
+            if (finding.status == model::FindingStatus::Pending) pending = true;
+        }
+    });
+    return pending;
+}
+
+// Loads the guide under the vault lock and refuses it while a finding is pending.
+Result<void, std::string> check_guide_findings(AppState& state, std::string_view absent_text,
+                                               const std::string& guide_id, std::string_view refusal) {
+    auto guide = with_open_vault(state, absent_text,
+                                 [&](const storage::OpenVault& vault) { return storage::load_guide(vault, guide_id); });
+    if (!guide) return unexpected(std::move(guide).error());
+    if (has_pending_finding(*guide)) return unexpected(std::string(refusal));
+    return {};
+}
+
+Result<model::PrivacyTokenResult, std::string> issue_token(AppState& state, std::string_view prefix,
+                                                           std::string target_id, std::int64_t lifetime) {
+    auto uuid = util::random_uuid_v4();
+    if (!uuid) return unexpected(std::string(messages::kRandomUnavailable));
+    PrivacyTokenEntry entry{std::string(prefix) + *uuid, std::move(target_id),
+                            unix_seconds(state.platform.clock) + lifetime};
+    model::PrivacyTokenResult result{entry.token, format_unix_seconds_rfc3339(entry.expires_at)};
+    auto tokens = state.privacy_tokens.lock();
+    tokens->insert_or_assign(entry.token, std::move(entry));
+    return result;
+}
+
+}  // namespace
+
+std::int64_t unix_seconds(const platform::Clock& clock) {
+    return std::chrono::floor<std::chrono::seconds>(clock.now()).time_since_epoch().count();
+}
+
+std::string format_unix_seconds_rfc3339(std::int64_t seconds) {
+    using namespace std::chrono;
+    const sys_seconds moment{std::chrono::seconds(seconds)};
+    const auto day = floor<days>(moment);
+    const year_month_day date{day};
+    const hh_mm_ss time{moment - day};
+    char text[40];
+    std::snprintf(text, sizeof text, "%04d-%02u-%02uT%02d:%02d:%02d+00:00", static_cast<int>(date.year()),
+                  static_cast<unsigned>(date.month()), static_cast<unsigned>(date.day()),
+                  static_cast<int>(time.hours().count()), static_cast<int>(time.minutes().count()),
+                  static_cast<int>(time.seconds().count()));
+    return text;
+}
+
+std::optional<PrivacyTokenEntry> copy_token_entry(AppState& state, const std::string& token) {
+    auto tokens = state.privacy_tokens.lock();
+    const auto found = tokens->find(token);
+    if (found == tokens->end()) return std::nullopt;
+    return found->second;
+}
+
+Result<model::PrivacyTokenResult, std::string> issue_privacy_check_token(AppState& state, std::string guide_id,
+                                                                         bool) {
+    if (auto checked = check_guide_findings(state, messages::kVaultUnavailable, guide_id,
+                                            messages::kUnresolvedFindings);
+        !checked) {
+        return unexpected(std::move(checked).error());
+    }
+    return issue_token(state, kGuideTokenPrefix, std::move(guide_id), kGuideTokenLifetimeSeconds);
+}
+
+Result<model::PrivacyTokenResult, std::string> issue_handbook_privacy_token(AppState& state,
+                                                                            std::string handbook_id, bool) {
+    auto handbook = with_open_vault(state, messages::kLibraryNotInitialized, [&](const storage::OpenVault& vault) {
+        return storage::load_handbook(vault, handbook_id);
+    });
+    if (!handbook) return unexpected(std::move(handbook).error());
+    for (const auto& guide_id : handbook->guide_ids) {
+        if (auto checked = check_guide_findings(state, messages::kLibraryNotInitialized, guide_id,
+                                                messages::kHandbookUnresolvedFindings);
+            !checked) {
+            return unexpected(std::move(checked).error());
+        }
+    }
+    return issue_token(state, kHandbookTokenPrefix, std::move(handbook_id), kHandbookTokenLifetimeSeconds);
+}
+
+Result<model::CaptureItem, std::string> ignore_privacy_finding(AppState& state, std::string guide_id,
+                                                               std::string capture_id, std::string finding_id) {
+    auto vault = state.vault_handle->lock();  // held from load to store: no recorded step is lost
+    if (!vault->has_value()) return unexpected(std::string(messages::kVaultUnavailable));
+    const storage::OpenVault& open = **vault;
+    auto guide = with_vault_message(storage::load_guide(open, guide_id));
+    if (!guide) return unexpected(std::move(guide).error());
+    model::CaptureItem* target = nullptr;
+    exporter::for_each_exported_capture(guide->items, [&](model::CaptureItem& capture) {
+        if (target == nullptr && capture.id == capture_id) target = &capture;
+    });
+    if (target == nullptr) return unexpected(std::string(messages::kCaptureNotFound));
+    for (auto& finding : target->privacy_findings) {
+        if (finding.id == finding_id) {
+            finding.status = model::FindingStatus::Ignored;
+            break;
+        }
+    }
+    model::CaptureItem changed = *target;
+    if (auto stored = with_vault_message(storage::store_guide(open, *guide, state.platform.clock)); !stored) {
+        return unexpected(std::move(stored).error());
+    }
+    return changed;
+}
+
+}  // namespace zv::commands
