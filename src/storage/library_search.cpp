@@ -87,6 +87,19 @@ Result<std::vector<std::string>, VaultError> query_matches(sqlite3* db, std::str
     return collect_search_hits(select->get());
 }
 
+// Sorted by update time text, greatest first; equal times keep index order. The order is worked
+// out on positions so that each entry moves only once.
+Entries newest_first(Entries entries) {
+    std::vector<std::size_t> order(entries.size());
+    for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
+    std::stable_sort(order.begin(), order.end(),
+                     [&](std::size_t a, std::size_t b) { return entries[a].updated_at > entries[b].updated_at; });
+    Entries sorted;
+    sorted.reserve(entries.size());
+    for (std::size_t i : order) sorted.push_back(std::move(entries[i]));
+    return sorted;
+}
+
 }  // namespace
 
 Result<std::vector<std::string>, VaultError> collect_search_hits(sqlite3_stmt* statement) {
@@ -104,9 +117,7 @@ Result<std::vector<std::string>, VaultError> collect_search_hits(sqlite3_stmt* s
 Result<Entries, VaultError> search_library(const OpenVault& vault, std::string_view query) {
     auto index = load_library_index(vault);
     if (!index) return unexpected(index.error());
-    Entries entries = std::move(index->entries);
-    std::stable_sort(entries.begin(), entries.end(),
-                     [](const auto& a, const auto& b) { return a.updated_at > b.updated_at; });
+    Entries entries = newest_first(std::move(index->entries));
 
     const std::string_view trimmed = util::trim_unicode_whitespace(query);
     if (trimmed.empty()) return entries;
