@@ -3,10 +3,14 @@
 #include <algorithm>
 #include <array>
 
+#include "commands/export_commands.hpp"
+#include "commands/import_commands.hpp"
 #include "commands/pending_deep_link.hpp"
+#include "commands/privacy_tokens.hpp"
 #include "commands/region_selection.hpp"
 #include "commands/runtime_info.hpp"
 #include "commands/url_scheme.hpp"
+#include "commands/xliff_commands.hpp"
 #include "model/read_export_options.hpp"
 #include "model/read_geometry.hpp"
 #include "model/read_guide.hpp"
@@ -107,15 +111,19 @@ const std::array kCommands = {
     on_loop("apply_privacy_mask",
             [](CommandCall& c) { return c.not_built(text("guideId"), text("captureId"), text_list("findingIds")); }),
     on_loop("ignore_privacy_finding",
-            [](CommandCall& c) { return c.not_built(text("guideId"), text("captureId"), text("findingId")); }),
+            [](CommandCall& c) {
+                return c.with_state(ignore_privacy_finding, text("guideId"), text("captureId"), text("findingId"));
+            }),
     on_loop("issue_privacy_check_token",
-            [](CommandCall& c) { return c.not_built(text("guideId"), flag("acknowledgeWarnings")); }),
+            [](CommandCall& c) {
+                return c.with_state(issue_privacy_check_token, text("guideId"), flag("acknowledgeWarnings"));
+            }),
     on_loop("export_guide",
             [](CommandCall& c) {
-                return c.not_built(text("guideId"), text("format"), text("outputPath"), export_options("options"),
-                                   text("privacyCheckToken"));
+                return c.with_state(export_guide, text("guideId"), text("format"), text("outputPath"),
+                                    export_options("options"), text("privacyCheckToken"));
             }),
-    on_loop("open_export_folder", [](CommandCall& c) { return c.not_built(text("path")); }),
+    on_loop("open_export_folder", [](CommandCall& c) { return c.with_platform(open_export_folder, text("path")); }),
     on_loop("copy_steps_to_clipboard",
             [](CommandCall& c) {
                 return c.not_built(text("guideId"), text_list("stepIds"), text("format"), text("privacyCheckToken"));
@@ -123,19 +131,22 @@ const std::array kCommands = {
     on_loop("generate_guide_flowchart_svg", [](CommandCall& c) { return c.not_built(text("guideId")); }),
     on_loop("export_xliff",
             [](CommandCall& c) {
-                return c.not_built(text("guideId"), text("targetLanguage"), text("outputPath"),
-                                   text("privacyCheckToken"));
+                return c.with_state(export_xliff, text("guideId"), text("targetLanguage"), text("outputPath"),
+                                    text("privacyCheckToken"));
             }),
-    on_loop("import_xliff", [](CommandCall& c) { return c.not_built(text("guideId"), text("filePath")); }),
+    on_loop("import_xliff",
+            [](CommandCall& c) { return c.with_state(import_xliff, text("guideId"), text("filePath")); }),
     on_loop("export_multilingual_bundle",
             [](CommandCall& c) {
-                return c.not_built(text("guideId"), text("format"), text_list("languages"), text("outputDir"),
-                                   export_options("options"), text("privacyCheckToken"));
+                return c.with_state(export_multilingual_bundle, text("guideId"), text("format"), text_list("languages"),
+                                    text("outputDir"), export_options("options"), text("privacyCheckToken"));
             }),
 
     // Import.
     on_loop("import_zvale_file",
-            [](CommandCall& c) { return c.not_built(text("filePath"), optional_text("password")); }),
+            [](CommandCall& c) {
+                return c.with_state(import_zvale_file, text("filePath"), optional_text("password"));
+            }),
     on_loop("import_image_folder_cmd",
             [](CommandCall& c) { return c.not_built(text("folderPath"), text("title"), text("language")); }),
     on_loop("import_psr_archive_cmd",
@@ -156,11 +167,13 @@ const std::array kCommands = {
     on_loop("save_handbook", [](CommandCall& c) { return c.not_built(handbook("handbook")); }),
     on_loop("delete_handbook", [](CommandCall& c) { return c.not_built(text("handbookId")); }),
     on_loop("issue_handbook_privacy_token",
-            [](CommandCall& c) { return c.not_built(text("handbookId"), flag("acknowledgeWarnings")); }),
+            [](CommandCall& c) {
+                return c.with_state(issue_handbook_privacy_token, text("handbookId"), flag("acknowledgeWarnings"));
+            }),
     on_loop("export_handbook",
             [](CommandCall& c) {
-                return c.not_built(text("handbookId"), text("format"), text("outputPath"), flag("includeCheckboxes"),
-                                   text("privacyCheckToken"));
+                return c.with_state(export_handbook, text("handbookId"), text("format"), text("outputPath"),
+                                    flag("includeCheckboxes"), text("privacyCheckToken"));
             }),
 };
 
