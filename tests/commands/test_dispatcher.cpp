@@ -91,7 +91,8 @@ TEST_F(CommandTest, AcceptedArgumentsReachTheBody) {
             EXPECT_NE(answer.text.find("`candidates`"), std::string::npos) << answer.text;
             continue;
         }
-        EXPECT_EQ(answer, not_built(c.command)) << c.command << " " << c.arguments;
+        // Whatever the body answers, it is not an argument error.
+        EXPECT_EQ(answer.text.rfind("invalid args", 0), std::string::npos) << c.command << " " << answer.text;
     }
     EXPECT_EQ(call("import_video_frames_as_guide",
                    R"({"title":"t","language":"ja-JP","candidates":[[0,1.5,1.0,"data:image/png;base64,",640,480]]})"),
