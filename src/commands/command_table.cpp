@@ -3,12 +3,19 @@
 #include <algorithm>
 #include <array>
 
+#include "commands/credits.hpp"
+#include "commands/event_log_commands.hpp"
 #include "commands/export_commands.hpp"
+#include "commands/handbook_commands.hpp"
 #include "commands/import_commands.hpp"
+#include "commands/library_commands.hpp"
 #include "commands/pending_deep_link.hpp"
 #include "commands/privacy_tokens.hpp"
+#include "commands/recovery_commands.hpp"
 #include "commands/region_selection.hpp"
 #include "commands/runtime_info.hpp"
+#include "commands/settings_commands.hpp"
+#include "commands/setup_commands.hpp"
 #include "commands/url_scheme.hpp"
 #include "commands/xliff_commands.hpp"
 #include "model/read_export_options.hpp"
@@ -53,34 +60,44 @@ platform::Answer select_region_task(platform::AppHandle& app) {
 // Arguments are listed in the order they are read: the first that cannot be read answers the call.
 const std::array kCommands = {
     // Start, vault and guides.
-    on_loop("get_app_init_state", [](CommandCall& c) { return c.not_built(); }),
+    on_loop("get_app_init_state", [](CommandCall& c) { return c.with_state(get_app_init_state); }),
     on_loop("get_runtime_mode_info", [](CommandCall& c) { return c.with_state(get_runtime_mode_info); }),
-    on_loop("complete_initial_setup", [](CommandCall& c) { return c.not_built(); }),
-    on_loop("unlock_with_recovery_key", [](CommandCall& c) { return c.not_built(text("recoveryKey")); }),
-    on_loop("list_guides", [](CommandCall& c) { return c.not_built(); }),
-    on_loop("search_guides", [](CommandCall& c) { return c.not_built(text("query")); }),
-    on_loop("get_guide", [](CommandCall& c) { return c.not_built(text("guideId")); }),
+    on_loop("complete_initial_setup", [](CommandCall& c) { return c.with_state(complete_initial_setup); }),
+    on_loop("unlock_with_recovery_key",
+            [](CommandCall& c) { return c.with_state(unlock_with_recovery_key, text("recoveryKey")); }),
+    on_loop("list_guides", [](CommandCall& c) { return c.with_state(list_guides); }),
+    on_loop("search_guides", [](CommandCall& c) { return c.with_state(search_guides, text("query")); }),
+    on_loop("get_guide", [](CommandCall& c) { return c.with_state(get_guide, text("guideId")); }),
     on_loop("create_guide",
-            [](CommandCall& c) { return c.not_built(text("title"), guide_mode("mode"), text("language")); }),
-    on_loop("save_guide", [](CommandCall& c) { return c.not_built(guide("guide")); }),
-    on_loop("delete_guide", [](CommandCall& c) { return c.not_built(text("guideId")); }),
-    on_loop("list_guide_revisions", [](CommandCall& c) { return c.not_built(text("guideId")); }),
-    on_loop("restore_guide_revision", [](CommandCall& c) { return c.not_built(text("guideId"), text("revisionId")); }),
-    on_loop("get_capture_image_data_url", [](CommandCall& c) { return c.not_built(text("imageFile")); }),
+            [](CommandCall& c) {
+                return c.with_state(create_guide, text("title"), guide_mode("mode"), text("language"));
+            }),
+    on_loop("save_guide", [](CommandCall& c) { return c.with_state(save_guide, guide("guide")); }),
+    on_loop("delete_guide", [](CommandCall& c) { return c.with_state(delete_guide, text("guideId")); }),
+    on_loop("list_guide_revisions",
+            [](CommandCall& c) { return c.with_state(list_guide_revisions, text("guideId")); }),
+    on_loop("restore_guide_revision",
+            [](CommandCall& c) {
+                return c.with_state(restore_guide_revision, text("guideId"), text("revisionId"));
+            }),
+    on_loop("get_capture_image_data_url",
+            [](CommandCall& c) { return c.with_state(get_capture_image_data_url, text("imageFile")); }),
 
     // Recovery copy of a recording.
-    on_loop("check_pending_recovery_session", [](CommandCall& c) { return c.not_built(); }),
-    on_loop("restore_recovery_session", [](CommandCall& c) { return c.not_built(); }),
-    on_loop("discard_recovery_session", [](CommandCall& c) { return c.not_built(); }),
+    on_loop("check_pending_recovery_session",
+            [](CommandCall& c) { return c.with_state(check_pending_recovery_session); }),
+    on_loop("restore_recovery_session", [](CommandCall& c) { return c.with_state(restore_recovery_session); }),
+    on_loop("discard_recovery_session", [](CommandCall& c) { return c.with_state(discard_recovery_session); }),
 
     // Settings, policy, deep links and system services.
-    on_loop("get_settings", [](CommandCall& c) { return c.not_built(); }),
-    on_loop("update_settings", [](CommandCall& c) { return c.not_built(settings("settings")); }),
+    on_loop("get_settings", [](CommandCall& c) { return c.with_state(get_settings); }),
+    on_loop("update_settings", [](CommandCall& c) { return c.with_state(update_settings, settings("settings")); }),
     on_loop("get_enforced_policy", [](CommandCall& c) { return c.with_platform(get_enforced_policy); }),
     on_loop("register_url_scheme", [](CommandCall& c) { return c.with_platform(register_url_scheme_command); }),
     on_loop("consume_pending_deep_link", [](CommandCall& c) { return c.with_state(consume_pending_deep_link); }),
-    on_loop("collect_windows_event_logs", [](CommandCall& c) { return c.not_built(); }),
-    on_loop("get_third_party_licenses", [](CommandCall& c) { return c.not_built(); }),
+    on_loop("collect_windows_event_logs",
+            [](CommandCall& c) { return c.with_platform(collect_windows_event_logs); }),
+    on_loop("get_third_party_licenses", [](CommandCall& c) { return c.without_state(get_third_party_licenses); }),
     on_loop("generate_offline_qr_svg", [](CommandCall& c) { return c.not_built(text("text")); }),
 
     // Recording and capture.
@@ -162,10 +179,10 @@ const std::array kCommands = {
             }),
 
     // Handbooks.
-    on_loop("list_handbooks", [](CommandCall& c) { return c.not_built(); }),
-    on_loop("get_handbook", [](CommandCall& c) { return c.not_built(text("handbookId")); }),
-    on_loop("save_handbook", [](CommandCall& c) { return c.not_built(handbook("handbook")); }),
-    on_loop("delete_handbook", [](CommandCall& c) { return c.not_built(text("handbookId")); }),
+    on_loop("list_handbooks", [](CommandCall& c) { return c.with_state(list_handbooks); }),
+    on_loop("get_handbook", [](CommandCall& c) { return c.with_state(get_handbook, text("handbookId")); }),
+    on_loop("save_handbook", [](CommandCall& c) { return c.with_state(save_handbook, handbook("handbook")); }),
+    on_loop("delete_handbook", [](CommandCall& c) { return c.with_state(delete_handbook, text("handbookId")); }),
     on_loop("issue_handbook_privacy_token",
             [](CommandCall& c) {
                 return c.with_state(issue_handbook_privacy_token, text("handbookId"), flag("acknowledgeWarnings"));
