@@ -1,0 +1,84 @@
+#include "commands/export_paths.hpp"
+
+#include <gtest/gtest.h>
+
+#include "support/fake_environment.hpp"
+
+namespace zv::commands {
+namespace {
+
+TEST(ExportPaths, DefaultFileNamesFollowTheFormat) {
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"pdf", "Zentrovale_guide-1.pdf"},
+        {"problem_report_zip", "Zentrovale_guide-1.zip"},
+        {"html_demo", "Zentrovale_guide-1.html"},
+        {"markdown", "Zentrovale_guide-1.md"},
+        {"scorm_1_2", "Zentrovale_guide-1.scorm_1_2"},
+        {"png", "Zentrovale_guide-1.png"},
+        {"zvale", "Zentrovale_guide-1.zvale"},
+        {"unknown", "Zentrovale_guide-1.unknown"},
+    };
+    for (const auto& [format, name] : cases) EXPECT_EQ(default_export_file_name("guide-1", format), name) << format;
+}
+
+TEST(ExportPaths, BundleFileNamesFallBackToHtml) {
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"pdf", "G_ja-JP.pdf"},   {"markdown", "G_ja-JP.md"}, {"docx", "G_ja-JP.docx"}, {"xlsx", "G_ja-JP.xlsx"},
+        {"pptx", "G_ja-JP.pptx"}, {"png", "G_ja-JP.html"},    {"PDF", "G_ja-JP.html"},
+    };
+    for (const auto& [format, name] : cases) EXPECT_EQ(bundle_file_name("G", "ja-JP", format), name) << format;
+}
+
+TEST(ExportPaths, DefaultFolderIsInTheProfileDocumentsElseTheTemporaryFolder) {
+    test::FakeEnvironment environment;
+    environment.temp = "/tmp/zv";
+    EXPECT_EQ(resolve_export_dir(environment), "/tmp/zv/Zentrovale_Exports");
+    environment.variables["USERPROFILE"] = "\xFF\xFE";  // not valid Unicode
+    EXPECT_EQ(resolve_export_dir(environment), "/tmp/zv/Zentrovale_Exports");
+    environment.variables["USERPROFILE"] = "/home/aiko";
+    EXPECT_EQ(resolve_export_dir(environment), "/home/aiko/Documents/Zentrovale_Exports");
+}
+
+TEST(ExportPaths, OutputPathOnThisHost) {
+    test::FakeEnvironment environment;
+    environment.variables["USERPROFILE"] = "/home/aiko";
+    const std::string dir = "/home/aiko/Documents/Zentrovale_Exports/";
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"", dir + "Zentrovale_g.pdf"},
+        {" \t\u3000 ", dir + "Zentrovale_g.pdf"},
+        {"out/guide.pdf", dir + "out/guide.pdf"},
+        {" /abs/guide.pdf ", dir + " /abs/guide.pdf "},  // untrimmed, so not absolute
+        {"/abs/guide.pdf ", "/abs/guide.pdf "},
+    };
+    for (const auto& [output, expected] : cases) {
+        EXPECT_EQ(resolve_output_path(environment, output, "Zentrovale_g.pdf"), expected) << output;
+    }
+}
+
+TEST(ExportPaths, WindowsJoinRules) {
+    const std::string base = R"(C:\Users\aiko\Documents\Zentrovale_Exports)";
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {R"(out\guide.pdf)", base + R"(\out\guide.pdf)"},
+        {"guide.pdf", base + R"(\guide.pdf)"},
+        {R"(\share\guide.pdf)", R"(C:\share\guide.pdf)"},
+        {"/share/guide.pdf", "C:/share/guide.pdf"},
+        {"D:guide.pdf", "D:guide.pdf"},
+        {R"(D:\x\guide.pdf)", R"(D:\x\guide.pdf)"},
+        {R"(\\server\share\guide.pdf)", R"(\\server\share\guide.pdf)"},
+        {R"(\\?\C:\long\guide.pdf)", R"(\\?\C:\long\guide.pdf)"},
+    };
+    for (const auto& [path, expected] : cases) EXPECT_EQ(join_windows_path(base, path), expected) << path;
+    EXPECT_EQ(join_windows_path(R"(\\server\share\dir)", R"(\x)"), R"(\\server\x)");
+    EXPECT_EQ(join_windows_path(R"(C:\dir\)", "x"), R"(C:\dir\x)");
+}
+
+TEST(ExportPaths, WindowsAbsolutePaths) {
+    const std::vector<std::pair<std::string, bool>> cases = {
+        {R"(C:\x)", true},      {"c:/x", true},          {R"(\\server\share)", true}, {R"(\\.\device)", true},
+        {"C:x", false},         {R"(\x)", false},        {"x", false},                {"", false},
+    };
+    for (const auto& [path, absolute] : cases) EXPECT_EQ(is_windows_absolute_path(path), absolute) << path;
+}
+
+}  // namespace
+}  // namespace zv::commands
