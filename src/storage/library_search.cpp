@@ -57,6 +57,9 @@ Result<void, VaultError> fill_table(sqlite3* db, const Entries& entries) {
     if (sqlite3_exec(db, sql::kCreateTable.data(), nullptr, nullptr, nullptr) != SQLITE_OK) {
         return unexpected(sqlite_error(db));
     }
+    // One transaction for all rows: the table lives only for this search, so nothing can observe
+    // the rows before the commit, and it saves a journal round per row.
+    if (sqlite3_exec(db, sql::kBegin.data(), nullptr, nullptr, nullptr) != SQLITE_OK) return unexpected(sqlite_error(db));
     auto insert = prepare(db, sql::kInsertEntry);
     if (!insert) return unexpected(insert.error());
     sqlite3_stmt* statement = insert->get();
@@ -67,6 +70,7 @@ Result<void, VaultError> fill_table(sqlite3* db, const Entries& entries) {
         if (!bound || sqlite3_step(statement) != SQLITE_DONE) return unexpected(sqlite_error(db));
         sqlite3_reset(statement);
     }
+    if (sqlite3_exec(db, sql::kCommit.data(), nullptr, nullptr, nullptr) != SQLITE_OK) return unexpected(sqlite_error(db));
     return {};
 }
 

@@ -8,6 +8,8 @@ namespace zv::storage::sql {
 inline constexpr std::string_view kMemoryDatabase = ":memory:";
 inline constexpr std::string_view kCreateTable =
     "CREATE TABLE guides_idx (guide_id TEXT PRIMARY KEY, title TEXT, searchable TEXT, updated_at TEXT);";
+inline constexpr std::string_view kBegin = "BEGIN";
+inline constexpr std::string_view kCommit = "COMMIT";
 inline constexpr std::string_view kInsertEntry =
     "INSERT INTO guides_idx (guide_id, title, searchable, updated_at) VALUES (?1, ?2, ?3, ?4)";
 inline constexpr std::string_view kSelectMatches =
