@@ -10,26 +10,14 @@
 #include <string>
 
 #include "model/read_guide.hpp"
+#include "best_time.hpp"
 #include "support/sample_guide.hpp"
 
 namespace {
 
-constexpr std::size_t kSteps = 500;
-constexpr int kRounds = 15;
-constexpr int kRunsPerRound = 10;
+using zv::bench::best_ms;
 
-// Best mean time of one call, in milliseconds, over several rounds.
-template <typename F>
-double best_ms(F&& run) {
-    double best = 1e300;
-    for (int round = 0; round < kRounds; ++round) {
-        const auto start = std::chrono::steady_clock::now();
-        for (int i = 0; i < kRunsPerRound; ++i) run();
-        const std::chrono::duration<double, std::milli> elapsed = std::chrono::steady_clock::now() - start;
-        best = std::min(best, elapsed.count() / kRunsPerRound);
-    }
-    return best;
-}
+constexpr std::size_t kSteps = 500;
 
 }  // namespace
 
