@@ -8,6 +8,7 @@
 
 #include "json/read_texts.hpp"
 #include "json/read_try.hpp"
+#include "util/unicode_text.hpp"
 
 namespace zv::json {
 
@@ -44,24 +45,6 @@ std::size_t utf8_sequence_length(const char* p, const char* end) {
         if (!in_range(byte(i), 0x80, 0xBF)) return 0;
     }
     return length;
-}
-
-void append_utf8(std::string& out, std::uint32_t cp) {
-    if (cp < 0x80) {
-        out.push_back(static_cast<char>(cp));
-    } else if (cp < 0x800) {
-        out.push_back(static_cast<char>(0xC0 | (cp >> 6)));
-        out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-    } else if (cp < 0x10000) {
-        out.push_back(static_cast<char>(0xE0 | (cp >> 12)));
-        out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-    } else {
-        out.push_back(static_cast<char>(0xF0 | (cp >> 18)));
-        out.push_back(static_cast<char>(0x80 | ((cp >> 12) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-    }
 }
 
 int hex_value(char c) {
@@ -290,7 +273,7 @@ Result<void, ReadError> TextIn::decode_escape() {
         if (low < 0xDC00 || low > 0xDFFF) return unexpected(error(text::kLoneSurrogate));
         unit = 0x10000 + ((unit - 0xD800) << 10) + (low - 0xDC00);
     }
-    append_utf8(scratch_, unit);
+    util::append_utf8(scratch_, unit);
     return {};
 }
 
