@@ -122,7 +122,7 @@ TEST_F(CommandTest, ArgumentsNestAtMost127LevelsDeep) {
     start();
     // The argument object is the first level.
     const auto deepest = shell.call("open_export_folder", json::Object{{"path", "p"}, {"extra", nested_arrays(126)}});
-    EXPECT_EQ(shell.answer_to(deepest), not_built("open_export_folder"));
+    EXPECT_EQ(shell.answer_to(deepest), Answer::failure("出力先のフォルダが見つかりません"));
     const auto too_deep = shell.call("open_export_folder", json::Object{{"path", "p"}, {"extra", nested_arrays(127)}});
     EXPECT_EQ(shell.answer_to(too_deep),
               Answer::failure("invalid args `path` for command `open_export_folder`: recursion limit exceeded"));

@@ -49,8 +49,8 @@ TEST_F(ExportCommandTest, GuideTokenFormAndLifetime) {
     store(guide_with_capture("g", CapturePlace::TopLevelStep, FindingStatus::Masked));
     const auto result = ok_value(call("issue_privacy_check_token", token_arguments("guideId", "g")));
     const std::string token = text_at(result, "token");
-    EXPECT_TRUE(std::regex_match(token, std::regex("prv-[0-9a-f]{8}-[0-9a-f]{4}-4[0-9a-f]{3}-[89ab][0-9a-f]{3}-[0-9a-f]{12}")))
-        << token;
+    const std::regex form("prv-[0-9a-f]{8}-[0-9a-f]{4}-4[0-9a-f]{3}-[89ab][0-9a-f]{3}-[0-9a-f]{12}");
+    EXPECT_TRUE(std::regex_match(token, form)) << token;
     EXPECT_EQ(text_at(result, "expiresAt"), "2026-03-01T09:10:00+00:00");  // the clock reads 09:00:00
     const auto entry = state().privacy_tokens.lock()->at(token);
     EXPECT_EQ(entry.target_id, "g");

@@ -1,0 +1,253 @@
+#include <filesystem>
+#include <fstream>
+
+#include "export_fixture.hpp"
+#include "policy/enforced_policy.hpp"
+
+namespace zv::commands {
+namespace {
+
+using model::FindingStatus;
+using platform::RegistryHive;
+
+const std::string kFormatForbidden = "管理者ポリシーによりこの出力形式は禁止されています";
+const std::string kUnencryptedForbidden = "管理者ポリシーにより暗号化なしの .zvale 出力は禁止されています";
+const std::string kVaultUnavailable = "保管庫が利用できません";
+const std::string kLibraryNotInitialized = "ライブラリが初期化されていません";
+const std::string kPrivacyCheckMissing = "出力前のプライバシーチェック（PRV-05）が完了していません";
+const std::string kTokenInvalid = "プライバシーチェックのトークンが対象ガイドと一致しないか期限切れです";
+
+std::string guide_export(std::string_view format, std::string_view token, std::string_view options = "",
+                         std::string_view output = "") {
+    return R"({"guideId":"g","format":")" + std::string(format) + R"(","outputPath":")" + std::string(output) +
+           R"(","options":{"includeCheckboxes":false)" + std::string(options) + R"(},"privacyCheckToken":")" +
+           std::string(token) + R"("})";
+}
+std::string bundle_export(std::string_view format, std::string_view token, std::string_view languages,
+                          std::string_view options = "") {
+    return R"({"guideId":"g","format":")" + std::string(format) + R"(","languages":)" + std::string(languages) +
+           R"(,"outputDir":"out","options":{"includeCheckboxes":false)" + std::string(options) +
+           R"(},"privacyCheckToken":")" + std::string(token) + R"("})";
+}
+std::string handbook_export(std::string_view format) {
+    return R"({"handbookId":"hb","format":")" + std::string(format) +
+           R"(","outputPath":"","includeCheckboxes":true,"privacyCheckToken":"t"})";
+}
+std::string xliff_export(std::string_view token, std::string_view output = "out.xlf") {
+    return R"({"guideId":"g","targetLanguage":"en-US","outputPath":")" + std::string(output) +
+           R"(","privacyCheckToken":")" + std::string(token) + R"("})";
+}
+
+class ExportPolicyTest : public ExportCommandTest {
+protected:
+    void set_policy(std::string_view blocked, bool forbid_unencrypted) {
+        registry.set_sz(RegistryHive::LocalMachine, policy::kPolicyKeyPath, "BlockedExportFormats", blocked);
+        registry.set_dword(RegistryHive::LocalMachine, policy::kPolicyKeyPath, "ForbidUnencryptedZvale",
+                           forbid_unencrypted ? 1 : 0);
+    }
+};
+
+TEST_F(ExportPolicyTest, BlockedFormatsAreRefusedByEveryExportEvenWithoutAVault) {
+    set_policy("pdf, xliff", false);
+    start_absent();
+    struct Case {
+        const char* command;
+        std::string arguments;
+        std::string answer;
+    };
+    const std::vector<Case> cases = {
+        {"export_guide", guide_export("pdf", "t"), kFormatForbidden},
+        {"export_handbook", handbook_export("pdf"), kFormatForbidden},
+        {"export_xliff", xliff_export("t"), kFormatForbidden},
+        {"export_multilingual_bundle", bundle_export("pdf", "t", R"(["ja-JP"])"), kFormatForbidden},
+        // The comparison is exact: "PDF" is not listed, so the vault is looked at next.
+        {"export_guide", guide_export("PDF", "t"), kVaultUnavailable},
+        {"export_handbook", handbook_export("html"), kLibraryNotInitialized},
+        {"export_multilingual_bundle", bundle_export("docx", "t", "[]"), kLibraryNotInitialized},
+    };
+    for (const auto& c : cases) EXPECT_EQ(call(c.command, c.arguments).text, c.answer) << c.arguments;
+}
+
+TEST_F(ExportPolicyTest, UnencryptedPackagesAreRefusedWhereThePolicySaysSo) {
+    set_policy("", true);
+    start_absent();
+    struct Case {
+        std::string format;
+        std::string options;
+        bool refused;
+    };
+    const std::vector<Case> cases = {
+        {"zvale", R"(,"encryptZvale":true,"password":"secret")", false},
+        {"zvale", R"(,"password":"secret")", false},  // absent encryptZvale counts as asked
+        {"zvale", R"(,"encryptZvale":true)", true},
+        {"zvale", R"(,"encryptZvale":true,"password":" \u3000")", true},
+        {"zvale", R"(,"encryptZvale":false,"password":"secret")", true},
+        {"html", R"(,"encryptZvale":false)", false},
+    };
+    for (const auto& c : cases) {
+        const std::string expected_guide = c.refused ? kUnencryptedForbidden : kVaultUnavailable;
+        const std::string expected_bundle = c.refused ? kUnencryptedForbidden : kLibraryNotInitialized;
+        EXPECT_EQ(call("export_guide", guide_export(c.format, "t", c.options)).text, expected_guide) << c.options;
+        EXPECT_EQ(call("export_multilingual_bundle", bundle_export(c.format, "t", "[]", c.options)).text,
+                  expected_bundle)
+            << c.options;
+    }
+}
+
+TEST_F(ExportCommandTest, GuideExportJudgesTheTokenAfterLoadingTheGuide) {
+    start_unlocked();
+    store(guide_with_capture("g", CapturePlace::TopLevelStep, FindingStatus::Masked));
+    store(guide_with_capture("other", CapturePlace::TopLevelStep, FindingStatus::Masked));
+    const auto token = guide_token("g");
+    const auto foreign = guide_token("other");
+    const std::string reached_writer = "対応していない出力形式です: pdf";
+
+    EXPECT_EQ(call("export_guide", guide_export("pdf", " ")).text, kPrivacyCheckMissing);
+    EXPECT_EQ(call("export_guide", guide_export("pdf", "prv-unknown")).text, kTokenInvalid);
+    EXPECT_EQ(call("export_guide", guide_export("pdf", foreign)).text, kTokenInvalid);
+    EXPECT_EQ(call("export_guide", guide_export("pdf", token)).text, reached_writer);
+    clock.advance(std::chrono::seconds(600));  // the expiry second itself
+    EXPECT_EQ(call("export_guide", guide_export("pdf", token)).text, reached_writer);
+    clock.advance(std::chrono::seconds(1));
+    EXPECT_EQ(call("export_guide", guide_export("pdf", token)).text, kTokenInvalid);
+    // A missing guide is reported before the token.
+    EXPECT_EQ(call("export_guide", R"({"guideId":"x","format":"pdf","outputPath":"","options":)"
+                                   R"({"includeCheckboxes":false},"privacyCheckToken":""})")
+                  .text,
+              "指定された手順書または画像が見つかりません");
+}
+
+TEST_F(ExportCommandTest, GuideExportWithoutAPathUsesTheDefaultFolder) {
+    environment.variables["USERPROFILE"] = (root / "profile").string();
+    start_unlocked();
+    store(guide_with_capture("g", CapturePlace::TopLevelStep, FindingStatus::Masked));
+    const auto token = guide_token("g");
+    EXPECT_EQ(call("export_guide", guide_export("problem_report_zip", token, "", "  ")).text,
+              "対応していない出力形式です: problem_report_zip");
+    EXPECT_TRUE(std::filesystem::is_directory(root / "profile" / "Documents" / "Zentrovale_Exports"));
+}
+
+TEST_F(ExportCommandTest, SharedPackageAskedToBeEncryptedIsNeverWrittenWithoutPassword) {
+    start_unlocked();
+    store(guide_with_capture("g", CapturePlace::TopLevelStep, FindingStatus::Masked));
+    const auto token = guide_token("g");
+    EXPECT_EQ(call("export_guide", guide_export("zvale", token, R"(,"password":"  ")")).text,
+              "暗号化する .zvale 出力にはパスワードを指定してください");
+    EXPECT_EQ(call("export_guide", guide_export("zvale", token, R"(,"encryptZvale":false)")).text,
+              "対応していない出力形式です: zvale");
+}
+
+TEST_F(ExportCommandTest, HandbookExportNeedsAHandbookToken) {
+    start_unlocked();
+    store(guide_with_capture("g", CapturePlace::TopLevelStep, FindingStatus::Masked));
+    model::HandbookDocument handbook;
+    handbook.handbook_id = "hb";
+    handbook.guide_ids = {"g"};
+    store(handbook);
+    const auto export_with = [&](const std::string& token) {
+        return call("export_handbook", R"({"handbookId":"hb","format":"markdown","outputPath":"","includeCheckboxes":)"
+                                       R"(true,"privacyCheckToken":")" + token + R"("})");
+    };
+    EXPECT_EQ(export_with(guide_token("g")).text, kTokenInvalid);
+    const auto handbook_token = text_at(
+        ok_value(call("issue_handbook_privacy_token", R"({"handbookId":"hb","acknowledgeWarnings":true})")), "token");
+    EXPECT_EQ(export_with(handbook_token).text, "対応していない出力形式です: markdown");
+    handbook.guide_ids = {"g", "gone"};
+    store(handbook);
+    EXPECT_EQ(export_with(handbook_token).text, "指定された手順書または画像が見つかりません");
+}
+
+TEST_F(ExportCommandTest, BundleExport) {
+    start_unlocked();
+    store(guide_with_capture("g", CapturePlace::TopLevelStep, FindingStatus::Masked));
+    const auto token = guide_token("g");
+    // No language: nothing to check and nothing written.
+    const auto none = ok_value(call("export_multilingual_bundle", bundle_export("docx", "", "[]")));
+    EXPECT_EQ(at(none, "exportedFiles").as<json::Array>().size(), 0U);
+    EXPECT_EQ(call("export_multilingual_bundle", bundle_export("docx", "", R"(["ja-JP"])")).text,
+              kPrivacyCheckMissing);
+    EXPECT_EQ(call("export_multilingual_bundle", bundle_export("PDF", token, R"(["ja-JP","en-US"])")).text,
+              "対応していない出力形式です: PDF");
+}
+
+TEST_F(ExportCommandTest, XliffExportChecksItsTokenItself) {
+    start_unlocked();
+    store(guide_with_capture("g", CapturePlace::TopLevelStep, FindingStatus::Masked));
+    store(guide_with_capture("other", CapturePlace::TopLevelStep, FindingStatus::Masked));
+    EXPECT_EQ(call("export_xliff", xliff_export("\u3000")).text, kPrivacyCheckMissing);
+    EXPECT_EQ(call("export_xliff", xliff_export(guide_token("other"))).text, kTokenInvalid);
+    EXPECT_EQ(call("export_xliff", xliff_export(guide_token("g"))).text, "対応していない出力形式です: xliff");
+    EXPECT_EQ(call("export_xliff", R"({"guideId":"x","targetLanguage":"en","outputPath":"o","privacyCheckToken":""})")
+                  .text,
+              "指定された手順書または画像が見つかりません");
+}
+
+TEST_F(ExportCommandTest, XliffImportThatFailsLeavesTheGuideAlone) {
+    start_unlocked();
+    const auto guide = guide_with_capture("g", CapturePlace::TopLevelStep, FindingStatus::Masked);
+    store(guide);
+    const auto before = load("g");
+    const auto answer =
+        call("import_xliff", R"({"guideId":"g","filePath":")" + (root / "missing.xlf").string() + R"("})");
+    EXPECT_EQ(answer.text, "XLIFF 読み込み失敗: No such file or directory");
+    EXPECT_EQ(load("g"), before);
+}
+
+TEST_F(ExportCommandTest, PackageImportNamesTheFailure) {
+    start_unlocked();
+    const auto answer = call("import_zvale_file", R"({"filePath":")" + (root / "missing.zvale").string() + R"("})");
+    EXPECT_EQ(answer.text, "ファイルの読み込みまたは復号に失敗しました: No such file or directory");
+}
+
+TEST_F(ExportCommandTest, AbsentVaultTexts) {
+    start_absent();
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"issue_privacy_check_token", kVaultUnavailable},
+        {"ignore_privacy_finding", kVaultUnavailable},
+        {"import_zvale_file", kVaultUnavailable},
+        {"issue_handbook_privacy_token", kLibraryNotInitialized},
+        {"export_xliff", kLibraryNotInitialized},
+        {"import_xliff", kLibraryNotInitialized},
+    };
+    const std::string arguments =
+        R"({"guideId":"g","handbookId":"h","captureId":"c","findingId":"f","acknowledgeWarnings":true,)"
+        R"("filePath":"x","targetLanguage":"en","outputPath":"o","privacyCheckToken":""})";
+    for (const auto& [command, text] : cases) EXPECT_EQ(call(command, arguments).text, text) << command;
+}
+
+class OpenExportFolderTest : public CommandTest {};
+
+TEST_F(OpenExportFolderTest, OpensTheFolderOrTheFilesFolder) {
+    start();
+    std::filesystem::create_directories(root / "out");
+    processes.handler = [](const test::FakeProcessRunner::Call& call)
+        -> Result<platform::ProcessOutput, platform::ProcessError> {
+        if (call.program == "explorer") {
+            return unexpected(platform::ProcessError{platform::ProcessErrorCode::NotFound, "nf"});
+        }
+        return platform::ProcessOutput{};
+    };
+    EXPECT_TRUE(call("open_export_folder", R"({"path":" )" + (root / "out" / "guide.pdf").string() + R"( "})").ok);
+    EXPECT_TRUE(call("open_export_folder", R"({"path":"/"})").ok);
+    ASSERT_EQ(processes.calls.size(), 4U);
+    EXPECT_EQ(processes.calls[0].program, "explorer");
+    EXPECT_EQ(processes.calls[1].program, "xdg-open");
+    EXPECT_EQ(processes.calls[1].arguments, std::vector<std::string>{(root / "out").string()});
+    EXPECT_TRUE(processes.calls[1].detached);
+    EXPECT_EQ(processes.calls[3].arguments, std::vector<std::string>{"/"});
+}
+
+TEST_F(OpenExportFolderTest, Failures) {
+    start();
+    EXPECT_EQ(call("open_export_folder", R"({"path":" \u3000"})").text, "出力先パスが空です");
+    EXPECT_EQ(call("open_export_folder", R"({"path":")" + (root / "no" / "guide.pdf").string() + R"("})").text,
+              "出力先のフォルダが見つかりません");
+    EXPECT_EQ(call("open_export_folder", R"({"path":"guide.pdf"})").text, "出力先のフォルダが見つかりません");
+    EXPECT_TRUE(processes.calls.empty());
+    // Neither viewer can be started: the last system text is shown.
+    EXPECT_EQ(call("open_export_folder", R"({"path":")" + root.string() + R"("})").text,
+              "エクスプローラの起動に失敗しました: No such file or directory");
+}
+
+}  // namespace
+}  // namespace zv::commands
