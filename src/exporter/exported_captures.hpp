@@ -3,7 +3,6 @@
 // its sub-steps, and of the steps directly inside a branch case (their own captures only). The
 // privacy check covers exactly these, so that nothing leaves unchecked.
 
-#include <type_traits>
 #include <variant>
 
 #include "model/guide_item.hpp"
@@ -13,16 +12,14 @@ namespace zv::exporter {
 // Calls `visit` with each such capture in document order; `Items` may be const or not.
 template <typename Items, typename Visit>
 void for_each_exported_capture(Items& items, Visit&& visit) {
-    using Step = std::conditional_t<std::is_const_v<Items>, const model::StepItem, model::StepItem>;
-    using Branch = std::conditional_t<std::is_const_v<Items>, const model::BranchItem, model::BranchItem>;
     for (auto& item : items) {
         if (auto* step = std::get_if<model::StepItem>(&item.value)) {
-            for (auto& capture : static_cast<Step*>(step)->captures) visit(capture);
-            for (auto& sub_step : static_cast<Step*>(step)->sub_steps) {
+            for (auto& capture : step->captures) visit(capture);
+            for (auto& sub_step : step->sub_steps) {
                 for (auto& capture : sub_step.captures) visit(capture);
             }
         } else if (auto* branch = std::get_if<model::BranchItem>(&item.value)) {
-            for (auto& branch_case : static_cast<Branch*>(branch)->cases) {
+            for (auto& branch_case : branch->cases) {
                 for (auto& inner : branch_case.items) {
                     if (auto* inner_step = std::get_if<model::StepItem>(&inner.value)) {
                         for (auto& capture : inner_step->captures) visit(capture);
