@@ -41,15 +41,25 @@ bool is_separator(char c) { return c == '\\' || c == '/'; }
 bool is_ascii_letter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
 bool has_drive(std::string_view path) { return path.size() >= 2 && is_ascii_letter(path[0]) && path[1] == ':'; }
 
-// The drive ("C:") or the UNC server ("\\server") that starts `path`; empty when there is none.
+// The end of the first `count` components of `path` after `start`.
+std::size_t end_of_components(std::string_view path, std::size_t start, int count) {
+    std::size_t end = start;
+    for (int i = 0; i < count; ++i) {
+        end = path.find_first_of("\\/", start);
+        if (end == std::string_view::npos) return path.size();
+        start = end + 1;
+    }
+    return end;
+}
+
+// The prefix that starts `path`, empty when there is none: a drive ("C:"), a share
+// ("\\server\share"), a device or verbatim name ("\\.\COM1", "\\?\C:") or a verbatim share
+// ("\\?\UNC\server\share").
 std::string_view windows_root_name(std::string_view path) {
     if (has_drive(path)) return path.substr(0, 2);
-    if (path.size() > 2 && is_separator(path[0]) && is_separator(path[1]) && !is_separator(path[2])) {
-        std::size_t end = 2;
-        while (end < path.size() && !is_separator(path[end])) ++end;
-        return path.substr(0, end);
-    }
-    return {};
+    if (path.size() < 3 || !is_separator(path[0]) || !is_separator(path[1]) || is_separator(path[2])) return {};
+    const int components = path.substr(2).starts_with("?\\UNC\\") ? 4 : 2;
+    return path.substr(0, end_of_components(path, 2, components));
 }
 
 }  // namespace

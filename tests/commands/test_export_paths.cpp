@@ -68,7 +68,18 @@ TEST(ExportPaths, WindowsJoinRules) {
         {R"(\\?\C:\long\guide.pdf)", R"(\\?\C:\long\guide.pdf)"},
     };
     for (const auto& [path, expected] : cases) EXPECT_EQ(join_windows_path(base, path), expected) << path;
-    EXPECT_EQ(join_windows_path(R"(\\server\share\dir)", R"(\x)"), R"(\\server\x)");
+    // A rooted path without a drive keeps the whole prefix of the base: drive, share or device.
+    const std::vector<std::pair<std::string, std::string>> rooted_on = {
+        {R"(\\server\share\dir)", R"(\\server\share\x)"},
+        {R"(\\server\share)", R"(\\server\share\x)"},
+        {R"(\\?\C:\dir)", R"(\\?\C:\x)"},
+        {R"(\\?\UNC\server\share\dir)", R"(\\?\UNC\server\share\x)"},
+        {R"(\\.\device\dir)", R"(\\.\device\x)"},
+        {"relative", R"(\x)"},
+    };
+    for (const auto& [other_base, expected] : rooted_on) {
+        EXPECT_EQ(join_windows_path(other_base, R"(\x)"), expected) << other_base;
+    }
     EXPECT_EQ(join_windows_path(R"(C:\dir\)", "x"), R"(C:\dir\x)");
 }
 
