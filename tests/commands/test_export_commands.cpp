@@ -24,9 +24,10 @@ std::string guide_export(std::string_view format, std::string_view token, std::s
            std::string(token) + R"("})";
 }
 std::string bundle_export(std::string_view format, std::string_view token, std::string_view languages,
-                          std::string_view options = "") {
+                          std::string_view options = "", std::string_view output_dir = "out") {
     return R"({"guideId":"g","format":")" + std::string(format) + R"(","languages":)" + std::string(languages) +
-           R"(,"outputDir":"out","options":{"includeCheckboxes":false)" + std::string(options) +
+           R"(,"outputDir":")" + std::string(output_dir) + R"(","options":{"includeCheckboxes":false)" +
+           std::string(options) +
            R"(},"privacyCheckToken":")" + std::string(token) + R"("})";
 }
 std::string handbook_export(std::string_view format) {
@@ -166,8 +167,11 @@ TEST_F(ExportCommandTest, BundleExport) {
     EXPECT_EQ(at(none, "exportedFiles").as<json::Array>().size(), 0U);
     EXPECT_EQ(call("export_multilingual_bundle", bundle_export("docx", "", R"(["ja-JP"])")).text,
               kPrivacyCheckMissing);
-    EXPECT_EQ(call("export_multilingual_bundle", bundle_export("PDF", token, R"(["ja-JP","en-US"])")).text,
+    const auto output_dir = (root / "bundle").string();
+    EXPECT_EQ(call("export_multilingual_bundle", bundle_export("PDF", token, R"(["ja-JP","en-US"])", "", output_dir))
+                  .text,
               "対応していない出力形式です: PDF");
+    EXPECT_TRUE(std::filesystem::is_directory(output_dir));
 }
 
 TEST_F(ExportCommandTest, XliffExportChecksItsTokenItself) {
