@@ -8,16 +8,10 @@
 #include "json/text_in.hpp"
 #include "model/read_guide.hpp"
 #include "support/sample_guide.hpp"
+#include "read_outcome.hpp"
 
 namespace zv::model {
 namespace {
-
-constexpr const char* kOk = "ok";
-
-template <typename T>
-std::string outcome(const Result<T, json::ReadError>& r) {
-    return r ? kOk : r.error().message;
-}
 
 std::string from_text(const std::string& text) { return outcome(read_guide_document(text)); }
 

@@ -10,21 +10,15 @@
 
 #include "json/text_in.hpp"
 #include "model/read_guide_item.hpp"
+#include "read_outcome.hpp"
 
 namespace zv::model {
 namespace {
-
-constexpr const char* kOk = "ok";
 
 struct Case {
     std::string text;
     std::string expected;
 };
-
-template <typename T>
-std::string outcome(const Result<T, json::ReadError>& r) {
-    return r ? kOk : r.error().message;
-}
 
 // A record as it reaches its reader: part of a buffered guide item.
 json::Subtree buffered(std::string_view text) {

@@ -6,16 +6,10 @@
 
 #include "model/read_handbook.hpp"
 #include "model/read_library.hpp"
+#include "read_outcome.hpp"
 
 namespace zv::model {
 namespace {
-
-constexpr const char* kOk = "ok";
-
-template <typename T>
-std::string outcome(const Result<T, json::ReadError>& r) {
-    return r ? kOk : r.error().message;
-}
 
 std::string summary_json(const std::string& mode, const std::string& step_count = "3") {
     return R"({"guideId":"guide-1","title":"T","mode":)" + mode + R"(,"stepCount":)" + step_count +
