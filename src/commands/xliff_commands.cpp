@@ -14,7 +14,7 @@ Result<model::ExportResult, std::string> export_xliff(AppState& state, std::stri
                                                       std::string target_language, std::string output_path,
                                                       std::string privacy_check_token) {
     const auto policy = policy::lookup_enforced_policy(state.platform.registry);
-    if (auto allowed = check_format_allowed(policy, kXliffFormat); !allowed) {
+    if (auto allowed = check_format_allowed(policy, exporter::kXliffFormat); !allowed) {
         return unexpected(std::move(allowed).error());
     }
     auto guide = with_open_vault(state, messages::kLibraryNotInitialized, [&](const storage::OpenVault& vault) {

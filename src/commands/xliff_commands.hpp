@@ -10,8 +10,6 @@
 
 namespace zv::commands {
 
-inline constexpr std::string_view kXliffFormat = "xliff";
-
 // Writes to `output_path` exactly as given (relative to the working folder, no folder created);
 // the result names that path as received.
 Result<model::ExportResult, std::string> export_xliff(AppState& state, std::string guide_id,

@@ -6,8 +6,6 @@
 namespace zv::exporter {
 namespace {
 
-constexpr std::string_view kXliffFormat = "xliff";
-
 Result<void, ExportError> create_parent_folder(const std::string& output_path) {
     const auto parent = std::filesystem::path(output_path).parent_path();
     if (parent.empty()) return {};

@@ -22,6 +22,7 @@ namespace zv::exporter {
 using PictureMap = std::unordered_map<std::string, std::vector<std::uint8_t>>;
 
 inline constexpr std::string_view kSharedPackageFormat = "zvale";
+inline constexpr std::string_view kXliffFormat = "xliff";
 
 // A guide export, given the token exactly as received, the entry stored under it (if any) and the
 // current time in Unix seconds. Checks the token against the guide's id, refuses a shared package
