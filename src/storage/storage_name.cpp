@@ -1,5 +1,7 @@
 #include "storage/storage_name.hpp"
 
+#include "util/unicode_text.hpp"
+
 namespace zv::storage {
 
 namespace {
@@ -45,15 +47,8 @@ std::string_view strip_prefix(std::string_view path) {
     return path;
 }
 
-// Byte length of the UTF-8 sequence led by `lead` that fits in `available` bytes; a stray or
-// cut-off byte counts as one character.
-std::size_t sequence_length(unsigned char lead, std::size_t available) {
-    std::size_t n = 1;
-    if (lead >= 0xF0 && lead <= 0xF4) n = 4;
-    else if (lead >= 0xE0) n = 3;
-    else if (lead >= 0xC2 && lead <= 0xDF) n = 2;
-    return n <= available ? n : 1;
-}
+// A byte that continues a UTF-8 sequence rather than starting a character.
+bool is_continuation(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
 
 }  // namespace
 
@@ -66,17 +61,15 @@ std::string sanitize_storage_name(std::string_view text) {
     }
     if (last.empty() || last == "..") return std::string(kFallbackStorageName);
 
+    // Bytes that are not UTF-8 (e.g. archive entry names in another encoding) become one U+FFFD per
+    // broken sequence first, so that no ASCII character after them is swallowed.
+    const std::string name = util::utf8_lossy(last);
     std::string stem;
-    for (std::size_t i = 0; i < last.size();) {
-        const char c = last[i];
+    for (char c : name) {
         if (is_kept(c)) {
             stem.push_back(c);
-            ++i;
-        } else {
+        } else if (!is_continuation(c)) {
             stem.push_back('_');
-            i += static_cast<unsigned char>(c) < 0x80
-                     ? 1
-                     : sequence_length(static_cast<unsigned char>(c), last.size() - i);
         }
     }
     return stem;

@@ -45,6 +45,11 @@ TEST(SanitizeStorageName, Table) {
         {"1:y", "1_y"},
         {"...", "..."},
         {"a\tb\nc", "a_b_c"},
+        // Bytes that are not UTF-8: one "_" per broken sequence, and the ASCII after it stays.
+        {"\xFF" "ab", "_ab"},
+        {"\xE3" "ab.png", "_ab.png"},
+        {"\xE3\x81", "_"},
+        {"a\xC3", "a_"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(sanitize_storage_name(c.input), c.expected) << "input: " << c.input;
