@@ -7,28 +7,14 @@ namespace {
 struct GeometryMembers {
     json::Writer& w;
 
-    void operator()(const AnnotationGeometry::Rect& r) const {
-        w.key("x");
-        w.f64(r.x);
-        w.key("y");
-        w.f64(r.y);
-        w.key("w");
-        w.f64(r.w);
-        w.key("h");
-        w.f64(r.h);
-    }
+    void operator()(const AnnotationGeometry::Rect& r) const { write_rect_members(w, r); }
     void operator()(const AnnotationGeometry::Line& l) const {
         w.key("points");
         w.begin_array();
         for (double p : l.points) w.f64(p);
         w.end_array();
     }
-    void operator()(const AnnotationGeometry::Point& p) const {
-        w.key("x");
-        w.f64(p.x);
-        w.key("y");
-        w.f64(p.y);
-    }
+    void operator()(const AnnotationGeometry::Point& p) const { write_point_members(w, p); }
 };
 
 }  // namespace

@@ -4,23 +4,13 @@ namespace zv::model {
 
 void write_json(json::Writer& w, const Point& p) {
     w.begin_object();
-    w.key("x");
-    w.f64(p.x);
-    w.key("y");
-    w.f64(p.y);
+    write_point_members(w, p);
     w.end_object();
 }
 
 void write_json(json::Writer& w, const Rect& r) {
     w.begin_object();
-    w.key("x");
-    w.f64(r.x);
-    w.key("y");
-    w.f64(r.y);
-    w.key("w");
-    w.f64(r.w);
-    w.key("h");
-    w.f64(r.h);
+    write_rect_members(w, r);
     w.end_object();
 }
 
