@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
-#include <map>
 #include <set>
 
 #include "storage/envelope.hpp"
@@ -25,15 +24,6 @@ std::vector<std::uint8_t> bytes(std::string_view s) { return {s.begin(), s.end()
 void write_raw(const fs::path& path, std::span<const std::uint8_t> data) {
     std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(data.data()),
                                                 static_cast<std::streamsize>(data.size()));
-}
-
-// Every file below `root` with its contents, to show that an operation changed nothing.
-std::map<fs::path, std::vector<std::uint8_t>> snapshot(const fs::path& root) {
-    std::map<fs::path, std::vector<std::uint8_t>> files;
-    for (const auto& entry : fs::recursive_directory_iterator(root)) {
-        files[entry.path()] = entry.is_regular_file() ? *util::read_file(entry.path()) : std::vector<std::uint8_t>{};
-    }
-    return files;
 }
 
 class OpenVaultTest : public TempFolderTest {

@@ -14,7 +14,6 @@
 #include "storage/open_vault.hpp"
 #include "support/fake_clock.hpp"
 #include "temp_folder.hpp"
-#include "util/read_file.hpp"
 #include "util/wiping_buffer.hpp"
 
 namespace zv::storage {
@@ -36,14 +35,7 @@ protected:
         std::ofstream(path, std::ios::binary) << data;
     }
 
-    // Every entry below the root with its contents, to show that an operation changed nothing.
-    std::map<std::filesystem::path, std::vector<std::uint8_t>> snapshot() const {
-        std::map<std::filesystem::path, std::vector<std::uint8_t>> files;
-        for (const auto& entry : std::filesystem::recursive_directory_iterator(root())) {
-            files[entry.path()] = entry.is_regular_file() ? *util::read_file(entry.path()) : std::vector<std::uint8_t>{};
-        }
-        return files;
-    }
+    std::map<std::filesystem::path, std::vector<std::uint8_t>> snapshot() const { return storage::snapshot(root()); }
 
     // A small how-to guide with one step.
     static model::GuideDocument guide(std::string id, std::string updated_at = "2026-01-01T00:00:00+00:00") {
