@@ -101,8 +101,15 @@ TEST_F(ExportCommandTest, IgnoringAnUnknownFindingStoresTheGuideUnchanged) {
     start_unlocked();
     const auto guide = guide_with_capture("g", CapturePlace::TopLevelStep, FindingStatus::Pending);
     store(guide);
+    const auto revisions = [&] {
+        auto vault = state().vault_handle->lock();
+        return storage::collect_guide_revisions(**vault, "g").value().size();
+    };
+    const auto before = revisions();
+    clock.advance(std::chrono::seconds(5));
     EXPECT_TRUE(call("ignore_privacy_finding", R"({"guideId":"g","captureId":"cap-1","findingId":"nope"})").ok);
-    EXPECT_EQ(load("g").items, guide.items);
+    EXPECT_EQ(load("g"), guide);  // the update time included
+    EXPECT_EQ(revisions(), before + 1);  // stored all the same
     EXPECT_EQ(call("ignore_privacy_finding", R"({"guideId":"g","captureId":"nope","findingId":"f-1"})").text,
               "画像が見つかりません");
     EXPECT_EQ(call("ignore_privacy_finding", R"({"guideId":"x","captureId":"cap-1","findingId":"f-1"})").text,
