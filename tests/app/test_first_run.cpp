@@ -1,75 +1,24 @@
 // The first run of the application through the headless host: set-up, a restart that finds the
 // vault unlocked, and a changed user key that leaves it locked until the recovery key is typed.
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
-
-#include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
-#include <gtest/gtest.h>
-
+#include "host_process.hpp"
 #include "json/text_in.hpp"
 #include "json/value.hpp"
 
 namespace {
 
-namespace fs = std::filesystem;
-
-class FirstRunTest : public ::testing::Test {
+class FirstRunTest : public zv::app::test::HostProcessTest {
 protected:
-    void SetUp() override {
-        root = fs::temp_directory_path() /
-               ("zv-first-run-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-        fs::remove_all(root);
-        fs::create_directories(root);
+    // One run of the host as the user of `key_file`: each call a line in, each answer a line out.
+    std::vector<std::string> run_as(const std::string& key_file, const std::vector<std::string>& calls) {
+        variables["ZENTROVALE_USER_KEY_FILE"] = (root / key_file).string();
+        const auto run = run_host(calls);
+        EXPECT_EQ(run.status, 0);
+        EXPECT_EQ(run.lines.size(), calls.size());
+        return run.lines;
     }
-    void TearDown() override { fs::remove_all(root); }
-
-    // One run of the host: each call a line in, each answer a line out.
-    std::vector<std::string> run_host(const std::vector<std::string>& calls) {
-        const fs::path input = root / "input.txt";
-        const fs::path output = root / "output.txt";
-        {
-            std::ofstream in(input);
-            for (const auto& call : calls) in << call << '\n';
-        }
-        std::vector<std::string> text = {
-            "LOCALAPPDATA=" + (root / "local").string(),
-            "ZENTROVALE_HKLM_FILE=" + (root / "hklm.json").string(),
-            "ZENTROVALE_HKCU_FILE=" + (root / "hkcu.json").string(),
-            "ZENTROVALE_USER_KEY_FILE=" + user_key_file.string(),
-            "HOME=" + root.string(),
-        };
-        std::string program = (fs::path(ZV_BIN_DIR) / "zentrovale-ipc-host").string();
-        std::vector<char*> argv{program.data(), nullptr};
-        std::vector<char*> envp;
-        for (auto& t : text) envp.push_back(t.data());
-        envp.push_back(nullptr);
-
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(&actions, 0, input.c_str(), O_RDONLY, 0);
-        posix_spawn_file_actions_addopen(&actions, 1, output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        pid_t pid = 0;
-        const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
-        posix_spawn_file_actions_destroy(&actions);
-        EXPECT_EQ(spawned, 0);
-        int status = 0;
-        if (spawned == 0) waitpid(pid, &status, 0);
-        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
-
-        std::vector<std::string> lines;
-        std::ifstream out(output);
-        for (std::string line; std::getline(out, line);) lines.push_back(line);
-        EXPECT_EQ(lines.size(), calls.size());
-        return lines;
-    }
-
-    fs::path root;
-    fs::path user_key_file;
 };
 
 // The value of {"ok": VALUE} at `key`.
@@ -92,8 +41,7 @@ constexpr std::string_view kLocked =
     R"({"ok": {"initialized":true,"locked":true,"hasPendingRecoverySession":false}})";
 
 TEST_F(FirstRunTest, SetUpRestartAndUnlockWithTheRecoveryKey) {
-    user_key_file = root / "alice.key";
-    const auto first = run_host({
+    const auto first = run_as("alice.key", {
         R"({"cmd":"get_app_init_state","args":{}})",
         R"({"cmd":"complete_initial_setup","args":{}})",
         R"({"cmd":"create_guide","args":{"title":"初回","mode":"how_to","language":"ja-JP"}})",
@@ -103,7 +51,7 @@ TEST_F(FirstRunTest, SetUpRestartAndUnlockWithTheRecoveryKey) {
     const std::string recovery_key = ok_text(first[1], "recoveryKey");
     const std::string guide_id = ok_text(first[2], "guideId");
 
-    const auto second = run_host({
+    const auto second = run_as("alice.key", {
         R"({"cmd":"get_app_init_state","args":{}})",
         R"({"cmd":"list_guides","args":{}})",
     });
@@ -112,8 +60,7 @@ TEST_F(FirstRunTest, SetUpRestartAndUnlockWithTheRecoveryKey) {
     EXPECT_NE(second[1].find(guide_id), std::string::npos) << second[1];
 
     // Another user key: the vault's key cannot be unprotected.
-    user_key_file = root / "bob.key";
-    const auto third = run_host({
+    const auto third = run_as("bob.key", {
         R"({"cmd":"get_app_init_state","args":{}})",
         R"({"cmd":"list_guides","args":{}})",
         R"({"cmd":"unlock_with_recovery_key","args":{"recoveryKey":")" + recovery_key + R"("}})",
@@ -128,7 +75,7 @@ TEST_F(FirstRunTest, SetUpRestartAndUnlockWithTheRecoveryKey) {
     EXPECT_EQ(ok_text(third[4], "guideId"), guide_id);
 
     // The key is now protected for the new user as well.
-    EXPECT_EQ(run_host({R"({"cmd":"get_app_init_state","args":{}})"}),
+    EXPECT_EQ(run_as("bob.key", {R"({"cmd":"get_app_init_state","args":{}})"}),
               std::vector<std::string>{std::string(kUnlocked)});
 }
 

@@ -1,85 +1,23 @@
 // The headless host as a process: start-up from the real environment, hive files and command line.
-#include <fcntl.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <filesystem>
 #include <fstream>
-#include <map>
-#include <sstream>
 #include <string>
 #include <vector>
 
-#include <gtest/gtest.h>
+#include "host_process.hpp"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-struct HostRun {
-    int status = -1;
-    std::vector<std::string> lines;
-};
-
-class IpcHostTest : public ::testing::Test {
+class IpcHostTest : public zv::app::test::HostProcessTest {
 protected:
     void SetUp() override {
-        root = fs::temp_directory_path() /
-               ("zv-ipc-host-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-        fs::remove_all(root);
-        fs::create_directories(root);
-        variables = {
-            {"LOCALAPPDATA", (root / "local").string()},
-            {"ZENTROVALE_HKLM_FILE", (root / "hklm.json").string()},
-            {"ZENTROVALE_HKCU_FILE", (root / "hkcu.json").string()},
-            {"ZENTROVALE_USER_KEY_FILE", (root / "user.key").string()},
-            {"HOME", root.string()},
-            {"XDG_CONFIG_HOME", (root / "config").string()},
-            {"XDG_DATA_HOME", (root / "data").string()},
-            {"ASAN_OPTIONS", "detect_leaks=1"},
-        };
+        HostProcessTest::SetUp();
+        variables["XDG_CONFIG_HOME"] = (root / "config").string();
+        variables["XDG_DATA_HOME"] = (root / "data").string();
+        variables["ASAN_OPTIONS"] = "detect_leaks=1";
     }
-    void TearDown() override { fs::remove_all(root); }
-
-    // Runs `program` with `arguments`, the calls as its input lines, and only `variables` set.
-    HostRun run_host(const std::vector<std::string>& calls, const std::vector<std::string>& arguments = {},
-                     fs::path program = fs::path(ZV_BIN_DIR) / "zentrovale-ipc-host") {
-        const fs::path input = root / "input.txt";
-        const fs::path output = root / "output.txt";
-        {
-            std::ofstream in(input);
-            for (const auto& call : calls) in << call << '\n';
-        }
-        std::vector<std::string> argv_text{program.string()};
-        argv_text.insert(argv_text.end(), arguments.begin(), arguments.end());
-        std::vector<std::string> env_text;
-        for (const auto& [name, value] : variables) env_text.push_back(name + "=" + value);
-        std::vector<char*> argv, envp;
-        for (auto& a : argv_text) argv.push_back(a.data());
-        for (auto& e : env_text) envp.push_back(e.data());
-        argv.push_back(nullptr);
-        envp.push_back(nullptr);
-
-        const pid_t pid = fork();
-        if (pid == 0) {
-            const int in_fd = open(input.c_str(), O_RDONLY);
-            const int out_fd = open(output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-            dup2(in_fd, 0);
-            dup2(out_fd, 1);
-            execve(argv[0], argv.data(), envp.data());
-            _exit(127);
-        }
-        HostRun result;
-        int status = 0;
-        waitpid(pid, &status, 0);
-        result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        std::ifstream out(output);
-        for (std::string line; std::getline(out, line);) result.lines.push_back(line);
-        return result;
-    }
-
-    fs::path root;
-    std::map<std::string, std::string> variables;
 };
 
 TEST_F(IpcHostTest, AnswersEachLineInOrderAndEndsWithItsInput) {
