@@ -182,7 +182,8 @@ Result<void, std::string> open_export_folder(PlatformServices& platform, std::st
     } else {
         return unexpected(std::string(messages::kExportFolderNotFound));
     }
-    const std::array<std::string, 1> arguments = {target.string()};
+    // Absolute, so that a folder named like "-x" is never read as an option by the viewer.
+    const std::array<std::string, 1> arguments = {std::filesystem::absolute(target, ec).string()};
     std::string failure;
     for (const auto viewer : kFolderViewers) {
         auto started = platform.processes.start_detached(viewer, arguments);

@@ -241,6 +241,20 @@ TEST_F(OpenExportFolderTest, OpensTheFolderOrTheFilesFolder) {
     EXPECT_EQ(processes.calls[3].arguments, std::vector<std::string>{"/"});
 }
 
+TEST_F(OpenExportFolderTest, ARelativeFolderIsPassedAbsoluteNeverAsAnOption) {
+    start();
+    std::filesystem::create_directories(root / "-x");
+    processes.handler = [](const test::FakeProcessRunner::Call&)
+        -> Result<platform::ProcessOutput, platform::ProcessError> { return platform::ProcessOutput{}; };
+    const auto previous = std::filesystem::current_path();
+    std::filesystem::current_path(root);
+    const auto answer = call("open_export_folder", R"({"path":"-x/guide.pdf"})");
+    std::filesystem::current_path(previous);
+    EXPECT_TRUE(answer.ok) << answer.text;
+    ASSERT_EQ(processes.calls.size(), 1U);
+    EXPECT_EQ(processes.calls[0].arguments, std::vector<std::string>{(root / "-x").string()});
+}
+
 TEST_F(OpenExportFolderTest, Failures) {
     start();
     EXPECT_EQ(call("open_export_folder", R"({"path":" \u3000"})").text, "出力先パスが空です");
