@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "commands/url_scheme_texts.hpp"
+#include "util/ascii.hpp"
 #include "util/unicode_text.hpp"
 
 namespace zv::commands {
@@ -11,12 +12,6 @@ namespace {
 
 constexpr std::string_view kScheme = "zentrovale://";
 constexpr std::size_t kMaxTicketBytes = 64;
-
-char ascii_lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
-
-bool equals_ignoring_ascii_case(std::string_view a, std::string_view b) {
-    return std::ranges::equal(a, b, [](char x, char y) { return ascii_lower(x) == ascii_lower(y); });
-}
 
 bool is_ticket_char(char c) {
     return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '_';
@@ -42,7 +37,7 @@ std::string_view deep_link_error_text(DeepLinkError error) {
 
 Result<std::optional<DeepLink>, DeepLinkError> parse_deep_link(std::string_view argument) {
     const std::string_view text = util::trim_unicode_whitespace(argument);
-    if (text.size() < kScheme.size() || !equals_ignoring_ascii_case(text.substr(0, kScheme.size()), kScheme)) {
+    if (text.size() < kScheme.size() || !util::equals_ignoring_ascii_case(text.substr(0, kScheme.size()), kScheme)) {
         return std::optional<DeepLink>();
     }
     const std::size_t question = text.find('?');
@@ -54,7 +49,7 @@ Result<std::optional<DeepLink>, DeepLinkError> parse_deep_link(std::string_view 
         const std::size_t amp = query.find('&');
         const std::string_view piece = query.substr(0, amp);
         const std::size_t eq = piece.find('=');
-        if (eq != std::string_view::npos && equals_ignoring_ascii_case(piece.substr(0, eq), "ticket")) {
+        if (eq != std::string_view::npos && util::equals_ignoring_ascii_case(piece.substr(0, eq), "ticket")) {
             return checked_ticket(piece.substr(eq + 1));
         }
         if (amp == std::string_view::npos) break;

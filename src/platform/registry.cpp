@@ -1,16 +1,9 @@
 #include "platform/registry.hpp"
 
-#include <algorithm>
-
+#include "util/ascii.hpp"
 #include "util/unicode_text.hpp"
 
 namespace zv::platform {
-
-namespace {
-
-char ascii_lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
-
-}  // namespace
 
 std::vector<std::byte> registry_sz_data(std::string_view text) {
     std::u16string units = util::utf8_to_utf16(text);
@@ -41,7 +34,7 @@ std::vector<std::byte> registry_dword_data(std::uint32_t value) {
 }
 
 bool registry_names_equal(std::string_view a, std::string_view b) {
-    return std::ranges::equal(a, b, [](char x, char y) { return ascii_lower(x) == ascii_lower(y); });
+    return util::equals_ignoring_ascii_case(a, b);
 }
 
 }  // namespace zv::platform

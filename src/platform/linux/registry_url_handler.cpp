@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "util/ascii.hpp"
 #include "util/atomic_file.hpp"
 #include "util/read_file.hpp"
 
@@ -104,9 +105,7 @@ std::optional<std::string> url_scheme_of_command_key(std::string_view key_path) 
     const std::string_view scheme =
         key_path.substr(kClassesPrefix.size(), key_path.size() - kClassesPrefix.size() - kOpenCommandSuffix.size());
     if (!std::ranges::all_of(scheme, is_scheme_char)) return std::nullopt;
-    std::string lower(scheme);
-    std::ranges::transform(lower, lower.begin(), [](char c) { return (c >= 'A' && c <= 'Z') ? c - 'A' + 'a' : c; });
-    return lower;
+    return util::ascii_lowercase(scheme);
 }
 
 Result<void, RegistryError> register_url_handler(const UrlHandlerFiles& files, std::string_view scheme,
