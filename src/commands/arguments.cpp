@@ -67,6 +67,14 @@ Result<std::string, json::ReadError> read_text_value(const json::Value& v) {
     return json::read_from_value<std::string>(v);
 }
 
+Result<util::WipingBuffer, json::ReadError> read_secret_value(const json::Value& v) {
+    auto text = read_text_value(v);
+    if (!text) return unexpected(std::move(text).error());
+    auto secret = util::WipingBuffer::from_text(*text);
+    util::wipe_bytes(text->data(), text->size());
+    return secret;
+}
+
 Result<bool, json::ReadError> read_flag_value(const json::Value& v) { return json::read_from_value<bool>(v); }
 
 Result<std::vector<std::string>, json::ReadError> read_text_list_value(const json::Value& v) {

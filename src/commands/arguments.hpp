@@ -13,6 +13,7 @@
 #include "json/value.hpp"
 #include "platform/shell.hpp"
 #include "util/result.hpp"
+#include "util/wiping_buffer.hpp"
 
 namespace zv::commands {
 
@@ -100,11 +101,15 @@ Result<bool, json::ReadError> read_flag_value(const json::Value& v);
 Result<std::vector<std::string>, json::ReadError> read_text_list_value(const json::Value& v);
 Result<double, json::ReadError> read_number_value(const json::Value& v);
 Result<std::uint32_t, json::ReadError> read_unsigned_value(const json::Value& v);
+// A string that is a secret (a password, a recovery key): held in a wiping buffer.
+Result<util::WipingBuffer, json::ReadError> read_secret_value(const json::Value& v);
 
 inline Required<std::string> text(std::string_view key) { return {key, read_text_value}; }
 inline Required<bool> flag(std::string_view key) { return {key, read_flag_value}; }
 inline Required<std::vector<std::string>> text_list(std::string_view key) { return {key, read_text_list_value}; }
 inline Optional<std::string> optional_text(std::string_view key) { return {key, read_text_value}; }
+inline Required<util::WipingBuffer> secret(std::string_view key) { return {key, read_secret_value}; }
+inline Optional<util::WipingBuffer> optional_secret(std::string_view key) { return {key, read_secret_value}; }
 inline Defaulted<double> optional_number(std::string_view key, double fallback) {
     return {key, read_number_value, fallback};
 }

@@ -64,7 +64,7 @@ const std::array kCommands = {
     on_loop("get_runtime_mode_info", [](CommandCall& c) { return c.with_state(get_runtime_mode_info); }),
     on_loop("complete_initial_setup", [](CommandCall& c) { return c.with_state(complete_initial_setup); }),
     on_loop("unlock_with_recovery_key",
-            [](CommandCall& c) { return c.with_state(unlock_with_recovery_key, text("recoveryKey")); }),
+            [](CommandCall& c) { return c.with_state(unlock_with_recovery_key, secret("recoveryKey")); }),
     on_loop("list_guides", [](CommandCall& c) { return c.with_state(list_guides); }),
     on_loop("search_guides", [](CommandCall& c) { return c.with_state(search_guides, text("query")); }),
     on_loop("get_guide", [](CommandCall& c) { return c.with_state(get_guide, text("guideId")); }),
@@ -162,7 +162,7 @@ const std::array kCommands = {
     // Import.
     on_loop("import_zvale_file",
             [](CommandCall& c) {
-                return c.with_state(import_zvale_file, text("filePath"), optional_text("password"));
+                return c.with_state(import_zvale_file, text("filePath"), optional_secret("password"));
             }),
     on_loop("import_image_folder_cmd",
             [](CommandCall& c) { return c.not_built(text("folderPath"), text("title"), text("language")); }),

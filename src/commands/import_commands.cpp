@@ -7,7 +7,7 @@
 namespace zv::commands {
 
 Result<model::GuideDocument, std::string> import_zvale_file(AppState& state, std::string file_path,
-                                                            std::optional<std::string> password) {
+                                                            std::optional<util::WipingBuffer> password) {
     auto vault = state.vault_handle->lock();
     if (!vault->has_value()) return unexpected(std::string(messages::kVaultUnavailable));
     auto imported = importer::import_shared_package(file_path, password, **vault);

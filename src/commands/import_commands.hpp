@@ -7,11 +7,12 @@
 #include "commands/app_state.hpp"
 #include "model/guide.hpp"
 #include "util/result.hpp"
+#include "util/wiping_buffer.hpp"
 
 namespace zv::commands {
 
 // The vault stays locked for the whole import.
 Result<model::GuideDocument, std::string> import_zvale_file(AppState& state, std::string file_path,
-                                                            std::optional<std::string> password);
+                                                            std::optional<util::WipingBuffer> password);
 
 }  // namespace zv::commands

@@ -7,6 +7,7 @@
 #include "commands/app_state.hpp"
 #include "model/command_results.hpp"
 #include "util/result.hpp"
+#include "util/wiping_buffer.hpp"
 
 namespace zv::commands {
 
@@ -15,6 +16,7 @@ namespace zv::commands {
 Result<model::TextMapResult, std::string> complete_initial_setup(AppState& state);
 
 // {"unlocked": false} when the vault has no recovery file.
-Result<model::FlagMapResult, std::string> unlock_with_recovery_key(AppState& state, std::string recovery_key);
+Result<model::FlagMapResult, std::string> unlock_with_recovery_key(AppState& state,
+                                                                   util::WipingBuffer recovery_key);
 
 }  // namespace zv::commands

@@ -6,7 +6,7 @@
 namespace zv::importer {
 
 Result<model::GuideDocument, PackageError> import_shared_package(const std::filesystem::path& file,
-                                                                 const std::optional<std::string>&,
+                                                                 const std::optional<util::WipingBuffer>&,
                                                                  const storage::OpenVault&) {
     auto bytes = util::read_file(file);
     if (!bytes) return unexpected(PackageError{PackageErrorKind::Failed, bytes.error().message()});

@@ -9,6 +9,7 @@
 #include "model/guide.hpp"
 #include "storage/open_vault.hpp"
 #include "util/result.hpp"
+#include "util/wiping_buffer.hpp"
 
 namespace zv::importer {
 
@@ -25,7 +26,7 @@ struct PackageError {
 // Reads the package (decrypting with `password` when one is given), gives its guide a new id and
 // stores the guide and its pictures in the vault; returns the stored guide.
 Result<model::GuideDocument, PackageError> import_shared_package(const std::filesystem::path& file,
-                                                                 const std::optional<std::string>& password,
+                                                                 const std::optional<util::WipingBuffer>& password,
                                                                  const storage::OpenVault& vault);
 
 }  // namespace zv::importer

@@ -42,6 +42,11 @@ TEST_F(CommandTest, ArgumentErrorsNameTheKeyAndTheCommand) {
         {"export_guide", "{}", "invalid args `guideId` for command `export_guide`: command export_guide missing required key guideId"},
         {"export_guide", R"({"guideId":"g","format":"pdf","outputPath":"","options":7})",
          "invalid args `options` for command `export_guide`: invalid type: integer `7`, expected struct ExportOptions"},
+        // Secrets are read like any text argument.
+        {"unlock_with_recovery_key", R"({"recoveryKey":7})",
+         "invalid args `recoveryKey` for command `unlock_with_recovery_key`: invalid type: integer `7`, expected a string"},
+        {"import_zvale_file", R"({"filePath":"a.zvale","password":false})",
+         "invalid args `password` for command `import_zvale_file`: invalid type: boolean `false`, expected a string"},
         {"set_desktop_clean_mode", R"({"hideIcons":"yes"})",
          "invalid args `hideIcons` for command `set_desktop_clean_mode`: invalid type: string \"yes\", expected a boolean"},
         {"apply_privacy_mask", R"({"guideId":"g","captureId":"c","findingIds":["a",1]})",
