@@ -1,6 +1,7 @@
 #pragma once
 // The record-reading framework: every record reader of the document model is written once, as
-// a field table, and runs on the three sources (TextIn over JSON text, ValueIn over a parsed
+// a field table (json/record_spec.hpp; json/record_writer.hpp writes records from the same
+// table), and runs on the three sources (TextIn over JSON text, ValueIn over a parsed
 // command argument, SubtreeIn over a buffered subtree).
 //
 // Use:
@@ -44,6 +45,7 @@
 #include "json/read_error.hpp"
 #include "json/read_texts.hpp"
 #include "json/read_try.hpp"
+#include "json/record_spec.hpp"
 #include "json/source.hpp"
 #include "json/subtree.hpp"
 #include "json/text_in.hpp"
@@ -51,16 +53,6 @@
 #include "json/value.hpp"
 
 namespace zv::json {
-
-// Specialised for every record type: `expecting` ("struct <Name>" or "struct variant <T>::<V>")
-// and the `fields` tuple in declared order.
-template <typename T>
-struct RecordSpec;
-
-template <typename T>
-concept Record = requires { RecordSpec<T>::fields; };
-
-enum class Presence : std::uint8_t { Required, Optional, Defaulted, OptionalTail };
 
 // Reserves room for a stated count, never for more than kMaxReserveBytes of elements.
 template <typename Container>
@@ -182,14 +174,6 @@ Result<void, ReadError> read_optional(In& in, std::optional<T>& out, Reader&& re
     return read_inner(in, out.emplace());
 }
 
-// Reads by the member's type; the overload set is looked up where the type is known.
-struct ReadByType {
-    template <typename In, typename T>
-    Result<void, ReadError> operator()(In& in, T& out) const {
-        return read_value(in, out);
-    }
-};
-
 template <typename In, typename T>
 Result<void, ReadError> read_value(In& in, std::vector<T>& out) {
     return read_list(in, out, ReadByType{});
@@ -207,40 +191,7 @@ Result<void, ReadError> read_value(In& in, std::optional<T>& out) {
 
 // ---- records ----------------------------------------------------------------------------------
 
-template <typename Owner, typename Member, typename Reader>
-struct Field {
-    std::string_view key;
-    Member Owner::*member;
-    Presence presence;
-    Reader reader;
-};
-
-template <typename T>
-inline constexpr bool kIsOptional = false;
-template <typename T>
-inline constexpr bool kIsOptional<std::optional<T>> = true;
-
-template <typename Owner, typename Member, typename Reader = ReadByType>
-constexpr auto field(std::string_view key, Member Owner::*member, Reader reader = {}) {
-    return Field<Owner, Member, Reader>{key, member, kIsOptional<Member> ? Presence::Optional : Presence::Required,
-                                        reader};
-}
-
-template <typename Owner, typename Member, typename Reader = ReadByType>
-constexpr auto defaulted(std::string_view key, Member Owner::*member, Reader reader = {}) {
-    return Field<Owner, Member, Reader>{key, member, Presence::Defaulted, reader};
-}
-
-template <typename Owner, typename Member, typename Reader = ReadByType>
-constexpr auto optional_tail(std::string_view key, Member Owner::*member, Reader reader = {}) {
-    static_assert(kIsOptional<Member>);
-    return Field<Owner, Member, Reader>{key, member, Presence::OptionalTail, reader};
-}
-
 namespace detail {
-
-template <typename Spec>
-inline constexpr std::size_t kFieldCount = std::tuple_size_v<std::remove_cv_t<decltype(Spec::fields)>>;
 
 template <typename Spec>
 inline constexpr auto kKeys = std::apply(

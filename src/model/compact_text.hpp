@@ -1,17 +1,19 @@
 #pragma once
-// One-call writing of a whole record in the compact layout: the stored form of vault files and
+// One-call writing of a whole value in the compact layout: the stored form of vault files and
 // the text of every command result.
 
 #include <string>
 
+#include "json/record_writer.hpp"
 #include "json/writer.hpp"
 
 namespace zv::model {
 
-// Needs a `write_json(json::Writer&, const T&)` overload for T, found by name lookup.
+// Any value the record writer knows: a record with a writer or a field table, a list, a map, a
+// scalar.
 template <typename T>
-std::string write_compact(const T& record) {
-    return json::write_to_string(json::Layout::Compact, [&](json::Writer& w) { write_json(w, record); });
+std::string write_compact(const T& value) {
+    return json::write_to_string(json::Layout::Compact, [&](json::Writer& w) { json::write_by_type(w, value); });
 }
 
 }  // namespace zv::model

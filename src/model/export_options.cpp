@@ -1,5 +1,7 @@
 #include "model/export_options.hpp"
 
+#include "json/record_writer.hpp"
+#include "model/command_result_fields.hpp"
 #include "model/compact_text.hpp"
 #include "util/unicode_text.hpp"
 
@@ -39,14 +41,7 @@ bool shows_standard_caption(const ExportOptions& o) { return o.show_standard_cap
 
 bool shows_telop_caption(const ExportOptions& o) { return o.show_telop_caption.value_or(style_is_telop(o)); }
 
-void write_json(json::Writer& w, const ExportResult& r) {
-    w.begin_object();
-    w.key("outputPath");
-    w.string(r.output_path);
-    w.key("fileSizeBytes");
-    w.u64(r.file_size_bytes);
-    w.end_object();
-}
+void write_json(json::Writer& w, const ExportResult& r) { json::write_record(w, r); }
 
 std::string write_export_result(const ExportResult& result) { return write_compact(result); }
 

@@ -1,17 +1,11 @@
 #include "model/geometry.hpp"
 
+#include "json/record_writer.hpp"
+#include "model/read_geometry.hpp"
+
 namespace zv::model {
 
-void write_json(json::Writer& w, const Point& p) {
-    w.begin_object();
-    write_point_members(w, p);
-    w.end_object();
-}
-
-void write_json(json::Writer& w, const Rect& r) {
-    w.begin_object();
-    write_rect_members(w, r);
-    w.end_object();
-}
+void write_json(json::Writer& w, const Point& p) { json::write_record(w, p); }
+void write_json(json::Writer& w, const Rect& r) { json::write_record(w, r); }
 
 }  // namespace zv::model

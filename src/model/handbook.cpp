@@ -1,7 +1,8 @@
 #include "model/handbook.hpp"
 
+#include "json/record_writer.hpp"
 #include "model/compact_text.hpp"
-#include "model/localized_text.hpp"
+#include "model/read_handbook.hpp"
 
 namespace zv::model {
 
@@ -14,39 +15,8 @@ HandbookListItem make_handbook_list_item(const HandbookDocument& h) {
     };
 }
 
-void write_json(json::Writer& w, const HandbookDocument& h) {
-    w.begin_object();
-    w.key("handbookId");
-    w.string(h.handbook_id);
-    w.key("title");
-    w.string(h.title);
-    w.key("description");
-    w.string(h.description);
-    w.key("author");
-    w.string(h.author);
-    w.key("brandColor");
-    w.string(h.brand_color);
-    w.key("guideIds");
-    write_json(w, h.guide_ids);
-    w.key("createdAt");
-    w.string(h.created_at);
-    w.key("updatedAt");
-    w.string(h.updated_at);
-    w.end_object();
-}
-
-void write_json(json::Writer& w, const HandbookListItem& item) {
-    w.begin_object();
-    w.key("handbookId");
-    w.string(item.handbook_id);
-    w.key("title");
-    w.string(item.title);
-    w.key("guideCount");
-    w.u64(item.guide_count);
-    w.key("updatedAt");
-    w.string(item.updated_at);
-    w.end_object();
-}
+void write_json(json::Writer& w, const HandbookDocument& h) { json::write_record(w, h); }
+void write_json(json::Writer& w, const HandbookListItem& item) { json::write_record(w, item); }
 
 std::string write_handbook_json(const HandbookDocument& handbook) { return write_compact(handbook); }
 

@@ -1,34 +1,10 @@
 #include "model/library.hpp"
 
+#include "json/record_writer.hpp"
 #include "model/compact_text.hpp"
-#include "model/localized_text.hpp"
+#include "model/read_library.hpp"
 
 namespace zv::model {
-
-namespace {
-
-// The eight keys an index entry shares with its list row, in their common order.
-template <typename Row>
-void write_row_members(json::Writer& w, const Row& r) {
-    w.key("guideId");
-    w.string(r.guide_id);
-    w.key("title");
-    w.string(r.title);
-    w.key("mode");
-    write_json(w, r.mode);
-    w.key("stepCount");
-    w.u64(r.step_count);
-    w.key("folder");
-    w.string(r.folder);
-    w.key("tags");
-    write_json(w, r.tags);
-    w.key("createdAt");
-    w.string(r.created_at);
-    w.key("updatedAt");
-    w.string(r.updated_at);
-}
-
-}  // namespace
 
 std::string_view library_folder_for(GuideMode mode) {
     return mode == GuideMode::ProblemReport ? kProblemReportFolder : kGeneralGuideFolder;
@@ -47,38 +23,12 @@ GuideListItem make_guide_list_item(const VaultGuideSummary& s) {
     };
 }
 
-void write_json(json::Writer& w, const VaultGuideSummary& s) {
-    w.begin_object();
-    write_row_members(w, s);
-    w.key("searchableText");
-    w.string(s.searchable_text);
-    w.end_object();
-}
-
-void write_json(json::Writer& w, const GuideListItem& item) {
-    w.begin_object();
-    write_row_members(w, item);
-    w.end_object();
-}
-
-void write_json(json::Writer& w, const RevisionSummary& r) {
-    w.begin_object();
-    w.key("revisionId");
-    w.string(r.revision_id);
-    w.key("savedAt");
-    w.string(r.saved_at);
-    w.key("stepCount");
-    w.u64(r.step_count);
-    w.end_object();
-}
+void write_json(json::Writer& w, const VaultGuideSummary& s) { json::write_record(w, s); }
+void write_json(json::Writer& w, const GuideListItem& item) { json::write_record(w, item); }
+void write_json(json::Writer& w, const RevisionSummary& r) { json::write_record(w, r); }
 
 std::string write_library_index(const LibraryIndexFile& index) {
-    return json::write_to_string(json::Layout::Compact, [&](json::Writer& w) {
-        w.begin_object();
-        w.key("entries");
-        write_json(w, index.entries);
-        w.end_object();
-    });
+    return json::write_to_string(json::Layout::Compact, [&](json::Writer& w) { json::write_record(w, index); });
 }
 
 std::string write_guide_list(const std::vector<GuideListItem>& items) { return write_compact(items); }

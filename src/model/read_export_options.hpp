@@ -41,6 +41,7 @@ template <>
 struct RecordSpec<model::ExportOptions> {
     using T = model::ExportOptions;
     static constexpr std::string_view expecting = "struct ExportOptions";
+    static constexpr bool writable = false;  // holds the package password
     static constexpr auto fields = std::make_tuple(
         field("includeCheckboxes", &T::include_checkboxes),
         field("password", &T::password, model::ReadOptionalSecretText{}), field("encryptZvale", &T::encrypt_zvale),

@@ -19,6 +19,14 @@ struct RecordSpec<model::HandbookDocument> {
         field("createdAt", &T::created_at), field("updatedAt", &T::updated_at));
 };
 
+template <>
+struct RecordSpec<model::HandbookListItem> {
+    using T = model::HandbookListItem;
+    static constexpr auto fields = std::make_tuple(field("handbookId", &T::handbook_id), field("title", &T::title),
+                                                   field("guideCount", &T::guide_count),
+                                                   field("updatedAt", &T::updated_at));
+};
+
 }  // namespace zv::json
 
 namespace zv::model {

@@ -9,15 +9,35 @@
 
 namespace zv::json {
 
+// The keys of a library row, shared by the index entry (which adds its search text) and the
+// guide list row.
+template <typename Row>
+constexpr auto library_row_fields() {
+    return std::make_tuple(field("guideId", &Row::guide_id), field("title", &Row::title), field("mode", &Row::mode),
+                           field("stepCount", &Row::step_count), field("folder", &Row::folder),
+                           field("tags", &Row::tags), field("createdAt", &Row::created_at),
+                           field("updatedAt", &Row::updated_at));
+}
+
 template <>
 struct RecordSpec<model::VaultGuideSummary> {
     using T = model::VaultGuideSummary;
     static constexpr std::string_view expecting = "struct VaultGuideSummary";
-    static constexpr auto fields = std::make_tuple(
-        field("guideId", &T::guide_id), field("title", &T::title), field("mode", &T::mode),
-        field("stepCount", &T::step_count), field("folder", &T::folder), field("tags", &T::tags),
-        field("createdAt", &T::created_at), field("updatedAt", &T::updated_at),
-        field("searchableText", &T::searchable_text));
+    static constexpr auto fields =
+        std::tuple_cat(library_row_fields<T>(), std::make_tuple(field("searchableText", &T::searchable_text)));
+};
+
+template <>
+struct RecordSpec<model::GuideListItem> {
+    static constexpr auto fields = library_row_fields<model::GuideListItem>();
+};
+
+template <>
+struct RecordSpec<model::RevisionSummary> {
+    using T = model::RevisionSummary;
+    static constexpr auto fields =
+        std::make_tuple(field("revisionId", &T::revision_id), field("savedAt", &T::saved_at),
+                        field("stepCount", &T::step_count));
 };
 
 template <>
