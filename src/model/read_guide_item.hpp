@@ -5,6 +5,7 @@
 // nested in it are then read from that buffer, whatever the item's source was.
 
 #include <cstddef>
+#include <tuple>
 
 #include "json/record_reader.hpp"
 #include "model/guide_item.hpp"
@@ -80,25 +81,28 @@ struct RecordSpec<model::StepNote> {
 };
 
 // `type` is an ordinary string here, kept as read; no tag.
+// The keys of a step, shared by the top-level step (which adds its sub-steps) and the sub-step
+// (which has its "type" first).
+template <typename Step>
+constexpr auto step_fields() {
+    return std::make_tuple(field("id", &Step::id), field("action", &Step::action), field("target", &Step::target),
+                           field("text", &Step::text), field("expectedResult", &Step::expected_result),
+                           field("notes", &Step::notes), field("captures", &Step::captures));
+}
+
 template <>
 struct RecordSpec<model::SubStepItem> {
     using T = model::SubStepItem;
     static constexpr std::string_view expecting = "struct SubStepItem";
-    static constexpr auto fields = std::make_tuple(
-        field("type", &T::type), field("id", &T::id), field("action", &T::action), field("target", &T::target),
-        field("text", &T::text), field("expectedResult", &T::expected_result), field("notes", &T::notes),
-        field("captures", &T::captures));
+    static constexpr auto fields = std::tuple_cat(std::make_tuple(field("type", &T::type)), step_fields<T>());
 };
 
-// The body of a "step" item. `subSteps` may be absent, or left off the end of the array form.
 template <>
 struct RecordSpec<model::StepItem> {
     using T = model::StepItem;
     static constexpr std::string_view expecting = "struct StepItem";
-    static constexpr auto fields = std::make_tuple(
-        field("id", &T::id), field("action", &T::action), field("target", &T::target), field("text", &T::text),
-        field("expectedResult", &T::expected_result), field("notes", &T::notes), field("captures", &T::captures),
-        defaulted("subSteps", &T::sub_steps));
+    static constexpr auto fields =
+        std::tuple_cat(step_fields<T>(), std::make_tuple(defaulted("subSteps", &T::sub_steps)));
 };
 
 template <>

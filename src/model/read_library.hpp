@@ -2,6 +2,7 @@
 // Readers of the library index file and its entries (JSON text: the vault's decrypted index).
 
 #include <string_view>
+#include <tuple>
 
 #include "json/record_reader.hpp"
 #include "model/library.hpp"
