@@ -28,9 +28,6 @@ template <typename T>
 std::string result_json(const T& value) {
     return model::write_compact(value);
 }
-inline std::string result_json(const model::TextMapResult& map) { return model::write_text_map_result(map); }
-inline std::string result_json(const model::FlagMapResult& map) { return model::write_flag_map_result(map); }
-inline std::string result_json(const model::ValueMapResult& map) { return model::write_value_map_result(map); }
 
 template <typename T>
 inline constexpr bool kIsResult = false;
