@@ -14,6 +14,7 @@
 #include "json/subtree.hpp"
 #include "json/value.hpp"
 #include "util/result.hpp"
+#include "util/wiping_buffer.hpp"
 
 namespace zv::json {
 
@@ -23,6 +24,13 @@ public:
 
     explicit TextIn(std::string_view text)
         : begin_(text.data()), p_(text.data()), end_(text.data() + text.size()) {}
+    TextIn(const TextIn&) = delete;
+    TextIn& operator=(const TextIn&) = delete;
+    // Decoded strings of decrypted vault files pass through the scratch buffer: wipe all of it.
+    ~TextIn() {
+        scratch_.resize(scratch_.capacity());
+        util::wipe_bytes(scratch_.data(), scratch_.size());
+    }
 
     // The kind of the next value; fails on a syntax fault, the end of the text or a missing colon.
     Result<Kind, ReadError> peek();

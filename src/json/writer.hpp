@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "json/value.hpp"
+#include "util/wiping_buffer.hpp"
 
 namespace zv::json {
 
@@ -26,7 +27,11 @@ public:
     Writer(std::string& out, Layout layout) : out_(out), layout_(layout) {}
     Writer(const Writer&) = delete;
     Writer& operator=(const Writer&) = delete;
-    ~Writer() { flush(); }
+    // The chunk held plaintext of whatever was written (vault files before encryption): wipe it.
+    ~Writer() {
+        flush();
+        util::wipe_bytes(chunk_.data(), chunk_.size());
+    }
 
     void begin_object() { open('{'); }
     void end_object() { close('}'); }
