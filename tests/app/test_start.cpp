@@ -5,18 +5,13 @@
 #include <gtest/gtest.h>
 
 #include "app/start.hpp"
-#include "support/fake_clock.hpp"
-#include "support/fake_data_protection.hpp"
-#include "support/fake_displays.hpp"
-#include "support/fake_environment.hpp"
-#include "support/fake_process.hpp"
-#include "support/fake_registry.hpp"
+#include "support/fake_platform.hpp"
 #include "support/fake_shell.hpp"
 
 namespace zv::app {
 namespace {
 
-class StartTest : public ::testing::Test {
+class StartTest : public ::testing::Test, protected test::FakePlatform {
 protected:
     void SetUp() override {
         root = std::filesystem::temp_directory_path() /
@@ -28,17 +23,10 @@ protected:
     void TearDown() override { std::filesystem::remove_all(root); }
 
     int start(std::vector<std::string> arguments = {}) {
-        return run(shell, commands::PlatformServices{registry, environment, protection, processes, clock, displays},
-                   arguments, errors);
+        return run(shell, services(), arguments, errors);
     }
 
     std::filesystem::path root;
-    test::FakeRegistry registry;
-    test::FakeEnvironment environment;
-    test::FakeDataProtection protection;
-    test::FakeProcessRunner processes;
-    test::FakeClock clock;
-    test::FakeDisplays displays;
     test::FakeShell shell;
     std::ostringstream errors;
 };
@@ -49,7 +37,7 @@ TEST_F(StartTest, RegistersTheStateInstallsTheDispatcherAndRunsTheContext) {
     ASSERT_NE(shell.managed_state().get<commands::AppState>(), nullptr);
     // A second state of the same type is refused: the one registered stays.
     EXPECT_FALSE(shell.managed_state().manage(std::make_shared<commands::AppState>(
-        commands::PlatformServices{registry, environment, protection, processes, clock, displays}, "", false,
+        services(), "", false,
         std::nullopt, std::nullopt)));
 
     ASSERT_TRUE(shell.ran_with.has_value());

@@ -11,17 +11,12 @@
 #include "commands/app_state.hpp"
 #include "commands/dispatcher.hpp"
 #include "json/text_in.hpp"
-#include "support/fake_clock.hpp"
-#include "support/fake_data_protection.hpp"
-#include "support/fake_displays.hpp"
-#include "support/fake_environment.hpp"
-#include "support/fake_process.hpp"
-#include "support/fake_registry.hpp"
+#include "support/fake_platform.hpp"
 #include "support/fake_shell.hpp"
 
 namespace zv::commands {
 
-class CommandTest : public ::testing::Test {
+class CommandTest : public ::testing::Test, protected test::FakePlatform {
 protected:
     void SetUp() override {
         const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
@@ -34,10 +29,6 @@ protected:
         environment.temp = root / "tmp";
     }
     void TearDown() override { std::filesystem::remove_all(root); }
-
-    PlatformServices services() {
-        return PlatformServices{registry, environment, protection, processes, clock, displays};
-    }
 
     // Builds the state from `arguments` and starts dispatching on the fake shell.
     AppState& start(std::vector<std::string> arguments = {}) {
@@ -59,12 +50,6 @@ protected:
     }
 
     std::filesystem::path root;
-    test::FakeRegistry registry;
-    test::FakeEnvironment environment;
-    test::FakeDataProtection protection;
-    test::FakeProcessRunner processes;
-    test::FakeClock clock;
-    test::FakeDisplays displays;
     test::FakeShell shell;
 };
 

@@ -1,0 +1,27 @@
+#pragma once
+// Every fake platform service in one place, handed to the application as its platform services.
+
+#include "commands/app_state.hpp"
+#include "support/fake_clock.hpp"
+#include "support/fake_data_protection.hpp"
+#include "support/fake_displays.hpp"
+#include "support/fake_environment.hpp"
+#include "support/fake_process.hpp"
+#include "support/fake_registry.hpp"
+
+namespace zv::test {
+
+struct FakePlatform {
+    commands::PlatformServices services() {
+        return commands::PlatformServices{registry, environment, protection, processes, clock, displays};
+    }
+
+    FakeRegistry registry;
+    FakeEnvironment environment;
+    FakeDataProtection protection;
+    FakeProcessRunner processes;
+    FakeClock clock;
+    FakeDisplays displays;
+};
+
+}  // namespace zv::test
