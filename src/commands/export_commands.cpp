@@ -21,7 +21,7 @@
 namespace zv::commands {
 namespace {
 
-// The specified viewer first; where it does not exist, the desktop's own opener.
+// The system file viewer first; where it does not exist, the desktop's own opener.
 constexpr std::array<std::string_view, 2> kFolderViewers = {"explorer", "xdg-open"};
 
 template <typename T>

@@ -1,11 +1,11 @@
 #pragma once
 // The record-reading framework: every record reader of the document model is written once, as
-// a field table (json/record_spec.hpp; json/record_writer.hpp writes records from the same
+// a field table (json/record_fields.hpp; json/record_writer.hpp writes records from the same
 // table), and runs on the three sources (TextIn over JSON text, ValueIn over a parsed
 // command argument, SubtreeIn over a buffered subtree).
 //
 // Use:
-//   template <> struct json::RecordSpec<model::Rect> {
+//   template <> struct json::RecordFields<model::Rect> {
 //       static constexpr std::string_view expecting = "struct Rect";
 //       static constexpr auto fields = std::make_tuple(
 //           json::field("x", &model::Rect::x), json::field("y", &model::Rect::y), ...);
@@ -15,7 +15,7 @@
 //   json::read_from_subtree<model::Rect>(std::move(subtree));
 //
 // Fields are read by the type of their member (read_value overloads: strings, booleans, the
-// number types, vectors, std::optional, language maps, json::Value, records with a RecordSpec,
+// number types, vectors, std::optional, language maps, json::Value, records with a RecordFields,
 // and any read_value overload found next to a model type, such as an enumeration). A field may
 // name its own reader instead: field(key, member, reader) with reader(In&, Member&).
 // Presence: std::optional members are optional (absent or null reads as none), others required;
@@ -45,7 +45,7 @@
 #include "json/read_error.hpp"
 #include "json/read_texts.hpp"
 #include "json/read_try.hpp"
-#include "json/record_spec.hpp"
+#include "json/record_fields.hpp"
 #include "json/source.hpp"
 #include "json/subtree.hpp"
 #include "json/text_in.hpp"
@@ -193,17 +193,17 @@ Result<void, ReadError> read_value(In& in, std::optional<T>& out) {
 
 namespace detail {
 
-template <typename Spec>
+template <typename Table>
 inline constexpr auto kKeys = std::apply(
-    [](const auto&... f) { return std::array<std::string_view, sizeof...(f)>{f.key...}; }, Spec::fields);
+    [](const auto&... f) { return std::array<std::string_view, sizeof...(f)>{f.key...}; }, Table::fields);
 
-template <typename Spec>
+template <typename Table>
 inline constexpr auto kPresence = std::apply(
-    [](const auto&... f) { return std::array<Presence, sizeof...(f)>{f.presence...}; }, Spec::fields);
+    [](const auto&... f) { return std::array<Presence, sizeof...(f)>{f.presence...}; }, Table::fields);
 
-template <typename Spec>
+template <typename Table>
 std::size_t find_key(std::string_view key) {
-    const auto& keys = kKeys<Spec>;
+    const auto& keys = kKeys<Table>;
     return static_cast<std::size_t>(std::find(keys.begin(), keys.end(), key) - keys.begin());
 }
 
@@ -215,27 +215,27 @@ Result<void, ReadError> visit_field(const Fields& fields, std::size_t index, F&&
     return result;
 }
 
-template <typename Spec, typename F>
+template <typename Table, typename F>
 Result<void, ReadError> with_field(std::size_t index, F&& f) {
-    return visit_field(Spec::fields, index, std::forward<F>(f), std::make_index_sequence<kFieldCount<Spec>>{});
+    return visit_field(Table::fields, index, std::forward<F>(f), std::make_index_sequence<kFieldCount<Table>>{});
 }
 
-template <typename Spec, typename In, typename T>
+template <typename Table, typename In, typename T>
 Result<void, ReadError> read_field(In& in, T& out, std::size_t index) {
-    return with_field<Spec>(index, [&](const auto& f) { return f.reader(in, out.*(f.member)); });
+    return with_field<Table>(index, [&](const auto& f) { return f.reader(in, out.*(f.member)); });
 }
 
-template <typename Spec, typename T>
+template <typename Table, typename T>
 void settle_default(T& out, std::size_t index) {
-    (void)with_field<Spec>(index, [&](const auto& f) -> Result<void, ReadError> {
+    (void)with_field<Table>(index, [&](const auto& f) -> Result<void, ReadError> {
         out.*(f.member) = {};
         return {};
     });
 }
 
-template <typename Spec, typename In, typename T>
+template <typename Table, typename In, typename T>
 Result<void, ReadError> read_object_form(In& in, T& out) {
-    constexpr std::size_t N = kFieldCount<Spec>;
+    constexpr std::size_t N = kFieldCount<Table>;
     static_assert(N <= 64, "the seen-key set is one 64-bit word");
     ZV_READ_TRY(in.begin_object());
     std::uint64_t seen = 0;
@@ -243,41 +243,41 @@ Result<void, ReadError> read_object_form(In& in, T& out) {
     while (true) {
         ZV_READ_TRY_ASSIGN(more, in.next_key(key));
         if (!more) break;
-        const std::size_t index = find_key<Spec>(key);
+        const std::size_t index = find_key<Table>(key);
         if (index == N) {
             ZV_READ_TRY(in.skip());
             continue;
         }
         const std::uint64_t bit = std::uint64_t{1} << index;
-        if (seen & bit) return unexpected(in.error(duplicate_field(kKeys<Spec>[index])));
+        if (seen & bit) return unexpected(in.error(duplicate_field(kKeys<Table>[index])));
         seen |= bit;
-        ZV_READ_TRY(read_field<Spec>(in, out, index));
+        ZV_READ_TRY(read_field<Table>(in, out, index));
     }
     for (std::size_t i = 0; i < N; ++i) {
         if (seen & (std::uint64_t{1} << i)) continue;
-        if (kPresence<Spec>[i] == Presence::Required) return unexpected(in.error(missing_field(kKeys<Spec>[i])));
-        settle_default<Spec>(out, i);
+        if (kPresence<Table>[i] == Presence::Required) return unexpected(in.error(missing_field(kKeys<Table>[i])));
+        settle_default<Table>(out, i);
     }
     return {};
 }
 
-template <typename Spec, typename In, typename T>
+template <typename Table, typename In, typename T>
 Result<void, ReadError> read_array_form(In& in, T& out) {
-    constexpr std::size_t N = kFieldCount<Spec>;
+    constexpr std::size_t N = kFieldCount<Table>;
     ZV_READ_TRY(in.begin_array());
     for (std::size_t i = 0; i < N; ++i) {
         ZV_READ_TRY_ASSIGN(more, in.next_element());
         if (more) {
-            ZV_READ_TRY(read_field<Spec>(in, out, i));
+            ZV_READ_TRY(read_field<Table>(in, out, i));
             continue;
         }
         // The array ended: keys with a default take it, the first other key fails.
         for (std::size_t j = i; j < N; ++j) {
-            const Presence p = kPresence<Spec>[j];
+            const Presence p = kPresence<Table>[j];
             if (p != Presence::Defaulted && p != Presence::OptionalTail) {
-                return unexpected(in.error(invalid_length(j, with_elements(Spec::expecting, N))));
+                return unexpected(in.error(invalid_length(j, with_elements(Table::expecting, N))));
             }
-            settle_default<Spec>(out, j);
+            settle_default<Table>(out, j);
         }
         return {};
     }
@@ -288,24 +288,24 @@ Result<void, ReadError> read_array_form(In& in, T& out) {
 
 }  // namespace detail
 
-// Reads a record with the field table `Spec` (RecordSpec<T> by default), in either form.
-template <typename Spec, typename In, typename T>
+// Reads a record with the field table `Table` (RecordFields<T> by default), in either form.
+template <typename Table, typename In, typename T>
 Result<void, ReadError> read_record_with(In& in, T& out) {
     ZV_READ_TRY_ASSIGN(kind, in.peek());
-    if (kind == Kind::Object) return detail::read_object_form<Spec>(in, out);
-    if (kind == Kind::Array) return detail::read_array_form<Spec>(in, out);
-    return unexpected(in.invalid_type(Spec::expecting));
+    if (kind == Kind::Object) return detail::read_object_form<Table>(in, out);
+    if (kind == Kind::Array) return detail::read_array_form<Table>(in, out);
+    return unexpected(in.invalid_type(Table::expecting));
 }
 
 template <typename In, Record T>
 Result<void, ReadError> read_value(In& in, T& out) {
-    return read_record_with<RecordSpec<T>>(in, out);
+    return read_record_with<RecordFields<T>>(in, out);
 }
 
 // ---- tagged unions and enumerations -----------------------------------------------------------
 
 // A tagged union: its tag key, its expecting text and its variant names in declared order.
-struct TagSpec {
+struct TagFormat {
     std::string_view key;        // "type"
     std::string_view expecting;  // "internally tagged enum GuideItem"
     const std::string_view* names;
@@ -323,21 +323,21 @@ std::optional<std::size_t> match_name(std::string_view name, const std::string_v
 namespace detail {
 
 template <typename In>
-Result<std::size_t, ReadError> read_variant_tag(In& in, const TagSpec& spec) {
+Result<std::size_t, ReadError> read_variant_tag(In& in, const TagFormat& format) {
     ZV_READ_TRY_ASSIGN(kind, in.peek());
     if (kind == Kind::String) {
         ZV_READ_TRY_ASSIGN(name, in.string_view());
-        if (auto index = match_name(name, spec.names, spec.count)) return *index;
-        return unexpected(in.error(unknown_variant(name, spec.names, spec.count)));
+        if (auto index = match_name(name, format.names, format.count)) return *index;
+        return unexpected(in.error(unknown_variant(name, format.names, format.count)));
     }
-    if (kind == Kind::Number && In::kSource == Source::Subtree && spec.accepts_index) {
+    if (kind == Kind::Number && In::kSource == Source::Subtree && format.accepts_index) {
         ZV_READ_TRY_ASSIGN(n, in.number());
         if (n.kind != Number::Kind::Unsigned) {
             return unexpected(in.error(invalid_type(found_number(n), text::kExpectVariantIdentifier)));
         }
-        if (n.u < spec.count) return static_cast<std::size_t>(n.u);
+        if (n.u < format.count) return static_cast<std::size_t>(n.u);
         return unexpected(
-            in.error(invalid_value(found_number(n), "variant index 0 <= i < " + std::to_string(spec.count))));
+            in.error(invalid_value(found_number(n), "variant index 0 <= i < " + std::to_string(format.count))));
     }
     return unexpected(in.invalid_type(text::kExpectVariantIdentifier));
 }
@@ -347,15 +347,15 @@ Result<std::size_t, ReadError> read_variant_tag(In& in, const TagSpec& spec) {
 // Finds the tag of a union given as an object (tag at any position) or as an array (tag first)
 // and buffers the rest as the body. An unknown tag fails as soon as it is read.
 template <typename In>
-Result<TaggedContent, ReadError> read_tagged_content(In& in, const TagSpec& spec) {
+Result<TaggedContent, ReadError> read_tagged_content(In& in, const TagFormat& format) {
     ZV_READ_TRY_ASSIGN(kind, in.peek());
     if (kind == Kind::Array) {
         ZV_READ_TRY(in.begin_array());
         SubtreeArray rest;
         reserve_capped(rest, in.stated_count());
         ZV_READ_TRY_ASSIGN(has_tag, in.next_element());
-        if (!has_tag) return unexpected(in.error(missing_field(spec.key)));
-        ZV_READ_TRY_ASSIGN(variant, detail::read_variant_tag(in, spec));
+        if (!has_tag) return unexpected(in.error(missing_field(format.key)));
+        ZV_READ_TRY_ASSIGN(variant, detail::read_variant_tag(in, format));
         while (true) {
             ZV_READ_TRY_ASSIGN(more, in.next_element());
             if (!more) return TaggedContent{variant, Subtree(std::move(rest))};
@@ -363,7 +363,7 @@ Result<TaggedContent, ReadError> read_tagged_content(In& in, const TagSpec& spec
             rest.push_back(std::move(element));
         }
     }
-    if (kind != Kind::Object) return unexpected(in.invalid_type(spec.expecting));
+    if (kind != Kind::Object) return unexpected(in.invalid_type(format.expecting));
     ZV_READ_TRY(in.begin_object());
     SubtreeObject pairs;
     reserve_capped(pairs, in.stated_count());
@@ -372,9 +372,9 @@ Result<TaggedContent, ReadError> read_tagged_content(In& in, const TagSpec& spec
     while (true) {
         ZV_READ_TRY_ASSIGN(more, in.next_key(key));
         if (!more) break;
-        if (key == spec.key) {
-            if (variant) return unexpected(in.error(duplicate_field(spec.key)));
-            ZV_READ_TRY_ASSIGN(tag, detail::read_variant_tag(in, spec));
+        if (key == format.key) {
+            if (variant) return unexpected(in.error(duplicate_field(format.key)));
+            ZV_READ_TRY_ASSIGN(tag, detail::read_variant_tag(in, format));
             variant = tag;
             continue;
         }
@@ -382,7 +382,7 @@ Result<TaggedContent, ReadError> read_tagged_content(In& in, const TagSpec& spec
         ZV_READ_TRY_ASSIGN(member, in.buffer());
         pairs.emplace_back(std::move(member_key), std::move(member));
     }
-    if (!variant) return unexpected(in.error(missing_field(spec.key)));
+    if (!variant) return unexpected(in.error(missing_field(format.key)));
     return TaggedContent{*variant, Subtree(std::move(pairs))};
 }
 

@@ -1,5 +1,5 @@
 #pragma once
-// Writes a record from its field table (json/record_spec.hpp): an object with every key of the
+// Writes a record from its field table (json/record_fields.hpp): an object with every key of the
 // table in declared order, each member written by its type. Everything is resolved at compile
 // time, so the result is the same code as a writer spelled out key by key.
 //
@@ -22,7 +22,7 @@
 #include <type_traits>
 #include <vector>
 
-#include "json/record_spec.hpp"
+#include "json/record_fields.hpp"
 #include "json/value.hpp"
 #include "json/writer.hpp"
 
@@ -48,21 +48,21 @@ inline constexpr bool kIsTextMap<std::map<std::string, T, Compare, Alloc>> = tru
 template <typename T>
 concept HasOwnWriter = requires(Writer& w, const T& value) { write_json(w, value); };
 
-template <typename Spec>
-concept Writable = !requires { Spec::writable; } || Spec::writable;
+template <typename Table>
+concept Writable = !requires { Table::writable; } || Table::writable;
 
 }  // namespace detail
 
 // The keys and values of a record, without the braces around them.
 template <Record T>
 void write_members(Writer& w, const T& record) {
-    using Spec = RecordSpec<T>;
-    static_assert(detail::Writable<Spec>, "this record is never written");
+    using Table = RecordFields<T>;
+    static_assert(detail::Writable<Table>, "this record is never written");
     std::apply(
         [&](const auto&... f) {
             ((w.key(f.key), write_by_type(w, record.*(f.member))), ...);
         },
-        Spec::fields);
+        Table::fields);
 }
 
 template <Record T>

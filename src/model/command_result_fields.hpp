@@ -3,14 +3,14 @@
 
 #include <tuple>
 
-#include "json/record_spec.hpp"
+#include "json/record_fields.hpp"
 #include "model/command_results.hpp"
 #include "model/export_options.hpp"
 
 namespace zv::json {
 
 template <>
-struct RecordSpec<model::RecordingStatus> {
+struct RecordFields<model::RecordingStatus> {
     using T = model::RecordingStatus;
     static constexpr auto fields =
         std::make_tuple(field("state", &T::state), field("guideId", &T::guide_id), field("mode", &T::mode),
@@ -18,7 +18,7 @@ struct RecordSpec<model::RecordingStatus> {
 };
 
 template <>
-struct RecordSpec<model::WindowInfo> {
+struct RecordFields<model::WindowInfo> {
     using T = model::WindowInfo;
     static constexpr auto fields =
         std::make_tuple(field("handle", &T::handle), field("title", &T::title), field("processName", &T::process_name),
@@ -26,13 +26,13 @@ struct RecordSpec<model::WindowInfo> {
 };
 
 template <>
-struct RecordSpec<model::CaptureTargets> {
+struct RecordFields<model::CaptureTargets> {
     using T = model::CaptureTargets;
     static constexpr auto fields = std::make_tuple(field("displays", &T::displays), field("windows", &T::windows));
 };
 
 template <>
-struct RecordSpec<model::CaptureImageResult> {
+struct RecordFields<model::CaptureImageResult> {
     using T = model::CaptureImageResult;
     static constexpr auto fields =
         std::make_tuple(field("captureId", &T::capture_id), field("imageDataUrl", &T::image_data_url),
@@ -40,19 +40,19 @@ struct RecordSpec<model::CaptureImageResult> {
 };
 
 template <>
-struct RecordSpec<model::OcrLine> {
+struct RecordFields<model::OcrLine> {
     using T = model::OcrLine;
     static constexpr auto fields = std::make_tuple(field("text", &T::text), field("rect", &T::rect));
 };
 
 template <>
-struct RecordSpec<model::OcrResult> {
+struct RecordFields<model::OcrResult> {
     using T = model::OcrResult;
     static constexpr auto fields = std::make_tuple(field("lines", &T::lines), field("warning", &T::warning));
 };
 
 template <>
-struct RecordSpec<model::PrivacyFindingRow> {
+struct RecordFields<model::PrivacyFindingRow> {
     using T = model::PrivacyFindingRow;
     static constexpr auto fields =
         std::make_tuple(field("captureId", &T::capture_id), field("stepLabel", &T::step_label),
@@ -61,7 +61,7 @@ struct RecordSpec<model::PrivacyFindingRow> {
 };
 
 template <>
-struct RecordSpec<model::PrivacyWarning> {
+struct RecordFields<model::PrivacyWarning> {
     using T = model::PrivacyWarning;
     static constexpr auto fields =
         std::make_tuple(field("captureId", &T::capture_id), field("stepLabel", &T::step_label),
@@ -69,7 +69,7 @@ struct RecordSpec<model::PrivacyWarning> {
 };
 
 template <>
-struct RecordSpec<model::PrivacyScanResult> {
+struct RecordFields<model::PrivacyScanResult> {
     using T = model::PrivacyScanResult;
     static constexpr auto fields =
         std::make_tuple(field("guideId", &T::guide_id), field("findings", &T::findings),
@@ -77,13 +77,13 @@ struct RecordSpec<model::PrivacyScanResult> {
 };
 
 template <>
-struct RecordSpec<model::PrivacyTokenResult> {
+struct RecordFields<model::PrivacyTokenResult> {
     using T = model::PrivacyTokenResult;
     static constexpr auto fields = std::make_tuple(field("token", &T::token), field("expiresAt", &T::expires_at));
 };
 
 template <>
-struct RecordSpec<model::AppInitState> {
+struct RecordFields<model::AppInitState> {
     using T = model::AppInitState;
     static constexpr auto fields =
         std::make_tuple(field("initialized", &T::initialized), field("locked", &T::locked),
@@ -91,14 +91,14 @@ struct RecordSpec<model::AppInitState> {
 };
 
 template <>
-struct RecordSpec<model::RuntimeModeInfo> {
+struct RecordFields<model::RuntimeModeInfo> {
     using T = model::RuntimeModeInfo;
     static constexpr auto fields =
         std::make_tuple(field("isPortable", &T::is_portable), field("vaultPath", &T::vault_path));
 };
 
 template <>
-struct RecordSpec<model::RecoveryCheckResult> {
+struct RecordFields<model::RecoveryCheckResult> {
     using T = model::RecoveryCheckResult;
     static constexpr auto fields =
         std::make_tuple(field("found", &T::found), field("guideId", &T::guide_id), field("stepCount", &T::step_count),
@@ -106,26 +106,26 @@ struct RecordSpec<model::RecoveryCheckResult> {
 };
 
 template <>
-struct RecordSpec<model::FlowchartResult> {
+struct RecordFields<model::FlowchartResult> {
     using T = model::FlowchartResult;
     static constexpr auto fields = std::make_tuple(field("svg", &T::svg), field("nodeCount", &T::node_count));
 };
 
 template <>
-struct RecordSpec<model::BundleExportResult> {
+struct RecordFields<model::BundleExportResult> {
     using T = model::BundleExportResult;
     static constexpr auto fields = std::make_tuple(field("exportedFiles", &T::exported_files));
 };
 
 template <>
-struct RecordSpec<model::VideoScanResult> {
+struct RecordFields<model::VideoScanResult> {
     using T = model::VideoScanResult;
     static constexpr auto fields =
         std::make_tuple(field("durationSeconds", &T::duration_seconds), field("candidates", &T::candidates));
 };
 
 template <>
-struct RecordSpec<model::EventLogEntry> {
+struct RecordFields<model::EventLogEntry> {
     using T = model::EventLogEntry;
     static constexpr auto fields = std::make_tuple(
         field("channel", &T::channel), field("level", &T::level), field("timeCreated", &T::time_created),
@@ -133,14 +133,14 @@ struct RecordSpec<model::EventLogEntry> {
 };
 
 template <>
-struct RecordSpec<model::CreditEntry> {
+struct RecordFields<model::CreditEntry> {
     using T = model::CreditEntry;
     static constexpr auto fields =
         std::make_tuple(field("name", &T::name), field("license", &T::license), field("purpose", &T::purpose));
 };
 
 template <>
-struct RecordSpec<model::DemoStep> {
+struct RecordFields<model::DemoStep> {
     using T = model::DemoStep;
     static constexpr auto fields = std::make_tuple(
         field("stepNum", &T::step_num), field("instruction", &T::instruction),
@@ -150,7 +150,7 @@ struct RecordSpec<model::DemoStep> {
 };
 
 template <>
-struct RecordSpec<model::ExportResult> {
+struct RecordFields<model::ExportResult> {
     using T = model::ExportResult;
     static constexpr auto fields =
         std::make_tuple(field("outputPath", &T::output_path), field("fileSizeBytes", &T::file_size_bytes));

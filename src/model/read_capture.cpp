@@ -4,7 +4,7 @@ namespace zv::model {
 
 namespace {
 
-constexpr json::TagSpec kGeometryTag{"shape", "internally tagged enum AnnotationGeometry", kGeometryShapeNames.data(),
+constexpr json::TagFormat kGeometryTag{"shape", "internally tagged enum AnnotationGeometry", kGeometryShapeNames.data(),
                                      kGeometryShapeNames.size(), true};
 
 template <typename Shape>

@@ -43,7 +43,7 @@ Result<FindingStatus, json::ReadError> read_finding_status(json::Subtree content
 namespace zv::json {
 
 template <>
-struct RecordSpec<model::CutoutItem> {
+struct RecordFields<model::CutoutItem> {
     using T = model::CutoutItem;
     static constexpr std::string_view expecting = "struct CutoutItem";
     static constexpr auto fields =
@@ -52,13 +52,13 @@ struct RecordSpec<model::CutoutItem> {
 };
 
 template <>
-struct RecordSpec<model::FrameStyle> {
+struct RecordFields<model::FrameStyle> {
     static constexpr std::string_view expecting = "struct FrameStyle";
     static constexpr auto fields = std::make_tuple(field("preset", &model::FrameStyle::preset));
 };
 
 template <>
-struct RecordSpec<model::AnnotationStyle> {
+struct RecordFields<model::AnnotationStyle> {
     using T = model::AnnotationStyle;
     static constexpr std::string_view expecting = "struct AnnotationStyle";
     static constexpr auto fields =
@@ -67,7 +67,7 @@ struct RecordSpec<model::AnnotationStyle> {
 };
 
 template <>
-struct RecordSpec<model::RectShape> {
+struct RecordFields<model::RectShape> {
     using T = model::RectShape;
     static constexpr std::string_view expecting = "struct variant AnnotationGeometry::Rect";
     static constexpr auto fields =
@@ -75,20 +75,20 @@ struct RecordSpec<model::RectShape> {
 };
 
 template <>
-struct RecordSpec<model::LineShape> {
+struct RecordFields<model::LineShape> {
     static constexpr std::string_view expecting = "struct variant AnnotationGeometry::Line";
     static constexpr auto fields = std::make_tuple(field("points", &model::LineShape::points, model::ReadLinePoints{}));
 };
 
 template <>
-struct RecordSpec<model::PointShape> {
+struct RecordFields<model::PointShape> {
     using T = model::PointShape;
     static constexpr std::string_view expecting = "struct variant AnnotationGeometry::Point";
     static constexpr auto fields = std::make_tuple(field("x", &T::x), field("y", &T::y));
 };
 
 template <>
-struct RecordSpec<model::AnnotationItem> {
+struct RecordFields<model::AnnotationItem> {
     using T = model::AnnotationItem;
     static constexpr std::string_view expecting = "struct AnnotationItem";
     static constexpr auto fields =
@@ -97,7 +97,7 @@ struct RecordSpec<model::AnnotationItem> {
 };
 
 template <>
-struct RecordSpec<model::PrivacyFinding> {
+struct RecordFields<model::PrivacyFinding> {
     using T = model::PrivacyFinding;
     static constexpr std::string_view expecting = "struct PrivacyFinding";
     static constexpr auto fields =
@@ -108,7 +108,7 @@ struct RecordSpec<model::PrivacyFinding> {
 // `cutouts` may be absent, or left off the end of the array form; every other key is required
 // or optional.
 template <>
-struct RecordSpec<model::CaptureItem> {
+struct RecordFields<model::CaptureItem> {
     using T = model::CaptureItem;
     static constexpr std::string_view expecting = "struct CaptureItem";
     static constexpr auto fields = std::make_tuple(

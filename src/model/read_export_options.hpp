@@ -38,7 +38,7 @@ namespace zv::json {
 
 // The array form may stop after `problemDescription`; the later options then read as none.
 template <>
-struct RecordSpec<model::ExportOptions> {
+struct RecordFields<model::ExportOptions> {
     using T = model::ExportOptions;
     static constexpr std::string_view expecting = "struct ExportOptions";
     static constexpr bool writable = false;  // holds the package password
@@ -60,28 +60,28 @@ struct RecordSpec<model::ExportOptions> {
 };
 
 template <>
-struct RecordSpec<model::CaptureScope::FullScreen> {
+struct RecordFields<model::CaptureScope::FullScreen> {
     using T = model::CaptureScope::FullScreen;
     static constexpr std::string_view expecting = "struct variant CaptureScope::FullScreen";
     static constexpr auto fields = std::make_tuple(field("displayId", &T::display_id));
 };
 
 template <>
-struct RecordSpec<model::CaptureScope::Window> {
+struct RecordFields<model::CaptureScope::Window> {
     using T = model::CaptureScope::Window;
     static constexpr std::string_view expecting = "struct variant CaptureScope::Window";
     static constexpr auto fields = std::make_tuple(field("windowHandle", &T::window_handle), field("title", &T::title));
 };
 
 template <>
-struct RecordSpec<model::CaptureScope::Region> {
+struct RecordFields<model::CaptureScope::Region> {
     using T = model::CaptureScope::Region;
     static constexpr std::string_view expecting = "struct variant CaptureScope::Region";
     static constexpr auto fields = std::make_tuple(field("displayId", &T::display_id), field("rect", &T::rect));
 };
 
 template <>
-struct RecordSpec<model::VideoSceneCandidate> {
+struct RecordFields<model::VideoSceneCandidate> {
     using T = model::VideoSceneCandidate;
     static constexpr std::string_view expecting = "struct VideoSceneCandidate";
     static constexpr auto fields = std::make_tuple(
@@ -93,7 +93,7 @@ struct RecordSpec<model::VideoSceneCandidate> {
 
 namespace zv::model {
 
-inline constexpr json::TagSpec kCaptureScopeTag{"kind", "internally tagged enum CaptureScope",
+inline constexpr json::TagFormat kCaptureScopeTag{"kind", "internally tagged enum CaptureScope",
                                                 kCaptureScopeKindNames.data(), kCaptureScopeKindNames.size(), false};
 
 // A capture scope from any source: the tag "kind" at any position of an object (or first in an

@@ -7,13 +7,13 @@
 namespace zv::json {
 
 template <>
-struct RecordSpec<model::Point> {
+struct RecordFields<model::Point> {
     static constexpr std::string_view expecting = "struct Point";
     static constexpr auto fields = std::make_tuple(field("x", &model::Point::x), field("y", &model::Point::y));
 };
 
 template <>
-struct RecordSpec<model::Rect> {
+struct RecordFields<model::Rect> {
     static constexpr std::string_view expecting = "struct Rect";
     static constexpr auto fields = std::make_tuple(field("x", &model::Rect::x), field("y", &model::Rect::y),
                                                    field("w", &model::Rect::w), field("h", &model::Rect::h));

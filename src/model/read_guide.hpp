@@ -13,7 +13,7 @@
 namespace zv::json {
 
 template <>
-struct RecordSpec<model::DisplayInfo> {
+struct RecordFields<model::DisplayInfo> {
     using T = model::DisplayInfo;
     static constexpr std::string_view expecting = "struct DisplayInfo";
     static constexpr auto fields =
@@ -22,7 +22,7 @@ struct RecordSpec<model::DisplayInfo> {
 };
 
 template <>
-struct RecordSpec<model::SystemContext> {
+struct RecordFields<model::SystemContext> {
     using T = model::SystemContext;
     static constexpr std::string_view expecting = "struct SystemContext";
     static constexpr auto fields = std::make_tuple(field("osVersion", &T::os_version), field("cpu", &T::cpu),
@@ -30,7 +30,7 @@ struct RecordSpec<model::SystemContext> {
 };
 
 template <>
-struct RecordSpec<model::RevisionEntry> {
+struct RecordFields<model::RevisionEntry> {
     using T = model::RevisionEntry;
     static constexpr std::string_view expecting = "struct RevisionEntry";
     static constexpr auto fields = std::make_tuple(field("version", &T::version), field("date", &T::date),
@@ -38,7 +38,7 @@ struct RecordSpec<model::RevisionEntry> {
 };
 
 template <>
-struct RecordSpec<model::QaSummary> {
+struct RecordFields<model::QaSummary> {
     using T = model::QaSummary;
     static constexpr std::string_view expecting = "struct QaSummary";
     static constexpr auto fields =
@@ -47,7 +47,7 @@ struct RecordSpec<model::QaSummary> {
 };
 
 template <>
-struct RecordSpec<model::GuideMetadata> {
+struct RecordFields<model::GuideMetadata> {
     using T = model::GuideMetadata;
     static constexpr std::string_view expecting = "struct GuideMetadata";
     static constexpr auto fields = std::make_tuple(
@@ -59,7 +59,7 @@ struct RecordSpec<model::GuideMetadata> {
 };
 
 template <>
-struct RecordSpec<model::GuideDocument> {
+struct RecordFields<model::GuideDocument> {
     using T = model::GuideDocument;
     static constexpr std::string_view expecting = "struct GuideDocument";
     static constexpr auto fields = std::make_tuple(

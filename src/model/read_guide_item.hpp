@@ -15,7 +15,7 @@ namespace zv::model {
 
 // The tag may be given as a variant's position only inside a buffered subtree (the items of a
 // branch case); at the top level of a guide it must be a name.
-inline constexpr json::TagSpec kGuideItemTag{"type", "internally tagged enum GuideItem", kGuideItemTypeNames.data(),
+inline constexpr json::TagFormat kGuideItemTag{"type", "internally tagged enum GuideItem", kGuideItemTypeNames.data(),
                                              kGuideItemTypeNames.size(), true};
 
 // The variant's body once the tag is taken out: the other pairs of the object, or the elements
@@ -48,7 +48,7 @@ Result<StepNote, json::ReadError> read_step_note(json::Subtree content);
 namespace zv::json {
 
 template <>
-struct RecordSpec<model::ActionInfo> {
+struct RecordFields<model::ActionInfo> {
     using T = model::ActionInfo;
     static constexpr std::string_view expecting = "struct ActionInfo";
     static constexpr auto fields =
@@ -57,7 +57,7 @@ struct RecordSpec<model::ActionInfo> {
 };
 
 template <>
-struct RecordSpec<model::TargetInfo> {
+struct RecordFields<model::TargetInfo> {
     using T = model::TargetInfo;
     static constexpr std::string_view expecting = "struct TargetInfo";
     static constexpr auto fields = std::make_tuple(
@@ -67,14 +67,14 @@ struct RecordSpec<model::TargetInfo> {
 };
 
 template <>
-struct RecordSpec<model::StepInstructionEntry> {
+struct RecordFields<model::StepInstructionEntry> {
     using T = model::StepInstructionEntry;
     static constexpr std::string_view expecting = "struct StepInstructionEntry";
     static constexpr auto fields = std::make_tuple(field("instruction", &T::instruction), field("edited", &T::edited));
 };
 
 template <>
-struct RecordSpec<model::StepNote> {
+struct RecordFields<model::StepNote> {
     using T = model::StepNote;
     static constexpr std::string_view expecting = "struct StepNote";
     static constexpr auto fields = std::make_tuple(field("kind", &T::kind), field("text", &T::text));
@@ -91,14 +91,14 @@ constexpr auto step_fields() {
 }
 
 template <>
-struct RecordSpec<model::SubStepItem> {
+struct RecordFields<model::SubStepItem> {
     using T = model::SubStepItem;
     static constexpr std::string_view expecting = "struct SubStepItem";
     static constexpr auto fields = std::tuple_cat(std::make_tuple(field("type", &T::type)), step_fields<T>());
 };
 
 template <>
-struct RecordSpec<model::StepItem> {
+struct RecordFields<model::StepItem> {
     using T = model::StepItem;
     static constexpr std::string_view expecting = "struct StepItem";
     static constexpr auto fields =
@@ -106,7 +106,7 @@ struct RecordSpec<model::StepItem> {
 };
 
 template <>
-struct RecordSpec<model::BranchCase> {
+struct RecordFields<model::BranchCase> {
     using T = model::BranchCase;
     static constexpr std::string_view expecting = "struct BranchCase";
     static constexpr auto fields =
@@ -114,14 +114,14 @@ struct RecordSpec<model::BranchCase> {
 };
 
 template <>
-struct RecordSpec<model::SectionItem> {
+struct RecordFields<model::SectionItem> {
     using T = model::SectionItem;
     static constexpr std::string_view expecting = "struct variant GuideItem::Section";
     static constexpr auto fields = std::make_tuple(field("id", &T::id), field("title", &T::title));
 };
 
 template <>
-struct RecordSpec<model::CalloutItem> {
+struct RecordFields<model::CalloutItem> {
     using T = model::CalloutItem;
     static constexpr std::string_view expecting = "struct variant GuideItem::Callout";
     static constexpr auto fields =
@@ -129,7 +129,7 @@ struct RecordSpec<model::CalloutItem> {
 };
 
 template <>
-struct RecordSpec<model::BranchItem> {
+struct RecordFields<model::BranchItem> {
     using T = model::BranchItem;
     static constexpr std::string_view expecting = "struct variant GuideItem::Branch";
     static constexpr auto fields =

@@ -10,7 +10,7 @@
 namespace zv::json {
 
 template <>
-struct RecordSpec<model::HandbookDocument> {
+struct RecordFields<model::HandbookDocument> {
     using T = model::HandbookDocument;
     static constexpr std::string_view expecting = "struct HandbookDocument";
     static constexpr auto fields = std::make_tuple(
@@ -20,7 +20,7 @@ struct RecordSpec<model::HandbookDocument> {
 };
 
 template <>
-struct RecordSpec<model::HandbookListItem> {
+struct RecordFields<model::HandbookListItem> {
     using T = model::HandbookListItem;
     static constexpr auto fields = std::make_tuple(field("handbookId", &T::handbook_id), field("title", &T::title),
                                                    field("guideCount", &T::guide_count),

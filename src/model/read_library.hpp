@@ -21,7 +21,7 @@ constexpr auto library_row_fields() {
 }
 
 template <>
-struct RecordSpec<model::VaultGuideSummary> {
+struct RecordFields<model::VaultGuideSummary> {
     using T = model::VaultGuideSummary;
     static constexpr std::string_view expecting = "struct VaultGuideSummary";
     static constexpr auto fields =
@@ -29,12 +29,12 @@ struct RecordSpec<model::VaultGuideSummary> {
 };
 
 template <>
-struct RecordSpec<model::GuideListItem> {
+struct RecordFields<model::GuideListItem> {
     static constexpr auto fields = library_row_fields<model::GuideListItem>();
 };
 
 template <>
-struct RecordSpec<model::RevisionSummary> {
+struct RecordFields<model::RevisionSummary> {
     using T = model::RevisionSummary;
     static constexpr auto fields =
         std::make_tuple(field("revisionId", &T::revision_id), field("savedAt", &T::saved_at),
@@ -42,7 +42,7 @@ struct RecordSpec<model::RevisionSummary> {
 };
 
 template <>
-struct RecordSpec<model::LibraryIndexFile> {
+struct RecordFields<model::LibraryIndexFile> {
     static constexpr std::string_view expecting = "struct LibraryIndexFile";
     static constexpr auto fields = std::make_tuple(field("entries", &model::LibraryIndexFile::entries));
 };

@@ -8,7 +8,7 @@
 namespace zv::json {
 
 template <>
-struct RecordSpec<model::AppSettings> {
+struct RecordFields<model::AppSettings> {
     using T = model::AppSettings;
     static constexpr std::string_view expecting = "struct AppSettings";
     static constexpr auto fields = std::make_tuple(

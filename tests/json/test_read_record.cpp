@@ -34,14 +34,14 @@ struct Sample {
 }  // namespace
 
 template <>
-struct RecordSpec<Row> {
+struct RecordFields<Row> {
     static constexpr std::string_view expecting = "struct Row";
     static constexpr auto fields = std::make_tuple(field("version", &Row::version), field("date", &Row::date),
                                                    field("author", &Row::author), field("note", &Row::note));
 };
 
 template <>
-struct RecordSpec<Sample> {
+struct RecordFields<Sample> {
     static constexpr std::string_view expecting = "struct Sample";
     static constexpr auto fields = std::make_tuple(
         field("width", &Sample::width), field("x", &Sample::x), field("scale", &Sample::scale),
@@ -237,7 +237,7 @@ TEST(RecordReader, ReservationFromAStatedCountIsCapped) {
 }
 
 constexpr std::string_view kItemNames[] = {"section", "step", "callout", "branch"};
-constexpr TagSpec kItemTag{"type", "internally tagged enum GuideItem", kItemNames, 4, true};
+constexpr TagFormat kItemTag{"type", "internally tagged enum GuideItem", kItemNames, 4, true};
 
 template <typename In>
 std::string tag_outcome(In& in) {

@@ -3,7 +3,7 @@
 // holds. The record reader (json/record_reader.hpp) and the record writer
 // (json/record_writer.hpp) both work from the same table, so a record's keys are listed once.
 //
-//   template <> struct json::RecordSpec<model::Rect> {
+//   template <> struct json::RecordFields<model::Rect> {
 //       static constexpr std::string_view expecting = "struct Rect";  // only records that are read
 //       static constexpr auto fields = std::make_tuple(
 //           json::field("x", &model::Rect::x), json::field("y", &model::Rect::y), ...);
@@ -27,10 +27,10 @@ namespace zv::json {
 // Specialised for every record type: the `fields` tuple in declared order, and for records that
 // are read, `expecting` ("struct <Name>" or "struct variant <T>::<V>").
 template <typename T>
-struct RecordSpec;
+struct RecordFields;
 
 template <typename T>
-concept Record = requires { RecordSpec<T>::fields; };
+concept Record = requires { RecordFields<T>::fields; };
 
 enum class Presence : std::uint8_t { Required, Optional, Defaulted, OptionalTail };
 
@@ -75,8 +75,8 @@ constexpr auto optional_tail(std::string_view key, Member Owner::*member, Reader
 
 namespace detail {
 
-template <typename Spec>
-inline constexpr std::size_t kFieldCount = std::tuple_size_v<std::remove_cv_t<decltype(Spec::fields)>>;
+template <typename Table>
+inline constexpr std::size_t kFieldCount = std::tuple_size_v<std::remove_cv_t<decltype(Table::fields)>>;
 
 }  // namespace detail
 
