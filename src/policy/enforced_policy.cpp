@@ -3,7 +3,26 @@
 #include <algorithm>
 #include <array>
 
+#include "json/record_writer.hpp"
 #include "util/unicode_text.hpp"
+
+namespace zv::json {
+
+template <>
+struct RecordFields<policy::EnforcedPolicy> {
+    using P = policy::EnforcedPolicy;
+    static constexpr auto fields = std::make_tuple(
+        field("forceAutoBlur", &P::forceAutoBlur),
+        field("forcePrivacyCheckBeforeExport", &P::forcePrivacyCheckBeforeExport),
+        field("blockedExportFormats", &P::blockedExportFormats),
+        field("forbidUnencryptedZvale", &P::forbidUnencryptedZvale),
+        field("maxStepsPerSession", &P::maxStepsPerSession),
+        field("enforcedExcludedApps", &P::enforcedExcludedApps), field("disableUrlScheme", &P::disableUrlScheme),
+        field("disableEventLogCollection", &P::disableEventLogCollection),
+        field("disablePortableMode", &P::disablePortableMode));
+};
+
+}  // namespace zv::json
 
 namespace zv::policy {
 
@@ -37,13 +56,6 @@ std::vector<std::string> query_list(const RegistryKey& key, std::string_view nam
 
 // A switch that only a non-zero REG_DWORD turns on.
 bool flag_on(const RegistryKey& key, std::string_view name) { return query_dword(key, name).value_or(0) != 0; }
-
-void write_list(json::Writer& w, std::string_view name, const std::vector<std::string>& items) {
-    w.key(name);
-    w.begin_array();
-    for (const auto& item : items) w.string(item);
-    w.end_array();
-}
 
 }  // namespace
 
@@ -85,29 +97,6 @@ EnforcedPolicy lookup_enforced_policy(platform::Registry& registry) {
     return default_enforced_policy();
 }
 
-void write_json(json::Writer& w, const EnforcedPolicy& p) {
-    w.begin_object();
-    w.key("forceAutoBlur");
-    w.boolean(p.forceAutoBlur);
-    w.key("forcePrivacyCheckBeforeExport");
-    w.boolean(p.forcePrivacyCheckBeforeExport);
-    write_list(w, "blockedExportFormats", p.blockedExportFormats);
-    w.key("forbidUnencryptedZvale");
-    w.boolean(p.forbidUnencryptedZvale);
-    w.key("maxStepsPerSession");
-    w.optional_u64(p.maxStepsPerSession);
-    write_list(w, "enforcedExcludedApps", p.enforcedExcludedApps);
-    w.key("disableUrlScheme");
-    w.boolean(p.disableUrlScheme);
-    w.key("disableEventLogCollection");
-    w.boolean(p.disableEventLogCollection);
-    w.key("disablePortableMode");
-    w.boolean(p.disablePortableMode);
-    w.end_object();
-}
-
-std::string write_enforced_policy_json(const EnforcedPolicy& policy) {
-    return json::write_to_string(json::Layout::Compact, [&](json::Writer& w) { write_json(w, policy); });
-}
+void write_json(json::Writer& w, const EnforcedPolicy& policy) { json::write_record(w, policy); }
 
 }  // namespace zv::policy

@@ -42,6 +42,5 @@ EnforcedPolicy lookup_enforced_policy(platform::Registry& registry);
 std::vector<std::string> split_policy_list(std::string_view text);
 
 void write_json(json::Writer& w, const EnforcedPolicy& policy);
-std::string write_enforced_policy_json(const EnforcedPolicy& policy);
 
 }  // namespace zv::policy

@@ -8,6 +8,7 @@
 #include <fstream>
 #include <functional>
 
+#include "model/compact_text.hpp"
 #include "platform/linux/registry.hpp"
 #include "support/fake_registry.hpp"
 
@@ -33,7 +34,7 @@ std::vector<std::byte> utf16_bytes(std::initializer_list<char16_t> units) {
 
 TEST(EnforcedPolicy, NoKeyAnywhereGivesTheDefaults) {
     FakeRegistry registry;
-    EXPECT_EQ(write_enforced_policy_json(lookup_enforced_policy(registry)),
+    EXPECT_EQ(model::write_compact(lookup_enforced_policy(registry)),
               R"({"forceAutoBlur":false,"forcePrivacyCheckBeforeExport":true,"blockedExportFormats":[],)"
               R"("forbidUnencryptedZvale":false,"maxStepsPerSession":500,"enforcedExcludedApps":[],)"
               R"("disableUrlScheme":false,"disableEventLogCollection":false,"disablePortableMode":false})");
@@ -45,7 +46,7 @@ TEST(EnforcedPolicy, EmptyUserKeyGivesTheAnswersForAPresentKey) {
     const EnforcedPolicy p = lookup_enforced_policy(registry);
     EXPECT_EQ(p.maxStepsPerSession, std::nullopt);
     EXPECT_TRUE(p.forcePrivacyCheckBeforeExport);
-    EXPECT_EQ(write_enforced_policy_json(p),
+    EXPECT_EQ(model::write_compact(p),
               R"({"forceAutoBlur":false,"forcePrivacyCheckBeforeExport":true,"blockedExportFormats":[],)"
               R"("forbidUnencryptedZvale":false,"maxStepsPerSession":null,"enforcedExcludedApps":[],)"
               R"("disableUrlScheme":false,"disableEventLogCollection":false,"disablePortableMode":false})");
@@ -134,7 +135,7 @@ TEST(EnforcedPolicy, ValueTypesAndTheirAnswers) {
         c.store(registry);
         const auto policy = read_enforced_policy(registry, kMachine);
         ASSERT_TRUE(policy) << c.name;
-        EXPECT_TRUE(c.holds(*policy)) << c.name << ": " << write_enforced_policy_json(*policy);
+        EXPECT_TRUE(c.holds(*policy)) << c.name << ": " << model::write_compact(*policy);
     }
 }
 
@@ -173,7 +174,7 @@ TEST(EnforcedPolicy, JsonKeepsListOrderAndEscapes) {
     p.enforcedExcludedApps = {"a\"b.exe"};
     p.maxStepsPerSession = 0;
     p.disablePortableMode = true;
-    EXPECT_EQ(write_enforced_policy_json(p),
+    EXPECT_EQ(model::write_compact(p),
               R"({"forceAutoBlur":false,"forcePrivacyCheckBeforeExport":true,"blockedExportFormats":["zvale","pdf"],)"
               R"("forbidUnencryptedZvale":false,"maxStepsPerSession":0,"enforcedExcludedApps":["a\"b.exe"],)"
               R"("disableUrlScheme":false,"disableEventLogCollection":false,"disablePortableMode":true})");
