@@ -4,6 +4,15 @@
 #include "util/unicode_text.hpp"
 
 namespace zv::platform {
+namespace {
+
+std::vector<std::byte> little_endian(std::uint64_t value, std::size_t size) {
+    std::vector<std::byte> data(size);
+    for (std::size_t i = 0; i < size; ++i) data[i] = static_cast<std::byte>((value >> (8 * i)) & 0xFF);
+    return data;
+}
+
+}  // namespace
 
 std::vector<std::byte> registry_sz_data(std::string_view text) {
     std::u16string units = util::utf8_to_utf16(text);
@@ -27,10 +36,14 @@ std::u16string registry_utf16_units(std::span<const std::byte> data) {
     return units;
 }
 
-std::vector<std::byte> registry_dword_data(std::uint32_t value) {
-    std::vector<std::byte> data(4);
-    for (std::size_t i = 0; i < 4; ++i) data[i] = static_cast<std::byte>((value >> (8 * i)) & 0xFF);
-    return data;
+std::vector<std::byte> registry_dword_data(std::uint32_t value) { return little_endian(value, 4); }
+
+std::vector<std::byte> registry_qword_data(std::uint64_t value) { return little_endian(value, 8); }
+
+std::uint64_t registry_number(std::span<const std::byte> data) {
+    std::uint64_t value = 0;
+    for (std::size_t i = 0; i < data.size(); ++i) value |= std::to_integer<std::uint64_t>(data[i]) << (8 * i);
+    return value;
 }
 
 bool registry_names_equal(std::string_view a, std::string_view b) {

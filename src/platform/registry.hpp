@@ -74,8 +74,11 @@ public:
 std::vector<std::byte> registry_sz_data(std::string_view text);
 // The little-endian UTF-16 units of text data (an odd last byte is ignored).
 std::u16string registry_utf16_units(std::span<const std::byte> data);
-// The data of a 32-bit number value, little-endian.
+// The data of a 32-bit and a 64-bit number value, little-endian.
 std::vector<std::byte> registry_dword_data(std::uint32_t value);
+std::vector<std::byte> registry_qword_data(std::uint64_t value);
+// The number that little-endian number data holds.
+std::uint64_t registry_number(std::span<const std::byte> data);
 
 // Whether two key paths or value names name the same thing (ASCII letters compare without case).
 bool registry_names_equal(std::string_view a, std::string_view b);

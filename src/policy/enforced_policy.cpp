@@ -39,9 +39,7 @@ std::optional<std::uint32_t> query_dword(const RegistryKey& key, std::string_vie
     std::array<std::byte, 4> buffer{};
     const auto info = key.query_value(name, buffer);
     if (!info || info->type != RegistryType::Dword) return std::nullopt;
-    std::uint32_t value = 0;
-    for (std::size_t i = 0; i < buffer.size(); ++i) value |= std::to_integer<std::uint32_t>(buffer[i]) << (8 * i);
-    return value;
+    return static_cast<std::uint32_t>(platform::registry_number(buffer));
 }
 
 // A list value: a REG_SZ of at least one UTF-16 unit, less its last unit (the terminator).

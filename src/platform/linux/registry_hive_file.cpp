@@ -33,18 +33,6 @@ RegistryError file_error(const std::filesystem::path& path, std::error_code ec) 
     return {denied ? RegistryErrorCode::AccessDenied : RegistryErrorCode::Io, path.string() + ": " + ec.message()};
 }
 
-std::vector<std::byte> little_endian(std::uint64_t v, std::size_t size) {
-    std::vector<std::byte> out(size);
-    for (std::size_t i = 0; i < size; ++i) out[i] = static_cast<std::byte>((v >> (8 * i)) & 0xFF);
-    return out;
-}
-
-std::uint64_t from_little_endian(std::span<const std::byte> data) {
-    std::uint64_t v = 0;
-    for (std::size_t i = 0; i < data.size(); ++i) v |= std::to_integer<std::uint64_t>(data[i]) << (8 * i);
-    return v;
-}
-
 Result<std::vector<std::byte>, RegistryError> from_hex(std::string_view hex) {
     const auto digit = [](char c) -> int {
         if (c >= '0' && c <= '9') return c - '0';
@@ -93,11 +81,11 @@ Result<std::vector<std::byte>, RegistryError> decode_data(RegistryType type, con
             break;
         case RegistryType::Dword:
             if (data.is<std::uint64_t>() && data.as<std::uint64_t>() <= 0xFFFFFFFFu) {
-                return little_endian(data.as<std::uint64_t>(), 4);
+                return registry_dword_data(static_cast<std::uint32_t>(data.as<std::uint64_t>()));
             }
             break;
         case RegistryType::Qword:
-            if (data.is<std::uint64_t>()) return little_endian(data.as<std::uint64_t>(), 8);
+            if (data.is<std::uint64_t>()) return registry_qword_data(data.as<std::uint64_t>());
             break;
         case RegistryType::Binary:
             if (data.is<std::string>()) return from_hex(data.as<std::string>());
@@ -129,10 +117,10 @@ Result<json::Value, RegistryError> encode_data(RegistryType type, std::span<cons
             }
             break;
         case RegistryType::Dword:
-            if (data.size() == 4) return json::Value(from_little_endian(data));
+            if (data.size() == 4) return json::Value(registry_number(data));
             break;
         case RegistryType::Qword:
-            if (data.size() == 8) return json::Value(from_little_endian(data));
+            if (data.size() == 8) return json::Value(registry_number(data));
             break;
         case RegistryType::Binary: {
             std::string hex;
