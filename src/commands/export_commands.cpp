@@ -63,13 +63,13 @@ Result<model::GuideDocument, std::string> load_guide_locked(AppState& state, std
                            [&](const storage::OpenVault& vault) { return storage::load_guide(vault, guide_id); });
 }
 
-Result<exporter::PictureMap, std::string> load_step_pictures_locked(AppState& state, std::string_view absent_text,
-                                                                    const std::vector<model::GuideItem>& items,
-                                                                    exporter::PictureMap pictures) {
+Result<void, std::string> load_step_pictures_locked(AppState& state, std::string_view absent_text,
+                                                    const std::vector<model::GuideItem>& items,
+                                                    exporter::PictureMap& pictures) {
     auto vault = state.vault_handle->lock();
     if (!vault->has_value()) return unexpected(std::string(absent_text));
     load_step_pictures(**vault, items, pictures);
-    return pictures;
+    return {};
 }
 
 }  // namespace
@@ -128,10 +128,10 @@ Result<model::ExportResult, std::string> export_handbook(AppState& state, std::s
     for (const auto& guide_id : handbook->guide_ids) {
         auto guide = load_guide_locked(state, messages::kLibraryNotInitialized, guide_id);
         if (!guide) return unexpected(std::move(guide).error());
-        auto loaded = load_step_pictures_locked(state, messages::kLibraryNotInitialized, guide->items,
-                                                std::move(pictures));
-        if (!loaded) return unexpected(std::move(loaded).error());
-        pictures = std::move(loaded).value();
+        if (auto loaded = load_step_pictures_locked(state, messages::kLibraryNotInitialized, guide->items, pictures);
+            !loaded) {
+            return unexpected(std::move(loaded).error());
+        }
         guides.push_back(std::move(guide).value());
     }
     const auto entry = copy_token_entry(state, privacy_check_token);
@@ -154,8 +154,11 @@ Result<model::BundleExportResult, std::string> export_multilingual_bundle(
     if (!guide) return unexpected(std::move(guide).error());
     const auto entry = copy_token_entry(state, privacy_check_token);
     const auto now = unix_seconds(state.platform.clock);
-    auto pictures = load_step_pictures_locked(state, messages::kLibraryNotInitialized, guide->items, {});
-    if (!pictures) return unexpected(std::move(pictures).error());
+    exporter::PictureMap pictures;
+    if (auto loaded = load_step_pictures_locked(state, messages::kLibraryNotInitialized, guide->items, pictures);
+        !loaded) {
+        return unexpected(std::move(loaded).error());
+    }
 
     model::BundleExportResult result;
     for (const auto& language : languages) {
@@ -163,7 +166,7 @@ Result<model::BundleExportResult, std::string> export_multilingual_bundle(
         copy.source_language = language;
         const auto path = (std::filesystem::path(output_dir) / bundle_file_name(guide_id, language, format)).string();
         auto exported = with_export_message(
-            exporter::run_export(copy, *pictures, format, path, options, privacy_check_token, entry, now));
+            exporter::run_export(copy, pictures, format, path, options, privacy_check_token, entry, now));
         if (!exported) return unexpected(std::move(exported).error());
         result.exported_files.push_back(std::move(exported->output_path));
     }
