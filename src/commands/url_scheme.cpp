@@ -1,7 +1,6 @@
 #include "commands/url_scheme.hpp"
 
 #include "commands/url_scheme_texts.hpp"
-#include "json/writer.hpp"
 #include "policy/enforced_policy.hpp"
 
 namespace zv::commands {
@@ -59,15 +58,6 @@ Result<void, std::string> register_url_scheme(platform::Registry& registry,
     const auto path = environment.executable_path();
     if (!path) return unexpected(std::string(kExecutablePathUnknownText));
     return write_url_scheme_keys(registry, path->string());
-}
-
-std::string write_url_scheme_registered_json() {
-    return json::write_to_string(json::Layout::Compact, [](json::Writer& w) {
-        w.begin_object();
-        w.key("registered");
-        w.boolean(true);
-        w.end_object();
-    });
 }
 
 }  // namespace zv::commands

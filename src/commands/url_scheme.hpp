@@ -25,7 +25,4 @@ Result<void, std::string> write_url_scheme_keys(platform::Registry& registry, st
 Result<void, std::string> register_url_scheme(platform::Registry& registry,
                                               const platform::Environment& environment);
 
-// The command's result: {"registered":true}.
-std::string write_url_scheme_registered_json();
-
 }  // namespace zv::commands

@@ -7,6 +7,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "command_fixture.hpp"
 #include "platform/linux/registry.hpp"
 #include "policy/enforced_policy.hpp"
 #include "support/fake_environment.hpp"
@@ -39,7 +40,13 @@ TEST(UrlScheme, WritesTheThreeValuesUnderTheUserHive) {
     // Running it again from elsewhere: the program that runs now wins.
     ASSERT_TRUE(register_url_scheme(registry, program_at("/home/u/zv")));
     EXPECT_EQ(registry.sz(kUser, kSchemeCommandKeyPath, ""), R"("/home/u/zv" "%1")");
-    EXPECT_EQ(write_url_scheme_registered_json(), R"({"registered":true})");
+}
+
+class UrlSchemeCommand : public CommandTest {};
+
+TEST_F(UrlSchemeCommand, AnswersRegistered) {
+    start();
+    EXPECT_EQ(call("register_url_scheme"), platform::Answer::success(R"({"registered":true})"));
 }
 
 TEST(UrlScheme, PolicyRefusesBeforeAnythingIsWritten) {
