@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "util/ascii.hpp"
 #include "util/unicode_text.hpp"
 
 namespace zv::test {
@@ -15,13 +16,7 @@ using platform::RegistryValueInfo;
 
 namespace {
 
-std::string fold(std::string_view s) {
-    std::string out(s);
-    for (char& c : out) {
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    }
-    return out;
-}
+std::string fold(std::string_view s) { return util::ascii_lowercase(s); }
 
 RegistryError error(RegistryErrorCode code) { return {code, "fake registry failure"}; }
 
