@@ -16,6 +16,26 @@
 
 namespace zv::commands {
 
+// Builds the state from `arguments`, registers it on `shell` and installs the dispatcher there.
+inline AppState& start_on(test::FakeShell& shell, PlatformServices services,
+                          const std::vector<std::string>& arguments) {
+    auto state = build_app_state(services, arguments);
+    AppState& ref = *state;
+    shell.managed_state().manage(std::move(state));
+    shell.set_command_handler(dispatch_command);
+    return ref;
+}
+
+// Calls on `shell` with arguments given as JSON text and returns the answer given at once.
+inline platform::Answer call_on(test::FakeShell& shell, std::string command, std::string_view arguments) {
+    auto parsed = json::parse_value(arguments);
+    EXPECT_TRUE(parsed) << arguments;
+    const auto index = shell.call(std::move(command), std::move(parsed).value());
+    auto answer = shell.answer_to(index);
+    EXPECT_TRUE(answer.has_value());
+    return answer.value_or(platform::Answer::failure("<no answer>"));
+}
+
 class CommandTest : public ::testing::Test, protected test::FakePlatform {
 protected:
     void SetUp() override {
@@ -31,22 +51,10 @@ protected:
     void TearDown() override { std::filesystem::remove_all(root); }
 
     // Builds the state from `arguments` and starts dispatching on the fake shell.
-    AppState& start(std::vector<std::string> arguments = {}) {
-        auto state = build_app_state(services(), arguments);
-        AppState& ref = *state;
-        shell.managed_state().manage(std::move(state));
-        shell.set_command_handler(dispatch_command);
-        return ref;
-    }
+    AppState& start(std::vector<std::string> arguments = {}) { return start_on(shell, services(), arguments); }
 
-    // Calls with arguments given as JSON text and returns the answer given at once.
     platform::Answer call(std::string command, std::string_view arguments = "{}") {
-        auto parsed = json::parse_value(arguments);
-        EXPECT_TRUE(parsed) << arguments;
-        const auto index = shell.call(std::move(command), std::move(parsed).value());
-        auto answer = shell.answer_to(index);
-        EXPECT_TRUE(answer.has_value());
-        return answer.value_or(platform::Answer::failure("<no answer>"));
+        return call_on(shell, std::move(command), arguments);
     }
 
     std::filesystem::path root;

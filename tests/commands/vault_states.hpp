@@ -14,15 +14,11 @@ namespace zv::commands {
 // One run of the application with its own shell.
 class AppRun {
 public:
-    explicit AppRun(PlatformServices services, std::vector<std::string> arguments = {}) {
-        shell.managed_state().manage(build_app_state(services, arguments));
-        shell.set_command_handler(dispatch_command);
+    explicit AppRun(PlatformServices services, const std::vector<std::string>& arguments = {}) {
+        start_on(shell, services, arguments);
     }
     platform::Answer call(std::string command, std::string_view arguments = "{}") {
-        auto parsed = json::parse_value(arguments);
-        EXPECT_TRUE(parsed) << arguments;
-        return shell.answer_to(shell.call(std::move(command), std::move(parsed).value()))
-            .value_or(platform::Answer::failure("<no answer>"));
+        return call_on(shell, std::move(command), arguments);
     }
 
     test::FakeShell shell;
