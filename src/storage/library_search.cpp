@@ -84,6 +84,19 @@ std::string like_pattern(std::string_view query) {
     return "%" + lowered + "%";
 }
 
+// Steps `statement` to its end and returns the first column of every row as text, in row order.
+Result<std::vector<std::string>, VaultError> collect_search_hits(sqlite3_stmt* statement) {
+    std::vector<std::string> ids;
+    for (;;) {
+        const int rc = sqlite3_step(statement);
+        if (rc == SQLITE_DONE) return ids;
+        if (rc != SQLITE_ROW) return unexpected(sqlite_error(sqlite3_db_handle(statement)));
+        const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement, 0));
+        const int bytes = sqlite3_column_bytes(statement, 0);
+        ids.emplace_back(text ? std::string(text, static_cast<std::size_t>(bytes)) : std::string());
+    }
+}
+
 Result<std::vector<std::string>, VaultError> query_matches(sqlite3* db, std::string_view pattern) {
     auto select = prepare(db, sql::kSelectMatches);
     if (!select) return unexpected(select.error());
@@ -105,18 +118,6 @@ Entries newest_first(Entries entries) {
 }
 
 }  // namespace
-
-Result<std::vector<std::string>, VaultError> collect_search_hits(sqlite3_stmt* statement) {
-    std::vector<std::string> ids;
-    for (;;) {
-        const int rc = sqlite3_step(statement);
-        if (rc == SQLITE_DONE) return ids;
-        if (rc != SQLITE_ROW) return unexpected(sqlite_error(sqlite3_db_handle(statement)));
-        const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement, 0));
-        const int bytes = sqlite3_column_bytes(statement, 0);
-        ids.emplace_back(text ? std::string(text, static_cast<std::size_t>(bytes)) : std::string());
-    }
-}
 
 Result<Entries, VaultError> search_library(const OpenVault& vault, std::string_view query) {
     auto index = load_library_index(vault);

@@ -12,8 +12,6 @@
 #include "storage/vault_error.hpp"
 #include "util/result.hpp"
 
-struct sqlite3_stmt;
-
 namespace zv::storage {
 
 // A blank query lists every entry. Matching follows the engine: the pattern is lower-cased with
@@ -21,8 +19,5 @@ namespace zv::storage {
 // acts as a wildcard. Errors of loading the index pass through; any engine failure gives Sqlite.
 Result<std::vector<model::VaultGuideSummary>, VaultError> search_library(const OpenVault& vault,
                                                                         std::string_view query);
-
-// Steps `statement` to its end and returns the first column of every row as text, in row order.
-Result<std::vector<std::string>, VaultError> collect_search_hits(sqlite3_stmt* statement);
 
 }  // namespace zv::storage

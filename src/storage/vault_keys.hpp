@@ -17,8 +17,6 @@
 
 namespace zv::storage {
 
-inline constexpr std::size_t kRecoveryFileBytes = 76;
-
 // Dpapi on failure.
 Result<std::vector<std::uint8_t>, VaultError> protect_master_key(platform::DataProtection& protection,
                                                                  std::span<const std::uint8_t> master_key);

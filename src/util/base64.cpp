@@ -29,10 +29,4 @@ void append_base64(std::string& out, std::span<const std::uint8_t> bytes) {
     *o = '=';
 }
 
-std::string encode_base64(std::span<const std::uint8_t> bytes) {
-    std::string out;
-    append_base64(out, bytes);
-    return out;
-}
-
 }  // namespace zv::util

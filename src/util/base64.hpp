@@ -10,6 +10,4 @@ namespace zv::util {
 // Appends the encoding of `bytes` to `out`.
 void append_base64(std::string& out, std::span<const std::uint8_t> bytes);
 
-std::string encode_base64(std::span<const std::uint8_t> bytes);
-
 }  // namespace zv::util

@@ -58,7 +58,6 @@ public:
     const std::uint8_t* data() const { return bytes_.data(); }
     std::size_t size() const { return bytes_.size(); }
     bool empty() const { return bytes_.empty(); }
-    std::size_t capacity() const { return bytes_.capacity(); }
 
     std::uint8_t& operator[](std::size_t i) { return bytes_[i]; }
     const std::uint8_t& operator[](std::size_t i) const { return bytes_[i]; }
