@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <string>
 
+#include "util/hex.hpp"
 #include "util/secure_random.hpp"
 
 namespace zv::util {
@@ -41,12 +42,8 @@ private:
 std::string random_suffix() {
     std::array<std::uint8_t, 6> bytes{};
     if (!fill_random(bytes)) bytes.fill(0);  // O_EXCL still keeps names unique
-    static constexpr char kHex[] = "0123456789abcdef";
     std::string out;
-    for (std::uint8_t b : bytes) {
-        out.push_back(kHex[b >> 4]);
-        out.push_back(kHex[b & 0xF]);
-    }
+    append_hex(out, bytes);
     return out;
 }
 

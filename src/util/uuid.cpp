@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdint>
 
+#include "util/hex.hpp"
 #include "util/secure_random.hpp"
 
 namespace zv::util {
@@ -12,13 +13,11 @@ std::optional<std::string> random_uuid_v4() {
     if (!fill_random(bytes)) return std::nullopt;
     bytes[6] = static_cast<std::uint8_t>((bytes[6] & 0x0F) | 0x40);  // version 4
     bytes[8] = static_cast<std::uint8_t>((bytes[8] & 0x3F) | 0x80);  // RFC 4122 variant
-    constexpr char kHex[] = "0123456789abcdef";
     std::string text;
     text.reserve(36);
     for (std::size_t i = 0; i < bytes.size(); ++i) {
         if (i == 4 || i == 6 || i == 8 || i == 10) text.push_back('-');
-        text.push_back(kHex[bytes[i] >> 4]);
-        text.push_back(kHex[bytes[i] & 0x0F]);
+        append_hex(text, std::span(bytes).subspan(i, 1));
     }
     return text;
 }
