@@ -1,5 +1,6 @@
 #include "storage/encrypted_json.hpp"
 
+#include "util/text_bytes.hpp"
 #include "util/wiping_buffer.hpp"
 
 namespace zv::storage {
@@ -11,8 +12,7 @@ void wipe_text(std::string& text) {
 
 Result<void, VaultError> write_encrypted_text(const OpenVault& vault, const std::filesystem::path& target,
                                               std::string& text) {
-    auto written = vault.write_encrypted_file(
-        target, {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()});
+    auto written = vault.write_encrypted_file(target, util::text_bytes(text));
     wipe_text(text);
     return written;
 }

@@ -2,6 +2,8 @@
 
 #include <openssl/crypto.h>
 
+#include "util/text_bytes.hpp"
+
 namespace zv::util {
 
 void wipe_bytes(void* p, std::size_t n) {
@@ -32,7 +34,7 @@ void WipingBuffer::append(std::span<const std::uint8_t> bytes) {
 }
 
 void WipingBuffer::append(std::string_view text) {
-    append(std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()));
+    append(text_bytes(text));
 }
 
 void WipingBuffer::clear() {

@@ -11,6 +11,7 @@
 #include "util/atomic_file.hpp"
 #include "util/read_file.hpp"
 #include "util/secure_random.hpp"
+#include "util/text_bytes.hpp"
 
 namespace zv::platform {
 
@@ -18,10 +19,6 @@ namespace {
 
 // Binds protected data to this use, so that no other sealed data of the same key passes for it.
 constexpr std::string_view kAssociatedData = "zentrovale data protection v1";
-
-std::span<const std::uint8_t> associated_data() {
-    return {reinterpret_cast<const std::uint8_t*>(kAssociatedData.data()), kAssociatedData.size()};
-}
 
 DataProtectionError failure(std::string what, const std::filesystem::path& path, std::error_code ec = {}) {
     std::string text = std::move(what) + ": " + path.string();
@@ -87,7 +84,7 @@ Result<std::vector<std::uint8_t>, DataProtectionError> LinuxDataProtection::prot
     std::span<const std::uint8_t> secret) {
     auto key = load_or_create_key();
     if (!key) return unexpected(key.error());
-    auto sealed = util::gcm_seal(key->span(), secret, associated_data());
+    auto sealed = util::gcm_seal(key->span(), secret, util::text_bytes(kAssociatedData));
     if (!sealed) return unexpected(DataProtectionError{"encryption failed"});
     return std::move(*sealed);
 }
@@ -96,7 +93,7 @@ Result<util::WipingBuffer, DataProtectionError> LinuxDataProtection::unprotect(
     std::span<const std::uint8_t> protected_bytes) {
     auto key = load_key();
     if (!key) return unexpected(key.error());
-    auto plain = util::gcm_open(key->span(), protected_bytes, associated_data());
+    auto plain = util::gcm_open(key->span(), protected_bytes, util::text_bytes(kAssociatedData));
     if (!plain) return unexpected(DataProtectionError{"the data was not protected by this user's key or is damaged"});
     return std::move(*plain);
 }
