@@ -47,10 +47,8 @@ Result<void, VaultError> store_guide(const OpenVault& vault, const model::GuideD
 
 Result<void, VaultError> remove_guide(const OpenVault& vault, std::string_view guide_id) {
     if (auto key = vault.master_key(); !key) return unexpected(key.error());
-    const auto file = guide_file_path(vault, guide_id);
+    if (auto removed = remove_vault_file(guide_file_path(vault, guide_id)); !removed) return removed;
     std::error_code ec;
-    std::filesystem::remove(file, ec);
-    if (ec) return unexpected(VaultError::io(ec, file));
     std::filesystem::remove_all(guide_revisions_dir(vault, guide_id), ec);  // leftovers do no harm
     return replace_index_entry(vault, guide_id, nullptr);
 }

@@ -59,11 +59,7 @@ Result<std::vector<model::HandbookListItem>, VaultError> collect_handbook_summar
 
 Result<void, VaultError> remove_handbook(const OpenVault& vault, std::string_view handbook_id) {
     if (auto key = vault.master_key(); !key) return unexpected(key.error());
-    const auto file = handbook_file_path(vault, handbook_id);
-    std::error_code ec;
-    std::filesystem::remove(file, ec);
-    if (ec) return unexpected(VaultError::io(ec, file));
-    return {};
+    return remove_vault_file(handbook_file_path(vault, handbook_id));
 }
 
 }  // namespace zv::storage

@@ -23,11 +23,7 @@ Result<void, VaultError> store_recovery_session(const OpenVault& vault, const mo
 }
 
 Result<void, VaultError> remove_recovery_session(const OpenVault& vault) {
-    const auto file = vault.path(layout::kRecoverySessionFile);
-    std::error_code ec;
-    std::filesystem::remove(file, ec);
-    if (ec) return unexpected(VaultError::io(ec, file));
-    return {};
+    return remove_vault_file(vault.path(layout::kRecoverySessionFile));
 }
 
 }  // namespace zv::storage

@@ -33,6 +33,13 @@ Result<void, VaultError> write_vault_file(const std::filesystem::path& root, con
     return {};
 }
 
+Result<void, VaultError> remove_vault_file(const std::filesystem::path& path) {
+    std::error_code ec;
+    std::filesystem::remove(path, ec);
+    if (ec) return unexpected(VaultError::io(ec, path));
+    return {};
+}
+
 bool entry_exists(const std::filesystem::path& path) {
     std::error_code ec;
     return std::filesystem::exists(std::filesystem::status(path, ec));

@@ -20,6 +20,9 @@ Result<std::vector<std::uint8_t>, VaultError> read_vault_file(const std::filesys
 Result<void, VaultError> write_vault_file(const std::filesystem::path& root, const std::filesystem::path& target,
                                           std::span<const std::uint8_t> bytes);
 
+// Deletes the file; a missing file is no error. Io on failure.
+Result<void, VaultError> remove_vault_file(const std::filesystem::path& path);
+
 // True when `path` names an existing entry; unreadable attributes count as absent.
 bool entry_exists(const std::filesystem::path& path);
 
