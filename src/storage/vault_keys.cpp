@@ -31,11 +31,12 @@ Result<std::vector<std::uint8_t>, VaultError> wrap_for_recovery(std::string_view
 // Bytes 0-15 are the salt, 16 onwards the envelope of the master key under the KEK.
 Result<util::WipingBuffer, VaultError> unwrap_recovery_file(std::string_view typed_key,
                                                             std::span<const std::uint8_t> file) {
-    const auto too_short = [] { return VaultError::of(VaultErrorKind::Crypto, "recovery file too short"); };
-    if (file.size() < kRecoverySaltBytes) return unexpected(too_short());
+    // Checked before the costly derivation: a file without room for salt, nonce and tag never opens.
+    if (file.size() < kRecoverySaltBytes + util::kGcmOverheadBytes) {
+        return unexpected(VaultError::of(VaultErrorKind::Crypto, "recovery file too short"));
+    }
     auto kek = derive_recovery_kek(typed_key, file.first(kRecoverySaltBytes));
     if (!kek) return unexpected(kek.error());
-    if (file.size() < kRecoverySaltBytes + util::kGcmNonceBytes) return unexpected(too_short());
     auto key = decrypt_blob(kek->span(), file.subspan(kRecoverySaltBytes));
     if (!key) return unexpected(key.error());
     if (key->size() != kMasterKeyBytes) {
