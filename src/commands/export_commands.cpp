@@ -162,11 +162,10 @@ Result<model::BundleExportResult, std::string> export_multilingual_bundle(
 
     model::BundleExportResult result;
     for (const auto& language : languages) {
-        model::GuideDocument copy = *guide;
-        copy.source_language = language;
+        guide->source_language = language;  // each file is the guide in that language
         const auto path = (std::filesystem::path(output_dir) / bundle_file_name(guide_id, language, format)).string();
         auto exported = with_export_message(
-            exporter::run_export(copy, pictures, format, path, options, privacy_check_token, entry, now));
+            exporter::run_export(*guide, pictures, format, path, options, privacy_check_token, entry, now));
         if (!exported) return unexpected(std::move(exported).error());
         result.exported_files.push_back(std::move(exported->output_path));
     }

@@ -29,7 +29,8 @@ Result<model::ExportResult, std::string> export_handbook(AppState& state, std::s
                                                          std::string format, std::string output_path,
                                                          bool include_checkboxes, std::string privacy_check_token);
 
-// One export per language into `output_dir`, of a copy of the guide in that source language.
+// One export per language into `output_dir`, of the guide in that source language (the stored guide
+// is not changed).
 Result<model::BundleExportResult, std::string> export_multilingual_bundle(
     AppState& state, std::string guide_id, std::string format, std::vector<std::string> languages,
     std::string output_dir, model::ExportOptions options, std::string privacy_check_token);
