@@ -7,6 +7,7 @@
 
 #include "commands/export_command_texts.hpp"
 #include "commands/export_paths.hpp"
+#include "commands/handbook_commands.hpp"
 #include "commands/library_texts.hpp"
 #include "commands/privacy_tokens.hpp"
 #include "commands/vault_access.hpp"
@@ -15,7 +16,6 @@
 #include "exporter/export_texts.hpp"
 #include "storage/capture_images.hpp"
 #include "storage/guides.hpp"
-#include "storage/handbooks.hpp"
 #include "util/unicode_text.hpp"
 
 namespace zv::commands {
@@ -119,9 +119,7 @@ Result<model::ExportResult, std::string> export_handbook(AppState& state, std::s
     const auto policy = policy::lookup_enforced_policy(state.platform.registry);
     if (auto allowed = check_format_allowed(policy, format); !allowed) return unexpected(std::move(allowed).error());
 
-    auto handbook = with_open_vault(state, messages::kLibraryNotInitialized, [&](const storage::OpenVault& vault) {
-        return storage::load_handbook(vault, handbook_id);
-    });
+    auto handbook = get_handbook(state, handbook_id);
     if (!handbook) return unexpected(std::move(handbook).error());
     std::vector<model::GuideDocument> guides;
     exporter::PictureMap pictures;

@@ -4,11 +4,11 @@
 #include <cstdio>
 
 #include "commands/export_command_texts.hpp"
+#include "commands/handbook_commands.hpp"
 #include "commands/library_texts.hpp"
 #include "commands/vault_access.hpp"
 #include "exporter/exported_captures.hpp"
 #include "storage/guides.hpp"
-#include "storage/handbooks.hpp"
 #include "util/uuid.hpp"
 
 namespace zv::commands {
@@ -85,9 +85,7 @@ Result<model::PrivacyTokenResult, std::string> issue_privacy_check_token(AppStat
 
 Result<model::PrivacyTokenResult, std::string> issue_handbook_privacy_token(AppState& state,
                                                                             std::string handbook_id, bool) {
-    auto handbook = with_open_vault(state, messages::kLibraryNotInitialized, [&](const storage::OpenVault& vault) {
-        return storage::load_handbook(vault, handbook_id);
-    });
+    auto handbook = get_handbook(state, handbook_id);
     if (!handbook) return unexpected(std::move(handbook).error());
     for (const auto& guide_id : handbook->guide_ids) {
         if (auto checked = check_guide_findings(state, messages::kLibraryNotInitialized, guide_id,
