@@ -52,32 +52,4 @@ Result<void, json::ReadError> read_value(json::SubtreeIn& in, AnnotationGeometry
     }
 }
 
-Result<CaptureItem, json::ReadError> read_capture_item(json::Subtree content) {
-    return json::read_from_subtree<CaptureItem>(std::move(content));
-}
-Result<FrameStyle, json::ReadError> read_frame_style(json::Subtree content) {
-    return json::read_from_subtree<FrameStyle>(std::move(content));
-}
-Result<CutoutItem, json::ReadError> read_cutout_item(json::Subtree content) {
-    return json::read_from_subtree<CutoutItem>(std::move(content));
-}
-Result<AnnotationItem, json::ReadError> read_annotation_item(json::Subtree content) {
-    return json::read_from_subtree<AnnotationItem>(std::move(content));
-}
-Result<AnnotationStyle, json::ReadError> read_annotation_style(json::Subtree content) {
-    return json::read_from_subtree<AnnotationStyle>(std::move(content));
-}
-Result<AnnotationGeometry, json::ReadError> read_annotation_geometry(json::Subtree content) {
-    return json::read_from_subtree<AnnotationGeometry>(std::move(content));
-}
-Result<PrivacyFinding, json::ReadError> read_privacy_finding(json::Subtree content) {
-    return json::read_from_subtree<PrivacyFinding>(std::move(content));
-}
-Result<PiiKind, json::ReadError> read_pii_kind(json::Subtree content) {
-    return json::read_from_subtree<PiiKind>(std::move(content));
-}
-Result<FindingStatus, json::ReadError> read_finding_status(json::Subtree content) {
-    return json::read_from_subtree<FindingStatus>(std::move(content));
-}
-
 }  // namespace zv::model

@@ -27,17 +27,6 @@ Result<void, json::ReadError> read_value(json::SubtreeIn& in, FindingStatus& out
 // accepted as the variant's position.
 Result<void, json::ReadError> read_value(json::SubtreeIn& in, AnnotationGeometry& out);
 
-// Each record from the buffered content that holds it, which the reader consumes.
-Result<CaptureItem, json::ReadError> read_capture_item(json::Subtree content);
-Result<FrameStyle, json::ReadError> read_frame_style(json::Subtree content);
-Result<CutoutItem, json::ReadError> read_cutout_item(json::Subtree content);
-Result<AnnotationItem, json::ReadError> read_annotation_item(json::Subtree content);
-Result<AnnotationStyle, json::ReadError> read_annotation_style(json::Subtree content);
-Result<AnnotationGeometry, json::ReadError> read_annotation_geometry(json::Subtree content);
-Result<PrivacyFinding, json::ReadError> read_privacy_finding(json::Subtree content);
-Result<PiiKind, json::ReadError> read_pii_kind(json::Subtree content);
-Result<FindingStatus, json::ReadError> read_finding_status(json::Subtree content);
-
 }  // namespace zv::model
 
 namespace zv::json {

@@ -33,16 +33,6 @@ Result<void, json::ReadError> read_value(In& in, GuideItem& out) {
     return {};
 }
 
-// Each record from the buffered content that holds it, which the reader consumes.
-Result<GuideItem, json::ReadError> read_guide_item_from_content(json::Subtree content);
-Result<StepItem, json::ReadError> read_step_item(json::Subtree content);
-Result<SubStepItem, json::ReadError> read_sub_step_item(json::Subtree content);
-Result<BranchCase, json::ReadError> read_branch_case(json::Subtree content);
-Result<ActionInfo, json::ReadError> read_action_info(json::Subtree content);
-Result<TargetInfo, json::ReadError> read_target_info(json::Subtree content);
-Result<StepInstructionEntry, json::ReadError> read_step_instruction_entry(json::Subtree content);
-Result<StepNote, json::ReadError> read_step_note(json::Subtree content);
-
 }  // namespace zv::model
 
 namespace zv::json {

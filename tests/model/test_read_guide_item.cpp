@@ -29,8 +29,13 @@ json::Subtree buffered(std::string_view text) {
 }
 
 template <typename T>
-void expect_cases(Result<T, json::ReadError> (*read)(json::Subtree), const std::vector<Case>& cases) {
-    for (const auto& c : cases) EXPECT_EQ(outcome(read(buffered(c.text))), c.expected) << c.text;
+Result<T, json::ReadError> read_buffered(std::string_view text) {
+    return json::read_from_subtree<T>(buffered(text));
+}
+
+template <typename T>
+void expect_cases(const std::vector<Case>& cases) {
+    for (const auto& c : cases) EXPECT_EQ(outcome(read_buffered<T>(c.text)), c.expected) << c.text;
 }
 
 // An item at the top level of a guide, from stored text and from a parsed argument; where the two
@@ -68,7 +73,7 @@ TEST(ReadGuideItem, TagAtAnyPositionReadsTheSame) {
         auto read = json::read_from_text<GuideItem>(text);
         ASSERT_TRUE(read) << text << ": " << read.error().message;
         EXPECT_EQ(*read, expected);
-        auto nested = read_guide_item_from_content(buffered(text));
+        auto nested = read_buffered<GuideItem>(text);
         ASSERT_TRUE(nested);
         EXPECT_EQ(*nested, expected);
     }
@@ -117,7 +122,7 @@ TEST(ReadGuideItem, TagMessagesAtTheTopLevel) {
 TEST(ReadGuideItem, RepeatedTagIsRefusedInTextAndLostInAParsedValue) {
     const char* text = R"({"type":"section","type":"section","id":"s1","title":{}})";
     EXPECT_EQ(outcome(json::read_from_text<GuideItem>(text)), "duplicate field `type`");
-    EXPECT_EQ(outcome(read_guide_item_from_content(buffered(text))), "duplicate field `type`");
+    EXPECT_EQ(outcome(read_buffered<GuideItem>(text)), "duplicate field `type`");
     EXPECT_EQ(outcome(json::read_from_value<GuideItem>(*json::parse_value(text))), kOk);
     EXPECT_EQ(outcome(json::read_from_text<GuideItem>(R"({"type":"section","id":"a","title":{},"id":"b"})")),
               "duplicate field `id`");
@@ -131,7 +136,7 @@ TEST(ReadGuideItem, InsideABranchCaseTheTagMayBeAnIndex) {
         {R"({"type":-1,"id":"s"})", "invalid type: integer `-1`, expected variant identifier"},
         {R"({"type":1.0,"id":"s"})", "invalid type: floating point `1.0`, expected variant identifier"},
     };
-    expect_cases(read_guide_item_from_content, cases);
+    expect_cases<GuideItem>(cases);
 
     // Branches nest: a case holding a branch whose case holds a step (sub-steps defaulted there).
     const std::string inner = R"({"type":"branch","id":"b2","title":{},"cases":[{"id":"c2","condition":{},"items":[)" +
@@ -187,23 +192,23 @@ TEST(ReadGuideItem, StepMessages) {
     for (const auto& c : cases) EXPECT_EQ(top_level(c.text), c.expected) << c.text;
 
     // The body of a step item, its tag already taken out: "type" is no key of it.
-    expect_cases(read_step_item, {
+    expect_cases<StepItem>({
         {"{" + kStepBody + R"(,"type":7})", kOk},
         {R"(["s",)" + kAction + R"(,null,{},null,[],[]])", kOk},
         {R"(["s",)" + kAction + R"(,null,{},null,[]])", "invalid length 6, expected struct StepItem with 8 elements"},
         {"null", "invalid type: null, expected struct StepItem"},
     });
-    expect_cases(read_branch_case, {
+    expect_cases<BranchCase>({
         {R"(["c",{},[]])", kOk},
         {R"({"id":"c","condition":{},"items":[{"type":"branch","id":"b","title":{},"cases":[]}]})", kOk},
         {R"({"id":"c","condition":{},"items":[{"type":"branch","id":"b","title":{}}]})", "missing field `cases`"},
     });
-    expect_cases(read_step_instruction_entry, {
+    expect_cases<StepInstructionEntry>({
         {R"(["a",false])", kOk},
         {R"(["a",false,1])", "invalid length 3, expected 2 elements in sequence"},
         {R"({"instruction":"a","edited":1})", "invalid type: integer `1`, expected a boolean"},
     });
-    expect_cases(read_step_note, {
+    expect_cases<StepNote>({
         {R"({"kind":"","text":{}})", kOk},
         {R"({"text":{}})", "missing field `kind`"},
         {R"({"kind":"tip","text":{},"kind":"tip"})", "duplicate field `kind`"},
@@ -223,7 +228,7 @@ TEST(ReadGuideItem, StepMessages) {
 
 TEST(ReadGuideItem, SubStepMessages) {
     const std::string body = R"("id":"ss","action":)" + kAction + R"(,"text":{},"notes":[],"captures":[])";
-    expect_cases(read_sub_step_item, {
+    expect_cases<SubStepItem>({
         {R"({"type":"anything",)" + body + "}", kOk},
         {R"({"type":"step",)" + body + R"(,"target":null,"expectedResult":null})", kOk},
         {R"({"type":"step","id":"ss","action":null,"text":{},"notes":[],"captures":[]})",
@@ -243,13 +248,13 @@ TEST(ReadGuideItem, SubStepMessages) {
          "invalid length 9, expected 8 elements in sequence"},
         {"7", "invalid type: integer `7`, expected struct SubStepItem"},
     });
-    auto read = read_sub_step_item(buffered(R"({"type":"step",)" + body + "}"));
+    auto read = read_buffered<SubStepItem>(R"({"type":"step",)" + body + "}");
     ASSERT_TRUE(read);
     EXPECT_EQ(read->type, "step");
 }
 
 TEST(ReadGuideItem, ActionAndTargetMessages) {
-    expect_cases(read_action_info, {
+    expect_cases<ActionInfo>({
         {kAction, kOk},
         {R"({"type":"t","timestamp":"t","keys":null,"point":null,"endPoint":null})", kOk},
         {R"({"type":"t"})", "missing field `timestamp`"},
@@ -259,12 +264,12 @@ TEST(ReadGuideItem, ActionAndTargetMessages) {
         {R"({"type":"t","timestamp":"t","point":{"x":"3","y":1}})", R"(invalid type: string "3", expected f64)"},
     });
     auto action =
-        read_action_info(buffered(R"({"type":"t","timestamp":"t","point":[10,20],"endPoint":{"x":3,"y":-2}})"));
+        read_buffered<ActionInfo>(R"({"type":"t","timestamp":"t","point":[10,20],"endPoint":{"x":3,"y":-2}})");
     ASSERT_TRUE(action);
     EXPECT_EQ(action->point, (Point{10, 20}));
     EXPECT_EQ(action->end_point, (Point{3, -2}));
 
-    expect_cases(read_target_info, {
+    expect_cases<TargetInfo>({
         {R"({"processName":"p","windowTitle":"w","uiaAvailable":true})", kOk},
         {R"({"processName":"p","windowTitle":"w","uiaAvailable":null})", "invalid type: null, expected a boolean"},
         {R"({"processName":"p","windowTitle":"w","uiaAvailable":"true"})",
@@ -276,7 +281,7 @@ TEST(ReadGuideItem, ActionAndTargetMessages) {
 
 TEST(ReadGuideItem, CaptureMessages) {
     const std::string lists = R"("annotations":[],"privacyFindings":[])";
-    expect_cases(read_capture_item, {
+    expect_cases<CaptureItem>({
         {kCapture, kOk},
         {capture(R"("width":1,"height":2,"cutouts":[],)" + lists), kOk},
         {capture(R"("width":1,"height":2,"cutouts":null,)" + lists), "invalid type: null, expected a sequence"},
@@ -306,7 +311,7 @@ TEST(ReadGuideItem, CaptureMessages) {
         {R"(["c","i","h","t","d",1,2.5])", "invalid type: floating point `2.5`, expected u32"},
         {"null", "invalid type: null, expected struct CaptureItem"},
     });
-    expect_cases(read_frame_style, {
+    expect_cases<FrameStyle>({
         {R"({})", "missing field `preset`"},
         {R"("none")",
          R"(invalid type: string "none", expected struct FrameStyle)"},
@@ -317,7 +322,7 @@ TEST(ReadGuideItem, CaptureMessages) {
          "invalid length 2, expected 1 element in sequence"},
     });
 
-    auto without_cutouts = read_capture_item(buffered(kCapture));
+    auto without_cutouts = read_buffered<CaptureItem>(kCapture);
     ASSERT_TRUE(without_cutouts);
     EXPECT_TRUE(without_cutouts->cutouts.empty());
     EXPECT_FALSE(without_cutouts->crop);
@@ -325,7 +330,7 @@ TEST(ReadGuideItem, CaptureMessages) {
 }
 
 TEST(ReadGuideItem, CutoutMessages) {
-    expect_cases(read_cutout_item, {
+    expect_cases<CutoutItem>({
         {R"({"id":"x","direction":"","start":10,"end":-5,"edgeStyle":""})", kOk},
         {R"({"id":"x","direction":"h","start":"10","end":1,"edgeStyle":"w"})",
          R"(invalid type: string "10", expected f64)"},
@@ -334,13 +339,13 @@ TEST(ReadGuideItem, CutoutMessages) {
         {"5", "invalid type: integer `5`, expected struct CutoutItem"},
         {R"(["x","h",1,2])", "invalid length 4, expected struct CutoutItem with 5 elements"},
     });
-    auto cutout = read_cutout_item(buffered(R"(["x","vertical",10,2.5,"jagged"])"));
+    auto cutout = read_buffered<CutoutItem>(R"(["x","vertical",10,2.5,"jagged"])");
     ASSERT_TRUE(cutout);
     EXPECT_EQ(*cutout, (CutoutItem{"x", "vertical", 10.0, 2.5, "jagged"}));
 }
 
 TEST(ReadGuideItem, AnnotationAndGeometryMessages) {
-    expect_cases(read_annotation_item, {
+    expect_cases<AnnotationItem>({
         {annotation(kGeometry), kOk},
         {annotation(kGeometry, ""), "missing field `style`"},
         {annotation(kGeometry, R"(,"style":null)"), "invalid type: null, expected struct AnnotationStyle"},
@@ -350,7 +355,7 @@ TEST(ReadGuideItem, AnnotationAndGeometryMessages) {
         {R"(["a","box","manual",)" + kGeometry + R"(,{}])",
          "invalid length 5, expected struct AnnotationItem with 6 elements"},
     });
-    expect_cases(read_annotation_geometry, {
+    expect_cases<AnnotationGeometry>({
         {R"({"x":5,"y":6})", "missing field `shape`"},
         {R"({"shape":"Point","x":5,"y":6})",
          "unknown variant `Point`, expected one of `rect`, `line`, `point`"},
@@ -372,19 +377,19 @@ TEST(ReadGuideItem, AnnotationAndGeometryMessages) {
         {R"({"shape":"line","points":[0,"a"]})", R"(invalid type: string "a", expected f64)"},
     });
 
-    auto rect = read_annotation_item(buffered(annotation(R"({"shape":"rect","x":1,"y":-2,"w":3,"h":4})",
-                                                         R"(,"style":{},"text":"")")));
+    auto rect = read_buffered<AnnotationItem>(annotation(R"({"shape":"rect","x":1,"y":-2,"w":3,"h":4})",
+                                                         R"(,"style":{},"text":"")"));
     ASSERT_TRUE(rect);
     EXPECT_EQ(rect->geometry, (AnnotationGeometry{RectShape{1, -2, 3, 4}}));
     EXPECT_EQ(rect->text, "");
-    auto point = read_annotation_item(buffered(annotation(R"({"shape":2,"x":5,"y":6})")));
+    auto point = read_buffered<AnnotationItem>(annotation(R"({"shape":2,"x":5,"y":6})"));
     ASSERT_TRUE(point);
     EXPECT_EQ(point->geometry, (AnnotationGeometry{PointShape{5, 6}}));
     EXPECT_FALSE(point->text);
 }
 
 TEST(ReadGuideItem, StyleMessages) {
-    expect_cases(read_annotation_style, {
+    expect_cases<AnnotationStyle>({
         {"{}", kOk},
         {R"({"color":null,"strokeWidth":null,"fontSize":null,"method":null,"number":null,"x":[{}]})", kOk},
         {R"({"number":4294967295,"fontSize":-12,"strokeWidth":4})", kOk},
@@ -401,7 +406,7 @@ TEST(ReadGuideItem, StyleMessages) {
 
 TEST(ReadGuideItem, FindingMessages) {
     const char* kinds = "`email`, `phone`, `credit_card`, `ip_address`, `my_number`, `iban`";
-    expect_cases(read_pii_kind, {
+    expect_cases<PiiKind>({
         {R"("credit_card")", kOk},
         {R"({"email":null})", kOk},
         {R"({"email":{}})", kOk},
@@ -414,12 +419,12 @@ TEST(ReadGuideItem, FindingMessages) {
         {R"("creditcard")", std::string("unknown variant `creditcard`, expected one of ") + kinds},
         {R"({"creditcard":5})", std::string("unknown variant `creditcard`, expected one of ") + kinds},
     });
-    expect_cases(read_finding_status, {
+    expect_cases<FindingStatus>({
         {R"({"masked":{}})", kOk},
         {R"("Pending")", "unknown variant `Pending`, expected one of `pending`, `masked`, `ignored`"},
         {"null", "invalid type: null, expected string or map"},
     });
-    expect_cases(read_privacy_finding, {
+    expect_cases<PrivacyFinding>({
         {finding(R"("credit_card")"), kOk},
         {finding(R"({"email":1})"), "invalid type: integer `1`, expected unit"},
         {finding(R"("email")", R"("Pending")"),
@@ -433,8 +438,8 @@ TEST(ReadGuideItem, FindingMessages) {
         {R"(["pf","email",{"x":0,"y":0,"w":1,"h":1},"pending",null,1])",
          "invalid length 6, expected 5 elements in sequence"},
     });
-    auto read = read_privacy_finding(buffered(
-        R"({"id":"pf","kind":{"iban":{}},"rect":[1,2,3,4],"status":{"ignored":null},"annotationId":"ann"})"));
+    auto read = read_buffered<PrivacyFinding>(
+        R"({"id":"pf","kind":{"iban":{}},"rect":[1,2,3,4],"status":{"ignored":null},"annotationId":"ann"})");
     ASSERT_TRUE(read);
     EXPECT_EQ(*read, (PrivacyFinding{"pf", PiiKind::Iban, {1, 2, 3, 4}, FindingStatus::Ignored, "ann"}));
 }
