@@ -288,18 +288,14 @@ Result<void, ReadError> read_array_form(In& in, T& out) {
 
 }  // namespace detail
 
-// Reads a record with the field table `Table` (RecordFields<T> by default), in either form.
-template <typename Table, typename In, typename T>
-Result<void, ReadError> read_record_with(In& in, T& out) {
+// Reads a record by its field table, in either form.
+template <typename In, Record T>
+Result<void, ReadError> read_value(In& in, T& out) {
+    using Table = RecordFields<T>;
     ZV_READ_TRY_ASSIGN(kind, in.peek());
     if (kind == Kind::Object) return detail::read_object_form<Table>(in, out);
     if (kind == Kind::Array) return detail::read_array_form<Table>(in, out);
     return unexpected(in.invalid_type(Table::expecting));
-}
-
-template <typename In, Record T>
-Result<void, ReadError> read_value(In& in, T& out) {
-    return read_record_with<RecordFields<T>>(in, out);
 }
 
 // ---- tagged unions and enumerations -----------------------------------------------------------
@@ -423,13 +419,6 @@ Result<std::size_t, ReadError> read_unit_variant(In& in, const std::string_view*
 }
 
 // ---- entry points -----------------------------------------------------------------------------
-
-template <typename T, typename In>
-Result<T, ReadError> read_as(In& in) {
-    T out{};
-    ZV_READ_TRY(read_value(in, out));
-    return out;
-}
 
 // The whole-text rule: one value with only white space around it.
 template <typename T, typename Reader = ReadByType>
