@@ -288,24 +288,31 @@ Result<void, ReadError> TextIn::enter() {
 Result<void, ReadError> TextIn::begin_object() { return enter(); }
 Result<void, ReadError> TextIn::begin_array() { return enter(); }
 
-// Moves past the separator to the next key (decoded into `key` when given) or past the closing
-// brace; nesting depth is the caller's business.
-Result<bool, ReadError> TextIn::advance_object(std::string_view* key) {
+// Moves past the separator to the next member or element, or past the `close` bracket; nesting
+// depth is the caller's business.
+Result<bool, ReadError> TextIn::advance(char close, std::string_view eof, std::string_view expected_comma) {
     const bool first = first_;
     first_ = false;
     skip_white_space();
-    if (p_ == end_) return unexpected(error(text::kEofObject));
-    if (*p_ == '}') {
+    if (p_ == end_) return unexpected(error(eof));
+    if (*p_ == close) {
         ++p_;
         return false;
     }
     if (!first) {
-        if (*p_ != ',') return unexpected(error_at_next(text::kExpectedObjectComma));
+        if (*p_ != ',') return unexpected(error_at_next(expected_comma));
         ++p_;
         skip_white_space();
         if (p_ == end_) return unexpected(error(text::kEofValue));
-        if (*p_ == '}') return unexpected(error_at_next(text::kTrailingComma));
+        if (*p_ == close) return unexpected(error_at_next(text::kTrailingComma));
     }
+    return true;
+}
+
+// Also reads the next key (decoded into `key` when given).
+Result<bool, ReadError> TextIn::advance_object(std::string_view* key) {
+    ZV_READ_TRY_ASSIGN(more, advance('}', text::kEofObject, text::kExpectedObjectComma));
+    if (!more) return false;
     if (*p_ != '"') return unexpected(error_at_next(text::kKeyMustBeString));
     ZV_READ_TRY_ASSIGN(text, scan_string());
     if (key) *key = text;
@@ -313,24 +320,7 @@ Result<bool, ReadError> TextIn::advance_object(std::string_view* key) {
     return true;
 }
 
-Result<bool, ReadError> TextIn::advance_array() {
-    const bool first = first_;
-    first_ = false;
-    skip_white_space();
-    if (p_ == end_) return unexpected(error(text::kEofList));
-    if (*p_ == ']') {
-        ++p_;
-        return false;
-    }
-    if (!first) {
-        if (*p_ != ',') return unexpected(error_at_next(text::kExpectedListComma));
-        ++p_;
-        skip_white_space();
-        if (p_ == end_) return unexpected(error(text::kEofValue));
-        if (*p_ == ']') return unexpected(error_at_next(text::kTrailingComma));
-    }
-    return true;
-}
+Result<bool, ReadError> TextIn::advance_array() { return advance(']', text::kEofList, text::kExpectedListComma); }
 
 Result<bool, ReadError> TextIn::next_key(std::string_view& key) {
     ZV_READ_TRY_ASSIGN(more, advance_object(&key));

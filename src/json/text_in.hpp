@@ -80,6 +80,7 @@ private:
     Result<std::string_view, ReadError> scan_string();
     Result<void, ReadError> decode_escape();
     Result<Number, ReadError> scan_number();
+    Result<bool, ReadError> advance(char close, std::string_view eof, std::string_view expected_comma);
     Result<bool, ReadError> advance_object(std::string_view* key);
     Result<bool, ReadError> advance_array();
     Result<void, ReadError> enter();
