@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "json/record_writer.hpp"
+#include "model/compact_text.hpp"
 #include "model/read_guide.hpp"
 
 namespace zv::model {
@@ -21,9 +22,7 @@ void write_json(json::Writer& w, const QaSummary& q) { json::write_record(w, q);
 void write_json(json::Writer& w, const GuideMetadata& m) { json::write_record(w, m); }
 void write_json(json::Writer& w, const GuideDocument& g) { json::write_record(w, g); }
 
-std::string write_guide_json(const GuideDocument& guide) {
-    return json::write_to_string(json::Layout::Compact, [&](json::Writer& w) { write_json(w, guide); });
-}
+std::string write_guide_json(const GuideDocument& guide) { return write_compact(guide); }
 
 void write_guide_json_pretty(const GuideDocument& guide, std::string& out) {
     json::Writer w(out, json::Layout::Indented);

@@ -27,9 +27,7 @@ void write_json(json::Writer& w, const VaultGuideSummary& s) { json::write_recor
 void write_json(json::Writer& w, const GuideListItem& item) { json::write_record(w, item); }
 void write_json(json::Writer& w, const RevisionSummary& r) { json::write_record(w, r); }
 
-std::string write_library_index(const LibraryIndexFile& index) {
-    return json::write_to_string(json::Layout::Compact, [&](json::Writer& w) { json::write_record(w, index); });
-}
+std::string write_library_index(const LibraryIndexFile& index) { return write_compact(index); }
 
 std::string write_guide_list(const std::vector<GuideListItem>& items) { return write_compact(items); }
 
