@@ -7,7 +7,9 @@
 #include "json/text_in.hpp"
 #include "json/writer.hpp"
 #include "util/atomic_file.hpp"
+#include "util/hex.hpp"
 #include "util/read_file.hpp"
+#include "util/text_bytes.hpp"
 #include "util/unicode_text.hpp"
 
 namespace zv::platform {
@@ -23,8 +25,6 @@ constexpr std::array<std::pair<RegistryType, std::string_view>, 7> kTypeNames = 
     {RegistryType::MultiSz, "REG_MULTI_SZ"},
     {RegistryType::Qword, "REG_QWORD"},
 }};
-
-constexpr char kHexDigits[] = "0123456789abcdef";
 
 RegistryError invalid(std::string description) { return {RegistryErrorCode::InvalidData, std::move(description)}; }
 
@@ -124,10 +124,7 @@ Result<json::Value, RegistryError> encode_data(RegistryType type, std::span<cons
             break;
         case RegistryType::Binary: {
             std::string hex;
-            for (const std::byte b : data) {
-                hex.push_back(kHexDigits[std::to_integer<unsigned>(b) >> 4]);
-                hex.push_back(kHexDigits[std::to_integer<unsigned>(b) & 0xF]);
-            }
+            util::append_hex(hex, {reinterpret_cast<const std::uint8_t*>(data.data()), data.size()});
             return json::Value(std::move(hex));
         }
     }
@@ -143,8 +140,7 @@ Result<json::Object, RegistryError> load_hive_file(const std::filesystem::path& 
         if (bytes.error() == std::errc::no_such_file_or_directory) return json::Object{};
         return unexpected(file_error(path, bytes.error()));
     }
-    const std::string_view text(reinterpret_cast<const char*>(bytes->data()), bytes->size());
-    auto parsed = json::parse_value(text);
+    auto parsed = json::parse_value(util::bytes_text(*bytes));
     if (!parsed) return unexpected(invalid(path.string() + ": " + parsed.error().to_string()));
     if (!parsed->is<json::Object>()) return unexpected(invalid(path.string() + ": the hive is not a JSON object"));
     for (const auto& [key, values] : parsed->as<json::Object>()) {
@@ -161,7 +157,7 @@ Result<void, RegistryError> save_hive_file(const std::filesystem::path& path, co
     std::string text = json::write_value(json::Value(hive), json::Layout::Indented);
     text.push_back('\n');
     const auto written = util::write_file_atomically(
-        path, std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()));
+        path, util::text_bytes(text));
     if (!written) return unexpected(file_error(path, written.error()));
     return {};
 }

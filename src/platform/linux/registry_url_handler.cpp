@@ -5,6 +5,7 @@
 #include "util/ascii.hpp"
 #include "util/atomic_file.hpp"
 #include "util/read_file.hpp"
+#include "util/text_bytes.hpp"
 
 namespace zv::platform {
 
@@ -51,7 +52,7 @@ Result<void, RegistryError> write_text(const fs::path& path, const std::string& 
     fs::create_directories(path.parent_path(), ec);
     if (!ec) {
         const auto written = util::write_file_atomically(
-            path, std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()));
+            path, util::text_bytes(text));
         if (written) return {};
         ec = written.error();
     }
@@ -130,8 +131,7 @@ Result<void, RegistryError> register_url_handler(const UrlHandlerFiles& files, s
                                                                    existing.error().message()});
     }
     const std::string_view old_text =
-        existing ? std::string_view(reinterpret_cast<const char*>(existing->data()), existing->size())
-                 : std::string_view();
+        existing ? util::bytes_text(*existing) : std::string_view();
     return write_text(files.mimeapps_list, with_default(old_text, mime_type, mime_type + "=" + entry_name));
 }
 
