@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <string>
 
+#include "util/file_descriptor.hpp"
 #include "util/hex.hpp"
 #include "util/secure_random.hpp"
 
@@ -15,29 +16,6 @@ namespace zv::util {
 namespace {
 
 constexpr int kCreateAttempts = 16;
-
-std::error_code last_error() { return {errno, std::generic_category()}; }
-
-// Closes the descriptor when it goes out of scope.
-class FileDescriptor {
-public:
-    explicit FileDescriptor(int fd) : fd_(fd) {}
-    FileDescriptor(const FileDescriptor&) = delete;
-    FileDescriptor& operator=(const FileDescriptor&) = delete;
-    ~FileDescriptor() {
-        if (fd_ >= 0) ::close(fd_);
-    }
-    int get() const { return fd_; }
-    // Closes now so that a failing close (e.g. a deferred write error) is seen.
-    bool close() {
-        const int fd = fd_;
-        fd_ = -1;
-        return ::close(fd) == 0;
-    }
-
-private:
-    int fd_;
-};
 
 std::string random_suffix() {
     std::array<std::uint8_t, 6> bytes{};
@@ -60,7 +38,7 @@ Result<std::filesystem::path, std::error_code> create_temp(const std::filesystem
             fd_out = fd;
             return temp;
         }
-        if (errno != EEXIST) return unexpected(last_error());
+        if (errno != EEXIST) return unexpected(last_system_error());
     }
     return unexpected(std::make_error_code(std::errc::file_exists));
 }
@@ -99,9 +77,9 @@ Result<void, std::error_code> write_file_atomically(const std::filesystem::path&
     FileDescriptor fd(raw_fd);
 
     std::error_code error;
-    if (!write_all(fd.get(), bytes) || ::fsync(fd.get()) != 0) error = last_error();
-    if (!fd.close() && !error) error = last_error();
-    if (!error && ::rename(temp->c_str(), target.c_str()) != 0) error = last_error();
+    if (!write_all(fd.get(), bytes) || ::fsync(fd.get()) != 0) error = last_system_error();
+    if (!fd.close() && !error) error = last_system_error();
+    if (!error && ::rename(temp->c_str(), target.c_str()) != 0) error = last_system_error();
     if (error) {
         std::error_code ignored;
         std::filesystem::remove(*temp, ignored);

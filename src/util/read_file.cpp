@@ -7,36 +7,35 @@
 #include <array>
 #include <cerrno>
 
+#include "util/file_descriptor.hpp"
+
 namespace zv::util {
 
 namespace {
 
-std::error_code last_error() { return {errno, std::generic_category()}; }
-
 template <typename Bytes>
 Result<Bytes, std::error_code> read_whole(const std::filesystem::path& path) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return unexpected(last_error());
+    const FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    if (fd.get() < 0) return unexpected(last_system_error());
     Bytes bytes;
     std::error_code failure;
     struct stat info {};
-    if (::fstat(fd, &info) != 0) {
-        failure = last_error();
+    if (::fstat(fd.get(), &info) != 0) {
+        failure = last_system_error();
     } else if (S_ISDIR(info.st_mode)) {
         failure = std::make_error_code(std::errc::is_a_directory);
     } else {
         if (info.st_size > 0) bytes.reserve(static_cast<std::size_t>(info.st_size));
         std::array<std::uint8_t, 65536> chunk;
         for (;;) {
-            const ssize_t n = ::read(fd, chunk.data(), chunk.size());
+            const ssize_t n = ::read(fd.get(), chunk.data(), chunk.size());
             if (n < 0 && errno == EINTR) continue;
-            if (n < 0) failure = last_error();
+            if (n < 0) failure = last_system_error();
             if (n <= 0) break;
             bytes.append(std::span(chunk.data(), static_cast<std::size_t>(n)));
         }
         wipe_bytes(chunk.data(), chunk.size());
     }
-    ::close(fd);
     if (failure) return unexpected(failure);
     return bytes;
 }

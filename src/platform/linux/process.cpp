@@ -15,6 +15,8 @@
 #include <utility>
 #include <vector>
 
+#include "util/file_descriptor.hpp"
+
 extern char** environ;
 
 namespace zv::platform {
@@ -23,40 +25,16 @@ namespace {
 
 ProcessError os_error(ProcessErrorCode code, int err) { return {code, std::strerror(err)}; }
 
-// A file descriptor closed when it goes out of scope.
-class Fd {
-public:
-    Fd() = default;
-    explicit Fd(int fd) : fd_(fd) {}
-    Fd(Fd&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
-    Fd& operator=(Fd&& other) noexcept {
-        if (this != &other) {
-            reset();
-            fd_ = std::exchange(other.fd_, -1);
-        }
-        return *this;
-    }
-    ~Fd() { reset(); }
-    int get() const { return fd_; }
-    void reset() {
-        if (fd_ >= 0) ::close(fd_);
-        fd_ = -1;
-    }
-
-private:
-    int fd_ = -1;
-};
-
 struct Pipe {
-    Fd read, write;
+    util::FileDescriptor read, write;
 };
 
 Result<Pipe, ProcessError> make_pipe() {
     int fds[2];
     if (::pipe2(fds, O_CLOEXEC) != 0) return unexpected(os_error(ProcessErrorCode::StartFailed, errno));
     Pipe p;
-    p.read = Fd(fds[0]);
-    p.write = Fd(fds[1]);
+    p.read = util::FileDescriptor(fds[0]);
+    p.write = util::FileDescriptor(fds[1]);
     return p;
 }
 
@@ -83,7 +61,8 @@ bool is_executable_file(const std::filesystem::path& path) {
 }
 
 // Reads both pipes to their ends at once, so that neither can fill up and stall the child.
-Result<void, ProcessError> drain(Fd& out, Fd& err, std::string& out_text, std::string& err_text) {
+Result<void, ProcessError> drain(util::FileDescriptor& out, util::FileDescriptor& err, std::string& out_text,
+                                 std::string& err_text) {
     std::array<pollfd, 2> fds{{{out.get(), POLLIN, 0}, {err.get(), POLLIN, 0}}};
     std::string* sinks[2] = {&out_text, &err_text};
     std::array<char, 65536> chunk;
@@ -172,7 +151,7 @@ Result<void, ProcessError> LinuxProcessRunner::start_detached(std::string_view p
     // The grandchild reports a failed exec through this pipe; a successful exec closes it empty.
     auto report = make_pipe();
     if (!report) return unexpected(report.error());
-    Fd null_fd(::open("/dev/null", O_RDWR | O_CLOEXEC));
+    util::FileDescriptor null_fd(::open("/dev/null", O_RDWR | O_CLOEXEC));
     if (null_fd.get() < 0) return unexpected(os_error(ProcessErrorCode::StartFailed, errno));
     const auto argv = make_argv(*path, arguments);
 
