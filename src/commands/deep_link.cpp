@@ -14,7 +14,7 @@ constexpr std::string_view kScheme = "zentrovale://";
 constexpr std::size_t kMaxTicketBytes = 64;
 
 bool is_ticket_char(char c) {
-    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '_';
+    return util::is_ascii_alphanumeric(c) || c == '-' || c == '_';
 }
 
 Result<std::optional<DeepLink>, DeepLinkError> checked_ticket(std::string_view value) {

@@ -3,6 +3,7 @@
 #include <array>
 #include <utility>
 
+#include "util/ascii.hpp"
 #include "util/unicode_text.hpp"
 
 namespace zv::commands {
@@ -38,8 +39,7 @@ std::string_view find_extension(const std::array<ExtensionRule, N>& rules, std::
 }
 
 bool is_separator(char c) { return c == '\\' || c == '/'; }
-bool is_ascii_letter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
-bool has_drive(std::string_view path) { return path.size() >= 2 && is_ascii_letter(path[0]) && path[1] == ':'; }
+bool has_drive(std::string_view path) { return path.size() >= 2 && util::is_ascii_letter(path[0]) && path[1] == ':'; }
 
 // The end of the first `count` components of `path` after `start`.
 std::size_t end_of_components(std::string_view path, std::size_t start, int count) {

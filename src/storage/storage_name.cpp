@@ -1,5 +1,6 @@
 #include "storage/storage_name.hpp"
 
+#include "util/ascii.hpp"
 #include "util/unicode_text.hpp"
 
 namespace zv::storage {
@@ -8,10 +9,8 @@ namespace {
 
 bool is_separator(char c) { return c == '\\' || c == '/'; }
 
-bool is_ascii_letter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
-
 bool is_kept(char c) {
-    return is_ascii_letter(c) || (c >= '0' && c <= '9') || c == '-' || c == '_' || c == '.';
+    return util::is_ascii_alphanumeric(c) || c == '-' || c == '_' || c == '.';
 }
 
 // Splits off the next component (up to the next separator) from `rest`.
@@ -43,7 +42,7 @@ std::string_view strip_prefix(std::string_view path) {
         const std::string_view share = next_component(after);
         return server.empty() || share.empty() ? path : after;
     }
-    if (path.size() >= 2 && is_ascii_letter(path[0]) && path[1] == ':') return path.substr(2);
+    if (path.size() >= 2 && util::is_ascii_letter(path[0]) && path[1] == ':') return path.substr(2);
     return path;
 }
 

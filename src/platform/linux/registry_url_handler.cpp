@@ -21,8 +21,7 @@ constexpr std::string_view kDefaultsSection = "[Default Applications]";
 RegistryError invalid(std::string description) { return {RegistryErrorCode::InvalidData, std::move(description)}; }
 
 bool is_scheme_char(char c) {
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '+' || c == '-' ||
-           c == '.';
+    return util::is_ascii_alphanumeric(c) || c == '+' || c == '-' || c == '.';
 }
 
 // The program of a command written as "<program>" "%1".
