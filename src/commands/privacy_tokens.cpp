@@ -1,8 +1,5 @@
 #include "commands/privacy_tokens.hpp"
 
-#include <chrono>
-#include <cstdio>
-
 #include "commands/export_command_texts.hpp"
 #include "commands/handbook_commands.hpp"
 #include "commands/library_texts.hpp"
@@ -40,7 +37,7 @@ Result<model::PrivacyTokenResult, std::string> issue_token(AppState& state, std:
     if (!uuid) return unexpected(std::string(messages::kRandomUnavailable));
     PrivacyTokenEntry entry{std::string(prefix) + *uuid, std::move(target_id),
                             unix_seconds(state.platform.clock) + lifetime};
-    model::PrivacyTokenResult result{entry.token, format_unix_seconds_rfc3339(entry.expires_at)};
+    model::PrivacyTokenResult result{entry.token, platform::format_rfc3339_utc_seconds(entry.expires_at)};
     auto tokens = state.privacy_tokens.lock();
     tokens->insert_or_assign(entry.token, std::move(entry));
     return result;
@@ -48,23 +45,7 @@ Result<model::PrivacyTokenResult, std::string> issue_token(AppState& state, std:
 
 }  // namespace
 
-std::int64_t unix_seconds(const platform::Clock& clock) {
-    return std::chrono::floor<std::chrono::seconds>(clock.now()).time_since_epoch().count();
-}
-
-std::string format_unix_seconds_rfc3339(std::int64_t seconds) {
-    using namespace std::chrono;
-    const sys_seconds moment{std::chrono::seconds(seconds)};
-    const auto day = floor<days>(moment);
-    const year_month_day date{day};
-    const hh_mm_ss time{moment - day};
-    char text[40];
-    std::snprintf(text, sizeof text, "%04d-%02u-%02uT%02d:%02d:%02d+00:00", static_cast<int>(date.year()),
-                  static_cast<unsigned>(date.month()), static_cast<unsigned>(date.day()),
-                  static_cast<int>(time.hours().count()), static_cast<int>(time.minutes().count()),
-                  static_cast<int>(time.seconds().count()));
-    return text;
-}
+std::int64_t unix_seconds(const platform::Clock& clock) { return platform::unix_seconds(clock.now()); }
 
 std::optional<PrivacyTokenEntry> copy_token_entry(AppState& state, const std::string& token) {
     auto tokens = state.privacy_tokens.lock();

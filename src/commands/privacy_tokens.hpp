@@ -22,8 +22,6 @@ inline constexpr std::int64_t kHandbookTokenLifetimeSeconds = 300;
 
 // The clock's time in whole Unix seconds (fractions dropped).
 std::int64_t unix_seconds(const platform::Clock& clock);
-// "2026-12-12T09:18:22+00:00": RFC 3339 in UTC without a fraction of a second.
-std::string format_unix_seconds_rfc3339(std::int64_t seconds);
 
 // A copy of the entry stored under `token` (exact text), taken under the token lock only.
 std::optional<PrivacyTokenEntry> copy_token_entry(AppState& state, const std::string& token);
