@@ -57,12 +57,6 @@ void load_step_pictures(const storage::OpenVault& vault, const std::vector<model
     }
 }
 
-Result<model::GuideDocument, std::string> load_guide_locked(AppState& state, std::string_view absent_text,
-                                                            const std::string& guide_id) {
-    return with_open_vault(state, absent_text,
-                           [&](const storage::OpenVault& vault) { return storage::load_guide(vault, guide_id); });
-}
-
 Result<void, std::string> load_step_pictures_locked(AppState& state, std::string_view absent_text,
                                                     const std::vector<model::GuideItem>& items,
                                                     exporter::PictureMap& pictures) {
@@ -124,7 +118,7 @@ Result<model::ExportResult, std::string> export_handbook(AppState& state, std::s
     std::vector<model::GuideDocument> guides;
     exporter::PictureMap pictures;
     for (const auto& guide_id : handbook->guide_ids) {
-        auto guide = load_guide_locked(state, messages::kLibraryNotInitialized, guide_id);
+        auto guide = load_guide_with_lock(state, messages::kLibraryNotInitialized, guide_id);
         if (!guide) return unexpected(std::move(guide).error());
         if (auto loaded = load_step_pictures_locked(state, messages::kLibraryNotInitialized, guide->items, pictures);
             !loaded) {
@@ -148,7 +142,7 @@ Result<model::BundleExportResult, std::string> export_multilingual_bundle(
     if (auto encrypted = check_package_encryption(policy, format, options); !encrypted) {
         return unexpected(std::move(encrypted).error());
     }
-    auto guide = load_guide_locked(state, messages::kLibraryNotInitialized, guide_id);
+    auto guide = load_guide_with_lock(state, messages::kLibraryNotInitialized, guide_id);
     if (!guide) return unexpected(std::move(guide).error());
     const auto entry = copy_token_entry(state, privacy_check_token);
     const auto now = unix_seconds(state.platform.clock);

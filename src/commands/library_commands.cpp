@@ -102,8 +102,7 @@ Result<model::TextMapResult, std::string> save_guide(AppState& state, model::Gui
 }
 
 Result<model::GuideDocument, std::string> get_guide(AppState& state, std::string guide_id) {
-    return with_open_vault(state, messages::kVaultUnavailable,
-                           [&](const storage::OpenVault& vault) { return storage::load_guide(vault, guide_id); });
+    return load_guide_with_lock(state, messages::kVaultUnavailable, guide_id);
 }
 
 Result<void, std::string> delete_guide(AppState& state, std::string guide_id) {

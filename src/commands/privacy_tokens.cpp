@@ -24,8 +24,7 @@ bool has_pending_finding(const model::GuideDocument& guide) {
 // Loads the guide under the vault lock and refuses it while a finding is pending.
 Result<void, std::string> check_guide_findings(AppState& state, std::string_view absent_text,
                                                const std::string& guide_id, std::string_view refusal) {
-    auto guide = with_open_vault(state, absent_text,
-                                 [&](const storage::OpenVault& vault) { return storage::load_guide(vault, guide_id); });
+    auto guide = load_guide_with_lock(state, absent_text, guide_id);
     if (!guide) return unexpected(std::move(guide).error());
     if (has_pending_finding(*guide)) return unexpected(std::string(refusal));
     return {};

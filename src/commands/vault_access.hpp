@@ -9,6 +9,8 @@
 #include <utility>
 
 #include "commands/app_state.hpp"
+#include "model/guide.hpp"
+#include "storage/guides.hpp"
 #include "storage/open_vault.hpp"
 #include "storage/vault_error.hpp"
 #include "util/result.hpp"
@@ -32,6 +34,13 @@ auto with_open_vault(AppState& state, std::string_view absent_text, Work&& work)
     auto vault = state.vault_handle->lock();
     if (!vault->has_value()) return unexpected(std::string(absent_text));
     return with_vault_message(std::forward<Work>(work)(**vault));
+}
+
+// A stored guide, loaded under the vault lock.
+inline Result<model::GuideDocument, std::string> load_guide_with_lock(AppState& state, std::string_view absent_text,
+                                                                      const std::string& guide_id) {
+    return with_open_vault(state, absent_text,
+                           [&](const storage::OpenVault& vault) { return storage::load_guide(vault, guide_id); });
 }
 
 }  // namespace zv::commands

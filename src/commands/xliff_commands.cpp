@@ -17,9 +17,7 @@ Result<model::ExportResult, std::string> export_xliff(AppState& state, std::stri
     if (auto allowed = check_format_allowed(policy, exporter::kXliffFormat); !allowed) {
         return unexpected(std::move(allowed).error());
     }
-    auto guide = with_open_vault(state, messages::kLibraryNotInitialized, [&](const storage::OpenVault& vault) {
-        return storage::load_guide(vault, guide_id);
-    });
+    auto guide = load_guide_with_lock(state, messages::kLibraryNotInitialized, guide_id);
     if (!guide) return unexpected(std::move(guide).error());
     const auto entry = copy_token_entry(state, privacy_check_token);
     const auto now = unix_seconds(state.platform.clock);
