@@ -14,6 +14,8 @@
 
 #include <gtest/gtest.h>
 
+#include "support/temp_folder.hpp"
+
 namespace zv::app::test {
 
 struct HostRun {
@@ -21,29 +23,24 @@ struct HostRun {
     std::vector<std::string> lines;
 };
 
-class HostProcessTest : public ::testing::Test {
+class HostProcessTest : public zv::test::TempFolderTest {
 protected:
     void SetUp() override {
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        root = std::filesystem::temp_directory_path() /
-               (std::string("zv-host-") + info->test_suite_name() + "-" + info->name());
-        std::filesystem::remove_all(root);
-        std::filesystem::create_directories(root);
+        TempFolderTest::SetUp();
         variables = {
-            {"LOCALAPPDATA", (root / "local").string()},
-            {"ZENTROVALE_HKLM_FILE", (root / "hklm.json").string()},
-            {"ZENTROVALE_HKCU_FILE", (root / "hkcu.json").string()},
-            {"ZENTROVALE_USER_KEY_FILE", (root / "user.key").string()},
-            {"HOME", root.string()},
+            {"LOCALAPPDATA", (dir_ / "local").string()},
+            {"ZENTROVALE_HKLM_FILE", (dir_ / "hklm.json").string()},
+            {"ZENTROVALE_HKCU_FILE", (dir_ / "hkcu.json").string()},
+            {"ZENTROVALE_USER_KEY_FILE", (dir_ / "user.key").string()},
+            {"HOME", dir_.string()},
         };
     }
-    void TearDown() override { std::filesystem::remove_all(root); }
 
     // Runs `program` with `arguments` after its own path.
     HostRun run_host(const std::vector<std::string>& calls, const std::vector<std::string>& arguments = {},
                      const std::filesystem::path& program = std::filesystem::path(ZV_BIN_DIR) / "zentrovale-ipc-host") {
-        const std::filesystem::path input = root / "input.txt";
-        const std::filesystem::path output = root / "output.txt";
+        const std::filesystem::path input = dir_ / "input.txt";
+        const std::filesystem::path output = dir_ / "output.txt";
         {
             std::ofstream in(input);
             for (const auto& call : calls) in << call << '\n';
@@ -75,7 +72,6 @@ protected:
         return result;
     }
 
-    std::filesystem::path root;
     std::map<std::string, std::string> variables;
 };
 

@@ -13,7 +13,7 @@ class FirstRunTest : public zv::app::test::HostProcessTest {
 protected:
     // One run of the host as the user of `key_file`: each call a line in, each answer a line out.
     std::vector<std::string> run_as(const std::string& key_file, const std::vector<std::string>& calls) {
-        variables["ZENTROVALE_USER_KEY_FILE"] = (root / key_file).string();
+        variables["ZENTROVALE_USER_KEY_FILE"] = (dir_ / key_file).string();
         const auto run = run_host(calls);
         EXPECT_EQ(run.status, 0);
         EXPECT_EQ(run.lines.size(), calls.size());

@@ -14,8 +14,8 @@ class IpcHostTest : public zv::app::test::HostProcessTest {
 protected:
     void SetUp() override {
         HostProcessTest::SetUp();
-        variables["XDG_CONFIG_HOME"] = (root / "config").string();
-        variables["XDG_DATA_HOME"] = (root / "data").string();
+        variables["XDG_CONFIG_HOME"] = (dir_ / "config").string();
+        variables["XDG_DATA_HOME"] = (dir_ / "data").string();
         variables["ASAN_OPTIONS"] = "detect_leaks=1";
     }
 };
@@ -30,7 +30,7 @@ TEST_F(IpcHostTest, AnswersEachLineInOrderAndEndsWithItsInput) {
     });
     EXPECT_EQ(run.status, 0);
     const std::vector<std::string> expected = {
-        R"({"ok": {"isPortable":false,"vaultPath":")" + (root / "local/Zentrovale/vault").string() + "\"}}",
+        R"({"ok": {"isPortable":false,"vaultPath":")" + (dir_ / "local/Zentrovale/vault").string() + "\"}}",
         R"({"err": "Command get_Guide not found"})",
         R"({"err": "invalid IPC call: expected ident at line 1 column 2"})",
         R"({"err": "invalid args `guideId` for command `get_guide`: invalid type: null, expected a string"})",
@@ -39,7 +39,7 @@ TEST_F(IpcHostTest, AnswersEachLineInOrderAndEndsWithItsInput) {
 }
 
 TEST_F(IpcHostTest, StartsWithoutAVaultFolder) {
-    std::ofstream(root / "local").put('x');  // the vault folder cannot be created under a file
+    std::ofstream(dir_ / "local").put('x');  // the vault folder cannot be created under a file
     const auto run = run_host({R"({"cmd": "get_runtime_mode_info", "args": {}})",
                                R"({"cmd": "select_region_interactive", "args": {}})"});
     EXPECT_EQ(run.status, 0);
@@ -57,18 +57,18 @@ TEST_F(IpcHostTest, DeepLinkOnTheCommandLineIsPendingBeforeTheFirstCall) {
 }
 
 TEST_F(IpcHostTest, PortableMarkerBesideACopiedProgram) {
-    fs::create_directories(root / "usb");
-    const fs::path copy = root / "usb" / "zentrovale-ipc-host";
+    fs::create_directories(dir_ / "usb");
+    const fs::path copy = dir_ / "usb" / "zentrovale-ipc-host";
     fs::copy_file(fs::path(ZV_BIN_DIR) / "zentrovale-ipc-host", copy);
-    std::ofstream(root / "usb" / "portable.flag").put('\n');
+    std::ofstream(dir_ / "usb" / "portable.flag").put('\n');
     const auto run = run_host({R"({"cmd": "get_runtime_mode_info", "args": {}})"}, {}, copy);
     ASSERT_EQ(run.lines.size(), 1u);
-    EXPECT_EQ(run.lines[0], R"({"ok": {"isPortable":true,"vaultPath":")" + (root / "usb/vault").string() + "\"}}");
-    EXPECT_TRUE(fs::is_directory(root / "usb" / "vault"));
+    EXPECT_EQ(run.lines[0], R"({"ok": {"isPortable":true,"vaultPath":")" + (dir_ / "usb/vault").string() + "\"}}");
+    EXPECT_TRUE(fs::is_directory(dir_ / "usb" / "vault"));
 }
 
 TEST_F(IpcHostTest, PolicyComesFromTheMachineHiveFile) {
-    std::ofstream(root / "hklm.json") << R"({"SOFTWARE\\Policies\\Zentrovale": {
+    std::ofstream(dir_ / "hklm.json") << R"({"SOFTWARE\\Policies\\Zentrovale": {
         "MaxStepsPerSession": {"type": "REG_DWORD", "data": 50},
         "DisableUrlScheme": {"type": "REG_DWORD", "data": 1}}})";
     const auto run = run_host({R"({"cmd": "get_enforced_policy", "args": {}})",

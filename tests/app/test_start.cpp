@@ -7,26 +7,23 @@
 #include "app/start.hpp"
 #include "support/fake_platform.hpp"
 #include "support/fake_shell.hpp"
+#include "support/temp_folder.hpp"
 
 namespace zv::app {
 namespace {
 
-class StartTest : public ::testing::Test, protected test::FakePlatform {
+class StartTest : public test::TempFolderTest, protected test::FakePlatform {
 protected:
     void SetUp() override {
-        root = std::filesystem::temp_directory_path() /
-               ("zv-start-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-        std::filesystem::remove_all(root);
-        environment.executable = root / "zentrovale";
-        environment.variables["LOCALAPPDATA"] = root.string();
+        TempFolderTest::SetUp();
+        environment.executable = dir_ / "zentrovale";
+        environment.variables["LOCALAPPDATA"] = dir_.string();
     }
-    void TearDown() override { std::filesystem::remove_all(root); }
 
     int start(std::vector<std::string> arguments = {}) {
         return run(shell, services(), arguments, errors);
     }
 
-    std::filesystem::path root;
     test::FakeShell shell;
     std::ostringstream errors;
 };

@@ -13,6 +13,7 @@
 #include "json/text_in.hpp"
 #include "support/fake_platform.hpp"
 #include "support/fake_shell.hpp"
+#include "support/temp_folder.hpp"
 
 namespace zv::commands {
 
@@ -36,19 +37,15 @@ inline platform::Answer call_on(test::FakeShell& shell, std::string command, std
     return answer.value_or(platform::Answer::failure("<no answer>"));
 }
 
-class CommandTest : public ::testing::Test, protected test::FakePlatform {
+class CommandTest : public test::TempFolderTest, protected test::FakePlatform {
 protected:
     void SetUp() override {
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        root = std::filesystem::temp_directory_path() /
-               (std::string("zv-commands-") + info->test_suite_name() + "-" + info->name());
-        std::filesystem::remove_all(root);
-        std::filesystem::create_directories(root / "program");
-        environment.executable = root / "program" / "zentrovale";
-        environment.variables["LOCALAPPDATA"] = (root / "local").string();
-        environment.temp = root / "tmp";
+        TempFolderTest::SetUp();
+        std::filesystem::create_directories(dir_ / "program");
+        environment.executable = dir_ / "program" / "zentrovale";
+        environment.variables["LOCALAPPDATA"] = (dir_ / "local").string();
+        environment.temp = dir_ / "tmp";
     }
-    void TearDown() override { std::filesystem::remove_all(root); }
 
     // Builds the state from `arguments` and starts dispatching on the fake shell.
     AppState& start(std::vector<std::string> arguments = {}) { return start_on(shell, services(), arguments); }
@@ -57,7 +54,6 @@ protected:
         return call_on(shell, std::move(command), arguments);
     }
 
-    std::filesystem::path root;
     test::FakeShell shell;
 };
 

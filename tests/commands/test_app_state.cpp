@@ -14,7 +14,7 @@ TEST_F(CommandTest, StateWithoutPolicyTakesTheFirstValidDeepLinkAndTheDefaults) 
                                    "zentrovale://open?ticket=INC-2"});
     EXPECT_EQ(*state.pending_deep_link.lock(), "INC-1");  // the invalid link is skipped silently
     EXPECT_FALSE(state.is_portable);
-    EXPECT_EQ(state.vault_path, (root / "local/Zentrovale/vault").string());
+    EXPECT_EQ(state.vault_path, (dir_ / "local/Zentrovale/vault").string());
     EXPECT_TRUE(state.vault_handle->lock()->has_value());
     EXPECT_EQ(*state.current_settings.lock(), model::default_app_settings());
     EXPECT_TRUE(state.privacy_tokens.lock()->empty());
@@ -27,7 +27,7 @@ TEST_F(CommandTest, LinkWithoutTicketIsPendingAsEmptyTicket) {
 }
 
 TEST_F(CommandTest, PolicyCanDisableDeepLinksAndPortableMode) {
-    std::ofstream(root / "program" / "portable.flag").put('\n');
+    std::ofstream(dir_ / "program" / "portable.flag").put('\n');
     registry.set_dword(RegistryHive::LocalMachine, policy::kPolicyKeyPath, "DisableUrlScheme", 1);
     registry.set_dword(RegistryHive::LocalMachine, policy::kPolicyKeyPath, "DisablePortableMode", 1);
     // The machine key decides alone: the user's key does not re-enable anything.
@@ -35,18 +35,18 @@ TEST_F(CommandTest, PolicyCanDisableDeepLinksAndPortableMode) {
     AppState& state = start({"zentrovale://open?ticket=INC-1"});
     EXPECT_FALSE(state.pending_deep_link.lock()->has_value());
     EXPECT_FALSE(state.is_portable);
-    EXPECT_EQ(state.vault_path, (root / "local/Zentrovale/vault").string());
+    EXPECT_EQ(state.vault_path, (dir_ / "local/Zentrovale/vault").string());
 }
 
 TEST_F(CommandTest, PortableMarkerPutsTheVaultBesideTheProgram) {
-    std::ofstream(root / "program" / "portable.flag").put('\n');
+    std::ofstream(dir_ / "program" / "portable.flag").put('\n');
     AppState& state = start();
     EXPECT_TRUE(state.is_portable);
-    EXPECT_EQ(state.vault_path, (root / "program/vault").string());
+    EXPECT_EQ(state.vault_path, (dir_ / "program/vault").string());
 }
 
 TEST_F(CommandTest, VaultThatCannotBeCreatedLeavesTheHandleEmpty) {
-    std::ofstream(root / "local").put('x');  // a file where the folder should be
+    std::ofstream(dir_ / "local").put('x');  // a file where the folder should be
     AppState& state = start();
     EXPECT_FALSE(state.vault_handle->lock()->has_value());
     EXPECT_EQ(call("get_runtime_mode_info").ok, true);
@@ -54,9 +54,9 @@ TEST_F(CommandTest, VaultThatCannotBeCreatedLeavesTheHandleEmpty) {
 
 TEST_F(CommandTest, VaultPathIsLossyText) {
     environment.variables.erase("LOCALAPPDATA");
-    environment.temp = root / "t\xffmp";
+    environment.temp = dir_ / "t\xffmp";
     AppState& state = start();
-    EXPECT_EQ(state.vault_path, (root / "t\xEF\xBF\xBDmp/Zentrovale/vault").string());
+    EXPECT_EQ(state.vault_path, (dir_ / "t\xEF\xBF\xBDmp/Zentrovale/vault").string());
 }
 
 // ---- select_region_interactive --------------------------------------------------------------------

@@ -190,7 +190,7 @@ TEST_F(CommandTest, SelectRegionAnswersAfterALaterCall) {
 TEST_F(CommandTest, RuntimeModeAndPolicyAnswers) {
     start();
     EXPECT_EQ(call("get_runtime_mode_info"),
-              Answer::success(R"({"isPortable":false,"vaultPath":")" + (root / "local/Zentrovale/vault").string() + "\"}"));
+              Answer::success(R"({"isPortable":false,"vaultPath":")" + (dir_ / "local/Zentrovale/vault").string() + "\"}"));
 
     const Answer defaults = call("get_enforced_policy");
     EXPECT_NE(defaults.text.find(R"("maxStepsPerSession":500)"), std::string::npos) << defaults.text;

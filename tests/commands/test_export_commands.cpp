@@ -119,13 +119,13 @@ TEST_F(ExportCommandTest, GuideExportJudgesTheTokenAfterLoadingTheGuide) {
 }
 
 TEST_F(ExportCommandTest, GuideExportWithoutAPathUsesTheDefaultFolder) {
-    environment.variables["USERPROFILE"] = (root / "profile").string();
+    environment.variables["USERPROFILE"] = (dir_ / "profile").string();
     start_unlocked();
     store(guide_with_capture("g", CapturePlace::TopLevelStep, FindingStatus::Masked));
     const auto token = guide_token("g");
     EXPECT_EQ(call("export_guide", guide_export("problem_report_zip", token, "", "  ")).text,
               "対応していない出力形式です: problem_report_zip");
-    EXPECT_TRUE(std::filesystem::is_directory(root / "profile" / "Documents" / "Zentrovale_Exports"));
+    EXPECT_TRUE(std::filesystem::is_directory(dir_ / "profile" / "Documents" / "Zentrovale_Exports"));
 }
 
 TEST_F(ExportCommandTest, SharedPackageAskedToBeEncryptedIsNeverWrittenWithoutPassword) {
@@ -167,7 +167,7 @@ TEST_F(ExportCommandTest, BundleExport) {
     EXPECT_EQ(at(none, "exportedFiles").as<json::Array>().size(), 0U);
     EXPECT_EQ(call("export_multilingual_bundle", bundle_export("docx", "", R"(["ja-JP"])")).text,
               kPrivacyCheckMissing);
-    const auto output_dir = (root / "bundle").string();
+    const auto output_dir = (dir_ / "bundle").string();
     EXPECT_EQ(call("export_multilingual_bundle", bundle_export("PDF", token, R"(["ja-JP","en-US"])", "", output_dir))
                   .text,
               "対応していない出力形式です: PDF");
@@ -192,14 +192,14 @@ TEST_F(ExportCommandTest, XliffImportThatFailsLeavesTheGuideAlone) {
     store(guide);
     const auto before = load("g");
     const auto answer =
-        call("import_xliff", R"({"guideId":"g","filePath":")" + (root / "missing.xlf").string() + R"("})");
+        call("import_xliff", R"({"guideId":"g","filePath":")" + (dir_ / "missing.xlf").string() + R"("})");
     EXPECT_EQ(answer.text, "XLIFF 読み込み失敗: No such file or directory");
     EXPECT_EQ(load("g"), before);
 }
 
 TEST_F(ExportCommandTest, PackageImportNamesTheFailure) {
     start_unlocked();
-    const auto answer = call("import_zvale_file", R"({"filePath":")" + (root / "missing.zvale").string() + R"("})");
+    const auto answer = call("import_zvale_file", R"({"filePath":")" + (dir_ / "missing.zvale").string() + R"("})");
     EXPECT_EQ(answer.text, "ファイルの読み込みまたは復号に失敗しました: No such file or directory");
 }
 
@@ -223,7 +223,7 @@ class OpenExportFolderTest : public CommandTest {};
 
 TEST_F(OpenExportFolderTest, OpensTheFolderOrTheFilesFolder) {
     start();
-    std::filesystem::create_directories(root / "out");
+    std::filesystem::create_directories(dir_ / "out");
     processes.handler = [](const test::FakeProcessRunner::Call& call)
         -> Result<platform::ProcessOutput, platform::ProcessError> {
         if (call.program == "explorer") {
@@ -231,39 +231,39 @@ TEST_F(OpenExportFolderTest, OpensTheFolderOrTheFilesFolder) {
         }
         return platform::ProcessOutput{};
     };
-    EXPECT_TRUE(call("open_export_folder", R"({"path":" )" + (root / "out" / "guide.pdf").string() + R"( "})").ok);
+    EXPECT_TRUE(call("open_export_folder", R"({"path":" )" + (dir_ / "out" / "guide.pdf").string() + R"( "})").ok);
     EXPECT_TRUE(call("open_export_folder", R"({"path":"/"})").ok);
     ASSERT_EQ(processes.calls.size(), 4U);
     EXPECT_EQ(processes.calls[0].program, "explorer");
     EXPECT_EQ(processes.calls[1].program, "xdg-open");
-    EXPECT_EQ(processes.calls[1].arguments, std::vector<std::string>{(root / "out").string()});
+    EXPECT_EQ(processes.calls[1].arguments, std::vector<std::string>{(dir_ / "out").string()});
     EXPECT_TRUE(processes.calls[1].detached);
     EXPECT_EQ(processes.calls[3].arguments, std::vector<std::string>{"/"});
 }
 
 TEST_F(OpenExportFolderTest, ARelativeFolderIsPassedAbsoluteNeverAsAnOption) {
     start();
-    std::filesystem::create_directories(root / "-x");
+    std::filesystem::create_directories(dir_ / "-x");
     processes.handler = [](const test::FakeProcessRunner::Call&)
         -> Result<platform::ProcessOutput, platform::ProcessError> { return platform::ProcessOutput{}; };
     const auto previous = std::filesystem::current_path();
-    std::filesystem::current_path(root);
+    std::filesystem::current_path(dir_);
     const auto answer = call("open_export_folder", R"({"path":"-x/guide.pdf"})");
     std::filesystem::current_path(previous);
     EXPECT_TRUE(answer.ok) << answer.text;
     ASSERT_EQ(processes.calls.size(), 1U);
-    EXPECT_EQ(processes.calls[0].arguments, std::vector<std::string>{(root / "-x").string()});
+    EXPECT_EQ(processes.calls[0].arguments, std::vector<std::string>{(dir_ / "-x").string()});
 }
 
 TEST_F(OpenExportFolderTest, Failures) {
     start();
     EXPECT_EQ(call("open_export_folder", R"({"path":" \u3000"})").text, "出力先パスが空です");
-    EXPECT_EQ(call("open_export_folder", R"({"path":")" + (root / "no" / "guide.pdf").string() + R"("})").text,
+    EXPECT_EQ(call("open_export_folder", R"({"path":")" + (dir_ / "no" / "guide.pdf").string() + R"("})").text,
               "出力先のフォルダが見つかりません");
     EXPECT_EQ(call("open_export_folder", R"({"path":"guide.pdf"})").text, "出力先のフォルダが見つかりません");
     EXPECT_TRUE(processes.calls.empty());
     // Neither viewer can be started: the last system text is shown.
-    EXPECT_EQ(call("open_export_folder", R"({"path":")" + root.string() + R"("})").text,
+    EXPECT_EQ(call("open_export_folder", R"({"path":")" + dir_.string() + R"("})").text,
               "エクスプローラの起動に失敗しました: No such file or directory");
 }
 

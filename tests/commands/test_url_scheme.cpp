@@ -1,7 +1,6 @@
 #include "commands/url_scheme.hpp"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -12,6 +11,7 @@
 #include "policy/enforced_policy.hpp"
 #include "support/fake_environment.hpp"
 #include "support/fake_registry.hpp"
+#include "support/temp_folder.hpp"
 
 namespace zv::commands {
 namespace {
@@ -101,8 +101,10 @@ namespace {
 
 namespace fs = std::filesystem;
 
-TEST(UrlSchemeFiles, RegistersInTheUserHiveFileAndWithTheDesktop) {
-    const fs::path dir = fs::temp_directory_path() / ("zv-url-scheme-" + std::to_string(::getpid()));
+using UrlSchemeFiles = test::TempFolderTest;
+
+TEST_F(UrlSchemeFiles, RegistersInTheUserHiveFileAndWithTheDesktop) {
+    const fs::path& dir = dir_;
     const platform::RegistryFiles files{dir / "hklm.json", dir / "hkcu.json",
                                         {dir / "applications", dir / "mimeapps.list"}};
     platform::FileRegistry registry(files);
@@ -121,7 +123,6 @@ TEST(UrlSchemeFiles, RegistersInTheUserHiveFileAndWithTheDesktop) {
     const auto failed = register_url_scheme(registry, program_at("/usr/bin/zentrovale"));
     ASSERT_FALSE(failed);
     EXPECT_TRUE(failed.error().starts_with("URLスキーム登録失敗: ")) << failed.error();
-    fs::remove_all(dir);
 }
 
 }  // namespace

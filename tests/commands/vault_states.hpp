@@ -54,7 +54,7 @@ protected:
     }
 
     AppState& start_absent() {
-        std::ofstream(root / "local").put('x');  // a file where the vault's folders should be
+        std::ofstream(dir_ / "local").put('x');  // a file where the vault's folders should be
         return start();
     }
     AppState& start_unlocked() {

@@ -1,7 +1,6 @@
 #include "diagnostics/event_logs.hpp"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -9,6 +8,7 @@
 
 #include "platform/linux/process.hpp"
 #include "support/fake_process.hpp"
+#include "support/temp_folder.hpp"
 
 namespace zv::diagnostics {
 namespace {
@@ -132,18 +132,17 @@ TEST(EventLogs, InvalidUtf8IsReplaced) {
 }
 
 // The real runner against a stand-in tool placed on PATH.
-class EventLogToolTest : public ::testing::Test {
+class EventLogToolTest : public test::TempFolderTest {
 protected:
     void SetUp() override {
-        dir_ = fs::temp_directory_path() / ("zv-wevtutil-" + std::to_string(::getpid()));
-        fs::create_directories(dir_);
+        TempFolderTest::SetUp();
         const char* old = std::getenv("PATH");
         saved_path_ = old ? old : "";
         ::setenv("PATH", dir_.c_str(), 1);
     }
     void TearDown() override {
         ::setenv("PATH", saved_path_.c_str(), 1);
-        fs::remove_all(dir_);
+        TempFolderTest::TearDown();
     }
 
     void install_tool(const std::string& script) {
@@ -152,7 +151,6 @@ protected:
         fs::permissions(tool, fs::perms::owner_all);
     }
 
-    fs::path dir_;
     std::string saved_path_;
     platform::LinuxProcessRunner runner_;
 };

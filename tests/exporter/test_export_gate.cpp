@@ -6,6 +6,7 @@
 #include "exporter/export_runner.hpp"
 #include "exporter/privacy_token.hpp"
 #include "util/wiping_buffer.hpp"
+#include "support/temp_folder.hpp"
 
 namespace zv::exporter {
 namespace {
@@ -54,54 +55,49 @@ TEST(ExportError, MessagesAreTheUserTexts) {
     EXPECT_EQ(message(ExportError::output_failed("Permission denied")), "ファイルの出力に失敗しました: Permission denied");
 }
 
-class ExportGate : public ::testing::Test {
+class ExportGate : public test::TempFolderTest {
 protected:
     void SetUp() override {
-        root = std::filesystem::temp_directory_path() /
-               (std::string("zv-exporter-") + ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::remove_all(root);
-        std::filesystem::create_directories(root);
+        TempFolderTest::SetUp();
         guide.guide_id = "guide-1";
         handbook.handbook_id = "hb-1";
     }
-    void TearDown() override { std::filesystem::remove_all(root); }
 
     Result<model::ExportResult, ExportError> run(std::string_view format, const std::string& output,
                                                  const model::ExportOptions& options = {}) {
         return run_export(guide, {}, format, output, options, "prv-1", entry, kExpiry);
     }
 
-    std::filesystem::path root;
     model::GuideDocument guide;
     model::HandbookDocument handbook;
     PrivacyTokenEntry entry{"prv-1", "guide-1", kExpiry};
 };
 
 TEST_F(ExportGate, ChecksTheTokenBeforeTouchingTheDisk) {
-    const auto output = (root / "new" / "out.pdf").string();
+    const auto output = (dir_ / "new" / "out.pdf").string();
     const auto refused = run_export(guide, {}, "pdf", output, {}, "prv-1", std::nullopt, kExpiry);
     ASSERT_FALSE(refused);
     EXPECT_EQ(refused.error().kind, ExportErrorKind::TokenInvalid);
-    EXPECT_FALSE(std::filesystem::exists(root / "new"));
+    EXPECT_FALSE(std::filesystem::exists(dir_ / "new"));
 }
 
 TEST_F(ExportGate, CreatesTheParentFolderThenRefusesAFormatWithoutWriter) {
-    const auto refused = run("scorm_1_2", (root / "a" / "b" / "out.scorm_1_2").string());
+    const auto refused = run("scorm_1_2", (dir_ / "a" / "b" / "out.scorm_1_2").string());
     ASSERT_FALSE(refused);
     EXPECT_EQ(refused.error(), ExportError::unsupported_format("scorm_1_2"));
-    EXPECT_TRUE(std::filesystem::is_directory(root / "a" / "b"));
+    EXPECT_TRUE(std::filesystem::is_directory(dir_ / "a" / "b"));
 }
 
 TEST_F(ExportGate, AParentThatIsAFileFailsTheOutput) {
-    std::ofstream(root / "file").put('x');
-    const auto refused = run("pdf", (root / "file" / "out.pdf").string());
+    std::ofstream(dir_ / "file").put('x');
+    const auto refused = run("pdf", (dir_ / "file" / "out.pdf").string());
     ASSERT_FALSE(refused);
     EXPECT_EQ(refused.error().kind, ExportErrorKind::OutputFailed);
     EXPECT_FALSE(refused.error().detail.empty());
 }
 
 TEST_F(ExportGate, APackageAskedToBeEncryptedNeedsAPassword) {
-    const auto output = (root / "out.zvale").string();
+    const auto output = (dir_ / "out.zvale").string();
     model::ExportOptions asked;  // encryptZvale absent counts as asked
     asked.password = util::WipingBuffer::from_text(" \u3000");
     const auto refused = run("zvale", output, asked);
@@ -116,7 +112,7 @@ TEST_F(ExportGate, APackageAskedToBeEncryptedNeedsAPassword) {
 }
 
 TEST_F(ExportGate, HandbookTokensAreJudgedAgainstTheHandbook) {
-    const auto output = (root / "hb.md").string();
+    const auto output = (dir_ / "hb.md").string();
     const auto guide_token = export_handbook_document(handbook, {}, {}, "markdown", output, true, "prv-1", entry, 0);
     EXPECT_EQ(guide_token.error().kind, ExportErrorKind::TokenInvalid);
     const PrivacyTokenEntry own{"ptok-hb-1", "hb-1", kExpiry};

@@ -1,4 +1,5 @@
 #include "platform/linux/process.hpp"
+#include "support/temp_folder.hpp"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -12,14 +13,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class ProcessTest : public ::testing::Test {
+class ProcessTest : public test::TempFolderTest {
 protected:
-    void SetUp() override {
-        dir_ = fs::temp_directory_path() / ("zv-process-" + std::to_string(::getpid()));
-        fs::create_directories(dir_);
-    }
-    void TearDown() override { fs::remove_all(dir_); }
-
     fs::path write_file(const std::string& name, const std::string& text, fs::perms perms) {
         const fs::path path = dir_ / name;
         std::ofstream(path) << text;
@@ -27,7 +22,6 @@ protected:
         return path;
     }
 
-    fs::path dir_;
     LinuxProcessRunner runner_;
 };
 

@@ -1,12 +1,12 @@
 #include "platform/linux/registry.hpp"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <fstream>
 #include <sstream>
 
 #include "support/fake_environment.hpp"
+#include "support/temp_folder.hpp"
 
 namespace zv::platform {
 namespace {
@@ -25,15 +25,13 @@ std::vector<std::byte> bytes_of(std::initializer_list<unsigned> values) {
     return out;
 }
 
-class FileRegistryTest : public ::testing::Test {
+class FileRegistryTest : public test::TempFolderTest {
 protected:
     void SetUp() override {
-        dir_ = fs::temp_directory_path() / ("zv-registry-" + std::to_string(::getpid()));
-        fs::create_directories(dir_);
+        TempFolderTest::SetUp();
         files_ = {dir_ / "etc/hklm.json", dir_ / "config/zentrovale/hkcu.json",
                   {dir_ / "data/applications", dir_ / "config/mimeapps.list"}};
     }
-    void TearDown() override { fs::remove_all(dir_); }
 
     void write_machine_hive(const std::string& text) {
         fs::create_directories(files_.machine_hive.parent_path());
@@ -51,7 +49,6 @@ protected:
         return buffer;
     }
 
-    fs::path dir_;
     RegistryFiles files_;
 };
 

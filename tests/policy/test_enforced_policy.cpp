@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -11,6 +10,7 @@
 #include "model/compact_text.hpp"
 #include "platform/linux/registry.hpp"
 #include "support/fake_registry.hpp"
+#include "support/temp_folder.hpp"
 
 namespace zv::policy {
 namespace {
@@ -189,9 +189,10 @@ namespace {
 namespace fs = std::filesystem;
 
 // The same lookup over the hive files of the Linux build.
-TEST(EnforcedPolicyFiles, MachineFileShadowsTheUserFile) {
-    const fs::path dir = fs::temp_directory_path() / ("zv-policy-" + std::to_string(::getpid()));
-    fs::create_directories(dir);
+using EnforcedPolicyFiles = test::TempFolderTest;
+
+TEST_F(EnforcedPolicyFiles, MachineFileShadowsTheUserFile) {
+    const fs::path& dir = dir_;
     const platform::RegistryFiles files{dir / "hklm.json", dir / "hkcu.json", {}};
     std::ofstream(files.user_hive) << R"({"SOFTWARE\\Policies\\Zentrovale": {
         "BlockedExportFormats": {"type": "REG_SZ", "data": " pdf, ,docx ,,"},
@@ -214,7 +215,6 @@ TEST(EnforcedPolicyFiles, MachineFileShadowsTheUserFile) {
     // A machine file that cannot be read counts as no key there.
     std::ofstream(files.machine_hive) << "{";
     EXPECT_EQ(lookup_enforced_policy(registry).blockedExportFormats, (std::vector<std::string>{"pdf", "docx"}));
-    fs::remove_all(dir);
 }
 
 }  // namespace

@@ -7,29 +7,20 @@
 
 #include "util/read_file.hpp"
 #include "util/text_bytes.hpp"
+#include "support/temp_folder.hpp"
 
 namespace zv::util {
 namespace {
 
 namespace fs = std::filesystem;
 
-class AtomicFile : public ::testing::Test {
+class AtomicFile : public test::TempFolderTest {
 protected:
-    void SetUp() override {
-        dir_ = fs::temp_directory_path() /
-               ("zv-atomic-" + std::to_string(::getpid()) + "-" +
-                ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir_);
-        fs::create_directories(dir_);
-    }
-    void TearDown() override { fs::remove_all(dir_); }
-
     static std::string text(const std::vector<std::uint8_t>& v) { return {v.begin(), v.end()}; }
     std::size_t entries() const {
         return static_cast<std::size_t>(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()));
     }
 
-    fs::path dir_;
 };
 
 TEST_F(AtomicFile, CreatesAndReplacesWithoutLeavingTemporaries) {
