@@ -18,9 +18,10 @@ function(zv_module name)
   endif()
 endfunction()
 
-# One GoogleTest executable per tests/ folder, made of its test_*.cpp files.
+# One GoogleTest executable per tests/ folder, made of its test_*.cpp files. DISPLAY runs it on a
+# private X display and D-Bus session of its own (scripts/with-test-display).
 function(zv_test_module name)
-  cmake_parse_arguments(T "" "" "DEPS" ${ARGN})
+  cmake_parse_arguments(T "DISPLAY" "" "DEPS" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/test_*.cpp)
   if(NOT sources)
     return()
@@ -31,7 +32,11 @@ function(zv_test_module name)
     ZV_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
     ZV_TESTDATA_DIR="${PROJECT_SOURCE_DIR}/../shared/testdata"
     ZV_BIN_DIR="${CMAKE_BINARY_DIR}/bin")
-  add_test(NAME ${name} COMMAND zv_${name}_tests)
+  if(T_DISPLAY)
+    add_test(NAME ${name} COMMAND ${PROJECT_SOURCE_DIR}/scripts/with-test-display $<TARGET_FILE:zv_${name}_tests>)
+  else()
+    add_test(NAME ${name} COMMAND zv_${name}_tests)
+  endif()
   set_tests_properties(${name} PROPERTIES ENVIRONMENT
     "ASAN_OPTIONS=detect_leaks=1:abort_on_error=1;UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1")
 endfunction()
