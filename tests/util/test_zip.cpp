@@ -1,0 +1,135 @@
+#include <sys/stat.h>
+
+#include <cstdio>
+#include <fstream>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "support/temp_folder.hpp"
+#include "util/zip_reader.hpp"
+#include "util/zip_writer.hpp"
+
+namespace zv::util {
+namespace {
+
+class ZipTest : public test::TempFolderTest {
+protected:
+    std::filesystem::path write_archive(const std::string& file, const WipingBuffer* password,
+                                        const std::vector<std::pair<std::string, std::string>>& entries) {
+        auto writer = ZipWriter::create(password);
+        EXPECT_TRUE(writer) << writer.error();
+        for (const auto& [name, text] : entries) EXPECT_TRUE(writer->add(name, std::string_view(text)));
+        auto bytes = writer->finish();
+        EXPECT_TRUE(bytes) << bytes.error();
+        const auto path = dir_ / file;
+        std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes->data()),
+                                                    static_cast<std::streamsize>(bytes->size()));
+        return path;
+    }
+
+    // Runs a shell command; its exit status and what it printed.
+    static std::pair<int, std::string> run(const std::string& command) {
+        std::string output;
+        FILE* pipe = popen((command + " 2>&1").c_str(), "r");
+        char chunk[4096];
+        while (const std::size_t n = fread(chunk, 1, sizeof chunk, pipe)) output.append(chunk, n);
+        return {pclose(pipe), output};
+    }
+
+    static std::string text_of(const Result<std::vector<std::uint8_t>, std::string>& bytes) {
+        return bytes ? std::string(bytes->begin(), bytes->end()) : "error: " + bytes.error();
+    }
+};
+
+TEST_F(ZipTest, EntriesKeepTheirOrderAndContentAndAreDeflatedWithTheFixedDate) {
+    const auto path = write_archive("plain.zip", nullptr, {{"guide.json", "{\"a\": 1}"}, {"index.html", "<p>x</p>"},
+                                                           {"images/cap-1.png", std::string(5000, 'z')}});
+    auto reader = ZipReader::open(path);
+    ASSERT_TRUE(reader) << reader.error();
+    EXPECT_EQ(reader->entry_names(), (std::vector<std::string>{"guide.json", "index.html", "images/cap-1.png"}));
+    EXPECT_EQ(text_of(reader->read("index.html", nullptr, 1 << 20)), "<p>x</p>");
+    EXPECT_EQ(text_of(reader->read("images/cap-1.png", nullptr, 1 << 20)), std::string(5000, 'z'));
+
+    const auto [status, listing] = run("zipinfo -v " + path.string());
+    ASSERT_EQ(status, 0) << listing;
+    EXPECT_EQ(listing.find("compression method:                             stored"), std::string::npos);
+    std::size_t deflated = 0, dated = 0;
+    for (std::size_t at = 0; (at = listing.find("deflated", at)) != std::string::npos; ++at) ++deflated;
+    for (std::size_t at = 0; (at = listing.find("1980 Jan 1 00:00:00", at)) != std::string::npos; ++at) ++dated;
+    EXPECT_EQ(deflated, 3u) << listing;
+    EXPECT_EQ(dated, 3u) << listing;
+}
+
+TEST_F(ZipTest, SameContentGivesTheSameArchive) {
+    const auto a = write_archive("a.zip", nullptr, {{"x.txt", "one"}, {"y.txt", "two"}});
+    const auto b = write_archive("b.zip", nullptr, {{"x.txt", "one"}, {"y.txt", "two"}});
+    EXPECT_EQ(run("cmp " + a.string() + " " + b.string()).first, 0);
+}
+
+TEST_F(ZipTest, EncryptedEntriesNeedTheirPassword) {
+    const auto password = WipingBuffer::from_text(" pw ");
+    const auto path = write_archive("secret.zip", &password, {{"guide.json", "{}"}, {"images/a.png", "PNG"}});
+    auto reader = ZipReader::open(path);
+    ASSERT_TRUE(reader);
+
+    EXPECT_EQ(text_of(reader->read("guide.json", &password, 100)), "{}");
+    EXPECT_EQ(text_of(reader->read("guide.json", nullptr, 100)),
+              "error: unsupported Zip archive: Password required to decrypt file");
+    const auto empty = WipingBuffer::from_text("");
+    EXPECT_EQ(text_of(reader->read("guide.json", &empty, 100)),
+              "error: unsupported Zip archive: Password required to decrypt file");
+    const auto trimmed = WipingBuffer::from_text("pw");
+    const auto wrong = reader->read("guide.json", &trimmed, 100);
+    ASSERT_FALSE(wrong);  // the blanks are part of the password
+
+    // Every entry carries the AES extra field, and an independent tool agrees on the password.
+    const auto [status, listing] = run("zipinfo -v " + path.string());
+    std::size_t aes = 0;
+    for (std::size_t at = 0; (at = listing.find("0x9901", at)) != std::string::npos; ++at) ++aes;
+    EXPECT_EQ(aes, 2u) << listing;
+    EXPECT_EQ(run("7zz t '-p pw ' " + path.string()).first, 0);
+    EXPECT_NE(run("7zz t -pwrong " + path.string()).first, 0);
+}
+
+TEST_F(ZipTest, TraditionallyEncryptedArchivesOfOtherToolsAreRead) {
+    std::ofstream(dir_ / "note.txt") << "hello";
+    ASSERT_EQ(run("cd " + dir_.string() + " && zip -q -P secret legacy.zip note.txt").first, 0);
+    auto reader = ZipReader::open(dir_ / "legacy.zip");
+    ASSERT_TRUE(reader);
+    const auto password = WipingBuffer::from_text("secret");
+    EXPECT_EQ(text_of(reader->read("note.txt", &password, 100)), "hello");
+    EXPECT_EQ(text_of(reader->read("note.txt", nullptr, 100)),
+              "error: unsupported Zip archive: Password required to decrypt file");
+}
+
+TEST_F(ZipTest, ReadFailures) {
+    const auto path = write_archive("plain.zip", nullptr, {{"big.bin", std::string(1000, 'b')}});
+    auto reader = ZipReader::open(path);
+    ASSERT_TRUE(reader);
+    EXPECT_EQ(text_of(reader->read("missing.json", nullptr, 100)), "error: specified file not found in archive");
+    EXPECT_EQ(text_of(reader->read("BIG.bin", nullptr, 100000)), "error: specified file not found in archive");
+    EXPECT_EQ(text_of(reader->read("big.bin", nullptr, 999)),
+              "error: unsupported Zip archive: entry is larger than this reader accepts");
+
+    std::ofstream(dir_ / "not.zip") << "this is not an archive at all";
+    auto not_zip = ZipReader::open(dir_ / "not.zip");
+    ASSERT_FALSE(not_zip);
+    EXPECT_EQ(not_zip.error().rfind("invalid Zip archive: ", 0), 0u) << not_zip.error();
+
+    // Neither a folder nor a FIFO (which would block a plain open) is taken for an archive.
+    EXPECT_FALSE(ZipReader::open(dir_));
+    ASSERT_EQ(::mkfifo((dir_ / "fifo").c_str(), 0600), 0);
+    EXPECT_FALSE(ZipReader::open(dir_ / "fifo"));
+    EXPECT_FALSE(ZipReader::open(dir_ / "absent.zip"));
+}
+
+TEST_F(ZipTest, RepeatedNamesAreRefused) {
+    auto writer = ZipWriter::create();
+    ASSERT_TRUE(writer);
+    ASSERT_TRUE(writer->add("images/a.png", std::string_view("1")));
+    EXPECT_FALSE(writer->add("images/a.png", std::string_view("2")));
+}
+
+}  // namespace
+}  // namespace zv::util
