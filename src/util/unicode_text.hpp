@@ -27,4 +27,10 @@ std::optional<std::string> utf16_to_utf8(std::span<const char16_t> units);
 // UTF-8 text as UTF-16 units; invalid sequences become U+FFFD.
 std::u16string utf8_to_utf16(std::string_view text);
 
+// UTF-8 text as Unicode scalar values; invalid sequences become U+FFFD.
+std::u32string utf8_to_utf32(std::string_view text);
+
+// Unicode scalar values as UTF-8.
+std::string utf32_to_utf8(std::u32string_view text);
+
 }  // namespace zv::util

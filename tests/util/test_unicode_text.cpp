@@ -42,5 +42,12 @@ TEST(UnicodeText, Utf16RoundTripAndUnpairedSurrogates) {
     EXPECT_EQ(utf16_to_utf8(high_at_end), std::nullopt);
 }
 
+TEST(UnicodeText, Utf32RoundTripWithReplacement) {
+    const std::string text = "a\xE6\x97\xA5\xF0\x9F\x98\x80";
+    EXPECT_EQ(utf8_to_utf32(text), (std::u32string{U'a', U'\u65E5', U'\U0001F600'}));
+    EXPECT_EQ(utf32_to_utf8(utf8_to_utf32(text)), text);
+    EXPECT_EQ(utf8_to_utf32("\xE3\x81" "b"), (std::u32string{U'\uFFFD', U'b'}));
+}
+
 }  // namespace
 }  // namespace zv::util
