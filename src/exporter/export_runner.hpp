@@ -6,9 +6,9 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
+#include "exporter/export_context.hpp"
 #include "exporter/export_error.hpp"
 #include "exporter/privacy_token.hpp"
 #include "model/export_options.hpp"
@@ -17,9 +17,6 @@
 #include "util/result.hpp"
 
 namespace zv::exporter {
-
-// Image name (a capture's `imageFile`) to the stored picture bytes.
-using PictureMap = std::unordered_map<std::string, std::vector<std::uint8_t>>;
 
 inline constexpr std::string_view kSharedPackageFormat = "zvale";
 inline constexpr std::string_view kXliffFormat = "xliff";

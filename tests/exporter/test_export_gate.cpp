@@ -52,6 +52,7 @@ TEST(ExportError, MessagesAreTheUserTexts) {
               "プライバシーチェックのトークンが対象ガイドと一致しないか期限切れです");
     EXPECT_EQ(message({ExportErrorKind::FormatForbidden, {}}), "管理者ポリシーによりこの出力形式は禁止されています");
     EXPECT_EQ(message(ExportError::unsupported_format("PDF")), "対応していない出力形式です: PDF");
+    EXPECT_EQ(message(ExportError::unsupported_format("")), "対応していない出力形式です: ");
     EXPECT_EQ(message(ExportError::output_failed("Permission denied")), "ファイルの出力に失敗しました: Permission denied");
 }
 

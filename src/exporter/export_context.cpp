@@ -1,0 +1,53 @@
+#include "exporter/export_context.hpp"
+
+#include <utility>
+
+namespace zv::exporter {
+namespace {
+
+struct ExportThreadState {
+    std::optional<CaptionMap> captions;
+    bool sentences_off = false;
+    const platform::TextDrawing* text_drawing = nullptr;  // none: the system's
+};
+
+ExportThreadState& thread_state() {
+    thread_local ExportThreadState state;
+    return state;
+}
+
+}  // namespace
+
+std::optional<CaptionMap> set_caption_map(std::optional<CaptionMap> captions) {
+    return std::exchange(thread_state().captions, std::move(captions));
+}
+
+void restore_caption_map(std::optional<CaptionMap> previous) { thread_state().captions = std::move(previous); }
+
+const CaptionMap* current_caption_map() {
+    const auto& captions = thread_state().captions;
+    return captions ? &*captions : nullptr;
+}
+
+bool& export_caption_flag() { return thread_state().sentences_off; }
+
+const platform::TextDrawing& export_text_drawing() {
+    const auto* drawing = thread_state().text_drawing;
+    return drawing ? *drawing : platform::system_text_drawing();
+}
+
+ExportStateScope::ExportStateScope(std::optional<CaptionMap> captions, bool sentences_off)
+    : previous_captions_(set_caption_map(std::move(captions))),
+      previous_flag_(std::exchange(export_caption_flag(), sentences_off)) {}
+
+ExportStateScope::~ExportStateScope() {
+    export_caption_flag() = previous_flag_;
+    restore_caption_map(std::move(previous_captions_));
+}
+
+TextDrawingScope::TextDrawingScope(const platform::TextDrawing& drawing)
+    : previous_(std::exchange(thread_state().text_drawing, &drawing)) {}
+
+TextDrawingScope::~TextDrawingScope() { thread_state().text_drawing = previous_; }
+
+}  // namespace zv::exporter
