@@ -48,6 +48,19 @@ TEST_F(IpcHostTest, StartsWithoutAVaultFolder) {
     EXPECT_EQ(run.lines[1], R"({"err": "未実装のコマンドです: select_region_interactive"})");
 }
 
+TEST_F(IpcHostTest, WithoutLocalAppDataTheVaultLiesInTheUsersDataFolder) {
+    variables.erase("LOCALAPPDATA");
+    const std::string call = R"({"cmd": "get_runtime_mode_info", "args": {}})";
+    const auto answer = [](const fs::path& vault) {
+        return R"({"ok": {"isPortable":false,"vaultPath":")" + vault.string() + "\"}}";
+    };
+    EXPECT_EQ(run_host({call}).lines, std::vector<std::string>{answer(dir_ / "data/Zentrovale/vault")});
+    EXPECT_TRUE(fs::is_directory(dir_ / "data/Zentrovale/vault/guides"));
+
+    variables.erase("XDG_DATA_HOME");
+    EXPECT_EQ(run_host({call}).lines, std::vector<std::string>{answer(dir_ / ".local/share/Zentrovale/vault")});
+}
+
 TEST_F(IpcHostTest, DeepLinkOnTheCommandLineIsPendingBeforeTheFirstCall) {
     const auto run = run_host({R"({"cmd": "consume_pending_deep_link", "args": {}})",
                                R"({"cmd": "consume_pending_deep_link", "args": {}})"},

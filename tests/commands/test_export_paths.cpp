@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/linux/environment.hpp"
 #include "support/fake_environment.hpp"
+#include "support/scoped_variables.hpp"
 
 namespace zv::commands {
 namespace {
@@ -37,6 +39,11 @@ TEST(ExportPaths, DefaultFolderIsInTheProfileDocumentsElseTheTemporaryFolder) {
     EXPECT_EQ(resolve_export_dir(environment), "/tmp/zv/Zentrovale_Exports");
     environment.variables["USERPROFILE"] = "/home/aiko";
     EXPECT_EQ(resolve_export_dir(environment), "/home/aiko/Documents/Zentrovale_Exports");
+}
+
+TEST(ExportPaths, WithoutAProfileVariableLinuxExportsGoToTheHomeDocuments) {
+    const test::ScopedVariables home({{"USERPROFILE", nullptr}, {"HOME", "/home/aiko"}});
+    EXPECT_EQ(resolve_export_dir(platform::LinuxEnvironment{}), "/home/aiko/Documents/Zentrovale_Exports");
 }
 
 TEST(ExportPaths, OutputPathOnThisHost) {

@@ -3,6 +3,11 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <optional>
+#include <string>
+
+#include "support/scoped_variables.hpp"
+
 namespace zv::platform {
 namespace {
 
@@ -29,11 +34,40 @@ TEST(LinuxEnvironment, VariablesProgramAndTemporaryFolder) {
     ASSERT_TRUE(exe);
     EXPECT_EQ(exe->filename(), "zv_platform_tests");
 
-    const char* saved = std::getenv("TMPDIR");
-    const std::string saved_value = saved ? saved : "";
-    ::setenv("TMPDIR", "/", 1);
+    const test::ScopedVariables root_as_temp({{"TMPDIR", "/"}});
     EXPECT_EQ(env.temp_dir(), "/");
-    saved ? ::setenv("TMPDIR", saved_value.c_str(), 1) : ::unsetenv("TMPDIR");
+}
+
+TEST(LinuxEnvironment, LocalAppDataAndUserProfileFallBackToTheUsersOwnFolders) {
+    struct Case {
+        const char* local_app_data;
+        const char* data_home;
+        const char* home;
+        const char* user_profile;
+        std::optional<std::string> expected_local;
+        std::optional<std::string> expected_profile;
+    };
+    const Case cases[] = {
+        {"/win/local", "/data", "/home/aiko", "/win/profile", "/win/local", "/win/profile"},
+        {nullptr, "/data", "/home/aiko", nullptr, "/data", "/home/aiko"},
+        {"", "", "/home/aiko", "", "/home/aiko/.local/share", "/home/aiko"},
+        {nullptr, "relative/data", "/home/aiko", nullptr, "/home/aiko/.local/share", "/home/aiko"},
+        {nullptr, nullptr, "relative", nullptr, std::nullopt, std::nullopt},
+        {"", nullptr, "", "", "", ""},  // nothing better: the empty values stay
+        {nullptr, nullptr, nullptr, nullptr, std::nullopt, std::nullopt},
+    };
+    const LinuxEnvironment env;
+    for (const auto& c : cases) {
+        const test::ScopedVariables set({{"LOCALAPPDATA", c.local_app_data},
+                                   {"XDG_DATA_HOME", c.data_home},
+                                   {"HOME", c.home},
+                                   {"USERPROFILE", c.user_profile}});
+        const auto label = testing::Message() << "HOME=" << (c.home ? c.home : "(unset)")
+                                              << " XDG_DATA_HOME=" << (c.data_home ? c.data_home : "(unset)");
+        EXPECT_EQ(env.variable("LOCALAPPDATA"), c.expected_local) << label;
+        EXPECT_EQ(env.variable("USERPROFILE"), c.expected_profile) << label;
+        EXPECT_EQ(env.variable("HOME"), c.home ? std::optional<std::string>(c.home) : std::nullopt) << label;
+    }
 }
 
 }  // namespace

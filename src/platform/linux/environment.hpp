@@ -4,7 +4,9 @@
 
 namespace zv::platform {
 
-// The real process: /proc/self/exe, the process environment and TMPDIR (else /tmp).
+// The real process: /proc/self/exe, the process environment and TMPDIR (else /tmp). LOCALAPPDATA,
+// when unset or empty, is the user's data folder ($XDG_DATA_HOME, else $HOME/.local/share) and
+// USERPROFILE the home folder ($HOME); only without these folders do they stay unset.
 class LinuxEnvironment final : public Environment {
 public:
     std::optional<std::filesystem::path> executable_path() const override;
