@@ -6,17 +6,20 @@
 
 namespace zv::commands {
 
+Result<model::GuideDocument, std::string> import_answer(Result<model::GuideDocument, importer::ImportError> imported) {
+    if (imported) return std::move(imported).value();
+    const auto& error = imported.error();
+    if (error.kind == importer::ImportErrorKind::UnsupportedFormat) {
+        return unexpected(std::string(messages::kUnsupportedFileFormat));
+    }
+    return unexpected(std::string(messages::kPackageReadFailedPrefix) + error.message);
+}
+
 Result<model::GuideDocument, std::string> import_zvale_file(AppState& state, std::string file_path,
                                                             std::optional<util::WipingBuffer> password) {
     auto vault = state.vault_handle->lock();
     if (!vault->has_value()) return unexpected(std::string(messages::kVaultUnavailable));
-    auto imported = importer::import_shared_package(file_path, password, **vault);
-    if (imported) return std::move(imported).value();
-    const auto& error = imported.error();
-    if (error.kind == importer::PackageErrorKind::UnsupportedFormat) {
-        return unexpected(std::string(messages::kUnsupportedFileFormat));
-    }
-    return unexpected(std::string(messages::kPackageReadFailedPrefix) + error.message);
+    return import_answer(importer::import_shared_package(file_path, password, **vault, state.platform.clock));
 }
 
 }  // namespace zv::commands

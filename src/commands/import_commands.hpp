@@ -5,11 +5,15 @@
 #include <string>
 
 #include "commands/app_state.hpp"
+#include "importer/import_error.hpp"
 #include "model/guide.hpp"
 #include "util/result.hpp"
 #include "util/wiping_buffer.hpp"
 
 namespace zv::commands {
+
+// The answer of an import command: the stored guide, or the import's failure as the user reads it.
+Result<model::GuideDocument, std::string> import_answer(Result<model::GuideDocument, importer::ImportError> imported);
 
 // The vault stays locked for the whole import.
 Result<model::GuideDocument, std::string> import_zvale_file(AppState& state, std::string file_path,

@@ -8,5 +8,7 @@ namespace zv::importer::texts {
 inline constexpr std::string_view kXliffReadFailedPrefix = "XLIFF 読み込み失敗: ";
 // The file was read, but this build cannot take its content apart.
 inline constexpr std::string_view kReaderNotAvailable = "この形式の読み込みはこのビルドでは利用できません";
+// A new id cannot be drawn without the system's random generator.
+inline constexpr std::string_view kRandomUnavailable = "乱数を生成できませんでした";
 
 }  // namespace zv::importer::texts

@@ -1,32 +1,26 @@
 #pragma once
-// Importing a shared guide package (".zvale") into the vault.
+// Importing a shared guide package (".zvale", a ZIP archive of "guide.json" and "images/...")
+// into the vault as a new guide.
 
 #include <filesystem>
 #include <optional>
-#include <string>
-#include <string_view>
 
+#include "importer/import_error.hpp"
 #include "model/guide.hpp"
+#include "platform/clock.hpp"
 #include "storage/open_vault.hpp"
 #include "util/result.hpp"
 #include "util/wiping_buffer.hpp"
 
 namespace zv::importer {
 
-enum class PackageErrorKind {
-    UnsupportedFormat,  // the package's guide has another schema version
-    Failed,             // anything else; the message says what
-};
-
-struct PackageError {
-    PackageErrorKind kind;
-    std::string message;
-};
-
-// Reads the package (decrypting with `password` when one is given), gives its guide a new id and
-// stores the guide and its pictures in the vault; returns the stored guide.
-Result<model::GuideDocument, PackageError> import_shared_package(const std::filesystem::path& file,
-                                                                 const std::optional<util::WipingBuffer>& password,
-                                                                 const storage::OpenVault& vault);
+// Reads the package (entries decrypted with `password` when one is given and not empty), gives the
+// guide a new id and update time, stores its pictures under fresh names (so that no picture already
+// in the vault is replaced; the captures naming them follow) and then the guide; returns the stored
+// guide. UnsupportedFormat for a guide of another schema version.
+Result<model::GuideDocument, ImportError> import_shared_package(const std::filesystem::path& file,
+                                                                const std::optional<util::WipingBuffer>& password,
+                                                                const storage::OpenVault& vault,
+                                                                const platform::Clock& clock);
 
 }  // namespace zv::importer

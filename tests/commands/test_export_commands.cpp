@@ -200,7 +200,7 @@ TEST_F(ExportCommandTest, XliffImportThatFailsLeavesTheGuideAlone) {
 TEST_F(ExportCommandTest, PackageImportNamesTheFailure) {
     start_unlocked();
     const auto answer = call("import_zvale_file", R"({"filePath":")" + (dir_ / "missing.zvale").string() + R"("})");
-    EXPECT_EQ(answer.text, "ファイルの読み込みまたは復号に失敗しました: No such file or directory");
+    EXPECT_EQ(answer.text, "ファイルの読み込みまたは復号に失敗しました: No such file or directory (os error 2)");
 }
 
 TEST_F(ExportCommandTest, AbsentVaultTexts) {

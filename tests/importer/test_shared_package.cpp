@@ -1,0 +1,207 @@
+#include <cstdio>
+#include <fstream>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "importer/shared_package.hpp"
+#include "model/capture_walk.hpp"
+#include "storage/capture_images.hpp"
+#include "storage/guides.hpp"
+#include "storage/open_vault.hpp"
+#include "support/fake_clock.hpp"
+#include "support/temp_folder.hpp"
+#include "util/zip_writer.hpp"
+
+namespace zv::importer {
+namespace {
+
+using Entries = std::vector<std::pair<std::string, std::string>>;
+
+class SharedPackageTest : public test::TempFolderTest {
+protected:
+    void SetUp() override {
+        TempFolderTest::SetUp();
+        for (const char* dir : {"guides", "captures", "revisions"}) std::filesystem::create_directories(root() / dir);
+        vault_.emplace(root(), false, util::WipingBuffer(std::vector<std::uint8_t>(32, 0x5A)));
+    }
+
+    std::filesystem::path root() const { return dir_ / "vault"; }
+    const storage::OpenVault& vault() const { return *vault_; }
+
+    // A guide with a step of two captures and a branch whose case holds a step with one more.
+    static model::GuideDocument package_guide() {
+        model::GuideDocument g;
+        g.guide_id = "guide-original";
+        g.metadata.title = {{"ja-JP", "共有"}};
+        g.metadata.created_at = "2025-01-01T00:00:00+00:00";
+        g.metadata.updated_at = "2025-01-02T00:00:00+00:00";
+        model::StepItem step{.id = "step-1"};
+        step.captures.push_back({.id = "cap-1", .image_file = "images/cap-1.png"});
+        step.captures.push_back({.id = "cap-2", .image_file = "images/pic.png"});
+        model::StepItem inner{.id = "step-2"};
+        inner.captures.push_back({.id = "cap-3", .image_file = "images/cap-3.png"});
+        model::BranchItem branch;
+        branch.id = "branch-1";
+        branch.cases.push_back({.id = "case-1", .items = {{inner}}});
+        g.items = {{step}, {branch}};
+        return g;
+    }
+
+    static std::string json_of(const model::GuideDocument& guide) {
+        std::string text;
+        model::write_guide_json_pretty(guide, text);
+        return text;
+    }
+
+    std::filesystem::path write_package(const Entries& entries, const util::WipingBuffer* password = nullptr) {
+        auto writer = util::ZipWriter::create(password);
+        for (const auto& [name, text] : entries) EXPECT_TRUE(writer->add(name, std::string_view(text)));
+        auto bytes = writer->finish();
+        const auto path = dir_ / ("package-" + std::to_string(++packages_) + ".zvale");
+        std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes->data()),
+                                                    static_cast<std::streamsize>(bytes->size()));
+        return path;
+    }
+
+    Entries full_package() const {
+        return {{"guide.json", json_of(package_guide())},
+                {"index.html", "<html></html>"},
+                {"images/cap-1.png", "first"},
+                {"images/sub/pic.png", "nested"},
+                {"Images/cap-3.png", "wrong case"},
+                {"images/cap-3.png", "third"}};
+    }
+
+    std::string stored_picture(const std::string& image_file) const {
+        auto bytes = storage::load_capture_image(vault(), image_file);
+        return bytes ? std::string(bytes->begin(), bytes->end()) : "<missing>";
+    }
+
+    std::vector<std::string> image_files(const model::GuideDocument& guide) const {
+        std::vector<std::string> files;
+        model::for_each_capture(guide.items, [&](const model::CaptureItem& c) { files.push_back(c.image_file); });
+        return files;
+    }
+
+    Result<model::GuideDocument, ImportError> import(const std::filesystem::path& path,
+                                                     std::optional<std::string> password = std::nullopt) {
+        std::optional<util::WipingBuffer> secret;
+        if (password) secret = util::WipingBuffer::from_text(*password);
+        return import_shared_package(path, secret, vault(), clock_);
+    }
+
+    test::FakeClock clock_;
+    std::optional<storage::OpenVault> vault_;
+    int packages_ = 0;
+};
+
+TEST_F(SharedPackageTest, ImportsTheGuideUnderANewIdWithItsPictures) {
+    const auto imported = import(write_package(full_package()));
+    ASSERT_TRUE(imported) << imported.error().message;
+
+    EXPECT_TRUE(imported->guide_id.starts_with("guide-"));
+    EXPECT_NE(imported->guide_id, "guide-original");
+    EXPECT_EQ(imported->metadata.updated_at, "2026-03-01T09:00:00.000+00:00");
+    EXPECT_EQ(imported->metadata.created_at, "2025-01-01T00:00:00+00:00");
+
+    // Each capture reads the package's picture of its name: "images/sub/pic.png" stands in for
+    // "images/pic.png", and the entry spelled "Images/" is not a picture of the package.
+    const auto files = image_files(*imported);
+    ASSERT_EQ(files.size(), 3U);
+    EXPECT_EQ(stored_picture(files[0]), "first");
+    EXPECT_EQ(stored_picture(files[1]), "nested");
+    EXPECT_EQ(stored_picture(files[2]), "third");
+
+    // Apart from the id, the update time and the picture names, the guide is the package's.
+    auto expected = package_guide();
+    expected.guide_id = imported->guide_id;
+    expected.metadata.updated_at = imported->metadata.updated_at;
+    auto renamed = *imported;
+    auto original_files = image_files(expected);
+    std::size_t i = 0;
+    model::for_each_capture(renamed.items, [&](model::CaptureItem& c) { c.image_file = original_files[i++]; });
+    EXPECT_EQ(renamed, expected);
+
+    const auto stored = storage::load_guide(vault(), imported->guide_id);
+    ASSERT_TRUE(stored);
+    EXPECT_EQ(*stored, *imported);
+}
+
+TEST_F(SharedPackageTest, PicturesAlreadyInTheVaultAreNeverReplaced) {
+    ASSERT_TRUE(storage::store_capture_image(vault(), "images/cap-1.png", std::vector<std::uint8_t>{'o', 'w', 'n'}));
+    const auto package = write_package(full_package());
+    const auto first = import(package);
+    const auto second = import(package);
+    ASSERT_TRUE(first && second);
+
+    EXPECT_EQ(stored_picture("images/cap-1.png"), "own");
+    EXPECT_NE(first->guide_id, second->guide_id);
+    EXPECT_NE(image_files(*first)[0], image_files(*second)[0]);
+    EXPECT_EQ(stored_picture(image_files(*second)[0]), "first");
+}
+
+TEST_F(SharedPackageTest, EncryptedPackagesNeedTheirPasswordAsTyped) {
+    const auto password = util::WipingBuffer::from_text(" pw ");
+    const auto package = write_package(full_package(), &password);
+
+    const auto imported = import(package, " pw ");
+    ASSERT_TRUE(imported) << imported.error().message;
+    EXPECT_EQ(stored_picture(image_files(*imported)[2]), "third");
+
+    for (const auto& missing : {std::optional<std::string>{}, std::optional<std::string>{""}}) {
+        EXPECT_EQ(import(package, missing).error(),
+                  ImportError::failed("unsupported Zip archive: Password required to decrypt file"));
+    }
+    EXPECT_FALSE(import(package, "pw"));
+
+    // A plain package imports the same with a password given.
+    EXPECT_TRUE(import(write_package(full_package()), "unused"));
+}
+
+TEST_F(SharedPackageTest, PackagesOfOtherToolsAreRead) {
+    const auto folder = dir_ / "content";
+    std::filesystem::create_directories(folder / "images");
+    std::ofstream(folder / "guide.json") << json_of(package_guide());
+    std::ofstream(folder / "images" / "cap-1.png") << "first";
+    const auto zip_with = [&](const std::string& command) {
+        ASSERT_EQ(std::system(("cd " + folder.string() + " && " + command + " >/dev/null").c_str()), 0) << command;
+    };
+    zip_with("7zz a -tzip -mem=AES256 -p'secret' ../aes.zvale guide.json images/cap-1.png");
+    zip_with("zip -q -P secret ../legacy.zip guide.json images/cap-1.png");
+
+    for (const char* name : {"aes.zvale", "legacy.zip"}) {
+        const auto imported = import(dir_ / name, "secret");
+        ASSERT_TRUE(imported) << name << ": " << imported.error().message;
+        EXPECT_EQ(stored_picture(image_files(*imported)[0]), "first") << name;
+    }
+}
+
+TEST_F(SharedPackageTest, Failures) {
+    auto other_version = package_guide();
+    other_version.schema_version = "2.0.0";
+    std::string without_id = json_of(other_version);
+    without_id.replace(without_id.find("\"guideId\""), 9, "\"guideID\"");
+
+    EXPECT_EQ(import(write_package({{"guide.json", json_of(other_version)}})).error(),
+              ImportError::unsupported_format());
+    EXPECT_EQ(import(write_package({{"index.html", "x"}})).error(),
+              ImportError::failed("specified file not found in archive"));
+    EXPECT_EQ(import(dir_ / "absent.zvale").error(), ImportError::failed("No such file or directory (os error 2)"));
+
+    const auto missing_key = import(write_package({{"guide.json", without_id}}));
+    ASSERT_FALSE(missing_key);
+    EXPECT_EQ(missing_key.error().kind, ImportErrorKind::Failed);
+    EXPECT_NE(missing_key.error().message.find("guideId"), std::string::npos) << missing_key.error().message;
+
+    std::ofstream(dir_ / "text.zvale") << "not a package";
+    EXPECT_TRUE(import(dir_ / "text.zvale").error().message.starts_with("invalid Zip archive: "));
+
+    // A locked vault stores nothing and says why.
+    const storage::OpenVault locked(root(), false);
+    EXPECT_EQ(import_shared_package(write_package(full_package()), std::nullopt, locked, clock_).error(),
+              ImportError::failed("まだ初期設定が完了していません"));
+}
+
+}  // namespace
+}  // namespace zv::importer
