@@ -1,0 +1,43 @@
+#pragma once
+// The top-level windows of the desktop: which one has the focus, their titles, places and processes,
+// and the desktop's own icon view.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace zv::platform {
+
+struct WindowRect {
+    std::int32_t x = 0;  // left and top in desktop pixels
+    std::int32_t y = 0;
+    std::uint32_t width = 0;
+    std::uint32_t height = 0;
+    bool operator==(const WindowRect&) const = default;
+};
+
+struct DesktopWindow {
+    std::uint64_t handle = 0;
+    bool visible = false;             // shown on the screen (mapped, with its parents)
+    std::string title;                // UTF-8 as the window holds it; empty when it has none
+    std::optional<WindowRect> rect;   // none when it cannot be read
+    std::uint32_t process_id = 0;     // 0 when the window does not tell
+    bool desktop_view = false;        // the window that shows the desktop's icons
+    bool operator==(const DesktopWindow&) const = default;
+};
+
+class DesktopWindows {
+public:
+    virtual ~DesktopWindows() = default;
+    // The window that receives keyboard input; none when no window has it.
+    virtual std::optional<DesktopWindow> foreground_window() const = 0;
+    // Every top-level window, the topmost first.
+    virtual std::vector<DesktopWindow> top_level_windows() const = 0;
+    // The full path of the program a process runs; none when it cannot be read.
+    virtual std::optional<std::string> process_image_path(std::uint32_t process_id) const = 0;
+    // Shows or hides a window.
+    virtual void set_window_shown(std::uint64_t handle, bool shown) = 0;
+};
+
+}  // namespace zv::platform

@@ -1,0 +1,210 @@
+#include "platform/linux/x11_desktop_windows.hpp"
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+
+#include <algorithm>
+#include <array>
+#include <filesystem>
+#include <span>
+
+#include "platform/linux/x11_connection.hpp"
+
+namespace zv::platform {
+
+namespace {
+
+enum AtomIndex { kActiveWindow, kClientListStacking, kWmName, kWmPid, kWindowType, kTypeDesktop, kUtf8, kAtomCount };
+
+constexpr std::array<const char*, kAtomCount> kAtomNames = {
+    "_NET_ACTIVE_WINDOW", "_NET_CLIENT_LIST_STACKING", "_NET_WM_NAME",  "_NET_WM_PID",
+    "_NET_WM_WINDOW_TYPE", "_NET_WM_WINDOW_TYPE_DESKTOP", "UTF8_STRING",
+};
+
+// Longest property read, in 32-bit units: room for a long title or a long window list.
+constexpr long kMaxPropertyUnits = 1 << 16;
+
+struct PropertyData {
+    unsigned char* data = nullptr;
+    ~PropertyData() {
+        if (data) XFree(data);
+    }
+};
+
+class X11Session {
+public:
+    X11Session() : display_(open_x11_connection()) {
+        if (!display_) return;
+        root_ = DefaultRootWindow(display_.get());
+        XInternAtoms(display_.get(), const_cast<char**>(kAtomNames.data()), kAtomCount, False, atoms_.data());
+    }
+
+    bool connected() const { return display_ != nullptr; }
+    Display* display() const { return display_.get(); }
+    Window root() const { return root_; }
+
+    // The 32-bit items of a property of `type` (windows, atoms, cardinals).
+    std::vector<unsigned long> items(Window window, AtomIndex property, Atom type) const {
+        std::vector<unsigned long> result;
+        read(window, atoms_[property], type, [&](int format, std::span<const unsigned char> bytes) {
+            if (format != 32) return;
+            // Xlib hands 32-bit items over as C longs.
+            const auto* values = reinterpret_cast<const unsigned long*>(bytes.data());
+            result.assign(values, values + bytes.size() / sizeof(unsigned long));
+        });
+        return result;
+    }
+
+    std::optional<unsigned long> first_item(Window window, AtomIndex property, Atom type) const {
+        auto values = items(window, property, type);
+        if (values.empty()) return std::nullopt;
+        return values.front();
+    }
+
+    // _NET_WM_NAME, else WM_NAME (Latin-1 when its type says so).
+    std::string title(Window window) const {
+        std::optional<std::string> title;
+        read(window, atoms_[kWmName], atoms_[kUtf8], [&](int format, std::span<const unsigned char> bytes) {
+            if (format == 8) title.emplace(bytes.begin(), bytes.end());
+        });
+        if (title) return *title;
+        std::string fallback;
+        read(window, XA_WM_NAME, AnyPropertyType, [&](int format, std::span<const unsigned char> bytes, Atom type) {
+            if (format != 8) return;
+            if (type == XA_STRING) {
+                for (unsigned char c : bytes) append_latin1(fallback, c);
+            } else {
+                fallback.assign(bytes.begin(), bytes.end());
+            }
+        });
+        return fallback;
+    }
+
+    DesktopWindow describe(Window window) const {
+        DesktopWindow info;
+        info.handle = window;
+        XWindowAttributes attributes{};
+        if (XGetWindowAttributes(display(), window, &attributes)) {
+            info.visible = attributes.map_state == IsViewable;
+            int x = 0, y = 0;
+            Window child = 0;
+            if (XTranslateCoordinates(display(), window, root_, 0, 0, &x, &y, &child)) {
+                info.rect = WindowRect{x, y, static_cast<std::uint32_t>(attributes.width),
+                                       static_cast<std::uint32_t>(attributes.height)};
+            }
+        }
+        info.title = title(window);
+        info.process_id = static_cast<std::uint32_t>(first_item(window, kWmPid, XA_CARDINAL).value_or(0));
+        const auto types = items(window, kWindowType, XA_ATOM);
+        info.desktop_view = std::ranges::find(types, atoms_[kTypeDesktop]) != types.end();
+        return info;
+    }
+
+    // The ancestor of `window` that is a child of the root window; none for the root itself.
+    std::optional<Window> top_level_of(Window window) const {
+        while (window != root_) {
+            Window root = 0, parent = 0, *children = nullptr;
+            unsigned count = 0;
+            if (!XQueryTree(display(), window, &root, &parent, &children, &count)) return std::nullopt;
+            if (children) XFree(children);
+            if (parent == root_) return window;
+            window = parent;
+        }
+        return std::nullopt;
+    }
+
+    // Children of the root window, bottom of the stacking order first.
+    std::vector<unsigned long> root_children() const {
+        Window root = 0, parent = 0, *children = nullptr;
+        unsigned count = 0;
+        std::vector<unsigned long> result;
+        if (XQueryTree(display(), root_, &root, &parent, &children, &count) && children) {
+            result.assign(children, children + count);
+        }
+        if (children) XFree(children);
+        return result;
+    }
+
+private:
+    static void append_latin1(std::string& out, unsigned char c) {
+        if (c < 0x80) {
+            out.push_back(static_cast<char>(c));
+        } else {
+            out.push_back(static_cast<char>(0xC0 | (c >> 6)));
+            out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+        }
+    }
+
+    template <typename Use>
+    void read(Window window, Atom property, Atom type, Use use) const {
+        if (property == None) return;
+        Atom actual_type = None;
+        int format = 0;
+        unsigned long count = 0, bytes_after = 0;
+        PropertyData property_data;
+        if (XGetWindowProperty(display(), window, property, 0, kMaxPropertyUnits, False, type, &actual_type, &format,
+                               &count, &bytes_after, &property_data.data) != Success ||
+            actual_type == None || !property_data.data) {
+            return;
+        }
+        const std::size_t unit = format == 32 ? sizeof(long) : static_cast<std::size_t>(format / 8);
+        std::span<const unsigned char> bytes(property_data.data, count * unit);
+        if constexpr (std::is_invocable_v<Use, int, std::span<const unsigned char>, Atom>) {
+            use(format, bytes, actual_type);
+        } else {
+            use(format, bytes);
+        }
+    }
+
+    X11Connection display_;
+    Window root_ = 0;
+    std::array<Atom, kAtomCount> atoms_{};
+};
+
+}  // namespace
+
+std::optional<DesktopWindow> X11DesktopWindows::foreground_window() const {
+    X11Session session;
+    if (!session.connected()) return std::nullopt;
+    const auto active = session.first_item(session.root(), kActiveWindow, XA_WINDOW);
+    if (active && *active != None) return session.describe(*active);
+    Window focus = None;
+    int revert_to = 0;
+    XGetInputFocus(session.display(), &focus, &revert_to);
+    if (focus == None || focus == PointerRoot) return std::nullopt;
+    const auto top_level = session.top_level_of(focus);
+    if (!top_level) return std::nullopt;
+    return session.describe(*top_level);
+}
+
+std::vector<DesktopWindow> X11DesktopWindows::top_level_windows() const {
+    X11Session session;
+    if (!session.connected()) return {};
+    auto stacking = session.items(session.root(), kClientListStacking, XA_WINDOW);
+    if (stacking.empty()) stacking = session.root_children();
+    std::vector<DesktopWindow> windows;
+    windows.reserve(stacking.size());
+    for (auto it = stacking.rbegin(); it != stacking.rend(); ++it) windows.push_back(session.describe(*it));
+    return windows;
+}
+
+std::optional<std::string> X11DesktopWindows::process_image_path(std::uint32_t process_id) const {
+    if (process_id == 0) return std::nullopt;
+    std::error_code error;
+    auto target = std::filesystem::read_symlink("/proc/" + std::to_string(process_id) + "/exe", error);
+    if (error) return std::nullopt;
+    return target.string();
+}
+
+void X11DesktopWindows::set_window_shown(std::uint64_t handle, bool shown) {
+    X11Session session;
+    if (!session.connected()) return;
+    if (shown) {
+        XMapWindow(session.display(), handle);
+    } else {
+        XUnmapWindow(session.display(), handle);
+    }
+    XSync(session.display(), False);
+}
+
+}  // namespace zv::platform

@@ -1,0 +1,23 @@
+#pragma once
+// The desktop's windows as the X display and the window manager's EWMH properties describe them;
+// process images from /proc. Each call uses a connection of its own, so any thread may call.
+
+#include "platform/desktop_windows.hpp"
+
+namespace zv::platform {
+
+class X11DesktopWindows final : public DesktopWindows {
+public:
+    // The window manager's active window; without a window manager, the top-level window that
+    // holds the input focus.
+    std::optional<DesktopWindow> foreground_window() const override;
+    // The window manager's stacking list; without one, the children of the root window.
+    std::vector<DesktopWindow> top_level_windows() const override;
+    // The target of /proc/<id>/exe.
+    std::optional<std::string> process_image_path(std::uint32_t process_id) const override;
+    // Maps or unmaps the window. The icon view is a window of the desktop type (a plain X session
+    // has none).
+    void set_window_shown(std::uint64_t handle, bool shown) override;
+};
+
+}  // namespace zv::platform

@@ -1,0 +1,35 @@
+#pragma once
+// A desktop described by the test: its windows (topmost first), the one in the foreground and the
+// programs of its processes. Showing or hiding a window is recorded and changes its visibility.
+
+#include <map>
+#include <utility>
+#include <vector>
+
+#include "platform/desktop_windows.hpp"
+
+namespace zv::test {
+
+class FakeDesktopWindows final : public platform::DesktopWindows {
+public:
+    std::optional<platform::DesktopWindow> foreground;
+    std::vector<platform::DesktopWindow> windows;
+    std::map<std::uint32_t, std::string> process_paths;
+    std::vector<std::pair<std::uint64_t, bool>> shown_calls;
+
+    std::optional<platform::DesktopWindow> foreground_window() const override { return foreground; }
+    std::vector<platform::DesktopWindow> top_level_windows() const override { return windows; }
+    std::optional<std::string> process_image_path(std::uint32_t process_id) const override {
+        const auto found = process_paths.find(process_id);
+        if (found == process_paths.end()) return std::nullopt;
+        return found->second;
+    }
+    void set_window_shown(std::uint64_t handle, bool shown) override {
+        shown_calls.emplace_back(handle, shown);
+        for (auto& window : windows) {
+            if (window.handle == handle) window.visible = shown;
+        }
+    }
+};
+
+}  // namespace zv::test
