@@ -1,0 +1,53 @@
+#include "capture/foreground_window.hpp"
+
+#include <filesystem>
+
+#include "capture/capture_texts.hpp"
+#include "util/unicode_text.hpp"
+
+namespace zv::capture {
+
+namespace {
+
+constexpr std::size_t kTitleUnits = 255;
+constexpr char16_t kReplacementCharacter = 0xFFFD;
+
+bool is_high_surrogate(char16_t unit) { return unit >= 0xD800 && unit <= 0xDBFF; }
+
+}  // namespace
+
+std::optional<ForegroundWindowInfo> get_foreground_window_info(const platform::DesktopWindows& windows) {
+    const auto window = windows.foreground_window();
+    if (!window || !window->rect) return std::nullopt;
+    return ForegroundWindowInfo{window_handle_text(window->handle), window_title_text(window->title),
+                                get_process_image_name(windows, window->process_id), window_rect(*window->rect)};
+}
+
+std::string get_process_image_name(const platform::DesktopWindows& windows, std::uint32_t process_id) {
+    const auto path = windows.process_image_path(process_id);
+    if (!path) return std::string(texts::kUnknownProcess);
+    auto name = std::filesystem::path(util::utf8_lossy(*path)).filename().string();
+    if (name.empty()) return std::string(texts::kUnknownProcess);
+    return name;
+}
+
+std::string window_handle_text(std::uint64_t handle) {
+    return std::string(texts::kWindowHandlePrefix) + std::to_string(handle);
+}
+
+std::string window_title_text(std::string_view title) {
+    std::u16string units = util::utf8_to_utf16(title);
+    if (units.size() > kTitleUnits) {
+        units.resize(kTitleUnits);
+        if (is_high_surrogate(units.back())) units.back() = kReplacementCharacter;
+    }
+    // Every surrogate is paired now, so the conversion cannot fail.
+    return util::utf16_to_utf8(units).value_or(std::string());
+}
+
+model::Rect window_rect(const platform::WindowRect& rect) {
+    return model::Rect{static_cast<double>(rect.x), static_cast<double>(rect.y), static_cast<double>(rect.width),
+                       static_cast<double>(rect.height)};
+}
+
+}  // namespace zv::capture

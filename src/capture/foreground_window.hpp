@@ -1,0 +1,38 @@
+#pragma once
+// The window in the foreground and the process behind it, as the recorder and the capture target
+// list describe them.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "model/geometry.hpp"
+#include "platform/desktop_windows.hpp"
+
+namespace zv::capture {
+
+struct ForegroundWindowInfo {
+    std::string handle;  // "hwnd-" + the handle in decimal
+    std::string title;   // at most 255 UTF-16 units; may be empty
+    std::string process_name;
+    model::Rect rect;
+    bool operator==(const ForegroundWindowInfo&) const = default;
+};
+
+// None when no window has the focus or its rectangle cannot be read.
+std::optional<ForegroundWindowInfo> get_foreground_window_info(const platform::DesktopWindows& windows);
+
+// The file name of the process's program; "unknown.exe" when it cannot be read.
+std::string get_process_image_name(const platform::DesktopWindows& windows, std::uint32_t process_id);
+
+// "hwnd-" + the handle as an unsigned decimal number.
+std::string window_handle_text(std::uint64_t handle);
+
+// A window title as a 256-unit UTF-16 buffer holds it: its first 255 units, with a pair of
+// surrogates cut in half (or invalid UTF-8) read as U+FFFD.
+std::string window_title_text(std::string_view title);
+
+model::Rect window_rect(const platform::WindowRect& rect);
+
+}  // namespace zv::capture

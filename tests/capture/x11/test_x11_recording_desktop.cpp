@@ -1,0 +1,320 @@
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <filesystem>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "capture/capture_targets.hpp"
+#include "capture/foreground_window.hpp"
+#include "capture/input_hooks.hpp"
+#include "platform/linux/x11_desktop_windows.hpp"
+#include "platform/linux/x11_input_hooks.hpp"
+
+// Xlib's macros (None, Bool, Status) clash with names in the headers above, so it comes last.
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
+
+namespace zv::capture {
+namespace {
+
+using hook_event::Char;
+using hook_event::Click;
+using hook_event::Key;
+
+// Generous: only a broken run waits this long.
+constexpr auto kEventWait = std::chrono::seconds(30);
+
+// The test's own client of the display: makes windows and presses keys and buttons through XTest.
+class TestClient {
+public:
+    TestClient() : display_(XOpenDisplay(nullptr)) {}
+    ~TestClient() {
+        if (display_) XCloseDisplay(display_);
+    }
+
+    Display* display() const { return display_; }
+
+    Window make_window(int x, int y, unsigned width, unsigned height, const std::string& title, long pid) {
+        Window window = XCreateSimpleWindow(display_, DefaultRootWindow(display_), x, y, width, height, 0, 0, 0);
+        XSelectInput(display_, window, StructureNotifyMask);
+        set_property(window, "_NET_WM_NAME", XInternAtom(display_, "UTF8_STRING", False), 8, title.data(),
+                     static_cast<int>(title.size()));
+        set_property(window, "_NET_WM_PID", XA_CARDINAL, 32, &pid, 1);
+        return window;
+    }
+
+    void set_property(Window window, const char* name, Atom type, int format, const void* data, int count) {
+        XChangeProperty(display_, window, XInternAtom(display_, name, False), type, format, PropModeReplace,
+                        static_cast<const unsigned char*>(data), count);
+    }
+
+    // Maps the window and waits until the server has shown it.
+    void show(Window window) {
+        XMapWindow(display_, window);
+        XEvent event;
+        do {
+            XWindowEvent(display_, window, StructureNotifyMask, &event);
+        } while (event.type != MapNotify);
+    }
+
+    void key(KeySym symbol, bool pressed) {
+        const KeyCode code = XKeysymToKeycode(display_, symbol);
+        ASSERT_NE(code, 0) << "no key for " << XKeysymToString(symbol);
+        XTestFakeKeyEvent(display_, code, pressed, CurrentTime);
+        flush_recording();
+    }
+
+    // Presses `symbol` while holding `modifiers`, then lets everything go.
+    void chord(std::vector<KeySym> modifiers, KeySym symbol) {
+        for (auto m : modifiers) key(m, true);
+        key(symbol, true);
+        key(symbol, false);
+        for (auto m : modifiers) key(m, false);
+    }
+
+    void click(int x, int y, unsigned button) {
+        XTestFakeMotionEvent(display_, -1, x, y, CurrentTime);
+        XTestFakeButtonEvent(display_, button, True, CurrentTime);
+        XTestFakeButtonEvent(display_, button, False, CurrentTime);
+        flush_recording();
+    }
+
+    // The server holds recorded input until it next flushes output to some client; input that no
+    // client receives (no window has selected it here) waits for that. A round trip flushes it.
+    void flush_recording() { XSync(display_, False); }
+
+private:
+    Display* display_;
+};
+
+std::string own_program_name() { return std::filesystem::read_symlink("/proc/self/exe").filename().string(); }
+
+TEST(X11DesktopWindows, TheFocusedWindowIsTheForegroundWindowAndEveryTargetIsListed) {
+    TestClient client;
+    ASSERT_NE(client.display(), nullptr);
+    const long pid = ::getpid();
+    const Window main = client.make_window(40, 60, 300, 200, "手順テスト Notes", pid);
+    const Window exact = client.make_window(500, 500, 100, 50, "Exact", pid);
+    const Window narrow = client.make_window(700, 500, 99, 400, "Narrow", pid);
+    const Window flat = client.make_window(900, 500, 400, 49, "Flat", pid);
+    const Window unnamed = client.make_window(900, 700, 400, 400, "", pid);
+    for (Window w : {main, exact, narrow, flat, unnamed}) client.show(w);
+    XSetInputFocus(client.display(), main, RevertToParent, CurrentTime);
+    XSync(client.display(), False);
+
+    platform::X11DesktopWindows windows;
+    const auto foreground = get_foreground_window_info(windows);
+    ASSERT_TRUE(foreground);
+    EXPECT_EQ(*foreground, (ForegroundWindowInfo{"hwnd-" + std::to_string(main), "手順テスト Notes",
+                                                 own_program_name(), model::Rect{40, 60, 300, 200}}));
+
+    // Without a window manager the newest mapped window is on top.
+    const auto listed = list_capture_windows(windows);
+    const std::vector<model::WindowInfo> expected = {
+        {"hwnd-" + std::to_string(exact), "Exact", own_program_name(), model::Rect{500, 500, 100, 50}},
+        {"hwnd-" + std::to_string(main), "手順テスト Notes", own_program_name(), model::Rect{40, 60, 300, 200}},
+    };
+    EXPECT_EQ(listed, expected);
+
+    XUnmapWindow(client.display(), exact);
+    XSync(client.display(), False);
+    EXPECT_EQ(list_capture_windows(windows).size(), 1u);
+}
+
+TEST(X11DesktopWindows, ThePlainSessionHasNoIconViewButADesktopTypeWindowIsOne) {
+    TestClient client;
+    platform::X11DesktopWindows windows;
+    EXPECT_FALSE(set_desktop_icons_visible(windows, false));
+
+    const Window desktop = client.make_window(0, 0, 800, 600, "Desktop", 0);
+    const Atom desktop_type = XInternAtom(client.display(), "_NET_WM_WINDOW_TYPE_DESKTOP", False);
+    client.set_property(desktop, "_NET_WM_WINDOW_TYPE", XA_ATOM, 32, &desktop_type, 1);
+    client.show(desktop);
+    const auto map_state = [&] {
+        XWindowAttributes attributes{};
+        XGetWindowAttributes(client.display(), desktop, &attributes);
+        return attributes.map_state;
+    };
+    EXPECT_TRUE(set_desktop_icons_visible(windows, false));
+    EXPECT_EQ(map_state(), IsUnmapped);
+    EXPECT_TRUE(set_desktop_icons_visible(windows, false));
+    EXPECT_TRUE(set_desktop_icons_visible(windows, true));
+    EXPECT_EQ(map_state(), IsViewable);
+}
+
+// Presses and clicks go to a focused window of the test, as they would to an application.
+class X11HooksTest : public testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_NE(client.display(), nullptr);
+        XSelectInput(client.display(), window, StructureNotifyMask | KeyPressMask | ButtonPressMask);
+        client.show(window);
+        XSetInputFocus(client.display(), window, RevertToParent, CurrentTime);
+        XSync(client.display(), False);
+    }
+
+    void TearDown() override {
+        capture_typed_text = false;
+        hooks_paused = false;
+    }
+
+    // Every event up to and including `last`, in order.
+    std::vector<HookEvent> receive_through(HookEventReceiver& receiver, const HookEvent& last) {
+        std::vector<HookEvent> events;
+        while (events.empty() || events.back() != last) {
+            auto event = receiver.receive_for(kEventWait);
+            if (!event) {
+                ADD_FAILURE() << "no event in time; received " << events.size();
+                break;
+            }
+            events.push_back(std::move(*event));
+        }
+        return events;
+    }
+
+    platform::X11InputSource source;
+    TestClient client;
+    Window window = client.make_window(0, 0, 1920, 1080, "Target", ::getpid());
+};
+
+TEST_F(X11HooksTest, ClicksAndKeysOfAnyClientArriveInOrder) {
+    auto [sender, receiver] = make_channel<HookEvent>();
+    auto started = start_hook_thread(source, std::move(sender));
+    ASSERT_TRUE(started) << started.error();
+
+    client.click(123, 456, 1);
+    client.click(124, 456, 1);
+    client.click(10, 20, 2);  // middle button: ignored
+    client.click(700, 80, 3);
+    client.chord({XK_Control_L, XK_Shift_L}, XK_s);
+    client.chord({XK_Alt_L}, XK_F4);
+    client.chord({XK_Shift_L}, XK_Return);
+    client.chord({XK_Control_L}, XK_Return);  // nothing
+    client.chord({XK_Alt_L}, XK_Tab);         // nothing
+    client.chord({XK_Control_L, XK_Alt_L}, XK_7);
+    client.chord({XK_Super_L}, XK_e);
+    client.chord({}, XK_F12);
+
+    const std::vector<HookEvent> expected = {
+        Click{123, 456, "left_click"}, Click{124, 456, "left_click"}, Click{700, 80, "right_click"},
+        Key{"Ctrl+S"},  Key{"F4"},     Key{"Enter"},                 Key{"Ctrl+Alt+7"},
+        Key{"Win+E"},   Key{"F12"},
+    };
+    EXPECT_EQ(receive_through(receiver, Key{"F12"}), expected);
+
+    // Held down, the key repeats: every repeated key-down counts.
+    client.key(XK_Escape, true);
+    EXPECT_EQ(receive_through(receiver, Key{"Esc"}), std::vector<HookEvent>{Key{"Esc"}});
+    EXPECT_EQ(receive_through(receiver, Key{"Esc"}), std::vector<HookEvent>{Key{"Esc"}});
+    client.key(XK_Escape, false);
+    stop_hook_thread(std::move(*started));
+}
+
+TEST_F(X11HooksTest, TypedCharactersIgnoreShiftOnDigitsAndCapsLock) {
+    capture_typed_text = true;
+    auto [sender, receiver] = make_channel<HookEvent>();
+    auto started = start_hook_thread(source, std::move(sender));
+    ASSERT_TRUE(started) << started.error();
+
+    client.chord({}, XK_a);
+    client.chord({XK_Shift_L}, XK_b);
+    client.chord({XK_Shift_L}, XK_1);
+    client.chord({}, XK_Caps_Lock);
+    client.chord({}, XK_c);  // Caps Lock on: still lower case
+    client.chord({}, XK_Caps_Lock);
+    client.chord({}, XK_KP_1);    // keypad: nothing
+    client.chord({}, XK_comma);   // punctuation: nothing
+    client.chord({}, XK_space);
+    client.chord({}, XK_BackSpace);
+    client.chord({}, XK_Tab);
+
+    const std::vector<HookEvent> expected = {
+        Char{U'a'}, Char{U'B'}, Char{U'1'}, Char{U'c'}, Char{U' '}, hook_event::Backspace{}, Key{"Tab"},
+    };
+    EXPECT_EQ(receive_through(receiver, Key{"Tab"}), expected);
+    stop_hook_thread(std::move(*started));
+}
+
+// Input handled by the hook procedures so far, so that a test can wait until its presses have been
+// seen: X input reaches the hooks on their own connection, later than the test's requests return.
+std::mutex handled_mutex;
+std::condition_variable handled_changed;
+int handled_inputs = 0;
+
+void note_handled() {
+    std::lock_guard lock(handled_mutex);
+    ++handled_inputs;
+    handled_changed.notify_all();
+}
+
+void counting_mouse_proc(std::uint32_t message, const platform::MouseInput& input) {
+    mouse_hook_proc(message, input);
+    note_handled();
+}
+
+void counting_keyboard_proc(std::uint32_t message, const platform::KeyboardInput& input) {
+    keyboard_hook_proc(message, input);
+    note_handled();
+}
+
+class CountingInputSource final : public platform::InputSource {
+public:
+    Result<std::shared_ptr<platform::InputHooks>, platform::InputHookError> install(
+        platform::InputProcedures) override {
+        return x11.install({counting_mouse_proc, counting_keyboard_proc});
+    }
+    platform::X11InputSource x11;
+};
+
+TEST_F(X11HooksTest, PausedHooksSendNothingAndStoppedOnesLeaveNoSender) {
+    CountingInputSource counting;
+    auto [sender, receiver] = make_channel<HookEvent>();
+    auto started = start_hook_thread(counting, std::move(sender));
+    ASSERT_TRUE(started) << started.error();
+    hooks_paused = true;
+    client.click(5, 5, 1);
+    client.chord({}, XK_Return);
+    {
+        // One button press, one key press and its release.
+        std::unique_lock lock(handled_mutex);
+        ASSERT_TRUE(handled_changed.wait_for(lock, kEventWait, [] { return handled_inputs >= 3; }));
+    }
+    hooks_paused = false;
+    client.chord({}, XK_F1);
+    EXPECT_EQ(receive_through(receiver, Key{"F1"}), std::vector<HookEvent>{Key{"F1"}});
+    // The hooks only watch: the input made while paused reached the window all the same.
+    XEvent event;
+    EXPECT_TRUE(XCheckTypedWindowEvent(client.display(), window, ButtonPress, &event));
+    EXPECT_TRUE(XCheckTypedWindowEvent(client.display(), window, KeyPress, &event));
+    stop_hook_thread(std::move(*started));
+    EXPECT_EQ(receiver.receive_for(kEventWait).error(), ReceiveError::Disconnected);
+}
+
+std::size_t entries_in(const char* folder) {
+    return static_cast<std::size_t>(std::distance(std::filesystem::directory_iterator(folder),
+                                                  std::filesystem::directory_iterator()));
+}
+
+TEST_F(X11HooksTest, AHundredStartsAndStopsLeaveNoThreadOrConnectionBehind) {
+    const auto start_and_stop = [&] {
+        auto [sender, receiver] = make_channel<HookEvent>();
+        auto started = start_hook_thread(source, std::move(sender));
+        ASSERT_TRUE(started) << started.error();
+        stop_hook_thread(std::move(*started));
+    };
+    start_and_stop();  // first use sets up the library's own state
+    const auto descriptors = entries_in("/proc/self/fd");
+    const auto threads = entries_in("/proc/self/task");
+    for (int i = 0; i < 100; ++i) start_and_stop();
+    EXPECT_EQ(entries_in("/proc/self/fd"), descriptors);
+    EXPECT_EQ(entries_in("/proc/self/task"), threads);
+}
+
+}  // namespace
+}  // namespace zv::capture
