@@ -12,6 +12,8 @@
 #include "platform/linux/headless_shell.hpp"
 #include "platform/linux/process.hpp"
 #include "platform/linux/registry.hpp"
+#include "platform/linux/x11_desktop_windows.hpp"
+#include "platform/linux/x11_input_hooks.hpp"
 
 namespace zv::app {
 
@@ -22,11 +24,14 @@ int run_with_headless_host(int argc, char** argv) {
     platform::LinuxProcessRunner processes;
     platform::SystemClock clock;
     platform::LinuxDisplays displays;
+    platform::X11InputSource input;
+    platform::X11DesktopWindows windows;
     platform::HeadlessShell shell(std::cin, std::cout);
 
     const std::vector<std::string> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
     return run(shell,
-               commands::PlatformServices{registry, environment, data_protection, processes, clock, displays},
+               commands::PlatformServices{registry, environment, data_protection, processes, clock, displays, input,
+                                         windows},
                arguments, std::cerr);
 }
 

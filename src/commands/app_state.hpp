@@ -14,8 +14,10 @@
 #include "model/settings.hpp"
 #include "platform/clock.hpp"
 #include "platform/data_protection.hpp"
+#include "platform/desktop_windows.hpp"
 #include "platform/displays.hpp"
 #include "platform/environment.hpp"
+#include "platform/input_hooks.hpp"
 #include "platform/process.hpp"
 #include "platform/registry.hpp"
 #include "storage/open_vault.hpp"
@@ -34,6 +36,8 @@ struct PlatformServices {
     platform::ProcessRunner& processes;
     const platform::Clock& clock;
     const platform::Displays& displays;
+    platform::InputSource& input;
+    platform::DesktopWindows& windows;
 };
 
 using exporter::PrivacyTokenEntry;

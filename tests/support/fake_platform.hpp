@@ -4,8 +4,10 @@
 #include "commands/app_state.hpp"
 #include "support/fake_clock.hpp"
 #include "support/fake_data_protection.hpp"
+#include "support/fake_desktop_windows.hpp"
 #include "support/fake_displays.hpp"
 #include "support/fake_environment.hpp"
+#include "support/fake_input_hooks.hpp"
 #include "support/fake_process.hpp"
 #include "support/fake_registry.hpp"
 
@@ -13,7 +15,7 @@ namespace zv::test {
 
 struct FakePlatform {
     commands::PlatformServices services() {
-        return commands::PlatformServices{registry, environment, protection, processes, clock, displays};
+        return commands::PlatformServices{registry, environment, protection, processes, clock, displays, input, windows};
     }
 
     FakeRegistry registry;
@@ -22,6 +24,8 @@ struct FakePlatform {
     FakeProcessRunner processes;
     FakeClock clock;
     FakeDisplays displays;
+    FakeInputSource input;
+    FakeDesktopWindows windows;
 };
 
 }  // namespace zv::test
