@@ -5,19 +5,33 @@ BUILD_DIR := build
 TEST_DIR := build/test
 FUZZ_DIR := build/fuzz
 
-.PHONY: deps build run test bench fuzz clean
+.PHONY: deps frontend build run test bench fuzz clean
 
 deps:
 	@scripts/install-deps
 
-build: deps
+# The web front end, built into frontend/dist (embedded into the application). npm ci runs only when
+# the lock file changed, so node_modules stays between builds; the dist is rebuilt when a source changed.
+FRONTEND_INSTALLED := frontend/node_modules/.zv-installed
+FRONTEND_SOURCES := $(shell find frontend/src -type f) $(wildcard frontend/*.json frontend/*.ts frontend/index.html)
+
+frontend: frontend/dist/index.html
+
+$(FRONTEND_INSTALLED): frontend/package-lock.json
+	cd frontend && npm ci --no-audit --no-fund
+	touch $@
+
+frontend/dist/index.html: $(FRONTEND_INSTALLED) $(FRONTEND_SOURCES)
+	cd frontend && npm run build
+
+build: deps frontend
 	cmake -S . -B $(BUILD_DIR) $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Release -DZV_TESTS=OFF -DZV_BENCH=ON
 	cmake --build $(BUILD_DIR) -j $(JOBS)
 
 run: build
 	$(BUILD_DIR)/bin/zentrovale
 
-test: deps
+test: deps frontend
 	cmake -S . -B $(TEST_DIR) $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Debug -DZV_SANITIZE=ON -DZV_WERROR=ON
 	cmake --build $(TEST_DIR) -j $(JOBS)
 	cd $(TEST_DIR) && ctest --output-on-failure -j $(JOBS)

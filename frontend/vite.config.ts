@@ -1,0 +1,37 @@
+import { defineConfig } from "vitest/config";
+import react from "@vitejs/plugin-react";
+import tailwindcss from "@tailwindcss/vite";
+
+// The built files are embedded into the application, which serves them from memory; the shell's
+// page-side modules must stay separate chunks ("core", "event") that the main script imports on demand.
+export default defineConfig({
+  plugins: [react(), tailwindcss()],
+  server: { port: 1420, strictPort: true },
+  build: {
+    outDir: "dist",
+    emptyOutDir: true,
+    // Inline nothing as a data: URL and copy no public folder: the dist holds only what the page loads.
+    assetsInlineLimit: 0,
+    copyPublicDir: false,
+    chunkSizeWarningLimit: 1024,
+  },
+  test: {
+    projects: [
+      {
+        extends: true,
+        test: { name: "unit", environment: "jsdom", include: ["tests/unit/**/*.test.ts"] },
+      },
+      {
+        extends: true,
+        // Checks of the built dist: its files, and the page in a real browser.
+        test: {
+          name: "built",
+          environment: "node",
+          include: ["tests/built/**/*.test.ts"],
+          testTimeout: 60_000,
+          hookTimeout: 60_000,
+        },
+      },
+    ],
+  },
+});
