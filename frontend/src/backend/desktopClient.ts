@@ -85,16 +85,13 @@ export class DesktopBackendClient implements BackendApi {
     return this.invokeCommand("search_guides", { query });
   }
   listGuideRevisions(guideId: string): Promise<RevisionSummary[]> {
-    return this.invokeCommand("list_guide_revisions", {
-      guideId,
-    });
+    return this.invokeCommand("list_guide_revisions", { guideId });
   }
   restoreGuideRevision(guideId: string, revisionId: string): Promise<GuideDocument> {
     return this.invokeCommand("restore_guide_revision", { guideId, revisionId });
   }
   checkPendingRecoverySession(): Promise<RecoveryCheckResult> {
-    return this.invokeCommand("check_pending_recovery_session",
-    );
+    return this.invokeCommand("check_pending_recovery_session");
   }
   restoreRecoverySession(): Promise<GuideDocument> {
     return this.invokeCommand("restore_recovery_session");
@@ -115,11 +112,7 @@ export class DesktopBackendClient implements BackendApi {
     return this.invokeCommand("select_region_interactive");
   }
   startRecording(guideId: string, scope: CaptureScope, mode: GuideMode): Promise<RecordingStatus> {
-    return this.invokeCommand("start_recording", {
-      guideId,
-      scope,
-      mode,
-    });
+    return this.invokeCommand("start_recording", { guideId, scope, mode });
   }
   pauseRecording(): Promise<RecordingStatus> {
     return this.invokeCommand("pause_recording");
@@ -134,46 +127,28 @@ export class DesktopBackendClient implements BackendApi {
     return this.invokeCommand("retake_step_capture", request);
   }
   captureSingleScreenshot(scope: CaptureScope): Promise<CaptureImageResult> {
-    return this.invokeCommand("capture_single_screenshot",
-      { scope },
-    );
+    return this.invokeCommand("capture_single_screenshot", { scope });
   }
   captureScrollingScreenshot(scope: CaptureScope, maxScrolls?: number): Promise<CaptureImageResult> {
-    return this.invokeCommand("capture_scrolling_screenshot",
-      { scope, maxScrolls },
-    );
+    return this.invokeCommand("capture_scrolling_screenshot", { scope, maxScrolls });
   }
   setDesktopCleanMode(hideIcons: boolean): Promise<{ applied: boolean }> {
     return this.invokeCommand("set_desktop_clean_mode", { hideIcons });
   }
   extractTextFromCapture(imageFile: string): Promise<OcrResult> {
-    return this.invokeCommand("extract_text_from_capture",
-      { imageFile },
-    );
+    return this.invokeCommand("extract_text_from_capture", { imageFile });
   }
   scanGuidePrivacy(guideId: string): Promise<PrivacyScanResult> {
-    return this.invokeCommand("scan_guide_privacy", {
-      guideId,
-    });
+    return this.invokeCommand("scan_guide_privacy", { guideId });
   }
   applyPrivacyMask(guideId: string, captureId: string, findingIds: string[]): Promise<CaptureItem> {
-    return this.invokeCommand("apply_privacy_mask", {
-      guideId,
-      captureId,
-      findingIds,
-    });
+    return this.invokeCommand("apply_privacy_mask", { guideId, captureId, findingIds });
   }
   ignorePrivacyFinding(guideId: string, captureId: string, findingId: string): Promise<CaptureItem> {
-    return this.invokeCommand("ignore_privacy_finding", {
-      guideId,
-      captureId,
-      findingId,
-    });
+    return this.invokeCommand("ignore_privacy_finding", { guideId, captureId, findingId });
   }
   issuePrivacyCheckToken(guideId: string, acknowledgeWarnings: boolean): Promise<PrivacyTokenResult> {
-    return this.invokeCommand("issue_privacy_check_token",
-      { guideId, acknowledgeWarnings },
-    );
+    return this.invokeCommand("issue_privacy_check_token", { guideId, acknowledgeWarnings });
   }
   exportGuide(request: ExportGuideRequest): Promise<ExportResult> {
     return this.invokeCommand("export_guide", request);
@@ -194,8 +169,7 @@ export class DesktopBackendClient implements BackendApi {
     return this.invokeCommand("import_psr_archive_cmd", { filePath, language });
   }
   collectWindowsEventLogs(): Promise<EventLogEntry[]> {
-    return this.invokeCommand("collect_windows_event_logs",
-    );
+    return this.invokeCommand("collect_windows_event_logs");
   }
   registerUrlScheme(): Promise<{ registered: boolean }> {
     return this.invokeCommand("register_url_scheme");
@@ -231,17 +205,13 @@ export class DesktopBackendClient implements BackendApi {
     return this.invokeCommand("delete_handbook", { handbookId });
   }
   issueHandbookPrivacyToken(handbookId: string, acknowledgeWarnings: boolean): Promise<PrivacyTokenResult> {
-    return this.invokeCommand("issue_handbook_privacy_token",
-      { handbookId, acknowledgeWarnings },
-    );
+    return this.invokeCommand("issue_handbook_privacy_token", { handbookId, acknowledgeWarnings });
   }
   exportHandbook(request: ExportHandbookRequest): Promise<ExportResult> {
     return this.invokeCommand("export_handbook", request);
   }
   generateGuideFlowchartSvg(guideId: string): Promise<FlowchartResult> {
-    return this.invokeCommand("generate_guide_flowchart_svg",
-      { guideId },
-    );
+    return this.invokeCommand("generate_guide_flowchart_svg", { guideId });
   }
   exportXliff(request: ExportXliffRequest): Promise<ExportResult> {
     return this.invokeCommand("export_xliff", request);
@@ -250,14 +220,10 @@ export class DesktopBackendClient implements BackendApi {
     return this.invokeCommand("import_xliff", { guideId, filePath });
   }
   exportMultilingualBundle(request: ExportBundleRequest): Promise<BundleExportResult> {
-    return this.invokeCommand("export_multilingual_bundle",
-      request,
-    );
+    return this.invokeCommand("export_multilingual_bundle", request);
   }
   extractVideoSceneCandidates(filePath: string, threshold?: number): Promise<VideoScanResult> {
-    return this.invokeCommand("extract_video_scene_candidates",
-      { filePath, threshold },
-    );
+    return this.invokeCommand("extract_video_scene_candidates", { filePath, threshold });
   }
   importVideoFramesAsGuide(request: ImportVideoFramesRequest): Promise<GuideDocument> {
     return this.invokeCommand("import_video_frames_as_guide", request);

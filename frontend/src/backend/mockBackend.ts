@@ -33,6 +33,7 @@ import {
   makeSampleGuides,
   samplePictures,
   samplePolicy,
+  sampleSystemContext,
   startingSettings,
 } from "./mockSamples";
 import { MockText } from "./mockTexts";
@@ -205,12 +206,7 @@ export class MockBackend implements BackendApi {
         tags: [],
       },
       qa: null,
-      systemContext: {
-        osVersion: "Windows 11",
-        cpu: "x64",
-        ramGb: 8,
-        displays: [{ id: "display-1", x: 0, y: 0, width: 960, height: 540, scale: 1, primary: true }],
-      },
+      systemContext: sampleSystemContext("Windows 11", "x64", 8, 1),
       items: [],
     };
     this.guides.set(guide.guideId, guide);

@@ -6,6 +6,7 @@ import type {
   EnforcedPolicy,
   GuideDocument,
   StepItem,
+  SystemContext,
   TargetInfo,
 } from "../types";
 
@@ -158,6 +159,16 @@ function clickStep(
   };
 }
 
+/** A machine with one 960 x 540 display, as the samples and the guides made here describe it. */
+export function sampleSystemContext(osVersion: string, cpu: string, ramGb: number, scale: number): SystemContext {
+  return {
+    osVersion,
+    cpu,
+    ramGb,
+    displays: [{ id: "display-1", x: 0, y: 0, width: 960, height: 540, scale, primary: true }],
+  };
+}
+
 function vpnGuide(): GuideDocument {
   return {
     schemaVersion: "3.0.0",
@@ -183,12 +194,7 @@ function vpnGuide(): GuideDocument {
       tags: ["VPN", "ネットワーク", "入社時案内"],
     },
     qa: null,
-    systemContext: {
-      osVersion: "Windows 11 Pro 24H2",
-      cpu: "x64 Processor",
-      ramGb: 16,
-      displays: [{ id: "display-1", x: 0, y: 0, width: 960, height: 540, scale: 1, primary: true }],
-    },
+    systemContext: sampleSystemContext("Windows 11 Pro 24H2", "x64 Processor", 16, 1),
     items: [
       { type: "section", id: "sec-vpn-1", title: { "ja-JP": "1. VPN設定画面を開く", "en-US": "1. Open VPN settings" } },
       clickStep(
@@ -270,12 +276,7 @@ function bugReportGuide(): GuideDocument {
       tags: ["障害報告", "ポータル"],
     },
     qa: null,
-    systemContext: {
-      osVersion: "Windows 11 Pro 24H2",
-      cpu: "x64 Processor",
-      ramGb: 8,
-      displays: [{ id: "display-1", x: 0, y: 0, width: 960, height: 540, scale: 1.25, primary: true }],
-    },
+    systemContext: sampleSystemContext("Windows 11 Pro 24H2", "x64 Processor", 8, 1.25),
     items: [
       clickStep(
         "step-bug-1",
