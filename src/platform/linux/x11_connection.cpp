@@ -1,19 +1,48 @@
 #include "platform/linux/x11_connection.hpp"
 
+#include <algorithm>
 #include <mutex>
+#include <vector>
 
 namespace zv::platform {
 
 namespace {
 
-int ignore_x11_error(Display*, XErrorEvent*) { return 0; }
+// Xlib has one error handler for the whole process. Errors on these connections are reported by
+// the status of the call that failed; errors on anybody else's go to the handler that was there.
+std::mutex connections_mutex;
+std::vector<Display*> connections;
+XErrorHandler previous_handler = nullptr;
+
+bool is_ours(Display* display) {
+    std::lock_guard lock(connections_mutex);
+    return std::ranges::find(connections, display) != connections.end();
+}
+
+int on_x11_error(Display* display, XErrorEvent* error) {
+    if (is_ours(display) || previous_handler == nullptr) return 0;
+    return previous_handler(display, error);
+}
 
 }  // namespace
 
+void X11DisplayCloser::operator()(Display* display) const {
+    {
+        std::lock_guard lock(connections_mutex);
+        std::erase(connections, display);
+    }
+    XCloseDisplay(display);
+}
+
 X11Connection open_x11_connection() {
     static std::once_flag handler_set;
-    std::call_once(handler_set, [] { XSetErrorHandler(ignore_x11_error); });
-    return X11Connection(XOpenDisplay(nullptr));
+    std::call_once(handler_set, [] { previous_handler = XSetErrorHandler(on_x11_error); });
+    X11Connection connection(XOpenDisplay(nullptr));
+    if (connection) {
+        std::lock_guard lock(connections_mutex);
+        connections.push_back(connection.get());
+    }
+    return connection;
 }
 
 }  // namespace zv::platform
