@@ -61,13 +61,13 @@ public:
         return values.front();
     }
 
-    // _NET_WM_NAME, else WM_NAME (Latin-1 when its type says so).
+    // _NET_WM_NAME, else (absent or empty) WM_NAME, Latin-1 when its type says so.
     std::string title(Window window) const {
         std::optional<std::string> title;
         read(window, atoms_[kWmName], atoms_[kUtf8], [&](int format, std::span<const unsigned char> bytes) {
             if (format == 8) title.emplace(bytes.begin(), bytes.end());
         });
-        if (title) return *title;
+        if (title && !title->empty()) return *title;
         std::string fallback;
         read(window, XA_WM_NAME, AnyPropertyType, [&](int format, std::span<const unsigned char> bytes, Atom type) {
             if (format != 8) return;

@@ -127,6 +127,41 @@ TEST(X11DesktopWindows, TheFocusedWindowIsTheForegroundWindowAndEveryTargetIsLis
     EXPECT_EQ(list_capture_windows(windows).size(), 1u);
 }
 
+TEST(X11DesktopWindows, AWindowManagersActiveWindowAndStackingListComeFirst) {
+    TestClient client;
+    ASSERT_NE(client.display(), nullptr);
+    const Window focused = client.make_window(10, 10, 200, 100, "Focused", 0);
+    const Window active = client.make_window(300, 10, 200, 100, "", 0);
+    const Window unlisted = client.make_window(600, 10, 200, 100, "Unlisted", 0);
+    // An older client names itself only in WM_NAME, in Latin-1.
+    XStoreName(client.display(), active, "Caf\xE9");
+    for (Window w : {focused, active, unlisted}) client.show(w);
+    XSetInputFocus(client.display(), focused, RevertToParent, CurrentTime);
+
+    // What a window manager publishes on the root window: the stacking list runs bottom to top.
+    const Window root = DefaultRootWindow(client.display());
+    client.set_property(root, "_NET_ACTIVE_WINDOW", XA_WINDOW, 32, &active, 1);
+    const Window stacking[] = {active, focused};
+    client.set_property(root, "_NET_CLIENT_LIST_STACKING", XA_WINDOW, 32, stacking, 2);
+    XSync(client.display(), False);
+
+    platform::X11DesktopWindows windows;
+    const auto foreground = get_foreground_window_info(windows);
+    ASSERT_TRUE(foreground);
+    EXPECT_EQ(foreground->handle, "hwnd-" + std::to_string(active));
+    EXPECT_EQ(foreground->title, "Café");
+    EXPECT_EQ(foreground->process_name, "unknown.exe");
+
+    std::vector<std::string> titles;
+    for (const auto& target : list_capture_windows(windows)) titles.push_back(target.title);
+    EXPECT_EQ(titles, (std::vector<std::string>{"Focused", "Café"}));
+
+    for (const char* name : {"_NET_ACTIVE_WINDOW", "_NET_CLIENT_LIST_STACKING"}) {
+        XDeleteProperty(client.display(), root, XInternAtom(client.display(), name, False));
+    }
+    XSync(client.display(), False);
+}
+
 TEST(X11DesktopWindows, ThePlainSessionHasNoIconViewButADesktopTypeWindowIsOne) {
     TestClient client;
     platform::X11DesktopWindows windows;
