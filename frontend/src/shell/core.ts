@@ -11,8 +11,14 @@ export function shellBridge(): ShellBridge {
 }
 
 /** Sends a named command; keys whose value is undefined are left out of the JSON arguments.
- *  Resolves with the parsed result; rejects with the back end's message text. */
+ *  Resolves with the parsed result; rejects with the back end's message text. A bridge that reports
+ *  the failure as an error object still reaches callers as that text, which they show unparsed. */
 export async function invoke<T>(cmd: string, args: object = {}): Promise<T> {
-  const resultJson = await shellBridge().invoke(cmd, JSON.stringify(args));
+  let resultJson: string;
+  try {
+    resultJson = await shellBridge().invoke(cmd, JSON.stringify(args));
+  } catch (failure) {
+    throw failure instanceof Error ? failure.message : failure;
+  }
   return JSON.parse(resultJson) as T;
 }

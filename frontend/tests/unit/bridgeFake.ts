@@ -5,7 +5,7 @@ export class FakeBridge implements ShellBridge {
   readonly sent: { cmd: string; args: unknown }[] = [];
   readonly callbacks = new Map<number, (event: ShellEvent) => void>();
   answers = new Map<string, unknown>();
-  failures = new Map<string, string>();
+  failures = new Map<string, unknown>();
   private nextId = 1;
 
   async invoke(cmd: string, argsJson: string): Promise<string> {

@@ -207,9 +207,12 @@ describe("DesktopBackendClient", () => {
     expect(await client.selectRegionInteractive()).toBeNull();
   });
 
-  it("rejects with the back end's message as a plain string", async () => {
+  it.each([
+    ["a string", (message: string) => message],
+    ["an error object", (message: string) => new Error(message)],
+  ])("rejects with the back end's message as a plain string when the bridge rejects with %s", async (_, make) => {
     const message = "UNRESOLVED_PRIVACY_FINDINGS: 未処理の候補があります";
-    bridge.failures.set("issue_privacy_check_token", message);
+    bridge.failures.set("issue_privacy_check_token", make(message));
     await expect(new DesktopBackendClient().issuePrivacyCheckToken("g", true)).rejects.toBe(message);
   });
 
