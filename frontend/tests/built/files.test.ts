@@ -11,13 +11,15 @@ function listFiles(dir: string): string[] {
 
 describe("the built dist", () => {
   it("holds exactly the page, one style sheet, the main script and the core and event modules", () => {
-    const files = listFiles(distDir).sort();
-    expect(files).toHaveLength(5);
-    expect(files).toEqual([
-      expect.stringMatching(/^assets\/core-[\w-]{8}\.js$/),
-      expect.stringMatching(/^assets\/event-[\w-]{8}\.js$/),
-      expect.stringMatching(/^assets\/index-[\w-]{8}\.css$/),
-      expect.stringMatching(/^assets\/index-[\w-]{8}\.js$/),
+    // Each built name is its source's name and an eight-character content hash.
+    const kinds = listFiles(distDir)
+      .map((file) => file.replace(/-[\w-]{8}\.(js|css)$/, "-HASH.$1"))
+      .sort();
+    expect(kinds).toEqual([
+      "assets/core-HASH.js",
+      "assets/event-HASH.js",
+      "assets/index-HASH.css",
+      "assets/index-HASH.js",
       "index.html",
     ]);
   });
