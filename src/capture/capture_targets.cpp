@@ -1,7 +1,5 @@
 #include "capture/capture_targets.hpp"
 
-#include <algorithm>
-
 #include "capture/foreground_window.hpp"
 
 namespace zv::capture {
@@ -29,14 +27,8 @@ std::vector<model::WindowInfo> list_capture_windows(const platform::DesktopWindo
     return list;
 }
 
-std::optional<std::uint64_t> find_desktop_view_window(std::span<const platform::DesktopWindow> top_level) {
-    const auto view = std::ranges::find_if(top_level, &platform::DesktopWindow::desktop_view);
-    if (view == top_level.end()) return std::nullopt;
-    return view->handle;
-}
-
 bool set_desktop_icons_visible(platform::DesktopWindows& windows, bool visible) {
-    const auto view = find_desktop_view_window(windows.top_level_windows());
+    const auto view = windows.desktop_icon_view();
     if (!view) return false;
     windows.set_window_shown(*view, visible);
     return true;

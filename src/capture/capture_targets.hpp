@@ -1,8 +1,6 @@
 #pragma once
 // The windows offered as capture targets, and the desktop clean mode that hides the desktop's icons.
 
-#include <optional>
-#include <span>
 #include <vector>
 
 #include "model/command_results.hpp"
@@ -16,9 +14,6 @@ void enum_capture_window(const platform::DesktopWindows& windows, const platform
 
 // Every window that enum_capture_window offers, the topmost first.
 std::vector<model::WindowInfo> list_capture_windows(const platform::DesktopWindows& windows);
-
-// The first of `top_level` that shows the desktop's icons.
-std::optional<std::uint64_t> find_desktop_view_window(std::span<const platform::DesktopWindow> top_level);
 
 // Shows or hides the desktop's icon view; false when the desktop has none.
 bool set_desktop_icons_visible(platform::DesktopWindows& windows, bool visible);

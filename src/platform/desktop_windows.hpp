@@ -23,7 +23,6 @@ struct DesktopWindow {
     std::string title;                // UTF-8 as the window holds it; empty when it has none
     std::optional<WindowRect> rect;   // none when it cannot be read
     std::uint32_t process_id = 0;     // 0 when the window does not tell
-    bool desktop_view = false;        // the window that shows the desktop's icons
     bool operator==(const DesktopWindow&) const = default;
 };
 
@@ -34,6 +33,8 @@ public:
     virtual std::optional<DesktopWindow> foreground_window() const = 0;
     // Every top-level window, the topmost first.
     virtual std::vector<DesktopWindow> top_level_windows() const = 0;
+    // The window that shows the desktop's icons, shown or hidden; none when the desktop has none.
+    virtual std::optional<std::uint64_t> desktop_icon_view() const = 0;
     // The full path of the program a process runs; none when it cannot be read.
     virtual std::optional<std::string> process_image_path(std::uint32_t process_id) const = 0;
     // Shows or hides a window.

@@ -11,8 +11,7 @@ namespace {
 
 platform::DesktopWindow window(std::uint64_t handle, std::string title, std::uint32_t width, std::uint32_t height,
                                std::uint32_t pid = 0) {
-    return platform::DesktopWindow{handle, true, std::move(title), platform::WindowRect{-5, 7, width, height}, pid,
-                                   false};
+    return platform::DesktopWindow{handle, true, std::move(title), platform::WindowRect{-5, 7, width, height}, pid};
 }
 
 class CaptureTargetsTest : public testing::Test {
@@ -71,9 +70,8 @@ TEST_F(CaptureTargetsTest, DesktopIconsAreHiddenAndShownWhenTheDesktopHasAnIconV
     EXPECT_FALSE(set_desktop_icons_visible(desktop, false));
     EXPECT_TRUE(desktop.shown_calls.empty());
 
-    auto view = window(2, "Desktop", 1920, 1080);
-    view.desktop_view = true;
-    desktop.windows.push_back(view);
+    desktop.windows.push_back(window(2, "Desktop", 1920, 1080));
+    desktop.icon_view = 2;
     EXPECT_TRUE(set_desktop_icons_visible(desktop, false));
     EXPECT_TRUE(set_desktop_icons_visible(desktop, false));
     EXPECT_TRUE(set_desktop_icons_visible(desktop, true));

@@ -1,6 +1,6 @@
 #pragma once
 // A desktop described by the test: its windows (topmost first), the one in the foreground and the
-// programs of its processes. Showing or hiding a window is recorded and changes its visibility.
+// programs of its processes, and its icon view. Showing or hiding a window is recorded and changes its visibility.
 
 #include <map>
 #include <utility>
@@ -14,11 +14,13 @@ class FakeDesktopWindows final : public platform::DesktopWindows {
 public:
     std::optional<platform::DesktopWindow> foreground;
     std::vector<platform::DesktopWindow> windows;
+    std::optional<std::uint64_t> icon_view;
     std::map<std::uint32_t, std::string> process_paths;
     std::vector<std::pair<std::uint64_t, bool>> shown_calls;
 
     std::optional<platform::DesktopWindow> foreground_window() const override { return foreground; }
     std::vector<platform::DesktopWindow> top_level_windows() const override { return windows; }
+    std::optional<std::uint64_t> desktop_icon_view() const override { return icon_view; }
     std::optional<std::string> process_image_path(std::uint32_t process_id) const override {
         const auto found = process_paths.find(process_id);
         if (found == process_paths.end()) return std::nullopt;

@@ -95,9 +95,12 @@ public:
         }
         info.title = title(window);
         info.process_id = static_cast<std::uint32_t>(first_item(window, kWmPid, XA_CARDINAL).value_or(0));
-        const auto types = items(window, kWindowType, XA_ATOM);
-        info.desktop_view = std::ranges::find(types, atoms_[kTypeDesktop]) != types.end();
         return info;
+    }
+
+    bool is_desktop_type(Window window) const {
+        const auto types = items(window, kWindowType, XA_ATOM);
+        return std::ranges::find(types, atoms_[kTypeDesktop]) != types.end();
     }
 
     // The ancestor of `window` that is a child of the root window; none for the root itself.
@@ -113,12 +116,12 @@ public:
         return std::nullopt;
     }
 
-    // Children of the root window, bottom of the stacking order first.
-    std::vector<unsigned long> root_children() const {
+    // Children of `window` (the root window by default), bottom of the stacking order first.
+    std::vector<unsigned long> children(std::optional<Window> window = std::nullopt) const {
         Window root = 0, parent = 0, *children = nullptr;
         unsigned count = 0;
         std::vector<unsigned long> result;
-        if (XQueryTree(display(), root_, &root, &parent, &children, &count) && children) {
+        if (XQueryTree(display(), window.value_or(root_), &root, &parent, &children, &count) && children) {
             result.assign(children, children + count);
         }
         if (children) XFree(children);
@@ -161,6 +164,15 @@ private:
     std::array<Atom, kAtomCount> atoms_{};
 };
 
+// The desktop-type window that is `top_level` or one of its direct children.
+std::optional<std::uint64_t> find_desktop_view_window(const X11Session& session, Window top_level) {
+    if (session.is_desktop_type(top_level)) return top_level;
+    for (Window child : session.children(top_level)) {
+        if (session.is_desktop_type(child)) return child;
+    }
+    return std::nullopt;
+}
+
 }  // namespace
 
 std::optional<DesktopWindow> X11DesktopWindows::foreground_window() const {
@@ -181,11 +193,21 @@ std::vector<DesktopWindow> X11DesktopWindows::top_level_windows() const {
     X11Session session;
     if (!session.connected()) return {};
     auto stacking = session.items(session.root(), kClientListStacking, XA_WINDOW);
-    if (stacking.empty()) stacking = session.root_children();
+    if (stacking.empty()) stacking = session.children();
     std::vector<DesktopWindow> windows;
     windows.reserve(stacking.size());
     for (auto it = stacking.rbegin(); it != stacking.rend(); ++it) windows.push_back(session.describe(*it));
     return windows;
+}
+
+std::optional<std::uint64_t> X11DesktopWindows::desktop_icon_view() const {
+    X11Session session;
+    if (!session.connected()) return std::nullopt;
+    // The whole tree, not the window manager's list: a hidden view drops out of that list.
+    for (Window top_level : session.children()) {
+        if (auto view = find_desktop_view_window(session, top_level)) return view;
+    }
+    return std::nullopt;
 }
 
 std::optional<std::string> X11DesktopWindows::process_image_path(std::uint32_t process_id) const {

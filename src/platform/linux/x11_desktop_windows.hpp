@@ -13,10 +13,12 @@ public:
     std::optional<DesktopWindow> foreground_window() const override;
     // The window manager's stacking list; without one, the children of the root window.
     std::vector<DesktopWindow> top_level_windows() const override;
+    // A window of the desktop type among the children of the root window or their own children
+    // (where a window manager frames it), mapped or not; a plain X session has none.
+    std::optional<std::uint64_t> desktop_icon_view() const override;
     // The target of /proc/<id>/exe.
     std::optional<std::string> process_image_path(std::uint32_t process_id) const override;
-    // Maps or unmaps the window. The icon view is a window of the desktop type (a plain X session
-    // has none).
+    // Maps or unmaps the window.
     void set_window_shown(std::uint64_t handle, bool shown) override;
 };
 

@@ -167,10 +167,17 @@ TEST(X11DesktopWindows, ThePlainSessionHasNoIconViewButADesktopTypeWindowIsOne) 
     platform::X11DesktopWindows windows;
     EXPECT_FALSE(set_desktop_icons_visible(windows, false));
 
-    const Window desktop = client.make_window(0, 0, 800, 600, "Desktop", 0);
+    // The view sits in a window manager's frame, and the manager's client list leaves it out once
+    // it is hidden: it is still found to be shown again.
+    const Window frame = client.make_window(0, 0, 800, 600, "", 0);
+    const Window desktop = XCreateSimpleWindow(client.display(), frame, 0, 0, 800, 600, 0, 0, 0);
     const Atom desktop_type = XInternAtom(client.display(), "_NET_WM_WINDOW_TYPE_DESKTOP", False);
     client.set_property(desktop, "_NET_WM_WINDOW_TYPE", XA_ATOM, 32, &desktop_type, 1);
+    XSelectInput(client.display(), desktop, StructureNotifyMask);
     client.show(desktop);
+    client.show(frame);
+    const Window root = DefaultRootWindow(client.display());
+    client.set_property(root, "_NET_CLIENT_LIST_STACKING", XA_WINDOW, 32, &frame, 1);
     const auto map_state = [&] {
         XWindowAttributes attributes{};
         XGetWindowAttributes(client.display(), desktop, &attributes);
@@ -181,6 +188,8 @@ TEST(X11DesktopWindows, ThePlainSessionHasNoIconViewButADesktopTypeWindowIsOne) 
     EXPECT_TRUE(set_desktop_icons_visible(windows, false));
     EXPECT_TRUE(set_desktop_icons_visible(windows, true));
     EXPECT_EQ(map_state(), IsViewable);
+    XDeleteProperty(client.display(), root, XInternAtom(client.display(), "_NET_CLIENT_LIST_STACKING", False));
+    XSync(client.display(), False);
 }
 
 // Presses and clicks go to a focused window of the test, as they would to an application.
