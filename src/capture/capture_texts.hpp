@@ -1,5 +1,5 @@
 #pragma once
-// Fixed texts of the recorder's input hooks and window rules.
+// Fixed texts of the recorder's input hooks, window rules and control lookups.
 
 #include <string_view>
 
@@ -31,7 +31,20 @@ inline constexpr std::string_view kWindowHandlePrefix = "hwnd-";
 inline constexpr std::string_view kPrivateTitleMarkersAscii[] = {"inprivate", "incognito", "private browsing"};
 inline constexpr std::string_view kPrivateTitleMarkers[] = {"シークレット", "プライベート"};
 
+// Words for the kinds of control under the pointer or in focus; every other kind is "Element".
+inline constexpr std::string_view kButton = "Button";
+inline constexpr std::string_view kCheckBox = "CheckBox";
+inline constexpr std::string_view kComboBox = "ComboBox";
+inline constexpr std::string_view kEdit = "Edit";
+inline constexpr std::string_view kHyperlink = "Hyperlink";
+inline constexpr std::string_view kListItem = "ListItem";
+inline constexpr std::string_view kMenuItem = "MenuItem";
+inline constexpr std::string_view kTabItem = "TabItem";
+inline constexpr std::string_view kText = "Text";
+inline constexpr std::string_view kDocument = "Document";
+inline constexpr std::string_view kElement = "Element";
+
 // Control kinds that take free text.
-inline constexpr std::string_view kTextControlKinds[] = {"Edit", "Document"};
+inline constexpr std::string_view kTextControlKinds[] = {kEdit, kDocument};
 
 }  // namespace zv::capture::texts
