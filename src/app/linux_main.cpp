@@ -1,10 +1,12 @@
 #include "app/linux_main.hpp"
 
 #include <iostream>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "app/start.hpp"
+#include "platform/linux/accessibility.hpp"
 #include "platform/linux/clock.hpp"
 #include "platform/linux/data_protection.hpp"
 #include "platform/linux/displays.hpp"
@@ -31,7 +33,7 @@ int run_with_headless_host(int argc, char** argv) {
     const std::vector<std::string> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
     return run(shell,
                commands::PlatformServices{registry, environment, data_protection, processes, clock, displays, input,
-                                         windows},
+                                          windows, std::make_shared<platform::LinuxAccessibility>()},
                arguments, std::cerr);
 }
 

@@ -12,6 +12,7 @@
 #include "commands/locked.hpp"
 #include "exporter/privacy_token.hpp"
 #include "model/settings.hpp"
+#include "platform/accessibility.hpp"
 #include "platform/clock.hpp"
 #include "platform/data_protection.hpp"
 #include "platform/desktop_windows.hpp"
@@ -38,6 +39,8 @@ struct PlatformServices {
     const platform::Displays& displays;
     platform::InputSource& input;
     platform::DesktopWindows& windows;
+    // Shared: a control lookup that outlives its caller's wait still uses it.
+    std::shared_ptr<const platform::Accessibility> accessibility;
 };
 
 using exporter::PrivacyTokenEntry;

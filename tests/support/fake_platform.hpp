@@ -1,7 +1,10 @@
 #pragma once
 // Every fake platform service in one place, handed to the application as its platform services.
 
+#include <memory>
+
 #include "commands/app_state.hpp"
+#include "support/fake_accessibility.hpp"
 #include "support/fake_clock.hpp"
 #include "support/fake_data_protection.hpp"
 #include "support/fake_desktop_windows.hpp"
@@ -15,7 +18,8 @@ namespace zv::test {
 
 struct FakePlatform {
     commands::PlatformServices services() {
-        return commands::PlatformServices{registry, environment, protection, processes, clock, displays, input, windows};
+        return commands::PlatformServices{registry, environment, protection, processes, clock, displays, input, windows,
+                                          accessibility};
     }
 
     FakeRegistry registry;
@@ -26,6 +30,7 @@ struct FakePlatform {
     FakeDisplays displays;
     FakeInputSource input;
     FakeDesktopWindows windows;
+    std::shared_ptr<FakeAccessibility> accessibility = std::make_shared<FakeAccessibility>();
 };
 
 }  // namespace zv::test
