@@ -83,6 +83,9 @@ std::optional<AccessibleElement> with_connection(Read read) {
     if (!bus.ready()) {
         return std::nullopt;
     }
+    // Changes announced since the last call update libatspi's cache before it is read, and what
+    // this call leaves queued is run before the next caller comes.
+    bus.drain();
     std::optional<AccessibleElement> element = read();
     bus.drain();
     return element;
