@@ -6,15 +6,12 @@ namespace {
 
 constexpr char32_t kReplacement = 0xFFFD;
 
-struct Decoded {
-    char32_t code_point;  // kReplacement when invalid
-    std::size_t length;   // bytes consumed: the sequence, or its maximal invalid prefix (at least 1)
-    bool valid;
-};
+bool is_high_surrogate(char16_t u) { return u >= 0xD800 && u <= 0xDBFF; }
+bool is_low_surrogate(char16_t u) { return u >= 0xDC00 && u <= 0xDFFF; }
 
-// Decodes the sequence at `i`. An invalid sequence consumes its longest prefix that could still
-// have begun a valid one, so each error yields exactly one replacement character.
-Decoded decode_at(std::string_view s, std::size_t i) {
+}  // namespace
+
+Utf8Char decode_utf8_at(std::string_view s, std::size_t i) {
     const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(s[k]); };
     const unsigned char lead = byte(i);
     if (lead < 0x80) return {lead, 1, true};
@@ -44,11 +41,6 @@ Decoded decode_at(std::string_view s, std::size_t i) {
     return {cp, need + 1, true};
 }
 
-bool is_high_surrogate(char16_t u) { return u >= 0xD800 && u <= 0xDBFF; }
-bool is_low_surrogate(char16_t u) { return u >= 0xDC00 && u <= 0xDFFF; }
-
-}  // namespace
-
 void append_utf8(std::string& out, char32_t cp) {
     if (cp < 0x80) {
         out.push_back(static_cast<char>(cp));
@@ -77,7 +69,7 @@ std::string_view trim_unicode_whitespace(std::string_view text) {
     std::size_t begin = text.size();
     std::size_t end = 0;
     for (std::size_t i = 0; i < text.size();) {
-        const Decoded d = decode_at(text, i);
+        const Utf8Char d = decode_utf8_at(text, i);
         if (!(d.valid && is_unicode_whitespace(d.code_point))) {
             if (begin == text.size()) begin = i;
             end = i + d.length;
@@ -91,7 +83,7 @@ std::string utf8_lossy(std::string_view bytes) {
     std::string out;
     out.reserve(bytes.size());
     for (std::size_t i = 0; i < bytes.size();) {
-        const Decoded d = decode_at(bytes, i);
+        const Utf8Char d = decode_utf8_at(bytes, i);
         if (d.valid) {
             out.append(bytes.substr(i, d.length));
         } else {
@@ -124,7 +116,7 @@ std::u16string utf8_to_utf16(std::string_view text) {
     std::u16string out;
     out.reserve(text.size());
     for (std::size_t i = 0; i < text.size();) {
-        const Decoded d = decode_at(text, i);
+        const Utf8Char d = decode_utf8_at(text, i);
         if (d.code_point >= 0x10000) {
             const char32_t v = d.code_point - 0x10000;
             out.push_back(static_cast<char16_t>(0xD800 + (v >> 10)));
@@ -141,7 +133,7 @@ std::u32string utf8_to_utf32(std::string_view text) {
     std::u32string out;
     out.reserve(text.size());
     for (std::size_t i = 0; i < text.size();) {
-        const Decoded d = decode_at(text, i);
+        const Utf8Char d = decode_utf8_at(text, i);
         out.push_back(d.code_point);
         i += d.length;
     }

@@ -8,6 +8,17 @@
 
 namespace zv::util {
 
+// One character read from UTF-8 text.
+struct Utf8Char {
+    char32_t code_point;  // U+FFFD when invalid
+    std::size_t length;   // bytes consumed: the sequence, or its maximal invalid prefix (at least 1)
+    bool valid;
+};
+
+// The character that begins at byte `i` (< text.size()). An invalid sequence consumes its longest
+// prefix that could still have begun a valid one, so each error yields exactly one replacement.
+Utf8Char decode_utf8_at(std::string_view text, std::size_t i);
+
 // The Unicode White_Space property (tab to carriage return, space, NEL, NBSP, the Unicode spaces,
 // line and paragraph separators, ideographic space).
 bool is_unicode_whitespace(char32_t c);

@@ -1,0 +1,152 @@
+#include "capture/step_sentences.hpp"
+
+#include <algorithm>
+
+#include "util/unicode_text.hpp"
+
+namespace zv::capture {
+
+namespace {
+
+enum class ClickKind { Click = 0, RightClick = 1, DoubleClick = 2 };
+
+ClickKind click_kind(std::string_view action_type) {
+    if (action_type == kRightClickAction) return ClickKind::RightClick;
+    if (action_type == kDoubleClickAction) return ClickKind::DoubleClick;
+    return ClickKind::Click;
+}
+
+std::size_t index_of(ClickKind kind) { return static_cast<std::size_t>(kind); }
+
+bool is_non_blank(const std::optional<std::string>& text) {
+    return text && !util::trim_unicode_whitespace(*text).empty();
+}
+
+// Replaces every occurrence of `placeholder`; inserted text is not searched again.
+void replace_all(std::string& text, std::string_view placeholder, std::string_view value) {
+    for (std::size_t at = text.find(placeholder); at != std::string::npos;
+         at = text.find(placeholder, at + value.size())) {
+        text.replace(at, placeholder.size(), value);
+    }
+}
+
+std::string_view target_template(const StepTemplateSet& set, ClickKind kind) {
+    switch (kind) {
+        case ClickKind::RightClick: return set.right_click_target;
+        case ClickKind::DoubleClick: return set.double_click_target;
+        case ClickKind::Click: break;
+    }
+    return set.click_target;
+}
+
+std::string_view position_template(const StepTemplateSet& set, ClickKind kind) {
+    switch (kind) {
+        case ClickKind::RightClick: return set.right_click_position;
+        case ClickKind::DoubleClick: return set.double_click_position;
+        case ClickKind::Click: break;
+    }
+    return set.click_position;
+}
+
+std::string_view japanese_kind_word(const std::optional<std::string>& control_type) {
+    if (!control_type) return kJapaneseDefaultKindWord;
+    const auto found = std::ranges::find(kJapaneseKindWords, *control_type, &ControlKindWord::control_type);
+    return found == kJapaneseKindWords.end() ? kJapaneseDefaultKindWord : found->japanese;
+}
+
+std::string describe_english_click(ClickKind kind, std::string_view window_title,
+                                   const std::optional<std::string>& element_name,
+                                   const std::optional<std::string>& control_type, std::int32_t x, std::int32_t y) {
+    std::string sentence(kEnglishClickVerbs[index_of(kind)]);
+    if (is_non_blank(element_name)) {
+        sentence.append(kEnglishTheOpen).append(*element_name).append("] ");
+        sentence.append(control_type ? std::string_view(*control_type) : kEnglishDefaultKindWord);
+    } else {
+        sentence.append(kEnglishPositionOpen).append(std::to_string(x)).append(", ");
+        sentence.append(std::to_string(y)).append(")");
+    }
+    return sentence.append(kEnglishIn).append(window_title).append(".");
+}
+
+std::string describe_japanese_click(ClickKind kind, std::string_view window_title,
+                                    const std::optional<std::string>& element_name,
+                                    const std::optional<std::string>& control_type, std::int32_t x, std::int32_t y) {
+    std::string sentence(window_title);
+    if (is_non_blank(element_name)) {
+        sentence.append(kJapaneseOf).append("[").append(*element_name).append("] ");
+        sentence.append(japanese_kind_word(control_type));
+    } else {
+        sentence.append(kJapaneseOf).append("(").append(std::to_string(x)).append(", ").append(std::to_string(y)).append(")");
+        sentence.append(kJapanesePosition);
+    }
+    return sentence.append(kJapaneseVerbEndings[index_of(kind)]).append(kJapaneseFullStop);
+}
+
+}  // namespace
+
+const StepTemplateSet& lookup_step_templates(std::string_view language) {
+    const auto found = std::ranges::find(kLanguageTemplates, language, &LanguageTemplates::tag);
+    return found == kLanguageTemplates.end() ? kEnglishTemplates : found->set;
+}
+
+std::string describe_key_press(std::string_view language, std::string_view key_name) {
+    std::string sentence(lookup_step_templates(language).key_press);
+    replace_all(sentence, kKeyPlaceholder, key_name);
+    return sentence;
+}
+
+std::string describe_click(std::string_view language, std::string_view action_type, std::string_view window_title,
+                           const std::optional<std::string>& element_name,
+                           const std::optional<std::string>& control_type, std::int32_t x, std::int32_t y) {
+    const ClickKind kind = click_kind(action_type);
+    if (language == kAmericanEnglishTag) {
+        return describe_english_click(kind, window_title, element_name, control_type, x, y);
+    }
+    if (language == kJapaneseTag) {
+        return describe_japanese_click(kind, window_title, element_name, control_type, x, y);
+    }
+    return fill_click_template(language, action_type, window_title, element_name, x, y);
+}
+
+std::string fill_click_template(std::string_view language, std::string_view action_type,
+                                std::string_view window_title, const std::optional<std::string>& target,
+                                std::int32_t x, std::int32_t y) {
+    const StepTemplateSet& set = lookup_step_templates(language);
+    const ClickKind kind = click_kind(action_type);
+    if (is_non_blank(target)) {
+        std::string sentence(target_template(set, kind));
+        replace_all(sentence, kWindowPlaceholder, window_title);
+        replace_all(sentence, kTargetPlaceholder, *target);
+        return sentence;
+    }
+    std::string sentence(position_template(set, kind));
+    replace_all(sentence, kWindowPlaceholder, window_title);
+    replace_all(sentence, kXPlaceholder, std::to_string(x));
+    replace_all(sentence, kYPlaceholder, std::to_string(y));
+    return sentence;
+}
+
+std::string fill_typing_template(std::string_view language, std::string_view window_title,
+                                 const std::optional<std::string>& target, std::string_view typed_text) {
+    std::string sentence(lookup_step_templates(language).typing);
+    replace_all(sentence, kWindowPlaceholder, window_title);
+    replace_all(sentence, kTargetPlaceholder, is_non_blank(target) ? std::string_view(*target) : kDefaultTypingTarget);
+    replace_all(sentence, kTextPlaceholder, typed_text);
+    return sentence;
+}
+
+std::string describe_labelled_click(std::string_view language, std::string_view action_type,
+                                    std::string_view label) {
+    const ClickKind kind = click_kind(action_type);
+    const std::string_view trimmed = util::trim_unicode_whitespace(label);
+    if (language == kAmericanEnglishTag) {
+        return std::string(kEnglishLabelVerbs[index_of(kind)]).append(" [").append(trimmed).append("].");
+    }
+    return std::string(kJapaneseQuoteOpen)
+        .append(trimmed)
+        .append(kJapaneseQuoteClose)
+        .append(kJapaneseVerbEndings[index_of(kind)])
+        .append(kJapaneseFullStop);
+}
+
+}  // namespace zv::capture

@@ -1,0 +1,39 @@
+#pragma once
+// The instruction sentence of each recorded step, in the guide's language: clicks, key presses and
+// typed text. Pure functions; each always returns a sentence.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "capture/step_sentence_texts.hpp"
+
+namespace zv::capture {
+
+// The set of a language tag ("ja-JP", ...) by exact match; the English set for every other tag.
+const StepTemplateSet& lookup_step_templates(std::string_view language);
+
+std::string describe_key_press(std::string_view language, std::string_view key_name);
+
+// `action_type` is the recorder's action text: "right_click" and "double_click" choose those forms,
+// every other text a plain click. Japanese and American English name the element's kind.
+std::string describe_click(std::string_view language, std::string_view action_type, std::string_view window_title,
+                           const std::optional<std::string>& element_name,
+                           const std::optional<std::string>& control_type, std::int32_t x, std::int32_t y);
+
+// The click template of the language: on the target when it is non-blank, otherwise at (x, y).
+std::string fill_click_template(std::string_view language, std::string_view action_type,
+                                std::string_view window_title, const std::optional<std::string>& target,
+                                std::int32_t x, std::int32_t y);
+
+// A blank target is written as "TextBox".
+std::string fill_typing_template(std::string_view language, std::string_view window_title,
+                                 const std::optional<std::string>& target, std::string_view typed_text);
+
+// The short sentence of a click on an element whose label was read from the picture. Only American
+// English has its own wording; every other language gets the Japanese one.
+std::string describe_labelled_click(std::string_view language, std::string_view action_type,
+                                    std::string_view label);
+
+}  // namespace zv::capture
