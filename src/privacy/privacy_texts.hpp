@@ -1,0 +1,35 @@
+#pragma once
+// Fixed texts of text recognition and personal-data detection.
+
+#include <array>
+#include <string_view>
+
+namespace zv::privacy {
+
+// Recognition failures, in the order of the steps that produce them. The prefixed ones are
+// followed by the engine's own description of the error.
+inline constexpr std::string_view kImageDecodeFailed = "画像の読み込みに失敗しました。";
+inline constexpr std::string_view kLanguagePackMissing =
+    "Windows の OCR 言語パックが見つかりません。「設定 → 時刻と言語 → 言語と地域」から日本語または英語の言語パックを追加してください。";
+inline constexpr std::string_view kBufferFailedPrefix = "OCRバッファ作成失敗: ";
+inline constexpr std::string_view kBitmapFailedPrefix = "OCRビットマップ変換失敗: ";
+inline constexpr std::string_view kRunFailedPrefix = "OCR実行失敗: ";
+inline constexpr std::string_view kResultFailedPrefix = "OCR結果取得失敗: ";
+
+// Finding ids are this prefix and a running number counted per scanned picture.
+inline constexpr std::string_view kFindingIdPrefix = "pf-";
+
+// Removed from both ends of a recognised word before it is classified. Parentheses are not among
+// them: a bracketed telephone number is a token of its own.
+inline constexpr std::array<std::string_view, 18> kTokenPunctuation = {
+    "!", "\"", "'", ",", ";", "<", ">", "?", "[", "]", "{", "}", "、", "。", "「", "」", "【", "】",
+};
+inline constexpr std::array<std::string_view, 2> kTokenBrackets = {"(", ")"};
+// A label before one of these ("TEL:", "メール：") is cut off to give a further token.
+inline constexpr std::array<std::string_view, 2> kLabelSeparators = {":", "："};
+
+// A label read from a picture keeps at most this many characters; a longer one ends in the ellipsis.
+inline constexpr std::size_t kMaxLabelCharacters = 31;
+inline constexpr std::string_view kLabelEllipsis = "…";
+
+}  // namespace zv::privacy

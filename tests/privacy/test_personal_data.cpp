@@ -1,0 +1,137 @@
+#include "privacy/personal_data.hpp"
+
+#include <gtest/gtest.h>
+
+#include "privacy/pii_rules.hpp"
+#include "privacy/word_tokens.hpp"
+
+namespace zv::privacy {
+namespace {
+
+using model::PiiKind;
+
+// Word i of line l lies at x = 100·i, y = 40·l, 80 × 20 pixels, so a run's rectangle shows which
+// words it covers.
+std::vector<OcrWordLine> layout(const std::vector<std::vector<std::string>>& texts) {
+    std::vector<OcrWordLine> lines;
+    for (std::size_t l = 0; l < texts.size(); ++l) {
+        OcrWordLine& line = lines.emplace_back();
+        for (std::size_t i = 0; i < texts[l].size(); ++i) {
+            line.push_back({texts[l][i], {100.0 * i, 40.0 * l, 80, 20}});
+        }
+    }
+    return lines;
+}
+
+struct Expected {
+    PiiKind kind;
+    std::size_t line, first, last;  // the words the finding covers
+    model::Rect rect() const { return {100.0 * first, 40.0 * line, 100.0 * (last - first) + 80, 20}; }
+};
+
+TEST(PersonalData, FindsEachKindInWordsAndRunsOfWords) {
+    const struct {
+        const char* name;
+        std::vector<std::vector<std::string>> lines;
+        std::vector<Expected> found;
+    } cases[] = {
+        {"bracketed phone word", {{"Tel", "(012-345-6789)"}}, {{PiiKind::Phone, 0, 1, 1}}},
+        {"ten digits without separator", {{"0123456789"}}, {}},
+        {"phone split into two words", {{"call", "012", "3456789", "now"}}, {{PiiKind::Phone, 0, 1, 2}}},
+        {"full-width digits and dashes", {{"０１２－３４５６－７８９０"}}, {{PiiKind::Phone, 0, 0, 0}}},
+        {"label before a colon", {{"TEL:012-3456-7890", "ＦＡＸ：03-1234-5678"}},
+         {{PiiKind::Phone, 0, 0, 0}, {PiiKind::Phone, 0, 1, 1}}},
+        {"my number in three groups", {{"1234", "5678", "9018"}}, {{PiiKind::MyNumber, 0, 0, 2}}},
+        {"wrong check digit is a phone", {{"1234", "5678", "9012"}}, {{PiiKind::Phone, 0, 0, 2}}},
+        {"card across four words", {{"No.", "4111", "1111", "1111", "1111"}}, {{PiiKind::CreditCard, 0, 1, 4}}},
+        // Sixteen digits failing Luhn: the first three words are tried next and the last stays clear.
+        {"failed card, my number in front", {{"4111", "1111", "1111", "1112"}}, {{PiiKind::MyNumber, 0, 0, 2}}},
+        {"failed card, phone in front", {{"1234", "5678", "9012", "3456"}}, {{PiiKind::Phone, 0, 0, 2}}},
+        {"IBAN in six words", {{"GB82", "WEST", "1234", "5698", "7654", "32"}}, {{PiiKind::Iban, 0, 0, 5}}},
+        {"IBAN in one word", {{"IBAN", "GB82WEST12345698765432"}}, {{PiiKind::Iban, 0, 1, 1}}},
+        {"IBAN in small letters", {{"gb82", "west", "1234", "5698", "7654", "32"}}, {{PiiKind::Phone, 0, 2, 5}}},
+        {"IPv4 addresses", {{"192.168.0.1", "256.1.1.1", "1.2.3", "+1.+2.+3.+4"}},
+         {{PiiKind::IpAddress, 0, 0, 0}, {PiiKind::IpAddress, 0, 3, 3}}},
+        {"e-mail forms", {{"mail", "taro@example.com.", "a@b.c", "a@example.c0m", "a@b@example.com", "「x@ab.jp」"}},
+         {{PiiKind::Email, 0, 1, 1}, {PiiKind::Email, 0, 5, 5}}},
+        // Runs neither cross lines nor take in a word that already gave a finding.
+        {"runs stay inside a line", {{"012"}, {"3456789"}}, {}},
+        {"runs skip used words", {{"012", "a@ex.com", "3456789"}}, {{PiiKind::Email, 0, 1, 1}}},
+        {"ids count over all lines", {{"taro@example.com"}, {"x", "03", "1234", "5678"}},
+         {{PiiKind::Email, 0, 0, 0}, {PiiKind::Phone, 1, 1, 3}}},
+    };
+    for (const auto& c : cases) {
+        const std::vector<model::PrivacyFinding> findings = detect_personal_data(layout(c.lines));
+        ASSERT_EQ(findings.size(), c.found.size()) << c.name;
+        for (std::size_t n = 0; n < findings.size(); ++n) {
+            EXPECT_EQ(findings[n].id, "pf-" + std::to_string(n + 1)) << c.name;
+            EXPECT_EQ(findings[n].kind, c.found[n].kind) << c.name << " #" << n;
+            EXPECT_EQ(findings[n].rect, c.found[n].rect()) << c.name << " #" << n;
+            EXPECT_EQ(findings[n].status, model::FindingStatus::Pending);
+            EXPECT_FALSE(findings[n].annotation_id);
+        }
+    }
+}
+
+TEST(PersonalData, RunRectangleIsTheBoundingBoxOfUnevenWords) {
+    const std::vector<OcrWordLine> lines = {{{"03", {10, 12, 20, 18}}, {"1234", {40, 8, 50, 30}},
+                                             {"5678", {100, 10, 0.25, 0.5}}}};
+    const auto findings = detect_personal_data(lines);
+    ASSERT_EQ(findings.size(), 1u);
+    EXPECT_EQ(findings[0].rect, (model::Rect{10, 8, 90.25, 30}));
+}
+
+TEST(PersonalData, TokensOfAWord) {
+    const struct {
+        const char* word;
+        std::vector<std::string> tokens;
+    } cases[] = {
+        {"【TEL:(03)1234-5678】。", {"TEL:(03)1234-5678", "(03)1234-5678"}},
+        {"((012-345-6789))", {"((012-345-6789))", "012-345-6789"}},
+        {"メール：　a@b.jp", {"メ-ル： a@b.jp", "a@b.jp"}},
+        {"x:y：(z)", {"x:y：(z)", "y：(z)", "(z)", "x:y：(z"}},
+        {"a:(b)", {"a:(b)", "(b)", "a:(b"}},
+        {"(a:b)", {"(a:b)", "b)", "a:b"}},
+        {"!?,", {}},
+        {"TEL:  ", {"TEL:  "}},
+    };
+    for (const auto& c : cases) EXPECT_EQ(split_ocr_word_tokens(c.word), c.tokens) << c.word;
+}
+
+TEST(PersonalData, FullWidthNormalisation) {
+    std::string out = "x";
+    normalize_fullwidth_text("０９ＡＺａｚ（）＋．＠－ー‐‑–—―−\u3000‒：，あ\xFF", out);
+    EXPECT_EQ(out, "x09AZaz()+.@-------- ‒：，あ\xFF");
+}
+
+TEST(PersonalData, CheckDigitRules) {
+    EXPECT_TRUE(is_iban("GB82 WEST 1234 5698 7654 32"));
+    EXPECT_TRUE(is_iban("GB82\tWEST\n12345698765432"));
+    EXPECT_FALSE(is_iban("GB82\vWEST12345698765432"));  // vertical tab is not stripped
+    EXPECT_FALSE(is_iban("GB83WEST12345698765432"));
+    EXPECT_FALSE(is_iban("GB82WEST1234569876543x"));
+    EXPECT_FALSE(is_iban("GB82WEST1234-5698765432"));
+    EXPECT_FALSE(is_iban("GB8212345"));  // too short
+
+    EXPECT_TRUE(is_my_number("1234-5678-9018"));
+    EXPECT_FALSE(is_my_number("123456789012"));
+    EXPECT_TRUE(is_my_number("000000000060"));  // remainder 1 gives check digit 0
+    EXPECT_FALSE(is_my_number("12345678901"));
+
+    EXPECT_TRUE(is_digit_group_text(" 1-"));
+    EXPECT_FALSE(is_digit_group_text(" -"));
+    EXPECT_FALSE(is_digit_group_text("1\t2"));
+    EXPECT_EQ(strip_ascii_whitespace(" a\tb\nc\fd\re\vf\u3000"), "abcde\vf\u3000");
+
+    EXPECT_EQ(classify_pii_token("4111 1111 1111 1111"), PiiKind::CreditCard);
+    EXPECT_EQ(classify_pii_token("4111111111111111"), PiiKind::CreditCard);
+    EXPECT_EQ(classify_pii_token("+819012345678"), PiiKind::Phone);
+    EXPECT_EQ(classify_pii_token("+81 90 1234 5678 90123"), std::nullopt);  // 16 digits
+    EXPECT_EQ(classify_pii_token("a b@example.com"), std::nullopt);
+    EXPECT_EQ(classify_pii_token("@example.com"), std::nullopt);
+    EXPECT_EQ(classify_pii_token("a@b.cd"), PiiKind::Email);
+    EXPECT_EQ(classify_pii_token("a@.cd"), std::nullopt);  // domain shorter than 4 bytes
+}
+
+}  // namespace
+}  // namespace zv::privacy
