@@ -1,0 +1,201 @@
+#include "platform/linux/tesseract_ocr.hpp"
+
+#include <omp.h>
+#include <tesseract/baseapi.h>
+#include <tesseract/resultiterator.h>
+
+#include <algorithm>
+#include <climits>
+#include <filesystem>
+#include <memory>
+
+#include "platform/linux/tesseract_texts.hpp"
+
+namespace zv::platform {
+
+namespace {
+
+namespace texts = tesseract_texts;
+
+struct TextDeleter {
+    void operator()(char* text) const { delete[] text; }
+};
+using TesseractText = std::unique_ptr<char[], TextDeleter>;
+
+// The language of one locale name such as "ja_JP.UTF-8" or "de_DE@euro"; none for "C" and unknowns.
+std::optional<std::string_view> tesseract_language(std::string_view locale) {
+    const std::string_view language = locale.substr(0, locale.find_first_of("_.@"));
+    if (language == texts::kChineseLocale) {
+        const std::size_t underscore = locale.find('_');
+        const std::string_view region =
+            underscore == std::string_view::npos ? "" : locale.substr(underscore + 1, 2);
+        return std::ranges::find(texts::kTraditionalChineseRegions, region) != texts::kTraditionalChineseRegions.end()
+                   ? texts::kTraditionalChinese
+                   : texts::kSimplifiedChinese;
+    }
+    const auto found = std::ranges::find(texts::kLocaleLanguages, language, &texts::LocaleLanguage::locale);
+    if (found == texts::kLocaleLanguages.end()) return std::nullopt;
+    return found->tesseract;
+}
+
+void add_unique(std::vector<std::string>& languages, std::string_view language) {
+    if (std::ranges::find(languages, language) == languages.end()) languages.emplace_back(language);
+}
+
+std::optional<std::string> current_locale(const Environment& environment) {
+    for (const std::string_view name : texts::kLocaleVariables) {
+        auto value = environment.variable(name);
+        if (value && !value->empty()) return value;
+    }
+    return std::nullopt;
+}
+
+std::filesystem::path data_dir(const Environment& environment) {
+    const auto configured = environment.variable(texts::kDataDirVariable);
+    return configured && !configured->empty() ? std::filesystem::path(*configured)
+                                              : std::filesystem::path(texts::kPackagedDataDir);
+}
+
+std::string joined(const std::vector<std::string>& languages) {
+    std::string out;
+    for (const std::string& language : languages) {
+        if (!out.empty()) out.append(texts::kLanguageJoiner);
+        out.append(language);
+    }
+    return out;
+}
+
+std::string installed_languages(const std::filesystem::path& dir, const std::vector<std::string>& wanted) {
+    std::vector<std::string> installed;
+    std::error_code error;
+    for (const std::string& language : wanted) {
+        if (std::filesystem::is_regular_file(dir / (language + std::string(texts::kDataFileSuffix)), error)) {
+            installed.push_back(language);
+        }
+    }
+    return joined(installed);
+}
+
+struct Engine {
+    std::string key;  // data folder and languages it was made for
+    std::unique_ptr<tesseract::TessBaseAPI> api;
+};
+
+Result<std::unique_ptr<tesseract::TessBaseAPI>, OcrError> new_engine(const std::string& dir,
+                                                                     const std::string& languages) {
+    // Tesseract splits its network layers over OpenMP threads that spin while they wait. On a busy
+    // machine that makes one recognition take minutes instead of a fraction of a second, and one
+    // thread gives the same text, so parallel regions are not opened at all.
+    omp_set_max_active_levels(0);
+    auto api = std::make_unique<tesseract::TessBaseAPI>();
+    api->SetVariable(texts::kDebugFileVariable, texts::kDiscardedOutput);
+    if (api->Init(dir.c_str(), languages.c_str(), tesseract::OEM_DEFAULT) != 0) {
+        return unexpected(OcrError{OcrStep::Engine, std::string(texts::kInitFailed) + languages});
+    }
+    return api;
+}
+
+// The engine of this thread, made on first use and remade only for other data or languages.
+Result<tesseract::TessBaseAPI*, OcrError> thread_engine(const std::string& dir, const std::string& languages) {
+    thread_local Engine engine;
+    const std::string key = dir + '\n' + languages;
+    if (!engine.api || engine.key != key) {
+        engine = {};
+        auto made = new_engine(dir, languages);
+        if (!made) return unexpected(std::move(made).error());
+        engine = {key, std::move(*made)};
+    }
+    return engine.api.get();
+}
+
+std::string line_text(const tesseract::ResultIterator& it) {
+    const TesseractText text(it.GetUTF8Text(tesseract::RIL_TEXTLINE));
+    std::string_view line = text ? text.get() : "";
+    while (line.ends_with('\n')) line.remove_suffix(1);
+    return std::string(line);
+}
+
+OcrWordBox word_box(const tesseract::ResultIterator& it) {
+    const TesseractText text(it.GetUTF8Text(tesseract::RIL_WORD));
+    OcrWordBox word{text ? text.get() : "", std::nullopt};
+    int left = 0, top = 0, right = 0, bottom = 0;
+    if (it.BoundingBox(tesseract::RIL_WORD, &left, &top, &right, &bottom)) {
+        word.box = OcrBox{static_cast<float>(left), static_cast<float>(top), static_cast<float>(right - left),
+                          static_cast<float>(bottom - top)};
+    }
+    return word;
+}
+
+std::vector<OcrTextLine> read_lines(tesseract::TessBaseAPI& api) {
+    std::vector<OcrTextLine> lines;
+    const std::unique_ptr<tesseract::ResultIterator> it(api.GetIterator());
+    if (!it || it->Empty(tesseract::RIL_WORD)) return lines;
+    do {
+        if (lines.empty() || it->IsAtBeginningOf(tesseract::RIL_TEXTLINE)) lines.push_back({line_text(*it), {}});
+        lines.back().words.push_back(word_box(*it));
+    } while (it->Next(tesseract::RIL_WORD));
+    return lines;
+}
+
+Result<void, OcrError> check_picture(const OcrPicture& picture) {
+    const std::uint64_t row_bytes = std::uint64_t{picture.width} * 4;
+    if (row_bytes * picture.height != picture.rgba.size()) {
+        return unexpected(OcrError{OcrStep::Buffer, std::string(texts::kPictureSizeMismatch)});
+    }
+    if (row_bytes > INT_MAX || picture.height > INT_MAX) {
+        return unexpected(OcrError{OcrStep::Buffer, std::string(texts::kPictureTooLarge)});
+    }
+    return {};
+}
+
+Result<std::vector<OcrTextLine>, OcrError> recognize_with(tesseract::TessBaseAPI& api, const OcrPicture& picture) {
+    const int width = static_cast<int>(picture.width);
+    api.SetImage(picture.rgba.data(), width, static_cast<int>(picture.height), 4, width * 4);
+    const int status = api.Recognize(nullptr);
+    std::vector<OcrTextLine> lines;
+    if (status == 0) lines = read_lines(api);
+    api.Clear();  // a reused engine keeps neither the picture nor its results
+    if (status != 0) return unexpected(OcrError{OcrStep::Recognize, std::string(texts::kRecognizeFailed)});
+    return lines;
+}
+
+}  // namespace
+
+std::vector<std::string> ocr_languages_for_locale(const Environment& environment) {
+    std::vector<std::string_view> named;
+    const std::string list = environment.variable(texts::kLanguageListVariable).value_or("");
+    for (std::string_view rest = list; !rest.empty();) {
+        const std::size_t colon = rest.find(':');
+        if (const auto language = tesseract_language(rest.substr(0, colon))) named.push_back(*language);
+        rest = colon == std::string_view::npos ? std::string_view{} : rest.substr(colon + 1);
+    }
+    const auto locale = current_locale(environment);
+    if (const auto language = locale ? tesseract_language(*locale) : std::nullopt) named.push_back(*language);
+    if (named.empty()) named.push_back(texts::kJapanese);
+
+    std::vector<std::string> languages{std::string(texts::kEnglish)};
+    for (const std::string_view language : named) add_unique(languages, language);
+    return languages;
+}
+
+TesseractOcr::TesseractOcr(const Environment& environment, EngineReuse reuse)
+    : data_dir_(data_dir(environment).string()),
+      languages_(installed_languages(data_dir_, ocr_languages_for_locale(environment))),
+      reuse_(reuse) {}
+
+Result<std::vector<OcrTextLine>, OcrError> TesseractOcr::recognize(const OcrPicture& picture) {
+    if (languages_.empty()) {
+        return unexpected(OcrError{OcrStep::Engine, std::string(texts::kNoLanguageData) + data_dir_});
+    }
+    if (auto checked = check_picture(picture); !checked) return unexpected(std::move(checked).error());
+    if (reuse_ == EngineReuse::PerThread) {
+        auto engine = thread_engine(data_dir_, languages_);
+        if (!engine) return unexpected(std::move(engine).error());
+        return recognize_with(**engine, picture);
+    }
+    auto engine = new_engine(data_dir_, languages_);
+    if (!engine) return unexpected(std::move(engine).error());
+    return recognize_with(**engine, picture);
+}
+
+}  // namespace zv::platform

@@ -1,0 +1,61 @@
+#include "platform/linux/tesseract_ocr.hpp"
+
+#include <gtest/gtest.h>
+
+#include "support/fake_environment.hpp"
+#include "support/temp_folder.hpp"
+
+namespace zv::platform {
+namespace {
+
+using Languages = std::vector<std::string>;
+
+TEST(TesseractOcr, LanguagesComeFromTheLocale) {
+    const struct {
+        std::map<std::string, std::string, std::less<>> variables;
+        Languages languages;
+    } cases[] = {
+        {{}, {"eng", "jpn"}},
+        {{{"LANG", "C.UTF-8"}}, {"eng", "jpn"}},
+        {{{"LANG", "POSIX"}, {"LANGUAGE", "xx"}}, {"eng", "jpn"}},
+        {{{"LANG", "ja_JP.UTF-8"}}, {"eng", "jpn"}},
+        {{{"LANG", "en_US.UTF-8"}}, {"eng"}},
+        {{{"LANG", "de_DE@euro"}}, {"eng", "deu"}},
+        {{{"LANG", "ja_JP.UTF-8"}, {"LC_MESSAGES", "fr_FR.UTF-8"}}, {"eng", "fra"}},
+        {{{"LC_ALL", "ko_KR.UTF-8"}, {"LC_MESSAGES", "fr_FR.UTF-8"}}, {"eng", "kor"}},
+        {{{"LC_ALL", ""}, {"LANG", "zh_TW.UTF-8"}}, {"eng", "chi_tra"}},
+        {{{"LANG", "zh_CN.UTF-8"}}, {"eng", "chi_sim"}},
+        {{{"LANGUAGE", "nb:sv:de:en_GB"}, {"LANG", "de_DE.UTF-8"}}, {"eng", "nor", "swe", "deu"}},
+    };
+    for (const auto& c : cases) {
+        test::FakeEnvironment environment;
+        environment.variables = c.variables;
+        EXPECT_EQ(ocr_languages_for_locale(environment), c.languages) << c.languages.back();
+    }
+}
+
+class TesseractOcrData : public test::TempFolderTest {};
+
+TEST_F(TesseractOcrData, UsesOnlyInstalledLanguagesAndFailsWithoutAny) {
+    test::FakeEnvironment environment;
+    environment.variables = {{"TESSDATA_PREFIX", dir_.string()}, {"LANG", "de_DE.UTF-8"}};
+    TesseractOcr none(environment);
+    EXPECT_EQ(none.languages(), "");
+    const std::vector<std::uint8_t> white(16 * 16 * 4, 255);
+    const auto failed = none.recognize({16, 16, white});
+    ASSERT_FALSE(failed);
+    EXPECT_EQ(failed.error().step, OcrStep::Engine);
+
+    environment.variables.erase("TESSDATA_PREFIX");
+    environment.variables["LANG"] = "ja_JP.UTF-8";
+    TesseractOcr installed(environment);
+    EXPECT_EQ(installed.languages(), "eng+jpn");
+    EXPECT_EQ(installed.recognize({16, 16, white}).value(), std::vector<OcrTextLine>{});
+
+    const auto mismatch = installed.recognize({16, 15, white});
+    ASSERT_FALSE(mismatch);
+    EXPECT_EQ(mismatch.error().step, OcrStep::Buffer);
+}
+
+}  // namespace
+}  // namespace zv::platform
