@@ -198,7 +198,7 @@ inline constexpr std::string_view kEnglishDefaultKindWord = "element";
 
 // Sentence pieces of the built-in wordings.
 inline constexpr std::string_view kEnglishTheOpen = " the [";
-inline constexpr std::string_view kEnglishPositionOpen = " position (";
+inline constexpr std::string_view kEnglishPosition = " position ";
 inline constexpr std::string_view kEnglishIn = " in ";
 inline constexpr std::string_view kJapaneseOf = " の ";
 inline constexpr std::string_view kJapanesePosition = " の位置";

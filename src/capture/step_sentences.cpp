@@ -48,6 +48,11 @@ std::string_view position_template(const StepTemplateSet& set, ClickKind kind) {
     return set.click_position;
 }
 
+// "(640, 380)"
+std::string coordinates(std::int32_t x, std::int32_t y) {
+    return "(" + std::to_string(x) + ", " + std::to_string(y) + ")";
+}
+
 std::string_view japanese_kind_word(const std::optional<std::string>& control_type) {
     if (!control_type) return kJapaneseDefaultKindWord;
     const auto found = std::ranges::find(kJapaneseKindWords, *control_type, &ControlKindWord::control_type);
@@ -62,8 +67,7 @@ std::string describe_english_click(ClickKind kind, std::string_view window_title
         sentence.append(kEnglishTheOpen).append(*element_name).append("] ");
         sentence.append(control_type ? std::string_view(*control_type) : kEnglishDefaultKindWord);
     } else {
-        sentence.append(kEnglishPositionOpen).append(std::to_string(x)).append(", ");
-        sentence.append(std::to_string(y)).append(")");
+        sentence.append(kEnglishPosition).append(coordinates(x, y));
     }
     return sentence.append(kEnglishIn).append(window_title).append(".");
 }
@@ -76,8 +80,7 @@ std::string describe_japanese_click(ClickKind kind, std::string_view window_titl
         sentence.append(kJapaneseOf).append("[").append(*element_name).append("] ");
         sentence.append(japanese_kind_word(control_type));
     } else {
-        sentence.append(kJapaneseOf).append("(").append(std::to_string(x)).append(", ").append(std::to_string(y)).append(")");
-        sentence.append(kJapanesePosition);
+        sentence.append(kJapaneseOf).append(coordinates(x, y)).append(kJapanesePosition);
     }
     return sentence.append(kJapaneseVerbEndings[index_of(kind)]).append(kJapaneseFullStop);
 }
