@@ -17,7 +17,8 @@ namespace zv::platform {
 std::vector<std::string> ocr_languages_for_locale(const Environment& environment);
 
 // Loading language data takes long (Japanese most of all), so an engine is kept per thread and
-// reused for every call on that thread; PerCall builds a new one each time.
+// reused for every call on that thread; PerCall builds a new one each time. Either way one
+// TesseractOcr may be used from any number of threads at once.
 enum class EngineReuse { PerThread, PerCall };
 
 class TesseractOcr final : public OcrEngine {
