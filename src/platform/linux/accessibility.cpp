@@ -1,97 +1,216 @@
 #include "platform/linux/accessibility.hpp"
 
-#include <atspi/atspi.h>
+#include <atspi/atspi-constants.h>
+#include <gio/gio.h>
 
+#include <array>
+#include <cstdlib>
 #include <memory>
 #include <mutex>
+#include <string>
 #include <utility>
+#include <vector>
 
 namespace zv::platform {
 namespace {
 
+// Long enough for a busy application, short enough that a hung one soon frees the lookup thread.
+constexpr int kCallTimeoutMs = 3000;
+
+constexpr const char* kRegistryName = "org.a11y.atspi.Registry";
+constexpr const char* kRootPath = "/org/a11y/atspi/accessible/root";
+constexpr const char* kNullPath = "/org/a11y/atspi/null";
+constexpr const char* kAccessible = "org.a11y.atspi.Accessible";
+constexpr const char* kComponent = "org.a11y.atspi.Component";
+constexpr const char* kCollection = "org.a11y.atspi.Collection";
+
 struct GObjectUnref {
     void operator()(gpointer object) const { g_object_unref(object); }
 };
-template <typename T>
-using Ref = std::unique_ptr<T, GObjectUnref>;
+using Connection = std::unique_ptr<GDBusConnection, GObjectUnref>;
 
-struct GFree {
+struct VariantUnref {
+    void operator()(GVariant* value) const { g_variant_unref(value); }
+};
+using Variant = std::unique_ptr<GVariant, VariantUnref>;
+
+struct Free {
     void operator()(gpointer memory) const { g_free(memory); }
 };
 
-// Reports whether a libatspi call failed and releases the error it set.
-class CallError {
-public:
-    CallError() = default;
-    CallError(const CallError&) = delete;
-    CallError& operator=(const CallError&) = delete;
-    ~CallError() {
-        if (error_ != nullptr) {
-            g_error_free(error_);
-        }
-    }
-    GError** out() { return &error_; }
-    bool failed() const { return error_ != nullptr; }
-
-private:
-    GError* error_ = nullptr;
+// An object on the accessibility bus: the application's bus name and the object's path.
+struct ObjectRef {
+    std::string name;
+    std::string path;
 };
 
-// The process's one libatspi connection. Its messages are dispatched on a main context of its own,
-// and only by the caller holding the lock, so that a GTK main loop in this process never runs
-// libatspi code at the same time as a lookup.
-class Connection {
-public:
-    std::mutex lock;
-
-    // Joins the accessibility bus unless already joined. The caller holds `lock`.
-    bool ready() {
-        if (context_ != nullptr) {
-            return true;
-        }
-        // atspi_init gives up for good when no bus answers, and libatspi then aborts the process
-        // on its next call: find a reachable bus before committing to it.
-        if (atspi_get_a11y_bus() == nullptr || atspi_init() > 1) {
-            return false;
-        }
-        context_ = g_main_context_new();
-        atspi_set_main_context(context_);
-        return true;
-    }
-
-    // Runs what the finished calls left queued (cache updates, idle clean-ups). The caller holds `lock`.
-    void drain() {
-        while (g_main_context_iteration(context_, FALSE)) {
-        }
-    }
-
-private:
-    GMainContext* context_ = nullptr;
-};
-
-// Never destroyed: lookup threads that outlive their callers may still use it while the process ends.
-Connection& connection() {
-    static auto* const instance = new Connection;
-    return *instance;
+// One call; its reply, or nothing when the call fails or the reply is not of `reply_type`.
+Variant call(GDBusConnection* bus, const ObjectRef& object, const char* interface, const char* method,
+             GVariant* arguments, const char* reply_type) {
+    GError* error = nullptr;
+    Variant reply(g_dbus_connection_call_sync(bus, object.name.c_str(), object.path.c_str(), interface, method,
+                                              arguments, G_VARIANT_TYPE(reply_type), G_DBUS_CALL_FLAGS_NO_AUTO_START,
+                                              kCallTimeoutMs, nullptr, &error));
+    g_clear_error(&error);
+    return reply;
 }
 
-// Runs `read` on the joined connection, one caller at a time.
-template <typename Read>
-std::optional<AccessibleElement> with_connection(Read read) {
-    Connection& bus = connection();
-    const std::lock_guard guard(bus.lock);
-    if (!bus.ready()) {
-        return std::nullopt;
+// The accessibility bus's address: from the environment, or as the session bus's bus service
+// tells it (which starts that bus when needed).
+std::string accessibility_bus_address() {
+    if (const char* address = std::getenv("AT_SPI_BUS_ADDRESS"); address != nullptr && *address != '\0') {
+        return address;
     }
-    // Changes announced since the last call update libatspi's cache before it is read, and what
-    // this call leaves queued is run before the next caller comes.
-    bus.drain();
-    std::optional<AccessibleElement> element = read();
-    bus.drain();
+    const std::unique_ptr<gchar, Free> session_address(
+        g_dbus_address_get_for_bus_sync(G_BUS_TYPE_SESSION, nullptr, nullptr));
+    if (session_address == nullptr) {
+        return {};
+    }
+    // A private connection: closing it must not end a process that shares the session bus.
+    const Connection session(g_dbus_connection_new_for_address_sync(
+        session_address.get(),
+        static_cast<GDBusConnectionFlags>(G_DBUS_CONNECTION_FLAGS_AUTHENTICATION_CLIENT |
+                                          G_DBUS_CONNECTION_FLAGS_MESSAGE_BUS_CONNECTION),
+        nullptr, nullptr, nullptr));
+    if (session == nullptr) {
+        return {};
+    }
+    GError* error = nullptr;
+    const Variant reply(g_dbus_connection_call_sync(session.get(), "org.a11y.Bus", "/org/a11y/bus", "org.a11y.Bus",
+                                                    "GetAddress", nullptr, G_VARIANT_TYPE("(s)"),
+                                                    G_DBUS_CALL_FLAGS_NONE, kCallTimeoutMs, nullptr, &error));
+    g_clear_error(&error);
+    g_dbus_connection_close_sync(session.get(), nullptr, nullptr);
+    if (reply == nullptr) {
+        return {};
+    }
+    const gchar* address = nullptr;
+    g_variant_get(reply.get(), "(&s)", &address);
+    return address;
+}
+
+// The process's connection to the accessibility bus, made on first use and again after it closed.
+// GIO connections may be used from any thread at once.
+Connection accessibility_bus() {
+    static std::mutex lock;
+    static GDBusConnection* shared = nullptr;  // kept for the life of the process
+    const std::lock_guard guard(lock);
+    if (shared != nullptr && g_dbus_connection_is_closed(shared)) {
+        g_object_unref(shared);
+        shared = nullptr;
+    }
+    if (shared == nullptr) {
+        const std::string address = accessibility_bus_address();
+        if (address.empty()) {
+            return nullptr;
+        }
+        shared = g_dbus_connection_new_for_address_sync(
+            address.c_str(),
+            static_cast<GDBusConnectionFlags>(G_DBUS_CONNECTION_FLAGS_AUTHENTICATION_CLIENT |
+                                              G_DBUS_CONNECTION_FLAGS_MESSAGE_BUS_CONNECTION),
+            nullptr, nullptr, nullptr);
+        if (shared == nullptr) {
+            return nullptr;
+        }
+        g_dbus_connection_set_exit_on_close(shared, FALSE);
+    }
+    return Connection(static_cast<GDBusConnection*>(g_object_ref(shared)));
+}
+
+std::vector<ObjectRef> children(GDBusConnection* bus, const ObjectRef& object) {
+    const Variant reply = call(bus, object, kAccessible, "GetChildren", nullptr, "(a(so))");
+    std::vector<ObjectRef> found;
+    if (reply == nullptr) {
+        return found;
+    }
+    GVariantIter* items = nullptr;
+    g_variant_get(reply.get(), "(a(so))", &items);
+    const gchar* name = nullptr;
+    const gchar* path = nullptr;
+    while (g_variant_iter_loop(items, "(&s&o)", &name, &path)) {
+        found.push_back(ObjectRef{name, path});
+    }
+    g_variant_iter_free(items);
+    return found;
+}
+
+bool has_state(GDBusConnection* bus, const ObjectRef& object, AtspiStateType state) {
+    const Variant reply = call(bus, object, kAccessible, "GetState", nullptr, "(au)");
+    if (reply == nullptr) {
+        return false;
+    }
+    // A bit set over 32-bit words: state N is bit N % 32 of word N / 32.
+    const Variant words(g_variant_get_child_value(reply.get(), 0));
+    gsize count = 0;
+    const auto* bits = static_cast<const guint32*>(g_variant_get_fixed_array(words.get(), &count, sizeof(guint32)));
+    const auto word = static_cast<gsize>(state) / 32;
+    return word < count && (bits[word] >> (static_cast<unsigned>(state) % 32) & 1U) != 0;
+}
+
+// Calls `visit` with every top-level window of every application on the bus; stops when it
+// returns true.
+template <typename Visit>
+void for_each_window(GDBusConnection* bus, Visit visit) {
+    for (const ObjectRef& app : children(bus, ObjectRef{kRegistryName, kRootPath})) {
+        for (ObjectRef& window : children(bus, app)) {
+            if (visit(std::move(window))) {
+                return;
+            }
+        }
+    }
+}
+
+bool contains_point(GDBusConnection* bus, const ObjectRef& object, std::int32_t x, std::int32_t y) {
+    const Variant reply =
+        call(bus, object, kComponent, "Contains", g_variant_new("(iiu)", x, y, ATSPI_COORD_TYPE_SCREEN), "(b)");
+    gboolean inside = FALSE;
+    if (reply != nullptr) {
+        g_variant_get(reply.get(), "(b)", &inside);
+    }
+    return inside != FALSE;
+}
+
+// The shown window under the point. The tree does not tell which window lies on top, so the
+// active window wins over the others, which are taken in tree order.
+std::optional<ObjectRef> window_at(GDBusConnection* bus, std::int32_t x, std::int32_t y) {
+    std::optional<ObjectRef> found;
+    for_each_window(bus, [&](ObjectRef window) {
+        if (!has_state(bus, window, ATSPI_STATE_SHOWING) || !contains_point(bus, window, x, y)) {
+            return false;
+        }
+        const bool active = has_state(bus, window, ATSPI_STATE_ACTIVE);
+        if (!found || active) {
+            found = std::move(window);
+        }
+        return active;
+    });
+    return found;
+}
+
+// Deep enough for any real widget tree; stops a provider that reports an element as its own
+// descendant.
+constexpr int kMaxDepth = 128;
+
+ObjectRef deepest_at(GDBusConnection* bus, ObjectRef element, std::int32_t x, std::int32_t y) {
+    for (int depth = 0; depth < kMaxDepth; ++depth) {
+        const Variant reply = call(bus, element, kComponent, "GetAccessibleAtPoint",
+                                   g_variant_new("(iiu)", x, y, ATSPI_COORD_TYPE_SCREEN), "((so))");
+        if (reply == nullptr) {
+            break;
+        }
+        const gchar* name = nullptr;
+        const gchar* path = nullptr;
+        g_variant_get(reply.get(), "((&s&o))", &name, &path);
+        ObjectRef child{name, path};
+        if (child.path == kNullPath || (child.name == element.name && child.path == element.path)) {
+            break;
+        }
+        element = std::move(child);
+    }
     return element;
 }
 
-ControlKind kind_of_role(AtspiRole role) {
+ControlKind kind_of_role(guint32 role) {
     switch (role) {
         case ATSPI_ROLE_PUSH_BUTTON: return ControlKind::button;
         case ATSPI_ROLE_CHECK_BOX: return ControlKind::check_box;
@@ -109,175 +228,107 @@ ControlKind kind_of_role(AtspiRole role) {
     }
 }
 
-Ref<AtspiAccessible> child_at(AtspiAccessible* parent, int index) {
-    return Ref<AtspiAccessible>(atspi_accessible_get_child_at_index(parent, index, nullptr));
-}
-
-int child_count(AtspiAccessible* parent) {
-    CallError error;
-    const int count = atspi_accessible_get_child_count(parent, error.out());
-    return error.failed() ? 0 : count;
-}
-
-bool has_state(AtspiAccessible* element, AtspiStateType state) {
-    const Ref<AtspiStateSet> states(atspi_accessible_get_state_set(element));
-    return states != nullptr && atspi_state_set_contains(states.get(), state);
-}
-
-// Calls `visit` with every top-level window of every application on the bus; stops when it
-// returns true.
-template <typename Visit>
-void for_each_window(Visit visit) {
-    const Ref<AtspiAccessible> desktop(atspi_get_desktop(0));
-    if (desktop == nullptr) {
-        return;
-    }
-    for (int a = 0, apps = child_count(desktop.get()); a < apps; ++a) {
-        const Ref<AtspiAccessible> app = child_at(desktop.get(), a);
-        for (int w = 0, windows = app ? child_count(app.get()) : 0; w < windows; ++w) {
-            Ref<AtspiAccessible> window = child_at(app.get(), w);
-            if (window != nullptr && visit(std::move(window))) {
-                return;
-            }
-        }
-    }
-}
-
-bool contains_point(AtspiAccessible* element, std::int32_t x, std::int32_t y) {
-    const Ref<AtspiComponent> component(atspi_accessible_get_component_iface(element));
-    return component != nullptr &&
-           atspi_component_contains(component.get(), x, y, ATSPI_COORD_TYPE_SCREEN, nullptr);
-}
-
-// The shown window under the point. The tree does not tell which window lies on top, so the
-// active window wins over the others, which are taken in tree order.
-Ref<AtspiAccessible> window_at(std::int32_t x, std::int32_t y) {
-    Ref<AtspiAccessible> found;
-    for_each_window([&](Ref<AtspiAccessible> window) {
-        if (!has_state(window.get(), ATSPI_STATE_SHOWING) || !contains_point(window.get(), x, y)) {
-            return false;
-        }
-        const bool active = has_state(window.get(), ATSPI_STATE_ACTIVE);
-        if (found == nullptr || active) {
-            found = std::move(window);
-        }
-        return active;
-    });
-    return found;
-}
-
-// Deep enough for any real widget tree; stops a provider that reports an element as its own
-// descendant.
-constexpr int kMaxDepth = 128;
-
-Ref<AtspiAccessible> deepest_at(Ref<AtspiAccessible> element, std::int32_t x, std::int32_t y) {
-    for (int depth = 0; element != nullptr && depth < kMaxDepth; ++depth) {
-        const Ref<AtspiComponent> component(atspi_accessible_get_component_iface(element.get()));
-        if (component == nullptr) {
-            break;
-        }
-        Ref<AtspiAccessible> child(atspi_component_get_accessible_at_point(
-            component.get(), x, y, ATSPI_COORD_TYPE_SCREEN, nullptr));
-        if (child == nullptr || child == element) {
-            break;
-        }
-        element = std::move(child);
-    }
-    return element;
-}
-
-std::optional<std::string> read_name(AtspiAccessible* element) {
-    CallError error;
-    const std::unique_ptr<gchar, GFree> name(atspi_accessible_get_name(element, error.out()));
-    if (error.failed() || name == nullptr) {
+std::optional<std::string> read_name(GDBusConnection* bus, const ObjectRef& element) {
+    const Variant reply = call(bus, element, "org.freedesktop.DBus.Properties", "Get",
+                               g_variant_new("(ss)", kAccessible, "Name"), "(v)");
+    if (reply == nullptr) {
         return std::nullopt;
     }
-    return std::string(name.get());
-}
-
-std::optional<ScreenExtents> read_extents(AtspiAccessible* element) {
-    const Ref<AtspiComponent> component(atspi_accessible_get_component_iface(element));
-    if (component == nullptr) {
+    GVariant* boxed = nullptr;
+    g_variant_get(reply.get(), "(v)", &boxed);
+    const Variant value(boxed);
+    if (!g_variant_is_of_type(value.get(), G_VARIANT_TYPE_STRING)) {
         return std::nullopt;
     }
-    CallError error;
-    const std::unique_ptr<AtspiRect, GFree> rect(
-        atspi_component_get_extents(component.get(), ATSPI_COORD_TYPE_SCREEN, error.out()));
-    if (error.failed() || rect == nullptr) {
-        return std::nullopt;
-    }
-    return ScreenExtents{rect->x, rect->y, rect->width, rect->height};
+    return std::string(g_variant_get_string(value.get(), nullptr));
 }
 
-AccessibleElement describe(AtspiAccessible* element) {
+std::optional<ScreenExtents> read_extents(GDBusConnection* bus, const ObjectRef& element) {
+    const Variant reply =
+        call(bus, element, kComponent, "GetExtents", g_variant_new("(u)", ATSPI_COORD_TYPE_SCREEN), "((iiii))");
+    if (reply == nullptr) {
+        return std::nullopt;
+    }
+    ScreenExtents extents;
+    g_variant_get(reply.get(), "((iiii))", &extents.x, &extents.y, &extents.width, &extents.height);
+    return extents;
+}
+
+AccessibleElement describe(GDBusConnection* bus, const ObjectRef& element) {
     AccessibleElement described;
-    described.name = read_name(element);
-    described.extents = read_extents(element);
-    CallError error;
-    const AtspiRole role = atspi_accessible_get_role(element, error.out());
-    if (!error.failed()) {
+    described.name = read_name(bus, element);
+    described.extents = read_extents(bus, element);
+    if (const Variant reply = call(bus, element, kAccessible, "GetRole", nullptr, "(u)"); reply != nullptr) {
+        guint32 role = 0;
+        g_variant_get(reply.get(), "(u)", &role);
         described.kind = kind_of_role(role);
         described.is_password = role == ATSPI_ROLE_PASSWORD_TEXT;
     }
     return described;
 }
 
-// The focused element inside `window`, found by the application itself in one request.
-Ref<AtspiAccessible> focused_in(AtspiAccessible* window) {
-    const Ref<AtspiCollection> collection(atspi_accessible_get_collection_iface(window));
-    if (collection == nullptr) {
-        return nullptr;
+// The focused element inside `window`, found by its application in one request: a match rule for
+// the focused state and nothing else.
+std::optional<ObjectRef> focused_in(GDBusConnection* bus, const ObjectRef& window) {
+    std::array<gint32, 2> states{};
+    states[ATSPI_STATE_FOCUSED / 32] |= static_cast<gint32>(1U << (ATSPI_STATE_FOCUSED % 32));
+    GVariantBuilder no_attributes;
+    g_variant_builder_init(&no_attributes, G_VARIANT_TYPE("a{ss}"));
+    GVariantBuilder no_interfaces;
+    g_variant_builder_init(&no_interfaces, G_VARIANT_TYPE("as"));
+    GVariant* rule = g_variant_new(
+        "(@aiia{ss}i@aii@asib)",
+        g_variant_new_fixed_array(G_VARIANT_TYPE_INT32, states.data(), states.size(), sizeof(gint32)),
+        ATSPI_Collection_MATCH_ALL, &no_attributes, ATSPI_Collection_MATCH_NONE,
+        g_variant_new_fixed_array(G_VARIANT_TYPE_INT32, nullptr, 0, sizeof(gint32)), ATSPI_Collection_MATCH_NONE,
+        g_variant_builder_end(&no_interfaces), ATSPI_Collection_MATCH_NONE, FALSE);
+    const Variant reply = call(bus, window, kCollection, "GetMatches",
+                               g_variant_new("(@(aiia{ss}iaiiasib)uib)", rule, ATSPI_Collection_SORT_ORDER_CANONICAL, 1, TRUE),
+                               "(a(so))");
+    if (reply == nullptr) {
+        return std::nullopt;
     }
-    const Ref<AtspiStateSet> focused(atspi_state_set_new(nullptr));
-    atspi_state_set_add(focused.get(), ATSPI_STATE_FOCUSED);
-    const Ref<AtspiMatchRule> rule(atspi_match_rule_new(focused.get(), ATSPI_Collection_MATCH_ALL, nullptr,
-                                                        ATSPI_Collection_MATCH_NONE, nullptr,
-                                                        ATSPI_Collection_MATCH_NONE, nullptr,
-                                                        ATSPI_Collection_MATCH_NONE, FALSE));
-    GArray* matches = atspi_collection_get_matches(collection.get(), rule.get(),
-                                                   ATSPI_Collection_SORT_ORDER_CANONICAL, 1, TRUE, nullptr);
-    if (matches == nullptr) {
-        return nullptr;
+    const Variant matches(g_variant_get_child_value(reply.get(), 0));
+    if (g_variant_n_children(matches.get()) == 0) {
+        return std::nullopt;
     }
-    // Each match comes with a reference of its own; the first is kept.
-    Ref<AtspiAccessible> first;
-    for (guint i = 0; i < matches->len; ++i) {
-        Ref<AtspiAccessible> match(g_array_index(matches, AtspiAccessible*, i));
-        if (i == 0) {
-            first = std::move(match);
-        }
-    }
-    g_array_free(matches, TRUE);
-    return first;
+    const gchar* name = nullptr;
+    const gchar* path = nullptr;
+    g_variant_get_child(matches.get(), 0, "(&s&o)", &name, &path);
+    return ObjectRef{name, path};
 }
 
 }  // namespace
 
 std::optional<AccessibleElement> LinuxAccessibility::element_at(std::int32_t x, std::int32_t y) const {
-    return with_connection([&]() -> std::optional<AccessibleElement> {
-        const Ref<AtspiAccessible> element = deepest_at(window_at(x, y), x, y);
-        if (element == nullptr) {
-            return std::nullopt;
-        }
-        return describe(element.get());
-    });
+    const Connection bus = accessibility_bus();
+    if (bus == nullptr) {
+        return std::nullopt;
+    }
+    std::optional<ObjectRef> window = window_at(bus.get(), x, y);
+    if (!window) {
+        return std::nullopt;
+    }
+    return describe(bus.get(), deepest_at(bus.get(), std::move(*window), x, y));
 }
 
 std::optional<AccessibleElement> LinuxAccessibility::focused_element() const {
-    return with_connection([]() -> std::optional<AccessibleElement> {
-        Ref<AtspiAccessible> focused;
-        // Only the active window's widgets can hold the keyboard focus.
-        for_each_window([&](Ref<AtspiAccessible> window) {
-            if (has_state(window.get(), ATSPI_STATE_ACTIVE)) {
-                focused = focused_in(window.get());
-            }
-            return focused != nullptr;
-        });
-        if (focused == nullptr) {
-            return std::nullopt;
+    const Connection bus = accessibility_bus();
+    if (bus == nullptr) {
+        return std::nullopt;
+    }
+    std::optional<ObjectRef> focused;
+    // Only the active window's widgets can hold the keyboard focus.
+    for_each_window(bus.get(), [&](ObjectRef window) {
+        if (has_state(bus.get(), window, ATSPI_STATE_ACTIVE)) {
+            focused = focused_in(bus.get(), window);
         }
-        return describe(focused.get());
+        return focused.has_value();
     });
+    if (!focused) {
+        return std::nullopt;
+    }
+    return describe(bus.get(), *focused);
 }
 
 }  // namespace zv::platform

@@ -99,6 +99,7 @@ TEST(DesktopLookupWithoutBus, GivesNothingAndKeepsTheProcessAlive) {
             unsetenv("DBUS_SESSION_BUS_ADDRESS");
             unsetenv("AT_SPI_BUS_ADDRESS");
             unsetenv("DISPLAY");
+            unsetenv("XDG_RUNTIME_DIR");
             const platform::LinuxAccessibility accessibility;
             const bool nothing = !accessibility.element_at(1, 1) && !accessibility.focused_element();
             std::exit(nothing ? 0 : 1);
