@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <limits>
 #include <system_error>
 #include <vector>
 
@@ -11,9 +12,19 @@
 
 namespace zv::util {
 
-// The file's bytes; a missing file gives std::errc::no_such_file_or_directory, a folder
-// std::errc::is_a_directory.
-Result<std::vector<std::uint8_t>, std::error_code> read_file(const std::filesystem::path& path);
+// For the program's own files, whose size it controls.
+inline constexpr std::uint64_t kNoSizeLimit = std::numeric_limits<std::uint64_t>::max();
+
+// The error of a path that names something other than a regular file or a folder (a FIFO, a
+// device, a socket): reading one could wait for ever or never end.
+std::error_code not_a_regular_file();
+
+// The file's bytes. Only regular files (or links to them) are read: a missing file gives
+// std::errc::no_such_file_or_directory, a folder std::errc::is_a_directory, anything else
+// not_a_regular_file(), and a file longer than `max_bytes` std::errc::file_too_large, found before
+// reading when the file's size says so.
+Result<std::vector<std::uint8_t>, std::error_code> read_file(const std::filesystem::path& path,
+                                                            std::uint64_t max_bytes = kNoSizeLimit);
 
 // The same for files that hold secrets (key files): the bytes never leave wiped memory.
 Result<WipingBuffer, std::error_code> read_secret_file(const std::filesystem::path& path);

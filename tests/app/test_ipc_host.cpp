@@ -1,4 +1,6 @@
 // The headless host as a process: start-up from the real environment, hive files and command line.
+#include <sys/stat.h>
+
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -59,6 +61,20 @@ TEST_F(IpcHostTest, WithoutLocalAppDataTheVaultLiesInTheUsersDataFolder) {
 
     variables.erase("XDG_DATA_HOME");
     EXPECT_EQ(run_host({call}).lines, std::vector<std::string>{answer(dir_ / ".local/share/Zentrovale/vault")});
+}
+
+TEST_F(IpcHostTest, ImportsOfEndlessFilesFailAndTheHostGoesOn) {
+    const fs::path fifo = dir_ / "fifo.zvale";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);  // no writer: opening it to read would wait for ever
+    const auto import = [](const fs::path& path) {
+        return R"({"cmd": "import_zvale_file", "args": {"filePath": ")" + path.string() + R"("}})";
+    };
+    const auto run = run_host(
+        {import("/dev/zero"), import(fifo), import(dir_), R"({"cmd": "consume_pending_deep_link", "args": {}})"});
+    EXPECT_EQ(run.status, 0);
+    ASSERT_EQ(run.lines.size(), 4u);
+    for (int i = 0; i < 3; ++i) EXPECT_TRUE(run.lines[i].starts_with(R"({"err": ")")) << run.lines[i];
+    EXPECT_EQ(run.lines[3], R"({"ok": null})");
 }
 
 TEST_F(IpcHostTest, DeepLinkOnTheCommandLineIsPendingBeforeTheFirstCall) {

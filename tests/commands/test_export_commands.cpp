@@ -1,3 +1,5 @@
+#include <sys/stat.h>
+
 #include <filesystem>
 #include <fstream>
 
@@ -191,9 +193,22 @@ TEST_F(ExportCommandTest, XliffImportThatFailsLeavesTheGuideAlone) {
     const auto guide = guide_with_capture("g", CapturePlace::TopLevelStep, FindingStatus::Masked);
     store(guide);
     const auto before = load("g");
-    const auto answer =
-        call("import_xliff", R"({"guideId":"g","filePath":")" + (dir_ / "missing.xlf").string() + R"("})");
-    EXPECT_EQ(answer.text, "XLIFF 読み込み失敗: No such file or directory");
+    const auto fifo = dir_ / "fifo.xlf";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const auto huge = dir_ / "huge.xlf";
+    std::ofstream(huge).close();
+    std::filesystem::resize_file(huge, (std::uintmax_t{1} << 30) + 1);  // sparse: one byte over the bound
+    const std::vector<std::pair<std::filesystem::path, std::string>> cases = {
+        {dir_ / "missing.xlf", "No such file or directory"},
+        {fifo, "not a regular file"},
+        {"/dev/zero", "not a regular file"},
+        {dir_, "Is a directory"},
+        {huge, "File too large"},
+    };
+    for (const auto& [path, reason] : cases) {
+        const auto answer = call("import_xliff", R"({"guideId":"g","filePath":")" + path.string() + R"("})");
+        EXPECT_EQ(answer.text, "XLIFF 読み込み失敗: " + reason) << path;
+    }
     EXPECT_EQ(load("g"), before);
 }
 
