@@ -10,6 +10,10 @@ void wipe_text(std::string& text) {
     text.clear();
 }
 
+VaultError foreign_item_error(std::string_view found_id) {
+    return VaultError::of(VaultErrorKind::Json, "the file holds another item: " + std::string(found_id));
+}
+
 Result<void, VaultError> write_encrypted_text(const OpenVault& vault, const std::filesystem::path& target,
                                               std::string& text) {
     auto written = vault.write_encrypted_file(target, util::text_bytes(text));

@@ -22,6 +22,11 @@ void wipe_text(std::string& text);
 Result<void, VaultError> write_encrypted_text(const OpenVault& vault, const std::filesystem::path& target,
                                               std::string& text);
 
+// The error of a file that decrypts and parses but holds another item than the one its name
+// stands for (a file copied or moved over another, or two ids that give one file name): Json, as
+// for any text that is not the expected document.
+VaultError foreign_item_error(std::string_view found_id);
+
 // Reads and decrypts `target` and parses the plaintext with `parse(std::string_view)`, which returns
 // Result<T, json::ReadError>; the plaintext is wiped afterwards. NotInitialized, NotFound, Io,
 // Crypto, or Json for text that is not the expected document.

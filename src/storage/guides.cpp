@@ -14,8 +14,13 @@ namespace zv::storage {
 
 namespace {
 
-Result<model::GuideDocument, VaultError> read_guide_file(const OpenVault& vault, const std::filesystem::path& file) {
-    return read_encrypted_json(vault, file, [](std::string_view text) { return model::read_guide_document(text); });
+// Reads a guide or revision file of `guide_id`; a file holding another guide is refused.
+Result<model::GuideDocument, VaultError> read_guide_file(const OpenVault& vault, const std::filesystem::path& file,
+                                                         std::string_view guide_id) {
+    auto guide =
+        read_encrypted_json(vault, file, [](std::string_view text) { return model::read_guide_document(text); });
+    if (guide && guide->guide_id != guide_id) return unexpected(foreign_item_error(guide->guide_id));
+    return guide;
 }
 
 // The revision id of a file name: the name without every trailing ".json.enc".
@@ -27,7 +32,7 @@ std::string revision_id_of(std::string name) {
 }  // namespace
 
 Result<model::GuideDocument, VaultError> load_guide(const OpenVault& vault, std::string_view guide_id) {
-    return read_guide_file(vault, guide_file_path(vault, guide_id));
+    return read_guide_file(vault, guide_file_path(vault, guide_id), guide_id);
 }
 
 Result<void, VaultError> store_guide(const OpenVault& vault, const model::GuideDocument& guide,
@@ -63,7 +68,7 @@ Result<std::vector<model::RevisionSummary>, VaultError> collect_guide_revisions(
 
     std::vector<model::RevisionSummary> rows;
     for (auto it = files->rbegin(); it != files->rend(); ++it) {
-        auto version = read_guide_file(vault, *it);
+        auto version = read_guide_file(vault, *it, guide_id);
         if (!version) continue;  // a damaged revision is left out, the others stay listed
         rows.push_back({
             .revision_id = revision_id_of(it->filename().string()),
@@ -78,10 +83,9 @@ Result<model::GuideDocument, VaultError> restore_guide_from_revision(const OpenV
                                                                      std::string_view guide_id,
                                                                      std::string_view revision_id,
                                                                      const platform::Clock& clock) {
-    auto guide = read_guide_file(vault, revision_file_path(vault, guide_id, revision_id));
+    auto guide = read_guide_file(vault, revision_file_path(vault, guide_id, revision_id), guide_id);
     if (!guide) return unexpected(guide.error());
     guide->metadata.updated_at = platform::format_rfc3339_utc(clock.now());
-    // Stored under the id written inside the revision.
     if (auto stored = store_guide(vault, *guide, clock); !stored) return unexpected(stored.error());
     return guide;
 }

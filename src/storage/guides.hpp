@@ -15,7 +15,8 @@
 
 namespace zv::storage {
 
-// NotFound when the guide has no file; Io, Crypto, Json for one that cannot be read.
+// NotFound when the guide has no file; Io, Crypto, Json for one that cannot be read or holds
+// another guide.
 Result<model::GuideDocument, VaultError> load_guide(const OpenVault& vault, std::string_view guide_id);
 
 // Archives the current file of the guide as a revision (if there is one; archiving never fails the
@@ -28,13 +29,14 @@ Result<void, VaultError> store_guide(const OpenVault& vault, const model::GuideD
 // ignored) and its index entries. An id without a file is no error.
 Result<void, VaultError> remove_guide(const OpenVault& vault, std::string_view guide_id);
 
-// The readable revisions of the guide, newest first; unreadable ones are left out.
+// The readable revisions of the guide, newest first; unreadable ones, and those of another guide,
+// are left out.
 Result<std::vector<model::RevisionSummary>, VaultError> collect_guide_revisions(const OpenVault& vault,
                                                                                 std::string_view guide_id);
 
 // Stores the archived version as the current guide with a new update time (the replaced version
 // becomes a revision in turn; the restored revision stays) and returns it. NotFound for an
-// unknown revision.
+// unknown revision, Json for a revision of another guide.
 Result<model::GuideDocument, VaultError> restore_guide_from_revision(const OpenVault& vault,
                                                                      std::string_view guide_id,
                                                                      std::string_view revision_id,

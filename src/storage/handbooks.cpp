@@ -24,7 +24,10 @@ Result<model::HandbookDocument, VaultError> read_handbook_file(const OpenVault& 
 }  // namespace
 
 Result<model::HandbookDocument, VaultError> load_handbook(const OpenVault& vault, std::string_view handbook_id) {
-    return read_handbook_file(vault, handbook_file_path(vault, handbook_id));
+    auto handbook = read_handbook_file(vault, handbook_file_path(vault, handbook_id));
+    // A file copied over this one, or the file of another id with the same file name, holds another handbook.
+    if (handbook && handbook->handbook_id != handbook_id) return unexpected(foreign_item_error(handbook->handbook_id));
+    return handbook;
 }
 
 Result<void, VaultError> store_handbook(const OpenVault& vault, const model::HandbookDocument& handbook) {
@@ -50,7 +53,10 @@ Result<std::vector<model::HandbookListItem>, VaultError> collect_handbook_summar
         if (it->path().extension() != kHandbookExtension) continue;
         // Damaged or foreign files (a folder named like a handbook too) are left out silently.
         auto handbook = read_handbook_file(vault, it->path());
-        if (handbook) rows.push_back(model::make_handbook_list_item(*handbook));
+        // A handbook whose own file has another name was copied here: it is listed from its own file.
+        const bool own_file =
+            handbook && handbook_file_path(vault, handbook->handbook_id).filename() == it->path().filename();
+        if (own_file) rows.push_back(model::make_handbook_list_item(*handbook));
     }
     if (ec) return unexpected(VaultError::io(ec, dir));
     std::stable_sort(rows.begin(), rows.end(), [](const auto& a, const auto& b) { return a.updated_at > b.updated_at; });

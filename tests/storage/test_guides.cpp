@@ -141,6 +141,36 @@ TEST_F(GuidesTest, RestoreStoresTheArchivedVersionWithANewUpdateTime) {
               VaultErrorKind::NotFound);
 }
 
+TEST_F(GuidesTest, AFileOfAnotherGuideIsRefusedNotReturned) {
+    store(guide("guide-a"));
+    store(guide("guide-b"));
+    clock_.advance(1s);
+    store(guide("guide-b", "2026-01-02T00:00:00+00:00"));  // guide-b now has one revision
+    const auto b_revision = revision_names("guide-b")[0];
+    const auto guides = root() / "guides";
+    fs::copy_file(guides / "guide-b.json.enc", guides / "guide-a.json.enc", fs::copy_options::overwrite_existing);
+    fs::create_directories(revisions_of("guide-a"));
+    fs::copy_file(revisions_of("guide-b") / b_revision, revisions_of("guide-a") / b_revision);
+
+    EXPECT_EQ(load_guide(vault(), "guide-a").error().kind, VaultErrorKind::Json);
+    EXPECT_TRUE(collect_guide_revisions(vault(), "guide-a")->empty());  // listed as damaged: left out
+    const auto before = snapshot();
+    const auto revision_id = b_revision.substr(0, b_revision.size() - std::string_view(".json.enc").size());
+    EXPECT_EQ(restore_guide_from_revision(vault(), "guide-a", revision_id, clock_).error().kind,
+              VaultErrorKind::Json);
+    EXPECT_EQ(snapshot(), before);  // guide-b is not overwritten
+    EXPECT_EQ(load_guide(vault(), "guide-b")->guide_id, "guide-b");
+}
+
+TEST_F(GuidesTest, IdsThatShareAFileNameDoNotPassForEachOther) {
+    store(guide("a b"));
+    store(guide("a_b"));  // the same file: it replaces "a b" and archives it among its own revisions
+    EXPECT_EQ(load_guide(vault(), "a b").error().kind, VaultErrorKind::Json);
+    EXPECT_EQ(load_guide(vault(), "a_b")->guide_id, "a_b");
+    EXPECT_EQ(revision_names("a_b").size(), 1u);
+    EXPECT_TRUE(collect_guide_revisions(vault(), "a_b")->empty());
+}
+
 TEST_F(GuidesTest, IndexKeepsStoreOrderAndOneEntryPerGuide) {
     store(guide("guide-a"));
     store(guide("guide-b"));

@@ -66,6 +66,20 @@ TEST_F(VaultItemsTest, HandbookListSkipsForeignAndDamagedFilesAndSortsNewestFirs
     EXPECT_EQ(load_handbook(vault(), "damaged").error().kind, VaultErrorKind::NotFound);  // ".json.enc" names only
 }
 
+TEST_F(VaultItemsTest, AHandbookFileCopiedOverAnotherIsRefusedAndListedOnce) {
+    ASSERT_TRUE(store_handbook(vault(), handbook("hb-1", "2026-01-01")));
+    ASSERT_TRUE(store_handbook(vault(), handbook("hb-2", "2026-01-02")));
+    const auto dir = root() / "handbooks";
+    fs::copy_file(dir / "hb-2.json.enc", dir / "hb-1.json.enc", fs::copy_options::overwrite_existing);
+    EXPECT_EQ(load_handbook(vault(), "hb-1").error().kind, VaultErrorKind::Json);
+    const auto rows = *collect_handbook_summaries(vault());
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0].handbook_id, "hb-2");
+
+    ASSERT_TRUE(store_handbook(vault(), handbook("a_b", "2026-01-03")));  // the file name of "a b" too
+    EXPECT_EQ(load_handbook(vault(), "a b").error().kind, VaultErrorKind::Json);
+}
+
 TEST_F(VaultItemsTest, HandbooksWithEqualTimesKeepListingOrder) {
     for (const char* id : {"hb-a", "hb-b", "hb-c", "hb-d"}) ASSERT_TRUE(store_handbook(vault(), handbook(id, "2026")));
     std::vector<std::string> listed;
