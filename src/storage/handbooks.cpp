@@ -32,10 +32,7 @@ Result<model::HandbookDocument, VaultError> load_handbook(const OpenVault& vault
 
 Result<void, VaultError> store_handbook(const OpenVault& vault, const model::HandbookDocument& handbook) {
     if (auto key = vault.master_key(); !key) return unexpected(key.error());
-    const auto dir = vault.path(layout::kHandbooksDir);
-    std::error_code ec;
-    std::filesystem::create_directories(dir, ec);
-    if (ec) return unexpected(VaultError::io(ec, dir));
+    if (auto created = create_vault_folder(vault.path(layout::kHandbooksDir)); !created) return created;
     std::string text = model::write_handbook_json(handbook);
     return write_encrypted_text(vault, handbook_file_path(vault, handbook.handbook_id), text);
 }

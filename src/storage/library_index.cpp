@@ -4,6 +4,7 @@
 
 #include "model/read_library.hpp"
 #include "storage/encrypted_json.hpp"
+#include "storage/vault_files.hpp"
 #include "storage/vault_layout.hpp"
 
 namespace zv::storage {
@@ -21,6 +22,8 @@ Result<void, VaultError> store_library_index(const OpenVault& vault, const model
 
 Result<void, VaultError> replace_index_entry(const OpenVault& vault, std::string_view guide_id,
                                              const model::VaultGuideSummary* replacement) {
+    const auto lock = lock_shared_files(vault.root());
+    if (!lock) return unexpected(lock.error());
     auto index = load_library_index(vault);
     if (!index) return unexpected(index.error());
     std::erase_if(index->entries, [&](const model::VaultGuideSummary& e) { return e.guide_id == guide_id; });

@@ -17,8 +17,8 @@ Result<model::LibraryIndexFile, VaultError> load_library_index(const OpenVault& 
 Result<void, VaultError> store_library_index(const OpenVault& vault, const model::LibraryIndexFile& index);
 
 // Drops every entry of `guide_id` (compared exactly, not sanitised) and stores the index, also when
-// nothing was dropped; a non-null `replacement` is appended at the end. Errors of loading and storing
-// pass through.
+// nothing was dropped; a non-null `replacement` is appended at the end. Other processes on the vault
+// wait from the load to the store. Errors of locking, loading and storing pass through.
 Result<void, VaultError> replace_index_entry(const OpenVault& vault, std::string_view guide_id,
                                              const model::VaultGuideSummary* replacement);
 

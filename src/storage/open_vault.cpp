@@ -54,10 +54,12 @@ Result<util::WipingBuffer, VaultError> OpenVault::read_encrypted_file(const std:
 Result<OpenVault, VaultError> open_vault(const std::filesystem::path& root, bool portable,
                                          platform::DataProtection& protection) {
     for (std::string_view dir : {layout::kGuidesDir, layout::kCapturesDir, layout::kRevisionsDir}) {
-        std::error_code ec;
-        std::filesystem::create_directories(root / dir, ec);
-        if (ec) return unexpected(VaultError::io(ec, root / dir));
+        if (auto created = create_vault_folder(root / dir); !created) return unexpected(created.error());
     }
+    for (std::string_view dir : {layout::kGuidesDir, layout::kCapturesDir, layout::kRevisionsDir, layout::kHandbooksDir}) {
+        make_vault_folder_private(root / dir);
+    }
+    make_vault_folder_private(root);
     const auto key_file = root / layout::kDpapiKeyFile;
     auto protected_key = read_vault_file(key_file);
     if (!protected_key && protected_key.error().kind == VaultErrorKind::NotFound) return OpenVault(root, portable);

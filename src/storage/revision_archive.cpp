@@ -20,9 +20,7 @@ std::string revision_file_name(std::int64_t unix_ms, unsigned counter) {
 
 void archive_guide_file(const OpenVault& vault, const std::filesystem::path& guide_file,
                         const std::filesystem::path& revisions_dir, const platform::Clock& clock) {
-    std::error_code ec;
-    std::filesystem::create_directories(revisions_dir, ec);
-    if (ec) return;
+    if (!create_vault_folder(revisions_dir)) return;
 
     const std::int64_t now_ms = platform::unix_millis(clock.now());
     unsigned counter = 0;
@@ -37,6 +35,7 @@ void archive_guide_file(const OpenVault& vault, const std::filesystem::path& gui
     auto files = list_revision_files(revisions_dir);
     if (!files || files->size() <= kKeptRevisions) return;
     const auto excess = files->size() - kKeptRevisions;
+    std::error_code ec;
     for (std::size_t i = 0; i < excess; ++i) std::filesystem::remove((*files)[i], ec);
 }
 

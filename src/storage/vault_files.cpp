@@ -1,14 +1,21 @@
 #include "storage/vault_files.hpp"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 
 #include "storage/vault_layout.hpp"
 #include "util/atomic_file.hpp"
+#include "util/file_descriptor.hpp"
 #include "util/read_file.hpp"
 
 namespace zv::storage {
 
 namespace {
+
+constexpr mode_t kPrivateFolderMode = 0700;
 
 bool lies_in_revisions(const std::filesystem::path& root, const std::filesystem::path& target) {
     const auto relative = target.lexically_normal().lexically_relative(root.lexically_normal());
@@ -38,6 +45,33 @@ Result<void, VaultError> remove_vault_file(const std::filesystem::path& path) {
     std::filesystem::remove(path, ec);
     if (ec) return unexpected(VaultError::io(ec, path));
     return {};
+}
+
+Result<void, VaultError> create_vault_folder(const std::filesystem::path& dir) {
+    if (dir.empty()) return {};
+    struct stat info {};
+    if (::stat(dir.c_str(), &info) == 0) {
+        if (S_ISDIR(info.st_mode)) return {};
+        return unexpected(VaultError::io(std::make_error_code(std::errc::not_a_directory), dir));
+    }
+    if (auto parent = create_vault_folder(dir.parent_path()); !parent) return parent;
+    if (::mkdir(dir.c_str(), kPrivateFolderMode) != 0 && errno != EEXIST) {
+        return unexpected(VaultError::io(util::last_system_error(), dir));
+    }
+    return {};
+}
+
+void make_vault_folder_private(const std::filesystem::path& dir) {
+    struct stat info {};
+    if (::stat(dir.c_str(), &info) != 0 || !S_ISDIR(info.st_mode) || info.st_uid != ::geteuid()) return;
+    if ((info.st_mode & 07777) != kPrivateFolderMode) ::chmod(dir.c_str(), kPrivateFolderMode);
+}
+
+Result<util::FileLock, VaultError> lock_shared_files(const std::filesystem::path& root) {
+    const auto path = root / layout::kLockFile;
+    auto lock = util::FileLock::acquire(path);
+    if (!lock) return unexpected(VaultError::io(lock.error(), path));
+    return std::move(*lock);
 }
 
 bool entry_exists(const std::filesystem::path& path) {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "storage/vault_error.hpp"
+#include "util/file_lock.hpp"
 #include "util/result.hpp"
 
 namespace zv::storage {
@@ -22,6 +23,20 @@ Result<void, VaultError> write_vault_file(const std::filesystem::path& root, con
 
 // Deletes the file; a missing file is no error. Io on failure.
 Result<void, VaultError> remove_vault_file(const std::filesystem::path& path);
+
+// Creates `dir` and its missing parents, each readable by the owner only (0700), so that other users
+// cannot list what the vault holds. Io on failure.
+Result<void, VaultError> create_vault_folder(const std::filesystem::path& dir);
+
+// Narrows an existing folder of this user to 0700 (vaults made before folders were private); folders
+// of other users and failures are left alone.
+void make_vault_folder_private(const std::filesystem::path& dir);
+
+// Held while one step reads, changes and writes back a file that every process on this vault
+// shares (the library index, the key files), so that a second process running at the same time
+// waits instead of writing back a copy without the first one's change. Io when the lock file in
+// `root` cannot be opened.
+Result<util::FileLock, VaultError> lock_shared_files(const std::filesystem::path& root);
 
 // True when `path` names an existing entry; unreadable attributes count as absent.
 bool entry_exists(const std::filesystem::path& path);

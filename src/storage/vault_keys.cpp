@@ -62,6 +62,10 @@ Result<util::WipingBuffer, VaultError> unprotect_master_key(platform::DataProtec
 }
 
 Result<std::string, VaultError> initialize_vault_keys(OpenVault& vault, platform::DataProtection& protection) {
+    // Two processes setting up at once would each write their own key; the second would orphan
+    // whatever the first had encrypted.
+    const auto lock = lock_shared_files(vault.root());
+    if (!lock) return unexpected(lock.error());
     if (key_files_exist(vault)) return unexpected(VaultError::of(VaultErrorKind::AlreadyInitialized));
 
     util::WipingBuffer master_key(kMasterKeyBytes);

@@ -13,6 +13,8 @@ inline constexpr std::string_view kLibraryIndexFile = "library.index.enc";
 inline constexpr std::string_view kRecoverySessionFile = "recovery_session.enc";
 inline constexpr std::string_view kDpapiKeyFile = "master.key.dpapi";
 inline constexpr std::string_view kRecoveryKeyFile = "master.key.recovery";
+// Locked by a process while it reads, changes and writes back a file shared by every process.
+inline constexpr std::string_view kLockFile = "vault.lock";
 
 // Suffixes appended to sanitised names.
 inline constexpr std::string_view kJsonFileSuffix = ".json.enc";

@@ -6,11 +6,15 @@
 #include <set>
 
 #include "storage/envelope.hpp"
+#include "storage/guides.hpp"
+#include "storage/handbooks.hpp"
 #include "storage/recovery_key.hpp"
 #include "storage/vault_files.hpp"
 #include "storage/vault_keys.hpp"
 #include "storage/vault_layout.hpp"
+#include "support/fake_clock.hpp"
 #include "support/fake_data_protection.hpp"
+#include "support/sample_guide.hpp"
 #include "temp_folder.hpp"
 #include "util/read_file.hpp"
 
@@ -45,6 +49,33 @@ TEST_F(OpenVaultTest, FirstStartCreatesTheFoldersAndIsNotSetUp) {
     EXPECT_FALSE(vault->has_master_key());
     EXPECT_TRUE(vault->portable());
     EXPECT_FALSE(key_files_exist(*vault));
+}
+
+TEST_F(OpenVaultTest, VaultFoldersAreTheOwnersOnly) {
+    const auto private_mode = [](const fs::path& dir) { return fs::status(dir).permissions() == fs::perms::owner_all; };
+    const auto root_below_new_parent = dir_ / "data" / "vault";
+    auto vault = open_vault(root_below_new_parent, false, protection_);
+    ASSERT_TRUE(vault);
+    ASSERT_TRUE(initialize_vault_keys(*vault, protection_));
+    const auto guide = fixtures::make_large_guide(1);
+    ASSERT_TRUE(store_guide(*vault, guide, test::FakeClock{}));
+    ASSERT_TRUE(store_guide(*vault, guide, test::FakeClock{}));  // makes the guide's revisions folder
+    model::HandbookDocument handbook;
+    handbook.handbook_id = "hb";
+    ASSERT_TRUE(store_handbook(*vault, handbook));
+    for (const fs::path& dir : {fs::path("data"), fs::path("data/vault"), fs::path("data/vault/guides"),
+                                fs::path("data/vault/captures"), fs::path("data/vault/revisions"),
+                                fs::path("data/vault/revisions") / guide.guide_id, fs::path("data/vault/handbooks")}) {
+        EXPECT_TRUE(private_mode(dir_ / dir)) << dir;
+    }
+
+    // A vault made with open folders is narrowed when it is opened.
+    for (const char* dir : {"", "guides", "handbooks"}) {
+        fs::create_directories(root() / dir);
+        fs::permissions(root() / dir, fs::perms(0755));
+    }
+    open();
+    for (const char* dir : {"", "guides", "handbooks"}) EXPECT_TRUE(private_mode(root() / dir)) << dir;
 }
 
 TEST_F(OpenVaultTest, ARootThatIsAFileCannotBeOpened) {
@@ -82,12 +113,13 @@ TEST_F(OpenVaultTest, InitialSetUpWritesBothKeyFilesAndUnlocks) {
     ASSERT_TRUE(unprotected);
     EXPECT_TRUE(std::ranges::equal(unprotected->span(), *vault.master_key()));
 
-    // Only the two key files were added, and no temporary file was left behind.
+    // Only the two key files (and the lock that guards their set-up) were added, and no temporary
+    // file was left behind.
     std::set<fs::path> root_files;
     for (const auto& entry : fs::directory_iterator(root())) {
         if (entry.is_regular_file()) root_files.insert(entry.path().filename());
     }
-    EXPECT_EQ(root_files, (std::set<fs::path>{"master.key.dpapi", "master.key.recovery"}));
+    EXPECT_EQ(root_files, (std::set<fs::path>{"master.key.dpapi", "master.key.recovery", "vault.lock"}));
 
     // The next start opens it unlocked with the same key.
     auto reopened = open();
