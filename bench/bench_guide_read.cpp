@@ -1,21 +1,17 @@
 // Times read_guide_document on the stored text of a 500-step guide against nlohmann::json::parse
-// of the same text, in the same run. Ours builds the typed guide; nlohmann builds its own tree.
+// of the same text, in alternating rounds. Ours builds the typed guide; nlohmann builds its own tree.
 
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <nlohmann/json.hpp>
 #include <string>
 
-#include "model/read_guide.hpp"
 #include "best_time.hpp"
+#include "model/read_guide.hpp"
 #include "support/sample_guide.hpp"
 
 namespace {
-
-using zv::bench::best_ms;
 
 constexpr std::size_t kSteps = 500;
 
@@ -31,11 +27,13 @@ int main() {
         return 1;
     }
 
-    const double ours_ms = best_ms([&] { benchmark::DoNotOptimize(model::read_guide_document(text)); });
-    const double nlohmann_ms = best_ms([&] { benchmark::DoNotOptimize(nlohmann::json::parse(text)); });
+    const auto ms = bench::best_ms_each({
+        [&] { benchmark::DoNotOptimize(model::read_guide_document(text)); },
+        [&] { benchmark::DoNotOptimize(nlohmann::json::parse(text)); },
+    });
 
     std::printf("guide of %zu steps, %zu bytes (compact)\n", kSteps, text.size());
-    std::printf("read_guide_document    %8.3f ms\n", ours_ms);
-    std::printf("nlohmann::json::parse  %8.3f ms | nlohmann/ours %.2fx\n", nlohmann_ms, nlohmann_ms / ours_ms);
+    std::printf("read_guide_document    %8.3f ms\n", ms[0]);
+    std::printf("nlohmann::json::parse  %8.3f ms | nlohmann/ours %.2fx\n", ms[1], ms[1] / ms[0]);
     return 0;
 }

@@ -1,8 +1,12 @@
 // Cost of the vault's guide work on a large recorded guide (500 steps, 1,000 captures): one store
-// (write, encrypt, archive the previous file as a revision, update the index), one load, and one
-// search over an index of 10,000 guides.
+// (write, encrypt, archive the previous file as a revision, update the index under the lock that
+// keeps other processes out), one load (which checks that the file holds the guide asked for), the
+// lock alone, and one search over an index of 10,000 guides. Store and load also count the page faults per call: fresh
+// memory mappings for the megabyte-sized buffers fault in page by page, which costs most on
+// virtual machines.
 
 #include <benchmark/benchmark.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -14,6 +18,7 @@
 #include "storage/guides.hpp"
 #include "storage/library_index.hpp"
 #include "storage/library_search.hpp"
+#include "storage/vault_files.hpp"
 #include "support/sample_guide.hpp"
 #include "util/wiping_buffer.hpp"
 
@@ -46,14 +51,28 @@ private:
     std::optional<storage::OpenVault> vault_;
 };
 
+long page_faults() {
+    rusage usage{};
+    ::getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_minflt + usage.ru_majflt;
+}
+
+// Page faults per iteration since `start`.
+void count_page_faults(benchmark::State& state, long start) {
+    state.counters["page_faults"] =
+        benchmark::Counter(static_cast<double>(page_faults() - start), benchmark::Counter::kAvgIterations);
+}
+
 void BM_StoreGuide(benchmark::State& state) {
     BenchVault bench("store");
     const platform::SystemClock clock;
     const auto guide = fixtures::make_large_guide(kSteps);
     if (!storage::store_guide(bench.vault(), guide, clock)) state.SkipWithError("first store failed");
+    const long start = page_faults();
     for (auto _ : state) {
         if (!storage::store_guide(bench.vault(), guide, clock)) state.SkipWithError("store failed");
     }
+    count_page_faults(state, start);
 }
 BENCHMARK(BM_StoreGuide)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
@@ -61,13 +80,27 @@ void BM_LoadGuide(benchmark::State& state) {
     BenchVault bench("load");
     const auto guide = fixtures::make_large_guide(kSteps);
     if (!storage::store_guide(bench.vault(), guide, platform::SystemClock{})) state.SkipWithError("store failed");
+    const long start = page_faults();
     for (auto _ : state) {
         auto loaded = storage::load_guide(bench.vault(), guide.guide_id);
         if (!loaded) state.SkipWithError("load failed");
         benchmark::DoNotOptimize(loaded);
     }
+    count_page_faults(state, start);
 }
 BENCHMARK(BM_LoadGuide)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
+// What each index update and key set-up adds for the lock that keeps a second process out: taking
+// and releasing it, uncontended.
+void BM_LockSharedFiles(benchmark::State& state) {
+    BenchVault bench("lock");
+    for (auto _ : state) {
+        auto lock = storage::lock_shared_files(bench.vault().root());
+        if (!lock) state.SkipWithError("lock failed");
+        benchmark::DoNotOptimize(lock);
+    }
+}
+BENCHMARK(BM_LockSharedFiles)->Unit(benchmark::kMicrosecond);
 
 // 10,000 entries with titles, tags and a few hundred bytes of searchable text each; the query
 // matches about one entry in ten.

@@ -17,6 +17,9 @@ namespace zv::storage {
 // Overwrites the text's bytes and empties it.
 void wipe_text(std::string& text);
 
+// The plaintext length of the encrypted file `target` as it stands; 0 when there is none.
+std::size_t stored_plaintext_size(const std::filesystem::path& target);
+
 // Encrypts `text` under the master key into `target` (replaced atomically), then wipes `text`
 // whatever the outcome. NotInitialized, Crypto or Io.
 Result<void, VaultError> write_encrypted_text(const OpenVault& vault, const std::filesystem::path& target,

@@ -39,10 +39,10 @@ Result<void, VaultError> store_guide(const OpenVault& vault, const model::GuideD
                                      const platform::Clock& clock) {
     if (auto key = vault.master_key(); !key) return unexpected(key.error());
     // The text is made first so that a guide that cannot be stored leaves no trace on disk.
-    auto text = write_stored_guide_json(guide);
+    const auto file = guide_file_path(vault, guide.guide_id);
+    auto text = write_stored_guide_json(guide, stored_plaintext_size(file));
     if (!text) return unexpected(text.error());
 
-    const auto file = guide_file_path(vault, guide.guide_id);
     if (entry_exists(file)) archive_guide_file(vault, file, guide_revisions_dir(vault, guide.guide_id), clock);
     if (auto written = write_encrypted_text(vault, file, *text); !written) return written;
 

@@ -17,9 +17,10 @@ Result<model::GuideDocument, VaultError> load_recovery_session(const OpenVault& 
 
 Result<void, VaultError> store_recovery_session(const OpenVault& vault, const model::GuideDocument& guide) {
     if (auto key = vault.master_key(); !key) return unexpected(key.error());
-    auto text = write_stored_guide_json(guide);
+    const auto file = vault.path(layout::kRecoverySessionFile);
+    auto text = write_stored_guide_json(guide, stored_plaintext_size(file));
     if (!text) return unexpected(text.error());
-    return write_encrypted_text(vault, vault.path(layout::kRecoverySessionFile), *text);
+    return write_encrypted_text(vault, file, *text);
 }
 
 Result<void, VaultError> remove_recovery_session(const OpenVault& vault) {
