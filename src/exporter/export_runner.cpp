@@ -1,28 +1,28 @@
 #include "exporter/export_runner.hpp"
 
-#include <filesystem>
-#include <system_error>
+#include <utility>
+
+#include "exporter/caption_texts.hpp"
+#include "exporter/output_files.hpp"
+#include "util/unicode_text.hpp"
 
 namespace zv::exporter {
 namespace {
 
-Result<void, ExportError> create_parent_folder(const std::string& output_path) {
-    const auto parent = std::filesystem::path(output_path).parent_path();
-    if (parent.empty()) return {};
-    std::error_code ec;
-    std::filesystem::create_directories(parent, ec);
-    if (ec) return unexpected(ExportError::output_failed(ec.message()));
-    return {};
-}
-
-// The writers of the formats are not part of this build: every format id is refused.
-Result<model::ExportResult, ExportError> dispatch_writer(std::string_view format) {
-    return unexpected(ExportError::unsupported_format(format));
+// The guide with the export's author, when the option names a different one.
+std::optional<model::GuideDocument> with_author_override(const model::GuideDocument& guide,
+                                                         const model::ExportOptions& options) {
+    if (!options.author) return std::nullopt;
+    const auto author = util::trim_unicode_whitespace(*options.author);
+    if (author.empty() || author == guide.metadata.author) return std::nullopt;
+    auto copy = guide;
+    copy.metadata.author = std::string(author);
+    return copy;
 }
 
 }  // namespace
 
-Result<model::ExportResult, ExportError> run_export(const model::GuideDocument& guide, const PictureMap&,
+Result<model::ExportResult, ExportError> run_export(const model::GuideDocument& guide, const PictureMap& pictures,
                                                    std::string_view format, const std::string& output_path,
                                                    const model::ExportOptions& options, std::string_view token,
                                                    const std::optional<PrivacyTokenEntry>& entry, std::int64_t now) {
@@ -34,7 +34,16 @@ Result<model::ExportResult, ExportError> run_export(const model::GuideDocument& 
         return unexpected(ExportError{ExportErrorKind::PackagePasswordMissing, {}});
     }
     if (auto created = create_parent_folder(output_path); !created) return unexpected(std::move(created).error());
-    return dispatch_writer(format);
+
+    const auto overridden = with_author_override(guide, options);
+    const auto& exported = overridden ? *overridden : guide;
+    std::optional<CaptionMap> captions;
+    if (model::shows_telop_caption(options)) {
+        collect_caption_texts(exported.items, exported.source_language, captions.emplace());
+    }
+    const ExportJob job{format,  exported, pictures, output_path, options, model::includes_timestamps(options),
+                        model::layout_template(options)};
+    return dispatch_export(model::shows_standard_caption(options), std::move(captions), job);
 }
 
 Result<model::ExportResult, ExportError> export_handbook_document(
@@ -45,7 +54,7 @@ Result<model::ExportResult, ExportError> export_handbook_document(
         return unexpected(std::move(checked).error());
     }
     if (auto created = create_parent_folder(output_path); !created) return unexpected(std::move(created).error());
-    return dispatch_writer(format);
+    return unexpected(ExportError::unsupported_format(format));
 }
 
 Result<std::uint64_t, ExportError> export_xliff_file(const model::GuideDocument&, std::string_view,

@@ -10,6 +10,7 @@
 
 #include "exporter/export_context.hpp"
 #include "exporter/export_error.hpp"
+#include "exporter/format_dispatch.hpp"
 #include "exporter/privacy_token.hpp"
 #include "model/export_options.hpp"
 #include "model/guide.hpp"
@@ -18,13 +19,10 @@
 
 namespace zv::exporter {
 
-inline constexpr std::string_view kSharedPackageFormat = "zvale";
-inline constexpr std::string_view kXliffFormat = "xliff";
-
 // A guide export, given the token exactly as received, the entry stored under it (if any) and the
 // current time in Unix seconds. Checks the token against the guide's id, refuses a shared package
-// asked to be encrypted without a password, creates the output's parent folder and runs the writer
-// of the format id (an unknown id: UnsupportedFormat).
+// asked to be encrypted without a password, creates the output's parent folder, applies the
+// author override and the caption switches and runs the writer of the format id.
 Result<model::ExportResult, ExportError> run_export(const model::GuideDocument& guide, const PictureMap& pictures,
                                                    std::string_view format, const std::string& output_path,
                                                    const model::ExportOptions& options, std::string_view token,

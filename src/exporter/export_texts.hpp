@@ -12,4 +12,8 @@ inline constexpr std::string_view kUnsupportedFormatPrefix = "対応していな
 inline constexpr std::string_view kOutputFailedPrefix = "ファイルの出力に失敗しました: ";
 inline constexpr std::string_view kPackagePasswordMissing = "暗号化する .zvale 出力にはパスワードを指定してください";
 
+inline constexpr std::string_view kQrTextEmpty = "QRコードの文字列が空です";
+inline constexpr std::string_view kQrFailedPrefix = "QRコード生成失敗: ";
+inline constexpr std::string_view kClipboardFailedPrefix = "クリップボードを開けませんでした: ";
+
 }  // namespace zv::exporter::texts

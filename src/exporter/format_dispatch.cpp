@@ -1,0 +1,52 @@
+#include "exporter/format_dispatch.hpp"
+
+#include <array>
+#include <utility>
+
+#include "exporter/json_folder.hpp"
+
+namespace zv::exporter {
+namespace {
+
+struct FormatEntry {
+    std::string_view format;
+    FormatWriter write;  // none: this build has no writer for the format yet
+};
+
+// Every export format the application knows. Adding a writer means naming it here.
+constexpr std::array<FormatEntry, 16> kFormatWriters = {{
+    {"pdf", nullptr},
+    {"docx", nullptr},
+    {"xlsx", nullptr},
+    {"pptx", nullptr},
+    {"gif", nullptr},
+    {"html", nullptr},
+    {"markdown", nullptr},
+    {"html_demo", nullptr},
+    {kSharedPackageFormat, nullptr},
+    {"problem_report_zip", nullptr},
+    {"scorm_1_2", nullptr},
+    {"scorm_2004", nullptr},
+    {kXliffFormat, nullptr},
+    {"png", nullptr},
+    {"jpeg", nullptr},
+    {"json", write_json_folder},
+}};
+
+FormatWriter find_writer(std::string_view format) {
+    for (const auto& entry : kFormatWriters) {
+        if (entry.format == format) return entry.write;
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+ExportOutcome dispatch_export(bool show_standard_caption, std::optional<CaptionMap> captions, const ExportJob& job) {
+    const ExportStateScope state(std::move(captions), !show_standard_caption);
+    const FormatWriter write = find_writer(job.format);
+    if (!write) return unexpected(ExportError::unsupported_format(job.format));
+    return write(job);
+}
+
+}  // namespace zv::exporter

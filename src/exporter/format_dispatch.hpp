@@ -1,0 +1,40 @@
+#pragma once
+// The choice of the writer by format id, and what every writer is handed.
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "exporter/export_context.hpp"
+#include "exporter/export_error.hpp"
+#include "model/export_options.hpp"
+#include "model/guide.hpp"
+#include "util/result.hpp"
+
+namespace zv::exporter {
+
+inline constexpr std::string_view kSharedPackageFormat = "zvale";
+inline constexpr std::string_view kXliffFormat = "xliff";
+
+// One export as the runner prepared it: the guide with the author override applied, and the
+// options whose absence the runner has already resolved.
+struct ExportJob {
+    std::string_view format;
+    const model::GuideDocument& guide;
+    const PictureMap& pictures;
+    const std::string& output_path;
+    const model::ExportOptions& options;
+    bool include_timestamps = false;
+    std::string_view layout;
+};
+
+using ExportOutcome = Result<model::ExportResult, ExportError>;
+using FormatWriter = ExportOutcome (*)(const ExportJob& job);
+
+// Runs the writer of `job.format` (ids are case-sensitive; an unknown id or one whose writer this
+// build lacks: UnsupportedFormat). For its duration this thread's export state carries `captions`
+// and leaves step sentences out unless `show_standard_caption`; the previous state comes back
+// however the writer ends.
+ExportOutcome dispatch_export(bool show_standard_caption, std::optional<CaptionMap> captions, const ExportJob& job);
+
+}  // namespace zv::exporter

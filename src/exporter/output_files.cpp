@@ -1,0 +1,49 @@
+#include "exporter/output_files.hpp"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <system_error>
+
+#include "util/file_descriptor.hpp"
+#include "util/text_bytes.hpp"
+
+namespace zv::exporter {
+namespace {
+
+ExportError system_failure() { return ExportError::output_failed(util::last_system_error().message()); }
+
+}  // namespace
+
+Result<void, ExportError> create_output_folder(const std::filesystem::path& folder) {
+    std::error_code ec;
+    std::filesystem::create_directories(folder, ec);
+    if (ec) return unexpected(ExportError::output_failed(ec.message()));
+    return {};
+}
+
+Result<void, ExportError> create_parent_folder(const std::filesystem::path& output_path) {
+    const auto parent = output_path.parent_path();
+    if (parent.empty()) return {};
+    return create_output_folder(parent);
+}
+
+Result<void, ExportError> write_output_file(const std::filesystem::path& path, std::span<const std::uint8_t> bytes) {
+    util::FileDescriptor fd(::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666));
+    if (fd.get() < 0) return unexpected(system_failure());
+    while (!bytes.empty()) {
+        const ssize_t n = ::write(fd.get(), bytes.data(), bytes.size());
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return unexpected(system_failure());
+        bytes = bytes.subspan(static_cast<std::size_t>(n));
+    }
+    if (!fd.close()) return unexpected(system_failure());
+    return {};
+}
+
+Result<void, ExportError> write_output_file(const std::filesystem::path& path, std::string_view text) {
+    return write_output_file(path, util::text_bytes(text));
+}
+
+}  // namespace zv::exporter

@@ -1,0 +1,113 @@
+#include <filesystem>
+
+#include <gtest/gtest.h>
+
+#include "exporter/caption_texts.hpp"
+#include "exporter/export_runner.hpp"
+#include "exporter/json_folder.hpp"
+#include "support/external_tool.hpp"
+#include "support/mixed_guide.hpp"
+#include "support/temp_folder.hpp"
+
+namespace zv::exporter {
+namespace {
+
+constexpr std::int64_t kNow = 1'000;
+
+using test::read_text_file;
+
+class ExportRunner : public test::TempFolderTest {
+protected:
+    Result<model::ExportResult, ExportError> run(std::string_view format, const model::ExportOptions& options = {}) {
+        return run_export(guide, pictures, format, (dir_ / "out").string(), options, "prv-1",
+                          PrivacyTokenEntry{"prv-1", guide.guide_id, kNow}, kNow);
+    }
+
+    model::GuideDocument guide = fixtures::make_mixed_guide();
+    PictureMap pictures;
+};
+
+TEST_F(ExportRunner, JsonFolderHoldsTheGuideAndTheStoredPicturesUnchanged) {
+    pictures = {{"images/cap-1a.png", {1, 2, 3}}, {"cap-last.png", {4, 5}}};
+    const auto result = run("json");
+    ASSERT_TRUE(result) << message(result.error());
+    EXPECT_EQ(result->output_path, (dir_ / "out" / "guide.json").string());
+    const auto text = read_text_file(dir_ / "out" / "guide.json");
+    EXPECT_EQ(text, format_guide_json(guide));
+    EXPECT_EQ(result->file_size_bytes, text.size() + 5);
+    EXPECT_EQ(read_text_file(dir_ / "out" / "images" / "cap-1a.png"), std::string("\1\2\3"));
+    EXPECT_EQ(read_text_file(dir_ / "out" / "images" / "cap-last.png"), std::string("\4\5"));
+}
+
+TEST_F(ExportRunner, JsonFolderPictureNamesNeverLeaveTheImagesFolder) {
+    pictures = {{"../../escape.png", {1}}, {"images/..", {2}}, {"images\\..\\win.png", {3}}, {"bad\xff", {4}}};
+    ASSERT_TRUE(run("json"));
+    EXPECT_FALSE(std::filesystem::exists(dir_ / "escape.png"));
+    EXPECT_TRUE(std::filesystem::exists(dir_ / "out" / "images" / "escape.png"));
+    EXPECT_TRUE(std::filesystem::exists(dir_ / "out" / "images" / "win.png"));
+    EXPECT_TRUE(std::filesystem::exists(dir_ / "out" / "images" / "image.png"));
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir_ / "out" / "images"), {}), 3);
+}
+
+TEST_F(ExportRunner, AuthorOverrideIsTrimmedAndNeverChangesTheCallersGuide) {
+    const auto author_in_export = [&](std::optional<std::string> author) {
+        model::ExportOptions options;
+        options.author = std::move(author);
+        EXPECT_TRUE(run("json", options));
+        return read_text_file(dir_ / "out" / "guide.json").find("\"author\": \"" + std::string("佐藤") + "\"") !=
+               std::string::npos;
+    };
+    EXPECT_TRUE(author_in_export("  佐藤\u3000"));
+    EXPECT_FALSE(author_in_export("   "));
+    EXPECT_FALSE(author_in_export(std::nullopt));
+    EXPECT_EQ(guide.metadata.author, "山田");
+}
+
+TEST_F(ExportRunner, FormatIdsAreExactAndUnknownOnesAreNamed) {
+    for (const std::string format : {"PNG", "Json", "", "xyz"}) {
+        const auto refused = run(format);
+        ASSERT_FALSE(refused) << format;
+        EXPECT_EQ(refused.error(), ExportError::unsupported_format(format));
+    }
+}
+
+TEST(ExportDispatch, AFailedExportLeavesTheThreadsExportStateAsItWas) {
+    const auto previous = set_caption_map(CaptionMap{{"a.png", "before"}});
+    export_caption_flag() = false;
+    const auto guide = fixtures::make_mixed_guide();
+    const std::string output = "unused";
+    const model::ExportOptions options;
+    const ExportJob job{"nope", guide, {}, output, options, false, "single_column"};
+    EXPECT_FALSE(dispatch_export(false, CaptionMap{{"b.png", "during"}}, job));
+    ASSERT_NE(current_caption_map(), nullptr);
+    EXPECT_EQ(current_caption_map()->at("a.png"), "before");
+    EXPECT_FALSE(export_caption_flag());
+    restore_caption_map(std::move(previous));
+}
+
+TEST(CaptionTexts, EveryExportedCaptureGetsItsStepsSentence) {
+    auto guide = fixtures::make_mixed_guide();
+    CaptionMap captions;
+    collect_caption_texts(guide.items, guide.source_language, captions);
+    const CaptionMap expected = {
+        {"images/cap-1a.png", "設定を開きます"},  {"images/cap-1b.png", "設定を開きます"},
+        {"images/cap-sub1.png", "メニューを選びます"},
+        // A sub-step without a sentence in the guide's language takes its first language's.
+        {"images/cap-sub2.png", "Pick the entry"},
+        {"images/cap-b1.png", "完了を確認"},      {"images/cap-inner.png", "内側の手順"},
+        {"images/cap-last.png", "閉じます"},
+    };
+    EXPECT_EQ(captions, expected);
+
+    // Blank sentences: the sub-step carries its parent's, a step without any maps nothing.
+    auto& first = std::get<model::StepItem>(guide.items[1].value);
+    first.sub_steps[1].text = {{"ja-JP", {.instruction = " \t"}}};
+    std::get<model::StepItem>(guide.items[4].value).text.clear();
+    captions.clear();
+    collect_caption_texts(guide.items, guide.source_language, captions);
+    EXPECT_EQ(captions.at("images/cap-sub2.png"), "設定を開きます");
+    EXPECT_FALSE(captions.contains("images/cap-last.png"));
+}
+
+}  // namespace
+}  // namespace zv::exporter
