@@ -9,6 +9,7 @@
 #include "commands/handbook_commands.hpp"
 #include "commands/import_commands.hpp"
 #include "commands/library_commands.hpp"
+#include "commands/output_commands.hpp"
 #include "commands/pending_deep_link.hpp"
 #include "commands/privacy_tokens.hpp"
 #include "commands/recovery_commands.hpp"
@@ -98,7 +99,8 @@ const std::array kCommands = {
     on_loop("collect_windows_event_logs",
             [](CommandCall& c) { return c.with_platform(collect_windows_event_logs); }),
     on_loop("get_third_party_licenses", [](CommandCall& c) { return c.without_state(get_third_party_licenses); }),
-    on_loop("generate_offline_qr_svg", [](CommandCall& c) { return c.not_built(text("text")); }),
+    on_loop("generate_offline_qr_svg",
+            [](CommandCall& c) { return c.without_state(generate_offline_qr_svg, text("text")); }),
 
     // Recording and capture.
     on_loop("start_recording",
@@ -145,7 +147,8 @@ const std::array kCommands = {
             [](CommandCall& c) {
                 return c.not_built(text("guideId"), text_list("stepIds"), text("format"), text("privacyCheckToken"));
             }),
-    on_loop("generate_guide_flowchart_svg", [](CommandCall& c) { return c.not_built(text("guideId")); }),
+    on_loop("generate_guide_flowchart_svg",
+            [](CommandCall& c) { return c.with_state(generate_guide_flowchart_svg, text("guideId")); }),
     on_loop("export_xliff",
             [](CommandCall& c) {
                 return c.with_state(export_xliff, text("guideId"), text("targetLanguage"), text("outputPath"),
