@@ -1,20 +1,22 @@
 #include "app/app_context.hpp"
 
 #include "app/app_identity.hpp"
-#include "platform/shell_texts.hpp"
 
 namespace zv::app {
 
-platform::AppContext build_application_context(EmbeddedAssets assets) {
+platform::AppContext build_app_context(const platform::FrontEndAssets& assets) {
     platform::AppContext context;
     context.product_name = std::string(identity::kProductName);
     context.identifier = std::string(identity::kIdentifier);
     context.version = std::string(identity::kVersion);
+    context.description = std::string(identity::kDescription);
     context.windows.push_back(platform::WindowConfig{std::string(platform::text::kMainWindowLabel),
                                                      std::string(identity::kProductName), identity::kWindowWidth,
                                                      identity::kWindowHeight, identity::kWindowMinWidth,
-                                                     identity::kWindowMinHeight});
-    context.files = std::move(assets.files);
+                                                     identity::kWindowMinHeight, false});
+    context.content_security_policy = std::string(identity::kContentSecurityPolicy);
+    context.assets = assets;
+    context.permissions = identity::kBuiltinPermissions;
     return context;
 }
 

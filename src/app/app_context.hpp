@@ -1,20 +1,13 @@
 #pragma once
 // The application context: the fixed description of the application (identity, the window
-// "main") together with the embedded front-end files that the shell serves into it.
+// "main", the page's policy and permissions) together with the embedded front-end files that the
+// shell serves into it.
 
-#include <string>
-#include <vector>
-
+#include "platform/front_end_assets.hpp"
 #include "platform/shell.hpp"
 
 namespace zv::app {
 
-// The front-end files built into the program and the script hashes of its pages.
-struct EmbeddedAssets {
-    std::vector<platform::EmbeddedFile> files;
-    std::vector<std::string> csp_script_hashes;
-};
-
-platform::AppContext build_application_context(EmbeddedAssets assets);
+platform::AppContext build_app_context(const platform::FrontEndAssets& assets);
 
 }  // namespace zv::app

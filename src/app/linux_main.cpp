@@ -5,13 +5,13 @@
 #include <string>
 #include <vector>
 
+#include "app/embedded_front_end.hpp"
 #include "app/start.hpp"
 #include "platform/linux/accessibility.hpp"
 #include "platform/linux/clock.hpp"
 #include "platform/linux/data_protection.hpp"
 #include "platform/linux/displays.hpp"
 #include "platform/linux/environment.hpp"
-#include "platform/linux/headless_shell.hpp"
 #include "platform/linux/process.hpp"
 #include "platform/linux/registry.hpp"
 #include "platform/linux/x11_desktop_windows.hpp"
@@ -19,7 +19,7 @@
 
 namespace zv::app {
 
-int run_with_headless_host(int argc, char** argv) {
+int run_on_linux(platform::Shell& shell, int argc, char** argv) {
     platform::LinuxEnvironment environment;
     platform::FileRegistry registry(platform::registry_files_from_environment(environment));
     platform::LinuxDataProtection data_protection(platform::user_key_file(environment));
@@ -28,13 +28,12 @@ int run_with_headless_host(int argc, char** argv) {
     platform::LinuxDisplays displays;
     platform::X11InputSource input;
     platform::X11DesktopWindows windows;
-    platform::HeadlessShell shell(std::cin, std::cout);
 
     const std::vector<std::string> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
     return run(shell,
                commands::PlatformServices{registry, environment, data_protection, processes, clock, displays, input,
                                           windows, std::make_shared<platform::LinuxAccessibility>()},
-               arguments, std::cerr);
+               embedded_front_end(), arguments, std::cerr);
 }
 
 }  // namespace zv::app

@@ -1,9 +1,11 @@
 #pragma once
-// The process entry on Linux: the real platform services and the headless IPC host as the shell,
-// reading calls from standard input and answering on standard output.
+// The process entry on Linux: the real platform services with the given shell, the window or
+// the headless IPC host.
+
+#include "platform/shell.hpp"
 
 namespace zv::app {
 
-int run_with_headless_host(int argc, char** argv);
+int run_on_linux(platform::Shell& shell, int argc, char** argv);
 
 }  // namespace zv::app

@@ -45,13 +45,13 @@ Result<platform::AppContext, std::string> build_context_on_own_thread(
     return std::move(*job.context);
 }
 
-int run(platform::Shell& shell, commands::PlatformServices services, std::span<const std::string> arguments,
-        std::ostream& errors) {
+int run(platform::Shell& shell, commands::PlatformServices services, const platform::FrontEndAssets& assets,
+        std::span<const std::string> arguments, std::ostream& errors) {
     // The state is complete before any window exists, so the first call already sees it.
     shell.managed_state().manage(commands::build_app_state(services, arguments));
     shell.set_command_handler(commands::dispatch_command);
 
-    auto context = build_context_on_own_thread([] { return build_application_context(EmbeddedAssets{}); });
+    auto context = build_context_on_own_thread([&] { return build_app_context(assets); });
     if (!context) {
         errors << context.error() << '\n';
         return kStartFailureStatus;

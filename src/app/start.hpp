@@ -25,10 +25,10 @@ inline constexpr std::size_t kContextStackBytes = 8 * 1024 * 1024;
 Result<platform::AppContext, std::string> build_context_on_own_thread(
     const std::function<platform::AppContext()>& build);
 
-// Runs the application in `shell` with `arguments` (the command line after the program path).
-// Returns the process's exit status: 0 when the event loop ended, 101 after a fatal start-up
+// Runs the application in `shell` with `arguments` (the command line after the program path),
+// serving the front-end files `assets`. Returns the process's exit status: 0 when the event loop ended, 101 after a fatal start-up
 // error, whose text goes to `errors`.
-int run(platform::Shell& shell, commands::PlatformServices services, std::span<const std::string> arguments,
-        std::ostream& errors);
+int run(platform::Shell& shell, commands::PlatformServices services, const platform::FrontEndAssets& assets,
+        std::span<const std::string> arguments, std::ostream& errors);
 
 }  // namespace zv::app

@@ -8,6 +8,7 @@
 
 #include "json/read_texts.hpp"
 #include "json/read_try.hpp"
+#include "util/hex.hpp"
 #include "util/unicode_text.hpp"
 
 namespace zv::json {
@@ -45,13 +46,6 @@ std::size_t utf8_sequence_length(const char* p, const char* end) {
         if (!in_range(byte(i), 0x80, 0xBF)) return 0;
     }
     return length;
-}
-
-int hex_value(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
 }
 
 }  // namespace
@@ -257,7 +251,7 @@ Result<void, ReadError> TextIn::decode_escape() {
         std::uint32_t v = 0;
         for (int i = 0; i < 4; ++i) {
             if (p_ == end_) return unexpected(error(text::kEofString));
-            const int h = hex_value(*p_);
+            const int h = util::hex_digit_value(*p_);
             if (h < 0) return unexpected(error_at_next(text::kInvalidEscape));
             v = v * 16 + static_cast<std::uint32_t>(h);
             ++p_;

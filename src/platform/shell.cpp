@@ -9,6 +9,12 @@ void Shell::deliver(Invoke call) {
     call.responder.respond(Answer::failure(command_not_found_text(call.command)));
 }
 
+bool builtin_command_allowed(const AppContext& context, std::string_view command, std::string_view window_label) {
+    for (const auto& permission : context.permissions)
+        if (permission.command == command && permission.window == window_label) return true;
+    return false;
+}
+
 std::string command_not_found_text(std::string_view command) {
     std::string text(text::kCommandPrefix);
     text += command;

@@ -9,6 +9,7 @@
 #include <future>
 #include <map>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <typeindex>
@@ -17,6 +18,7 @@
 #include <vector>
 
 #include "json/value.hpp"
+#include "platform/front_end_assets.hpp"
 #include "util/result.hpp"
 
 namespace zv::platform {
@@ -145,31 +147,38 @@ Result<T, std::string> run_blocking(AppHandle& app, std::function<T()> work) {
     }
 }
 
-// What the shell builds the application from: product identity, windows, content security policy
-// and the front-end files it serves.
+// What the shell builds the application from: product identity, windows, content security policy,
+// the front-end files it serves and the page's permissions on the shell's own built-in commands.
 struct WindowConfig {
     std::string label;
     std::string title;
-    unsigned width = 0;
+    unsigned width = 0;  // of the page area, in logical pixels
     unsigned height = 0;
     unsigned min_width = 0;
     unsigned min_height = 0;
+    bool zoom_hotkeys = false;  // Ctrl with the wheel or with plus and minus zooms the page
 };
 
-struct EmbeddedFile {
-    std::string path;  // "/index.html"
-    std::string mime_type;
-    std::vector<std::uint8_t> contents;
+// One built-in command the page may call, and the label of the window it may call it from.
+struct BuiltinPermission {
+    std::string_view command;
+    std::string_view window;
 };
 
 struct AppContext {
     std::string product_name;
     std::string identifier;
     std::string version;
+    std::string description;
     std::vector<WindowConfig> windows;
+    // Sent with every page, extended by a script-src directive with the page's script hashes.
     std::string content_security_policy;
-    std::vector<EmbeddedFile> files;
+    FrontEndAssets assets;
+    std::span<const BuiltinPermission> permissions;
 };
+
+// Whether the page of window `window_label` may call the built-in `command`.
+bool builtin_command_allowed(const AppContext& context, std::string_view command, std::string_view window_label);
 
 // The application builder: managed state and the command handler are set on it, then run() builds
 // the application from the context and runs the event loop until it ends.

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "app/start.hpp"
+#include "app/test_front_end.hpp"
 #include "support/fake_platform.hpp"
 #include "support/fake_shell.hpp"
 #include "support/temp_folder.hpp"
@@ -21,7 +22,7 @@ protected:
     }
 
     int start(std::vector<std::string> arguments = {}) {
-        return run(shell, services(), arguments, errors);
+        return run(shell, services(), test::test_front_end(), arguments, errors);
     }
 
     test::FakeShell shell;

@@ -1,5 +1,11 @@
 // zentrovale-ipc-host: the application's start-up, state and dispatcher over standard input and
 // output, for tests and scripts.
-#include "app/linux_main.hpp"
+#include <iostream>
 
-int main(int argc, char** argv) { return zv::app::run_with_headless_host(argc, argv); }
+#include "app/linux_main.hpp"
+#include "platform/linux/headless_shell.hpp"
+
+int main(int argc, char** argv) {
+    zv::platform::HeadlessShell shell(std::cin, std::cout);
+    return zv::app::run_on_linux(shell, argc, argv);
+}

@@ -1,4 +1,10 @@
 // The application. Until the window shell is part of the build, it runs with the headless host.
-#include "app/linux_main.hpp"
+#include <iostream>
 
-int main(int argc, char** argv) { return zv::app::run_with_headless_host(argc, argv); }
+#include "app/linux_main.hpp"
+#include "platform/linux/headless_shell.hpp"
+
+int main(int argc, char** argv) {
+    zv::platform::HeadlessShell shell(std::cin, std::cout);
+    return zv::app::run_on_linux(shell, argc, argv);
+}

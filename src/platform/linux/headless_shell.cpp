@@ -4,10 +4,10 @@
 #include <istream>
 #include <mutex>
 #include <ostream>
-#include <thread>
 
 #include "json/text_in.hpp"
 #include "json/writer.hpp"
+#include "platform/linux/task_threads.hpp"
 #include "platform/shell_texts.hpp"
 
 namespace zv::platform {
@@ -25,37 +25,6 @@ public:
 private:
     std::mutex mutex_;
     std::ostream& out_;
-};
-
-// The threads of the asynchronous runtime; joined before the loop returns.
-class TaskThreads {
-public:
-    bool start(std::function<void()> work) {
-        std::lock_guard lock(mutex_);
-        try {
-            threads_.emplace_back(std::move(work));
-        } catch (const std::system_error&) {
-            return false;
-        }
-        return true;
-    }
-    // Tasks may start further tasks while they run, so this repeats until none is left.
-    void join_all() {
-        while (true) {
-            std::thread next;
-            {
-                std::lock_guard lock(mutex_);
-                if (threads_.empty()) return;
-                next = std::move(threads_.back());
-                threads_.pop_back();
-            }
-            next.join();
-        }
-    }
-
-private:
-    std::mutex mutex_;
-    std::vector<std::thread> threads_;
 };
 
 // Without a screen, window requests have nothing to act on.

@@ -34,16 +34,10 @@ RegistryError file_error(const std::filesystem::path& path, std::error_code ec) 
 }
 
 Result<std::vector<std::byte>, RegistryError> from_hex(std::string_view hex) {
-    const auto digit = [](char c) -> int {
-        if (c >= '0' && c <= '9') return c - '0';
-        if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-        if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-        return -1;
-    };
     if (hex.size() % 2 != 0) return unexpected(invalid("odd number of hexadecimal digits"));
     std::vector<std::byte> out;
     for (std::size_t i = 0; i < hex.size(); i += 2) {
-        const int hi = digit(hex[i]), lo = digit(hex[i + 1]);
+        const int hi = util::hex_digit_value(hex[i]), lo = util::hex_digit_value(hex[i + 1]);
         if (hi < 0 || lo < 0) return unexpected(invalid("not a hexadecimal digit"));
         out.push_back(static_cast<std::byte>(hi * 16 + lo));
     }
