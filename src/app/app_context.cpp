@@ -13,7 +13,7 @@ platform::AppContext build_app_context(const platform::FrontEndAssets& assets) {
     context.windows.push_back(platform::WindowConfig{std::string(platform::text::kMainWindowLabel),
                                                      std::string(identity::kProductName), identity::kWindowWidth,
                                                      identity::kWindowHeight, identity::kWindowMinWidth,
-                                                     identity::kWindowMinHeight, false});
+                                                     identity::kWindowMinHeight});
     context.content_security_policy = std::string(identity::kContentSecurityPolicy);
     context.assets = assets;
     context.permissions = identity::kBuiltinPermissions;

@@ -156,7 +156,6 @@ struct WindowConfig {
     unsigned height = 0;
     unsigned min_width = 0;
     unsigned min_height = 0;
-    bool zoom_hotkeys = false;  // Ctrl with the wheel or with plus and minus zooms the page
 };
 
 // One built-in command the page may call, and the label of the window it may call it from.
@@ -176,6 +175,9 @@ struct AppContext {
     FrontEndAssets assets;
     std::span<const BuiltinPermission> permissions;
 };
+
+// The configuration of the window "main"; null when the context has none.
+const WindowConfig* main_window_config(const AppContext& context);
 
 // Whether the page of window `window_label` may call the built-in `command`.
 bool builtin_command_allowed(const AppContext& context, std::string_view command, std::string_view window_label);
@@ -199,6 +201,10 @@ protected:
     ManagedState states_;
     CommandHandler handler_;
 };
+
+// The command name and arguments of a call's JSON text {"cmd": NAME, "args": OBJECT}; missing
+// arguments are an empty object.
+Result<std::pair<std::string, json::Value>, std::string> parse_call(std::string_view text);
 
 // "Command {name} not found": the shell's answer to a call that no handler took.
 std::string command_not_found_text(std::string_view command);

@@ -16,7 +16,15 @@ inline constexpr std::string_view kMainWindowLabel = "main";
 inline constexpr std::string_view kEventListenCommand = "event.listen";
 inline constexpr std::string_view kEventUnlistenCommand = "event.unlisten";
 
-// Headless host: a line that is no command call, and an application without its main window.
+// Window shell: no display, a call from a page other than the
+// application's own, a built-in command outside the page's permissions, a refused navigation.
+inline constexpr std::string_view kNoDisplay = "cannot open the display";
+inline constexpr std::string_view kForeignPage = "commands are accepted only from the application's own page";
+inline constexpr std::string_view kBuiltinNotAllowed = "built-in command not allowed: ";
+inline constexpr std::string_view kInvalidListenArguments = "expected {\"event\": string, \"handler\": number}";
+inline constexpr std::string_view kNavigationRefused = "Zentrovale: refused navigation to ";
+
+// A call text that is no command call, and an application without its main window.
 inline constexpr std::string_view kInvalidCallLine = "invalid IPC call: ";
 inline constexpr std::string_view kExpectedCallObject = "expected an object with a string \"cmd\"";
 inline constexpr std::string_view kNoMainWindow = "the application context defines no window \"main\"";

@@ -18,7 +18,6 @@ TEST(AppContext, DescribesTheApplicationItsWindowAndItsPage) {
     EXPECT_EQ(window.title, "Zentrovale");
     EXPECT_EQ(std::tie(window.width, window.height, window.min_width, window.min_height),
               std::tuple(1180u, 740u, 720u, 520u));
-    EXPECT_FALSE(window.zoom_hotkeys);
     EXPECT_EQ(context.content_security_policy,
               "default-src 'self'; connect-src 'self' ipc: http://ipc.localhost https://ipc.localhost; "
               "img-src 'self' asset: http://asset.localhost https://asset.localhost data: blob:; "

@@ -1,10 +1,8 @@
-// The application. Until the window shell is part of the build, it runs with the headless host.
-#include <iostream>
-
+// The application: its window on WebKitGTK.
 #include "app/linux_main.hpp"
-#include "platform/linux/headless_shell.hpp"
+#include "platform/linux/webkit/webkit_shell.hpp"
 
 int main(int argc, char** argv) {
-    zv::platform::HeadlessShell shell(std::cin, std::cout);
+    zv::platform::WebKitShell shell;
     return zv::app::run_on_linux(shell, argc, argv);
 }

@@ -5,7 +5,6 @@
 #include <mutex>
 #include <ostream>
 
-#include "json/text_in.hpp"
 #include "json/writer.hpp"
 #include "platform/linux/task_threads.hpp"
 #include "platform/shell_texts.hpp"
@@ -71,22 +70,6 @@ private:
     std::vector<std::shared_ptr<HeadlessWindow>> windows_;
 };
 
-// The command name and arguments of one input line; missing arguments are an empty object.
-Result<std::pair<std::string, json::Value>, std::string> parse_call_line(std::string_view line) {
-    auto parsed = json::parse_value(line);
-    if (!parsed) return unexpected(std::string(text::kInvalidCallLine) + parsed.error().to_string());
-    const auto not_a_call = [] {
-        return unexpected(std::string(text::kInvalidCallLine) + std::string(text::kExpectedCallObject));
-    };
-    if (!parsed->is<json::Object>()) return not_a_call();
-    auto& object = parsed->as<json::Object>();
-    const auto cmd = object.find("cmd");
-    if (cmd == object.end() || !cmd->second.is<std::string>()) return not_a_call();
-    const auto args = object.find("args");
-    json::Value arguments = args == object.end() ? json::Value(json::Object{}) : std::move(args->second);
-    return std::pair{std::move(cmd->second.as<std::string>()), std::move(arguments)};
-}
-
 bool is_blank(std::string_view line) {
     return line.find_first_not_of(" \t\r") == std::string_view::npos;
 }
@@ -111,15 +94,13 @@ std::string headless_event_line(std::string_view event, std::string_view payload
 }
 
 Result<void, std::string> HeadlessShell::run(AppContext context) {
-    const bool has_main = std::any_of(context.windows.begin(), context.windows.end(),
-                                      [](const WindowConfig& w) { return w.label == text::kMainWindowLabel; });
-    if (!has_main) return unexpected(std::string(text::kNoMainWindow));
+    if (!main_window_config(context)) return unexpected(std::string(text::kNoMainWindow));
 
     auto app = std::make_shared<HeadlessApp>(states_, out_, context.windows);
     std::string line;
     while (std::getline(in_, line)) {
         if (is_blank(line)) continue;
-        auto call = parse_call_line(line);
+        auto call = parse_call(line);
         if (!call) {
             app->answer(Answer::failure(std::move(call).error()));
             continue;

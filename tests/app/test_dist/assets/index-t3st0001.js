@@ -5,6 +5,21 @@ document.addEventListener("securitypolicyviolation", (e) => {
   violations.push(`${e.violatedDirective} ${e.blockedURI}`);
 });
 
+// Ctrl key presses and Ctrl wheel turns that reached the page.
+const inputs = [];
+let inputArrived = () => {};
+const record = (what) => {
+  inputs.push(what);
+  inputArrived();
+};
+addEventListener("keydown", (e) => e.ctrlKey && !["Control", "Shift"].includes(e.key) && record(`key ${e.key}`));
+addEventListener("wheel", (e) => e.ctrlKey && record("wheel"));
+const inputsReaching = (count) =>
+  new Promise((resolve) => {
+    inputArrived = () => inputs.length >= count && resolve(inputs.slice());
+    inputArrived();
+  });
+
 const banner = document.createElement("div");
 banner.className = "banner";
 banner.textContent = "Zentrovale";
@@ -13,6 +28,7 @@ document.getElementById("root").appendChild(banner);
 const inShell = "__ZENTROVALE_IPC__" in window;
 window.zvPage = {
   violations,
+  inputsReaching,
   inShell,
   modules: inShell
     ? Promise.all([import("./core-t3st0003.js"), import("./event-t3st0004.js")]).then(([core, event]) => ({

@@ -1,0 +1,256 @@
+// The real window on the test's private display, looked into through the probe program.
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <thread>
+
+#include <gtest/gtest.h>
+
+
+extern char** environ;
+
+namespace zv::test {
+namespace {
+
+using namespace std::chrono_literals;
+using Clock = std::chrono::steady_clock;
+
+// A generous bound on every wait, so a broken window fails the test instead of hanging it.
+constexpr auto kDeadline = 120s;
+
+std::string run_tool(const std::string& command) {
+    std::string out;
+    if (FILE* pipe = popen(command.c_str(), "r")) {
+        char buffer[512];
+        while (std::fgets(buffer, sizeof buffer, pipe)) out += buffer;
+        pclose(pipe);
+    }
+    return out;
+}
+
+// The probe process: requests on its standard input, answers read back line by line.
+class Probe {
+public:
+    explicit Probe(const std::filesystem::path& folder) : log_(folder / "probe.log") {
+        int to_child[2], from_child[2];
+        EXPECT_EQ(pipe(to_child), 0);
+        EXPECT_EQ(pipe(from_child), 0);
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_adddup2(&actions, to_child[0], 0);
+        posix_spawn_file_actions_adddup2(&actions, from_child[1], 1);
+        posix_spawn_file_actions_addopen(&actions, 2, log_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        posix_spawn_file_actions_addclose(&actions, to_child[1]);
+        posix_spawn_file_actions_addclose(&actions, from_child[0]);
+        const std::string program = std::string(ZV_BIN_DIR) + "/zv_window_probe";
+        const std::string data = folder.string();
+        char* argv[] = {const_cast<char*>(program.c_str()), const_cast<char*>(data.c_str()), nullptr};
+        // GTK and WebKit keep allocations until exit that the leak checker would report; the web
+        // view keeps its caches in the test's folder.
+        setenv("ASAN_OPTIONS", "detect_leaks=0", 1);
+        setenv("XDG_CACHE_HOME", data.c_str(), 1);
+        setenv("XDG_DATA_HOME", data.c_str(), 1);
+        started_ = std::chrono::system_clock::now();
+        EXPECT_EQ(posix_spawn(&pid_, argv[0], &actions, nullptr, argv, environ), 0);
+        posix_spawn_file_actions_destroy(&actions);
+        close(to_child[0]);
+        close(from_child[1]);
+        in_ = to_child[1];
+        out_ = from_child[0];
+    }
+    ~Probe() {
+        close(in_);  // the probe closes its window at the end of its input
+        int status = 0;
+        waitpid(pid_, &status, 0);
+        close(out_);
+    }
+
+    // Sends one request and returns its answer line without the "ok " prefix; fails on "err".
+    std::string request(const std::string& line) {
+        const std::string text = line + "\n";
+        EXPECT_EQ(write(in_, text.data(), text.size()), static_cast<ssize_t>(text.size()));
+        const std::string answer = read_line();
+        EXPECT_TRUE(answer.starts_with("ok")) << line << " -> " << answer << "\n" << log();
+        return answer.size() > 3 ? answer.substr(3) : "";
+    }
+    // `body` goes on one line, so it must hold no "//" comment.
+    std::string eval(std::string body) {
+        std::ranges::replace(body, '\n', ' ');
+        return request("eval " + body);
+    }
+
+    std::string log() const {
+        std::ifstream in(log_);
+        return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    }
+    // Waits until the probe's error output holds `text`.
+    bool log_shows(const std::string& text) const {
+        for (const auto until = Clock::now() + kDeadline; Clock::now() < until; std::this_thread::sleep_for(20ms))
+            if (log().find(text) != std::string::npos) return true;
+        return false;
+    }
+    std::chrono::system_clock::time_point started() const { return started_; }
+
+private:
+    std::string read_line() {
+        const auto until = Clock::now() + kDeadline;
+        while (true) {
+            if (const auto end = buffer_.find('\n'); end != std::string::npos) {
+                std::string line = buffer_.substr(0, end);
+                buffer_.erase(0, end + 1);
+                return line;
+            }
+            pollfd ready{out_, POLLIN, 0};
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(until - Clock::now()).count();
+            if (left <= 0 || poll(&ready, 1, static_cast<int>(left)) <= 0) return "err: no answer in time";
+            char chunk[4096];
+            const ssize_t n = read(out_, chunk, sizeof chunk);
+            if (n <= 0) return "err: the probe ended";
+            buffer_.append(chunk, static_cast<std::size_t>(n));
+        }
+    }
+
+    std::filesystem::path log_;
+    pid_t pid_ = -1;
+    int in_ = -1;
+    int out_ = -1;
+    std::string buffer_;
+    std::chrono::system_clock::time_point started_;
+};
+
+// One window for the whole suite: opening it is the slow part.
+class WindowTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        folder_ = std::filesystem::temp_directory_path() / ("zv-" + std::to_string(getpid()) + "-window");
+        std::filesystem::create_directories(folder_);
+        probe_ = new Probe(folder_);
+        probe_->request("wait-load");
+    }
+    static void TearDownTestSuite() {
+        delete probe_;
+        std::error_code ec;
+        std::filesystem::remove_all(folder_, ec);
+    }
+    static Probe& probe() { return *probe_; }
+
+private:
+    static inline std::filesystem::path folder_;
+    static inline Probe* probe_ = nullptr;
+};
+
+TEST_F(WindowTest, OpensAtItsSizeWithItsTitleAndKeepsItsMinimum) {
+    std::string window = run_tool("xdotool search --onlyvisible --name '^Zentrovale$' | head -1");
+    if (!window.empty()) window.pop_back();  // the line end
+    ASSERT_FALSE(window.empty());
+    EXPECT_NE(run_tool("xprop -id " + window + " WM_NORMAL_HINTS").find("program specified minimum size: 720 by 520"),
+              std::string::npos);
+    EXPECT_EQ(probe().eval("return [innerWidth, innerHeight];"), "[1180,740]");
+
+    probe().eval("window.zvResized = new Promise((r) => addEventListener('resize', () => r([innerWidth, innerHeight]), {once: true}));");
+    probe().request("resize 300 200");
+    EXPECT_EQ(probe().eval("return await window.zvResized;"), "[720,520]");
+
+    probe().eval("window.zvResized = new Promise((r) => addEventListener('resize', () => r([innerWidth, innerHeight]), {once: true}));");
+    probe().request("resize 1180 740");
+    EXPECT_EQ(probe().eval("return await window.zvResized;"), "[1180,740]");
+}
+
+TEST_F(WindowTest, CtrlWithWheelOrPlusOrMinusDoesNotZoom) {
+    std::string window = run_tool("xdotool search --onlyvisible --name '^Zentrovale$' | head -1");
+    ASSERT_FALSE(window.empty());
+    window.pop_back();
+    run_tool("xdotool windowfocus --sync " + window + " mousemove --window " + window +
+             " 400 300 key ctrl+plus ctrl+minus ctrl+equal ctrl+KP_Add keydown ctrl click 4 click 5 keyup ctrl");
+    // Once the page has seen every input, any zoom would have happened.
+    EXPECT_EQ(probe().eval("return await window.zvPage.inputsReaching(6);"),
+              R"(["key +","key -","key =","key +","wheel","wheel"])");
+    EXPECT_EQ(probe().eval("return [innerWidth, innerHeight, devicePixelRatio];"), "[1180,740,1]");
+}
+
+TEST_F(WindowTest, ShowsThePageOfItsOwnSchemeWithoutPolicyViolations) {
+    EXPECT_EQ(probe().eval("return location.href;"), "\"zv-app://localhost/index.html\"");
+    // The style sheet applied, the main script ran, and both shell modules loaded under the policy.
+    EXPECT_EQ(probe().eval("return getComputedStyle(document.querySelector('.banner')).backgroundColor;"),
+              "\"rgb(37, 99, 235)\"");
+    EXPECT_EQ(probe().eval("const m = await window.zvPage.modules; return typeof m.invoke + ' ' + typeof m.listen;"),
+              "\"function function\"");
+    EXPECT_EQ(probe().eval("return window.zvPage.violations;"), "[]");
+    EXPECT_GT(std::stol(probe().request("banner-pixels")), 10000);
+
+    const auto paint = probe().eval(
+        "const p = performance.getEntriesByName('first-contentful-paint')[0]; return p ? performance.timeOrigin + p.startTime : null;");
+    if (paint != "null") {
+        const auto started = std::chrono::duration<double, std::milli>(probe().started().time_since_epoch()).count();
+        RecordProperty("first_paint_ms", static_cast<int>(std::stod(paint) - started));
+        std::cout << "start-up to first paint: " << static_cast<int>(std::stod(paint) - started) << " ms\n";
+    }
+}
+
+TEST_F(WindowTest, CommandsAnswerThroughTheBridge) {
+    EXPECT_EQ(probe().eval("const {invoke} = await window.zvPage.modules; return await invoke('get_app_init_state');"),
+              R"({"initialized":false,"locked":false,"hasPendingRecoverySession":false})");
+    const struct {
+        std::string call;
+        std::string error;
+    } refusals[] = {
+        {"invoke('no_such_command', {})", "\"Command no_such_command not found\""},
+        {"invoke('window.close', {})", "\"built-in command not allowed: window.close\""},
+        {"invoke('event.listen', {event: 1})", R"("expected {\"event\": string, \"handler\": number}")"},
+    };
+    for (const auto& r : refusals)
+        EXPECT_EQ(probe().eval("const {invoke} = await window.zvPage.modules; try { await " + r.call +
+                               "; return 'answered'; } catch (e) { return e; }"),
+                  r.error)
+            << r.call;
+}
+
+TEST_F(WindowTest, EventsFromAWorkerThreadReachListenersUntilTheyUnlisten) {
+    const std::string script = R"(
+        const {invoke, listen} = await window.zvPage.modules;
+        const got = [];
+        let resolve;
+        const first = new Promise((r) => (resolve = r));
+        const unlisten = await listen('probe://ping', (e) => { got.push(e); resolve(); });
+        await invoke('probe_emit_from_worker', {event: 'probe://ping', payload: 'one'});
+        await first;
+        await unlisten();
+        await invoke('probe_emit_from_worker', {event: 'probe://ping', payload: 'two'});
+        await invoke('get_app_init_state');
+        return got;)";
+    // The second emit reaches the main thread before its answer, so a delivery would come before
+    // the last call's answer.
+    EXPECT_EQ(probe().eval(script), R"([{"event":"probe://ping","payload":"one"}])");
+}
+
+TEST_F(WindowTest, OutsideAddressesAreBlockedAndDataPicturesLoad) {
+    const std::string script = R"(
+        const load = (src) => new Promise((r) => { const i = new Image(); i.onload = () => r('loaded'); i.onerror = () => r('blocked'); i.src = src; });
+        const pixel = 'data:image/gif;base64,R0lGODlhAQABAAAAACw=';
+        const fetched = await fetch('http://127.0.0.1:9/x.json').then(() => 'fetched', () => 'blocked');
+        return [await load('http://127.0.0.1:9/x.png'), await load('https://example.invalid/x.png'), fetched, await load(pixel),
+                window.zvPage.violations.map((v) => v.split(' ')[0]).sort()];)";
+    EXPECT_EQ(probe().eval(script), R"(["blocked","blocked","blocked","loaded",["connect-src","img-src","img-src"]])");
+    probe().eval("window.zvPage.violations.length = 0;");
+}
+
+TEST_F(WindowTest, NavigationToAnotherOriginIsRefused) {
+    probe().eval("location.href = 'https://example.invalid/elsewhere.html';");
+    ASSERT_TRUE(probe().log_shows("refused navigation to https://example.invalid/elsewhere.html"));
+    EXPECT_EQ(probe().eval("return location.href;"), "\"zv-app://localhost/index.html\"");
+    EXPECT_EQ(probe().eval("const {invoke} = await window.zvPage.modules; return (await invoke('get_app_init_state')).initialized;"),
+              "false");
+}
+
+}  // namespace
+}  // namespace zv::test
