@@ -1,13 +1,12 @@
-# The front-end files built into the programs. zv_embed_front_end() turns a front-end build folder
-# into a static library whose one function returns the embedded file table; it is regenerated
-# whenever a file of the folder changes.
-function(zv_embed_front_end target dist function)
-  file(GLOB_RECURSE dist_files CONFIGURE_DEPENDS ${dist}/*)
+# Files built into the programs. zv_embed_files() turns a folder into a static library whose one
+# function returns the embedded file table; it is regenerated whenever a file of the folder changes.
+function(zv_embed_files target folder function)
+  file(GLOB_RECURSE files CONFIGURE_DEPENDS ${folder}/*)
   set(source ${CMAKE_CURRENT_BINARY_DIR}/${target}.cpp)
   add_custom_command(OUTPUT ${source}
-    COMMAND zv_embed_front_end ${dist} ${source} ${function}
-    DEPENDS zv_embed_front_end ${dist_files}
-    COMMENT "Embedding the front end from ${dist}"
+    COMMAND zv_embed_files ${folder} ${source} ${function}
+    DEPENDS zv_embed_files ${files}
+    COMMENT "Embedding the files of ${folder}"
     VERBATIM)
   add_library(${target} STATIC ${source})
   target_link_libraries(${target} PUBLIC zv_platform)

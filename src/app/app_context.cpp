@@ -1,6 +1,7 @@
 #include "app/app_context.hpp"
 
 #include "app/app_identity.hpp"
+#include "app/embedded_front_end.hpp"
 
 namespace zv::app {
 
@@ -17,6 +18,7 @@ platform::AppContext build_app_context(const platform::FrontEndAssets& assets) {
     context.content_security_policy = std::string(identity::kContentSecurityPolicy);
     context.assets = assets;
     context.permissions = identity::kBuiltinPermissions;
+    context.icon_png = embedded_icon().get_asset(kIconPath).value_or(std::vector<std::uint8_t>{});
     return context;
 }
 

@@ -1,11 +1,14 @@
 #pragma once
-// The front-end files built into the program. Its definition is generated from the front-end
-// build when the program is built (tools/embed_front_end.cpp).
+// The files built into the program: the front end, and the window icon "/zentrovale.png". Their
+// definitions are generated when the program is built (tools/embed_files.cpp).
 
 #include "platform/front_end_assets.hpp"
 
 namespace zv::app {
 
 const platform::FrontEndAssets& embedded_front_end();
+const platform::FrontEndAssets& embedded_icon();
+
+inline constexpr std::string_view kIconPath = "/zentrovale.png";
 
 }  // namespace zv::app

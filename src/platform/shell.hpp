@@ -174,6 +174,8 @@ struct AppContext {
     std::string content_security_policy;
     FrontEndAssets assets;
     std::span<const BuiltinPermission> permissions;
+    // The window icon as PNG; empty when the window has no icon of its own.
+    std::vector<std::uint8_t> icon_png;
 };
 
 // The configuration of the window "main"; null when the context has none.

@@ -13,16 +13,19 @@ inline constexpr std::string_view kNotFoundSuffix = " not found";
 inline constexpr std::string_view kMainWindowLabel = "main";
 
 // The built-in commands behind the page's event module.
-inline constexpr std::string_view kEventListenCommand = "event.listen";
-inline constexpr std::string_view kEventUnlistenCommand = "event.unlisten";
+inline constexpr std::string_view kEventListenCommand = "event:listen";
+inline constexpr std::string_view kEventUnlistenCommand = "event:unlisten";
 
 // Window shell: no display, a call from a page other than the
-// application's own, a built-in command outside the page's permissions, a refused navigation.
+// application's own, a built-in command outside the page's permissions, a refused navigation, an
+// icon that does not load.
 inline constexpr std::string_view kNoDisplay = "cannot open the display";
 inline constexpr std::string_view kForeignPage = "commands are accepted only from the application's own page";
 inline constexpr std::string_view kBuiltinNotAllowed = "built-in command not allowed: ";
-inline constexpr std::string_view kInvalidListenArguments = "expected {\"event\": string, \"handler\": number}";
+inline constexpr std::string_view kInvalidListen = "expected {\"event\": string, \"handler\": number}";
+inline constexpr std::string_view kInvalidUnlisten = "expected {\"event\": string, \"eventId\": number}";
 inline constexpr std::string_view kNavigationRefused = "Zentrovale: refused navigation to ";
+inline constexpr std::string_view kIconNotLoaded = "Zentrovale: the window icon could not be loaded: ";
 
 // A call text that is no command call, and an application without its main window.
 inline constexpr std::string_view kInvalidCallLine = "invalid IPC call: ";

@@ -1,3 +1,7 @@
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
 #include <gtest/gtest.h>
 
 #include "app/app_context.hpp"
@@ -23,6 +27,9 @@ TEST(AppContext, DescribesTheApplicationItsWindowAndItsPage) {
               "img-src 'self' asset: http://asset.localhost https://asset.localhost data: blob:; "
               "style-src 'self' 'unsafe-inline'; font-src 'self' data:");
     EXPECT_EQ(context.assets.files.data(), test::test_front_end().files.data());
+
+    std::ifstream icon(std::filesystem::path(ZV_SOURCE_DIR) / "src/app/icon/zentrovale.png", std::ios::binary);
+    EXPECT_EQ(context.icon_png, std::vector<std::uint8_t>(std::istreambuf_iterator<char>(icon), {}));
 }
 
 TEST(AppContext, OnlyEventListeningIsAllowedAndOnlyFromTheMainWindow) {
@@ -32,11 +39,11 @@ TEST(AppContext, OnlyEventListeningIsAllowedAndOnlyFromTheMainWindow) {
         std::string_view window;
         bool allowed;
     } cases[] = {
-        {"event.listen", "main", true},
-        {"event.unlisten", "main", true},
-        {"event.listen", "other", false},
-        {"event.emit", "main", false},
-        {"window.close", "main", false},
+        {"event:listen", "main", true},
+        {"event:unlisten", "main", true},
+        {"event:listen", "other", false},
+        {"event:emit", "main", false},
+        {"window:close", "main", false},
         {"get_app_init_state", "main", false},  // the program's own commands are not built-in ones
     };
     for (const auto& c : cases)

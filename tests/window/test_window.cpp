@@ -155,6 +155,7 @@ TEST_F(WindowTest, OpensAtItsSizeWithItsTitleAndKeepsItsMinimum) {
     ASSERT_FALSE(window.empty());
     EXPECT_NE(run_tool("xprop -id " + window + " WM_NORMAL_HINTS").find("program specified minimum size: 720 by 520"),
               std::string::npos);
+    EXPECT_NE(run_tool("xprop -len 8 -id " + window + " _NET_WM_ICON").find("Icon (256 x 256)"), std::string::npos);
     EXPECT_EQ(probe().eval("return [innerWidth, innerHeight];"), "[1180,740]");
 
     probe().eval("window.zvResized = new Promise((r) => addEventListener('resize', () => r([innerWidth, innerHeight]), {once: true}));");
@@ -205,8 +206,8 @@ TEST_F(WindowTest, CommandsAnswerThroughTheBridge) {
         std::string error;
     } refusals[] = {
         {"invoke('no_such_command', {})", "\"Command no_such_command not found\""},
-        {"invoke('window.close', {})", "\"built-in command not allowed: window.close\""},
-        {"invoke('event.listen', {event: 1})", R"("expected {\"event\": string, \"handler\": number}")"},
+        {"invoke('window:close', {})", "\"built-in command not allowed: window:close\""},
+        {"invoke('event:listen', {event: 1})", R"("expected {\"event\": string, \"handler\": number}")"},
     };
     for (const auto& r : refusals)
         EXPECT_EQ(probe().eval("const {invoke} = await window.zvPage.modules; try { await " + r.call +

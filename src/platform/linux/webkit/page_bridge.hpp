@@ -2,18 +2,21 @@
 // The page's side of the window shell's IPC: a script injected into the page before its own
 // scripts run. It defines window.__ZENTROVALE_IPC__, on which the page's core and event modules
 // are built:
-//   invoke(cmd, args)        -> Promise of the command's JSON result; rejects with the error text
-//   registerCallback(fn)     -> a callback id, for the built-in "event.listen" command
+//   invoke(cmd, argsJson)    -> Promise of the result's JSON text; rejects with the error text
+//   registerCallback(fn)     -> a callback id, for the built-in "event:listen" command
 //   unregisterCallback(id)
 //   deliver(ids, event)      -> called by the shell: runs each callback with {event, payload}
-// Calls travel through a script message handler that answers each message with the JSON text
-// {"ok": true, "value": RESULT} or {"ok": false, "error": MESSAGE}.
+// A call travels as the JSON text {"cmd": NAME, "args": ARGS} through a script message handler,
+// which answers with the text "ok:" + the result's JSON text or "err:" + the error text, so that
+// results reach the page exactly as written.
 
 #include <string_view>
 
 namespace zv::platform::bridge {
 
 inline constexpr std::string_view kMessageHandler = "zentrovale";
+inline constexpr std::string_view kOkPrefix = "ok:";
+inline constexpr std::string_view kErrorPrefix = "err:";
 
 inline constexpr std::string_view kPageScript = R"JS((() => {
   if (window.__ZENTROVALE_IPC__ || !window.webkit || !window.webkit.messageHandlers) return;
@@ -21,11 +24,10 @@ inline constexpr std::string_view kPageScript = R"JS((() => {
   const callbacks = new Map();
   let nextId = 1;
   const bridge = {
-    invoke(cmd, args) {
-      return channel.postMessage({ cmd: String(cmd), args: args === undefined ? {} : args }).then((text) => {
-        const reply = JSON.parse(text);
-        return reply.ok ? reply.value : Promise.reject(reply.error);
-      });
+    invoke(cmd, argsJson) {
+      const call = `{"cmd":${JSON.stringify(String(cmd))},"args":${argsJson === undefined ? "{}" : argsJson}}`;
+      return channel.postMessage(call).then((reply) =>
+        reply.startsWith("ok:") ? reply.slice(3) : Promise.reject(reply.slice(4)));
     },
     registerCallback(callback) {
       const id = nextId++;

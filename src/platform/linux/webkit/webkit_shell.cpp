@@ -6,7 +6,6 @@
 #include <iostream>
 #include <map>
 #include <memory>
-#include <set>
 
 #include "json/writer.hpp"
 #include "platform/asset_serving.hpp"
@@ -26,8 +25,8 @@ struct GFreeText {
 };
 using GText = std::unique_ptr<char, GFreeText>;
 
-// Built-in commands are named "group.command"; the program's own commands never hold a dot.
-bool is_builtin_command(std::string_view command) { return command.find('.') != std::string_view::npos; }
+// Built-in commands are named "group:command"; the program's own commands never hold a colon.
+bool is_builtin_command(std::string_view command) { return command.find(':') != std::string_view::npos; }
 
 // The window "main". Requests may come from any thread and are carried out on the main thread.
 class WebKitWindow final : public Window {
@@ -66,10 +65,7 @@ public:
     PageReply& operator=(const PageReply&) = delete;
 
     void send(const Answer& answer) {
-        std::string text = answer.ok ? R"({"ok":true,"value":)" + answer.text : R"({"ok":false,"error":)";
-        if (!answer.ok) json::append_quoted(text, answer.text);
-        text += '}';
-        // Sent as text and parsed by the page, so the result arrives exactly as written.
+        const std::string text = std::string(answer.ok ? bridge::kOkPrefix : bridge::kErrorPrefix) + answer.text;
         JSCValue* value = jsc_value_new_string(context_, text.c_str());
         webkit_script_message_reply_return_value(reply_, value);
         g_object_unref(value);
@@ -112,38 +108,42 @@ public:
     void forget_listeners() { listeners_.clear(); }
     void join_tasks() { tasks_.join_all(); }
 
-    // The page's event module subscribes through "event.listen" and ends through "event.unlisten".
+    // The page's event module subscribes through "event:listen" {event, handler}, which answers a
+    // subscription id, and ends it through "event:unlisten" {event, eventId}.
     Answer run_builtin(std::string_view command, const json::Value& arguments) {
         if (!builtin_command_allowed(context_, command, text::kMainWindowLabel))
             return Answer::failure(std::string(text::kBuiltinNotAllowed) + std::string(command));
-        const auto subscription = read_subscription(arguments);
-        if (!subscription) return Answer::failure(std::string(text::kInvalidListenArguments));
-        const auto& [event, handler] = *subscription;
-        if (command == text::kEventListenCommand) {
-            listeners_[event].insert(handler);
-            return Answer::success(std::to_string(handler));
+        const bool listen = command == text::kEventListenCommand;
+        const auto fields = read_subscription(arguments, listen ? "handler" : "eventId");
+        if (!fields) return Answer::failure(std::string(listen ? text::kInvalidListen : text::kInvalidUnlisten));
+        const auto& [event, number] = *fields;
+        if (!listen) {
+            if (const auto it = listeners_.find(event); it != listeners_.end()) it->second.erase(number);
+            return Answer::success("null");
         }
-        if (const auto it = listeners_.find(event); it != listeners_.end()) it->second.erase(handler);
-        return Answer::success("null");
+        const std::uint64_t subscription = ++last_subscription_;
+        listeners_[event][subscription] = number;
+        return Answer::success(std::to_string(subscription));
     }
 
 private:
-    static std::optional<std::pair<std::string, std::uint64_t>> read_subscription(const json::Value& arguments) {
+    static std::optional<std::pair<std::string, std::uint64_t>> read_subscription(const json::Value& arguments,
+                                                                                  std::string_view number_key) {
         if (!arguments.is<json::Object>()) return std::nullopt;
         const auto& object = arguments.as<json::Object>();
         const auto event = object.find("event");
-        const auto handler = object.find("handler");
-        if (event == object.end() || !event->second.is<std::string>() || handler == object.end() ||
-            !handler->second.is<std::uint64_t>())
+        const auto number = object.find(number_key);
+        if (event == object.end() || !event->second.is<std::string>() || number == object.end() ||
+            !number->second.is<std::uint64_t>())
             return std::nullopt;
-        return std::pair{event->second.as<std::string>(), handler->second.as<std::uint64_t>()};
+        return std::pair{event->second.as<std::string>(), number->second.as<std::uint64_t>()};
     }
 
     void deliver_event(const std::string& event, const std::string& payload_json) {
         const auto it = listeners_.find(event);
         if (view_ == nullptr || it == listeners_.end() || it->second.empty()) return;
         std::string script = "window.__ZENTROVALE_IPC__.deliver([";
-        for (const auto id : it->second) script += std::to_string(id) + ",";
+        for (const auto& [subscription, callback] : it->second) script += std::to_string(callback) + ",";
         script += "],{\"event\":";
         json::append_quoted(script, event);
         script += ",\"payload\":" + payload_json + "});";
@@ -155,7 +155,9 @@ private:
     TaskThreads tasks_;
     std::shared_ptr<WebKitWindow> window_;
     WebKitWebView* view_ = nullptr;
-    std::map<std::string, std::set<std::uint64_t>, std::less<>> listeners_;
+    // Per event: subscription id -> the page's callback id.
+    std::map<std::string, std::map<std::uint64_t, std::uint64_t>, std::less<>> listeners_;
+    std::uint64_t last_subscription_ = 0;
 };
 
 // What the GTK and WebKit callbacks reach.
@@ -169,7 +171,7 @@ void take_page_call(Session& session, JSCValue* message, Responder responder) {
     const char* page = session.app->view() ? webkit_web_view_get_uri(session.app->view()) : nullptr;
     if (!accepts_page_command(text::kMainWindowLabel, page ? page : ""))
         return responder.respond(Answer::failure(std::string(text::kForeignPage)));
-    const GText json_text(jsc_value_to_json(message, 0));
+    const GText json_text(jsc_value_is_string(message) ? jsc_value_to_string(message) : nullptr);
     auto call = parse_call(json_text ? json_text.get() : "");
     if (!call) return responder.respond(Answer::failure(std::move(call).error()));
     auto& [command, arguments] = *call;
@@ -263,6 +265,21 @@ WebKitUserContentManager* make_content_manager(Session& session) {
     return content;
 }
 
+// A picture that does not load leaves the window without an icon of its own.
+void set_icon(GtkWidget* window, std::span<const std::uint8_t> png) {
+    if (png.empty()) return;
+    GdkPixbufLoader* loader = gdk_pixbuf_loader_new();
+    GError* error = nullptr;
+    if (gdk_pixbuf_loader_write(loader, png.data(), png.size(), &error) && gdk_pixbuf_loader_close(loader, &error)) {
+        gtk_window_set_icon(GTK_WINDOW(window), gdk_pixbuf_loader_get_pixbuf(loader));
+    } else {
+        std::cerr << text::kIconNotLoaded << error->message << std::endl;
+        g_error_free(error);
+        gdk_pixbuf_loader_close(loader, nullptr);
+    }
+    g_object_unref(loader);
+}
+
 GtkWidget* make_window(const WindowConfig& config, GtkWidget* view) {
     GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
     gtk_window_set_title(GTK_WINDOW(window), config.title.c_str());
@@ -291,6 +308,7 @@ Result<void, std::string> WebKitShell::run(AppContext context) {
     g_signal_connect(view, "decide-policy", G_CALLBACK(on_decide_policy), nullptr);
     g_signal_connect(view, "load-changed", G_CALLBACK(on_load_changed), &session);
     GtkWidget* window = make_window(*config, view);
+    set_icon(window, context.icon_png);
     session.app->attach(window, WEBKIT_WEB_VIEW(view));
     g_signal_connect(window, "destroy", G_CALLBACK(+[](GtkWidget*, gpointer data) {
                          static_cast<Session*>(data)->app->detach();

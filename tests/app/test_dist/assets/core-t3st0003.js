@@ -1,14 +1,8 @@
 // The shell's page-side core module: commands through the bridge the shell injects into the page.
-const bridge = () => window.__ZENTROVALE_IPC__;
-
-export function invoke(cmd, args = {}) {
-  return bridge().invoke(cmd, args);
+export function shellBridge() {
+  return window.__ZENTROVALE_IPC__;
 }
 
-export function transformCallback(callback) {
-  return bridge().registerCallback(callback);
-}
-
-export function unregisterCallback(id) {
-  bridge().unregisterCallback(id);
+export async function invoke(cmd, args = {}) {
+  return JSON.parse(await shellBridge().invoke(cmd, JSON.stringify(args)));
 }

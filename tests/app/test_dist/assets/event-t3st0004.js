@@ -1,11 +1,11 @@
 // The shell's page-side event module: a named event delivered to a callback until unlistened.
-import { invoke, transformCallback, unregisterCallback } from "./core-t3st0003.js";
+import { invoke, shellBridge } from "./core-t3st0003.js";
 
 export async function listen(event, handler) {
-  const id = transformCallback(handler);
-  await invoke("event.listen", { event, handler: id });
+  const handlerId = shellBridge().registerCallback(handler);
+  const eventId = await invoke("event:listen", { event, handler: handlerId });
   return async () => {
-    unregisterCallback(id);
-    await invoke("event.unlisten", { event, handler: id });
+    shellBridge().unregisterCallback(handlerId);
+    await invoke("event:unlisten", { event, eventId });
   };
 }
