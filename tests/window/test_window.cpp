@@ -41,7 +41,8 @@ std::string run_tool(const std::string& command) {
 // The probe process: requests on its standard input, answers read back line by line.
 class Probe {
 public:
-    explicit Probe(const std::filesystem::path& folder) : log_(folder / "probe.log") {
+    // `option` "--built-front-end" shows the front end the programs embed instead of the test page.
+    explicit Probe(const std::filesystem::path& folder, const std::string& option = "") : log_(folder / "probe.log") {
         int to_child[2], from_child[2];
         EXPECT_EQ(pipe(to_child), 0);
         EXPECT_EQ(pipe(from_child), 0);
@@ -54,7 +55,8 @@ public:
         posix_spawn_file_actions_addclose(&actions, from_child[0]);
         const std::string program = std::string(ZV_BIN_DIR) + "/zv_window_probe";
         const std::string data = folder.string();
-        char* argv[] = {const_cast<char*>(program.c_str()), const_cast<char*>(data.c_str()), nullptr};
+        char* argv[] = {const_cast<char*>(program.c_str()), const_cast<char*>(data.c_str()),
+                        option.empty() ? nullptr : const_cast<char*>(option.c_str()), nullptr};
         // GTK and WebKit keep allocations until exit that the leak checker would report; the web
         // view keeps its caches in the test's folder.
         setenv("ASAN_OPTIONS", "detect_leaks=0", 1);
@@ -128,12 +130,31 @@ private:
     std::chrono::system_clock::time_point started_;
 };
 
+// Start-up time: from starting the probe to the moment, in the page's clock, that `moment`
+// (a script returning milliseconds since the page's time origin, or null) names.
+void record_start_up(Probe& probe, const char* name, const std::string& moment) {
+    const auto since_origin = probe.eval("const t = (() => {" + moment + "})(); return t === null ? null : performance.timeOrigin + t;");
+    if (since_origin == "null") return;
+    const auto started = std::chrono::duration<double, std::milli>(probe.started().time_since_epoch()).count();
+    const int ms = static_cast<int>(std::stod(since_origin) - started);
+    ::testing::Test::RecordProperty(name, ms);
+    std::cout << name << ": " << ms << " ms\n";
+}
+
+const std::string kFirstContentfulPaint =
+    "const p = performance.getEntriesByName('first-contentful-paint')[0]; return p ? p.startTime : null;";
+
+std::filesystem::path probe_folder(const std::string& name) {
+    auto folder = std::filesystem::temp_directory_path() / ("zv-" + std::to_string(getpid()) + "-" + name);
+    std::filesystem::create_directories(folder);
+    return folder;
+}
+
 // One window for the whole suite: opening it is the slow part.
 class WindowTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        folder_ = std::filesystem::temp_directory_path() / ("zv-" + std::to_string(getpid()) + "-window");
-        std::filesystem::create_directories(folder_);
+        folder_ = probe_folder("window");
         probe_ = new Probe(folder_);
         probe_->request("wait-load");
     }
@@ -188,14 +209,7 @@ TEST_F(WindowTest, ShowsThePageOfItsOwnSchemeWithoutPolicyViolations) {
               "\"function function\"");
     EXPECT_EQ(probe().eval("return window.zvPage.violations;"), "[]");
     EXPECT_GT(std::stol(probe().request("banner-pixels")), 10000);
-
-    const auto paint = probe().eval(
-        "const p = performance.getEntriesByName('first-contentful-paint')[0]; return p ? performance.timeOrigin + p.startTime : null;");
-    if (paint != "null") {
-        const auto started = std::chrono::duration<double, std::milli>(probe().started().time_since_epoch()).count();
-        RecordProperty("first_paint_ms", static_cast<int>(std::stod(paint) - started));
-        std::cout << "start-up to first paint: " << static_cast<int>(std::stod(paint) - started) << " ms\n";
-    }
+    record_start_up(probe(), "test_page_first_paint_ms", kFirstContentfulPaint);
 }
 
 TEST_F(WindowTest, CommandsAnswerThroughTheBridge) {
@@ -251,6 +265,29 @@ TEST_F(WindowTest, NavigationToAnotherOriginIsRefused) {
     EXPECT_EQ(probe().eval("return location.href;"), "\"zv-app://localhost/index.html\"");
     EXPECT_EQ(probe().eval("const {invoke} = await window.zvPage.modules; return (await invoke('get_app_init_state')).initialized;"),
               "false");
+}
+
+// The front end the programs embed (the test page while no front-end build exists) renders under
+// the page's policy and reaches the back end.
+TEST(BuiltFrontEnd, RendersUnderThePolicyAndAnswersThroughTheBridge) {
+    const auto folder = probe_folder("built-front-end");
+    {
+        Probe probe(folder, "--built-front-end");
+        probe.request("wait-load");
+        const std::string rendered =
+            "const root = document.getElementById('root');"
+            " while (!root.firstElementChild) await new Promise((r) => requestAnimationFrame(r));";
+        probe.eval(rendered + " window.zvRenderedAt = performance.now();");
+        record_start_up(probe, "front_end_first_paint_ms", kFirstContentfulPaint);
+        record_start_up(probe, "front_end_rendered_ms", "return window.zvRenderedAt;");
+
+        probe.request("watch-violations");
+        EXPECT_EQ(probe.eval(rendered + " return window.zvViolations;"), "[]");
+        EXPECT_EQ(probe.eval("return JSON.parse(await window.__ZENTROVALE_IPC__.invoke('get_app_init_state', '{}'));"),
+                  R"({"initialized":false,"locked":false,"hasPendingRecoverySession":false})");
+    }
+    std::error_code ec;
+    std::filesystem::remove_all(folder, ec);
 }
 
 }  // namespace

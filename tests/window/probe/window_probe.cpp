@@ -5,9 +5,12 @@
 //   eval <body>          runs <body> as an async function in the page; ok <its JSON result>
 //   resize <w> <h>       asks the window for that size
 //   banner-pixels        counts the on-screen pixels of the test page's banner colour
+//   watch-violations     reloads the page with window.zvViolations recording every policy
+//                        violation from the start; answers once the page has loaded again
 // The end of the input closes the window. The command "probe_emit_from_worker" {event, payload}
 // emits the event from a worker thread before it answers.
-// usage: zv_window_probe <folder for the application's data>
+// usage: zv_window_probe <folder for the application's data> [--built-front-end]
+// The window shows the test page, or with --built-front-end the front end the programs embed.
 
 #include <gtk/gtk.h>
 #include <glib-unix.h>
@@ -18,6 +21,7 @@
 #include <string>
 
 #include "app/app_context.hpp"
+#include "app/embedded_front_end.hpp"
 #include "app/test_front_end.hpp"
 #include "commands/dispatcher.hpp"
 #include "json/writer.hpp"
@@ -39,8 +43,8 @@ WebKitWebView* find_view() {
     return view;
 }
 
-void wait_load(WebKitWebView* view) {
-    if (!webkit_web_view_is_loading(view) && webkit_web_view_get_uri(view)) return answer(true, "");
+// Answers once the page in the view has finished loading.
+void answer_when_loaded(WebKitWebView* view) {
     static gulong handler = 0;
     handler = g_signal_connect(view, "load-changed", G_CALLBACK(+[](WebKitWebView* v, WebKitLoadEvent e, gpointer) {
                                    if (e != WEBKIT_LOAD_FINISHED) return;
@@ -51,6 +55,22 @@ void wait_load(WebKitWebView* view) {
 }
 
 // The page writes the JSON text itself: a value passed back as an object may reorder its keys.
+void wait_load(WebKitWebView* view) {
+    if (!webkit_web_view_is_loading(view) && webkit_web_view_get_uri(view)) return answer(true, "");
+    answer_when_loaded(view);
+}
+
+void watch_violations(WebKitWebView* view) {
+    WebKitUserScript* script = webkit_user_script_new(
+        "window.zvViolations = []; document.addEventListener('securitypolicyviolation',"
+        " (e) => window.zvViolations.push(e.violatedDirective + ' ' + e.blockedURI));",
+        WEBKIT_USER_CONTENT_INJECT_TOP_FRAME, WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
+    webkit_user_content_manager_add_script(webkit_web_view_get_user_content_manager(view), script);
+    webkit_user_script_unref(script);
+    answer_when_loaded(view);
+    webkit_web_view_reload(view);
+}
+
 void eval(WebKitWebView* view, const std::string& body) {
     const std::string function = "const v = await (async () => {" + body + "\n})(); return JSON.stringify(v ?? null);";
     webkit_web_view_call_async_javascript_function(
@@ -99,6 +119,7 @@ void run_request(const std::string& line) {
     if (verb == "wait-load") return wait_load(view);
     if (verb == "eval") return eval(view, line.substr(5));
     if (verb == "banner-pixels") return banner_pixels(view);
+    if (verb == "watch-violations") return watch_violations(view);
     if (verb == "resize") {
         int width = 0, height = 0;
         words >> width >> height;
@@ -141,7 +162,8 @@ bool emit_from_worker(zv::platform::Invoke& call) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 2) return 2;
+    if (argc != 2 && argc != 3) return 2;
+    const bool built_front_end = argc == 3 && std::string_view(argv[2]) == "--built-front-end";
     zv::test::FakePlatform platform;
     platform.environment.executable = std::filesystem::path(argv[1]) / "zentrovale";
     platform.environment.variables["LOCALAPPDATA"] = argv[1];
@@ -153,7 +175,8 @@ int main(int argc, char** argv) {
         return zv::commands::dispatch_command(call);
     });
     g_unix_fd_add(STDIN_FILENO, static_cast<GIOCondition>(G_IO_IN | G_IO_HUP), on_input, nullptr);
-    const auto ran = shell.run(zv::app::build_app_context(zv::test::test_front_end()));
+    const auto ran = shell.run(zv::app::build_app_context(built_front_end ? zv::app::embedded_front_end()
+                                                                          : zv::test::test_front_end()));
     if (!ran) std::cerr << ran.error() << '\n';
     return ran ? 0 : 1;
 }
