@@ -25,7 +25,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr std::string_view kStartPage = "/index.html";
 
 struct BuiltFile {
     std::string path;
@@ -46,6 +45,7 @@ std::vector<BuiltFile> read_folder(const fs::path& folder) {
         files.push_back({"/" + entry.path().lexically_relative(folder).generic_string(), std::move(contents)});
     }
     std::ranges::sort(files, [](const BuiltFile& a, const BuiltFile& b) {
+        using zv::platform::kStartPage;
         return std::pair(a.path != kStartPage, a.path) < std::pair(b.path != kStartPage, b.path);
     });
     return files;

@@ -8,7 +8,6 @@
 namespace zv::platform {
 namespace {
 
-constexpr std::string_view kStartPage = "/index.html";
 constexpr std::string_view kPageExtension = ".html";
 
 constexpr std::array<std::pair<std::string_view, std::string_view>, 12> kContentTypes{{

@@ -13,6 +13,9 @@
 
 namespace zv::platform {
 
+// The path of the start page among the files.
+inline constexpr std::string_view kStartPage = "/index.html";
+
 struct EmbeddedAsset {
     std::string_view path;
     std::span<const std::uint8_t> brotli_body;

@@ -18,8 +18,6 @@
 namespace zv::platform {
 namespace {
 
-constexpr std::string_view kStartPage = "/index.html";
-
 struct GFreeText {
     void operator()(char* text) const { g_free(text); }
 };
