@@ -10,12 +10,12 @@
 #include "platform/linux/accessibility.hpp"
 #include "platform/linux/clock.hpp"
 #include "platform/linux/data_protection.hpp"
-#include "platform/linux/displays.hpp"
 #include "platform/linux/environment.hpp"
 #include "platform/linux/process.hpp"
 #include "platform/linux/registry.hpp"
 #include "platform/linux/x11_desktop_windows.hpp"
 #include "platform/linux/x11_input_hooks.hpp"
+#include "platform/linux/x11_screen_source.hpp"
 
 namespace zv::app {
 
@@ -25,13 +25,13 @@ int run_on_linux(platform::Shell& shell, int argc, char** argv) {
     platform::LinuxDataProtection data_protection(platform::user_key_file(environment));
     platform::LinuxProcessRunner processes;
     platform::SystemClock clock;
-    platform::LinuxDisplays displays;
+    platform::X11ScreenSource screen;
     platform::X11InputSource input;
     platform::X11DesktopWindows windows;
 
     const std::vector<std::string> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
     return run(shell,
-               commands::PlatformServices{registry, environment, data_protection, processes, clock, displays, input,
+               commands::PlatformServices{registry, environment, data_protection, processes, clock, screen, input,
                                           windows, std::make_shared<platform::LinuxAccessibility>()},
                embedded_front_end(), arguments, std::cerr);
 }

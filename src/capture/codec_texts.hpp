@@ -3,7 +3,7 @@
 
 #include <string_view>
 
-namespace zv::capture::text {
+namespace zv::capture::texts {
 
 inline constexpr std::string_view kUnknownImageFormat = "unrecognised picture format (neither PNG nor JPEG)";
 inline constexpr std::string_view kImageTooLarge = "picture too large to decode";
@@ -12,4 +12,4 @@ inline constexpr std::string_view kOutOfMemory = "out of memory";
 inline constexpr std::string_view kTooManyScans = "too many progressive scans";
 inline constexpr std::string_view kTruncatedJpeg = "premature end of JPEG data";
 
-}  // namespace zv::capture::text
+}  // namespace zv::capture::texts

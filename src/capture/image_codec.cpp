@@ -24,7 +24,7 @@ bool fits_decode_limit(std::uint32_t width, std::uint32_t height) {
 
 std::optional<std::string> pixel_buffer_problem(const RgbaImage& image) {
     if (image.pixels.size() / 4 < pixel_count(image.width, image.height)) {
-        return std::string(text::kPixelBufferTooShort);
+        return std::string(texts::kPixelBufferTooShort);
     }
     return std::nullopt;
 }
@@ -32,7 +32,7 @@ std::optional<std::string> pixel_buffer_problem(const RgbaImage& image) {
 Result<RgbaImage, std::string> decode_image(std::span<const std::uint8_t> bytes) {
     if (starts_with(bytes, kPngSignature)) return decode_png(bytes);
     if (starts_with(bytes, kJpegStart)) return decode_jpeg(bytes);
-    return unexpected(std::string(text::kUnknownImageFormat));
+    return unexpected(std::string(texts::kUnknownImageFormat));
 }
 
 }  // namespace zv::capture

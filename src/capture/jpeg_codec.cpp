@@ -52,12 +52,12 @@ JpegErrorManager& error_manager(j_common_ptr codec) { return *reinterpret_cast<J
 
 // Warnings are silent, except running out of data: the library would pad the picture with grey.
 void on_jpeg_message(j_common_ptr codec, int level) {
-    if (level < 0 && codec->err->msg_code == JWRN_JPEG_EOF) fail_with(codec, text::kTruncatedJpeg);
+    if (level < 0 && codec->err->msg_code == JWRN_JPEG_EOF) fail_with(codec, texts::kTruncatedJpeg);
 }
 
 void on_jpeg_progress(j_common_ptr codec) {
     const auto* decoder = reinterpret_cast<j_decompress_ptr>(codec);
-    if (decoder->input_scan_number > kMaxJpegScans) fail_with(codec, text::kTooManyScans);
+    if (decoder->input_scan_number > kMaxJpegScans) fail_with(codec, texts::kTooManyScans);
 }
 
 JpegErrorManager& install_error_manager(jpeg_common_struct& codec, JpegErrorManager& manager) {
@@ -94,7 +94,7 @@ bool read_jpeg(std::span<const std::uint8_t> bytes, RgbaImage& image, JpegErrorM
     jpeg_mem_src(&d.codec, bytes.data(), static_cast<unsigned long>(bytes.size()));
     jpeg_read_header(&d.codec, TRUE);
     if (!fits_decode_limit(d.codec.image_width, d.codec.image_height)) {
-        fail_with(reinterpret_cast<j_common_ptr>(&d.codec), text::kImageTooLarge);
+        fail_with(reinterpret_cast<j_common_ptr>(&d.codec), texts::kImageTooLarge);
     }
     d.codec.out_color_space = JCS_EXT_RGBA;
     jpeg_start_decompress(&d.codec);

@@ -41,14 +41,14 @@ void append_png_bytes(png_structp png, png_bytep data, png_size_t length) {
     } catch (const std::bad_alloc&) {
         appended = false;
     }
-    if (!appended) png_error(png, text::kOutOfMemory.data());
+    if (!appended) png_error(png, texts::kOutOfMemory.data());
 }
 
 // libpng reports failures by jumping back here, so this frame holds nothing with a destructor.
 bool write_png(const RgbaImage& image, std::vector<std::uint8_t>& out, PngWriteError& error) {
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &error, on_png_error, on_png_warning);
     if (png == nullptr) {
-        std::strncpy(error.message, text::kOutOfMemory.data(), sizeof error.message - 1);
+        std::strncpy(error.message, texts::kOutOfMemory.data(), sizeof error.message - 1);
         return false;
     }
     png_infop info = png_create_info_struct(png);
@@ -56,7 +56,7 @@ bool write_png(const RgbaImage& image, std::vector<std::uint8_t>& out, PngWriteE
         png_destroy_write_struct(&png, &info);
         return false;
     }
-    if (info == nullptr) png_error(png, text::kOutOfMemory.data());
+    if (info == nullptr) png_error(png, texts::kOutOfMemory.data());
     png_set_write_fn(png, &out, append_png_bytes, nullptr);
     png_set_IHDR(png, info, image.width, image.height, 8, PNG_COLOR_TYPE_RGBA, PNG_INTERLACE_NONE,
                  PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
@@ -91,7 +91,7 @@ Result<RgbaImage, std::string> decode_png(std::span<const std::uint8_t> bytes) {
     }
     if (!fits_decode_limit(png.width, png.height)) {
         png_image_free(&png);
-        return unexpected(std::string(text::kImageTooLarge));
+        return unexpected(std::string(texts::kImageTooLarge));
     }
     png.format = PNG_FORMAT_RGBA;
     RgbaImage image{png.width, png.height, {}};

@@ -16,11 +16,11 @@
 #include "platform/clock.hpp"
 #include "platform/data_protection.hpp"
 #include "platform/desktop_windows.hpp"
-#include "platform/displays.hpp"
 #include "platform/environment.hpp"
 #include "platform/input_hooks.hpp"
 #include "platform/process.hpp"
 #include "platform/registry.hpp"
+#include "platform/screen_source.hpp"
 #include "storage/open_vault.hpp"
 
 namespace zv::capture {
@@ -36,7 +36,7 @@ struct PlatformServices {
     platform::DataProtection& data_protection;
     platform::ProcessRunner& processes;
     const platform::Clock& clock;
-    const platform::Displays& displays;
+    const platform::ScreenSource& screen;
     platform::InputSource& input;
     platform::DesktopWindows& windows;
     // Shared: a control lookup that outlives its caller's wait still uses it.

@@ -26,7 +26,7 @@ std::vector<model::GuideListItem> list_items(const std::vector<model::VaultGuide
 }
 
 model::GuideDocument new_guide(std::string id, std::string title, model::GuideMode mode, std::string language,
-                               const std::string& now, const platform::Displays& displays) {
+                               const std::string& now, const platform::ScreenSource& screen) {
     model::GuideDocument guide;
     guide.guide_id = std::move(id);
     guide.mode = mode;
@@ -36,7 +36,7 @@ model::GuideDocument new_guide(std::string id, std::string title, model::GuideMo
     guide.metadata.author = std::string(kNewGuideAuthor);
     guide.metadata.created_at = now;
     guide.metadata.updated_at = now;
-    guide.system_context = current_system_context(displays);
+    guide.system_context = current_system_context(screen);
     return guide;
 }
 
@@ -82,7 +82,7 @@ Result<model::GuideDocument, std::string> create_guide(AppState& state, std::str
     if (!uuid) return unexpected(std::string(messages::kRandomUnavailable));
     const std::string now = platform::format_rfc3339_utc(state.platform.clock.now());
     model::GuideDocument guide = new_guide(std::string(kGuideIdPrefix) + *uuid, std::move(title), mode,
-                                           std::move(language), now, state.platform.displays);
+                                           std::move(language), now, state.platform.screen);
 
     auto vault = state.vault_handle->lock();
     if (vault->has_value() && (*vault)->has_master_key()) {

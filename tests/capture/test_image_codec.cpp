@@ -91,14 +91,14 @@ TEST(ImageCodec, BadInputsAreErrorsNotCrashes) {
         Bytes bytes;
         std::string_view message;  // empty: any decoder message
     } cases[] = {
-        {"empty", {}, text::kUnknownImageFormat},
-        {"garbage", Bytes(64, 0x42), text::kUnknownImageFormat},
+        {"empty", {}, texts::kUnknownImageFormat},
+        {"garbage", Bytes(64, 0x42), texts::kUnknownImageFormat},
         {"png signature only", Bytes(png.begin(), png.begin() + 8), {}},
         {"truncated png", Bytes(png.begin(), png.begin() + png.size() / 2), {}},
-        {"truncated jpeg", Bytes(jpeg.begin(), jpeg.begin() + jpeg.size() / 2), text::kTruncatedJpeg},
-        {"png declaring 30000 x 30000", png_declaring(30000, 30000), text::kImageTooLarge},
+        {"truncated jpeg", Bytes(jpeg.begin(), jpeg.begin() + jpeg.size() / 2), texts::kTruncatedJpeg},
+        {"png declaring 30000 x 30000", png_declaring(30000, 30000), texts::kImageTooLarge},
         {"png declaring 2^31 - 1 square", png_declaring(0x7FFFFFFF, 0x7FFFFFFF), {}},
-        {"jpeg declaring 60000 x 60000", jpeg_declaring(60000, 60000), text::kImageTooLarge},
+        {"jpeg declaring 60000 x 60000", jpeg_declaring(60000, 60000), texts::kImageTooLarge},
     };
     for (const auto& c : cases) {
         const auto decoded = decode_image(c.bytes);
@@ -113,8 +113,8 @@ TEST(ImageCodec, BadInputsAreErrorsNotCrashes) {
 TEST(ImageCodec, EncodersRefuseBuffersShorterThanTheSize) {
     RgbaImage short_buffer = solid(4, 4, {0, 0, 0, 255});
     short_buffer.pixels.pop_back();
-    EXPECT_EQ(encode_png(short_buffer).error(), text::kPixelBufferTooShort);
-    EXPECT_EQ(encode_jpeg(short_buffer).error(), text::kPixelBufferTooShort);
+    EXPECT_EQ(encode_png(short_buffer).error(), texts::kPixelBufferTooShort);
+    EXPECT_EQ(encode_jpeg(short_buffer).error(), texts::kPixelBufferTooShort);
     EXPECT_FALSE(encode_png(RgbaImage{}));  // libpng refuses a zero width itself
 }
 

@@ -102,7 +102,9 @@ TEST_F(VaultCommandTest, NotSetUpVaultListsNothingAndStoresNothing) {
 }
 
 TEST_F(VaultCommandTest, CreatedGuideIsCompleteAndStored) {
-    displays.list = {{-1280, 0, 1280, 1024, 1.0, false}, {0, 0, 2560, 1440, 1.5, true}};
+    screen.monitor_list = {platform::MonitorArea{{-1280, 0, 0, 1024}, false},
+                           platform::MonitorArea{{0, 0, 2560, 1440}, true}};
+    screen.dpi = 144;
     start_unlocked();
     const json::Value guide = ok_value(call("create_guide", R"({"title":"","mode":"qa_bug","language":"fr-FR"})"));
     const json::Value& metadata = at(guide, "metadata");

@@ -8,17 +8,17 @@
 #include "support/fake_clock.hpp"
 #include "support/fake_data_protection.hpp"
 #include "support/fake_desktop_windows.hpp"
-#include "support/fake_displays.hpp"
 #include "support/fake_environment.hpp"
 #include "support/fake_input_hooks.hpp"
 #include "support/fake_process.hpp"
 #include "support/fake_registry.hpp"
+#include "support/fake_screen.hpp"
 
 namespace zv::test {
 
 struct FakePlatform {
     commands::PlatformServices services() {
-        return commands::PlatformServices{registry, environment, protection, processes, clock, displays, input, windows,
+        return commands::PlatformServices{registry, environment, protection, processes, clock, screen, input, windows,
                                           accessibility};
     }
 
@@ -27,7 +27,7 @@ struct FakePlatform {
     FakeDataProtection protection;
     FakeProcessRunner processes;
     FakeClock clock;
-    FakeDisplays displays;
+    FakeScreen screen;
     FakeInputSource input;
     FakeDesktopWindows windows;
     std::shared_ptr<FakeAccessibility> accessibility = std::make_shared<FakeAccessibility>();
