@@ -1,0 +1,22 @@
+// Feeds arbitrary bytes to the picture decoders (PNG and JPEG, chosen by content) and, when a
+// picture comes out, to the mosaic and the PNG encoder: none may crash, leak, read out of bounds or
+// allocate without bound, whatever size a header declares.
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+
+#include "capture/image_codec.hpp"
+#include "capture/image_mosaic.hpp"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    const std::span<const std::uint8_t> bytes(data, size);
+    auto image = zv::capture::decode_image(bytes);
+    if (!image) return 0;
+    // Keep the rest cheap: a decoded picture may legitimately be a few hundred megabytes.
+    if (static_cast<std::uint64_t>(image->width) * image->height <= 1 << 20) {
+        (void)zv::capture::encode_png(*image);
+        (void)zv::capture::mosaic_image_region(bytes, zv::model::Rect{1.5, 2, 30, 17});
+    }
+    return 0;
+}
