@@ -1,6 +1,6 @@
 // A full-screen capture with PNG encoding of a 1920 x 1080 screen, beside ImageMagick's
-// `import -window root` writing a PNG of the same screen. The screen shows a generated desktop
-// (flat panels, lines of glyph-like marks, a photographic area) so that compression does real work.
+// `import -window root` writing a PNG of the same screen. The screen shows a desktop drawn by
+// ImageMagick (panels, lines of text, a photographic area) so that compression does real work.
 // Runs on a private Xvfb display: without DISPLAY it starts itself again under the test display
 // script.
 
@@ -9,16 +9,14 @@
 
 #include <algorithm>
 #include <chrono>
-#include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <random>
 #include <string>
 #include <vector>
 
 #include "capture/image_codec.hpp"
 #include "capture/screen_capture.hpp"
-#include "platform/linux/x_screen_source.hpp"
+#include "platform/linux/x11_screen_source.hpp"
 #include "util/sha256.hpp"
 
 #include <X11/Xlib.h>
@@ -34,36 +32,53 @@ constexpr int kHeight = 1080;
 constexpr int kWarmUp = 3;
 constexpr int kRounds = 20;
 
-// B, G, R, x pixels of a plausible desktop.
-std::vector<std::uint32_t> desktop_pixels() {
-    std::vector<std::uint32_t> px(static_cast<std::size_t>(kWidth) * kHeight);
-    std::mt19937 random(42);
-    for (int y = 0; y < kHeight; ++y) {
-        for (int x = 0; x < kWidth; ++x) {
-            std::uint32_t c = 0xDFE6EE + static_cast<std::uint32_t>(y / 60);  // slow background gradient
-            if (x >= 200 && x < 1500 && y >= 80 && y < 1000) c = 0xFFFFFF;   // application window
-            if (x >= 200 && x < 1500 && y >= 80 && y < 112) c = 0x1E293B;    // title bar
-            if (y >= 1040) c = 0x2563EB;                                       // task bar
-            if (x >= 1550 && x < 1900 && y >= 80 && y < 600) {                 // photograph
-                const double v = 128 + 60 * std::sin(x * 0.05) * std::cos(y * 0.031) + (random() % 24);
-                const auto b = static_cast<std::uint32_t>(std::clamp(v, 0.0, 255.0));
-                c = (b << 16) | ((b * 3 / 4) << 8) | (255 - b);
-            }
-            px[static_cast<std::size_t>(y) * kWidth + x] = c;
-        }
+// Runs a program to its end; false when it failed.
+bool run(std::vector<std::string> args) {
+    std::vector<char*> argv;
+    for (std::string& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    const pid_t child = fork();
+    if (child == 0) {
+        execvp(argv[0], argv.data());
+        _exit(127);
     }
-    // Text: rows of short dark marks in the window, like words of 6 to 60 pixels.
+    int status = 0;
+    waitpid(child, &status, 0);
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+// ImageMagick draws a plausible desktop: a gradient background, an application window with a
+// title bar and forty lines of anti-aliased text, a photographic area and a task bar.
+std::string desktop_drawing() {
+    std::string mvg = "fill '#FFFFFF' rectangle 200,80 1500,1000 fill '#1E293B' rectangle 200,80 1500,112 "
+                      "fill '#2563EB' rectangle 0,1040 1920,1080 fill '#1E293B' font-size 14 ";
     for (int line = 0; line < 40; ++line) {
-        const int top = 130 + line * 21;
-        for (int x = 230; x < 1450;) {
-            const int word = 6 + static_cast<int>(random() % 55);
-            for (int dy = 0; dy < 11; ++dy) {
-                for (int dx = 0; dx < word && x + dx < 1450; ++dx) {
-                    if (random() % 3 == 0) px[static_cast<std::size_t>(top + dy) * kWidth + x + dx] = 0x334155;
-                }
-            }
-            x += word + 7;
-        }
+        mvg += "text 230," + std::to_string(140 + line * 21) + " 'Step " + std::to_string(line + 1) +
+               ": Click the Settings button, then choose File > Export and confirm the dialog (0123456789)' ";
+    }
+    return mvg;
+}
+
+// B, G, R, x pixels of the desktop (little-endian 32-bit words 0x00RRGGBB).
+std::vector<std::uint32_t> desktop_pixels() {
+    const std::string file = "/tmp/zv-bench-desktop-" + std::to_string(getpid()) + ".png";
+    const bool drawn = run({"convert", "-size", "1920x1080", "gradient:#DFE6EE-#F8FAFC", "(", "-size", "350x520",
+                            "-seed", "42", "plasma:fractal", "-blur", "0x2", ")", "-geometry", "+1550+80",
+                            "-composite", "-font", "DejaVu-Sans", "-draw", desktop_drawing(), "PNG32:" + file});
+    std::FILE* in = drawn ? std::fopen(file.c_str(), "rb") : nullptr;
+    std::vector<std::uint8_t> png;
+    for (int c; in != nullptr && (c = std::fgetc(in)) != EOF;) png.push_back(static_cast<std::uint8_t>(c));
+    if (in != nullptr) std::fclose(in);
+    std::remove(file.c_str());
+    const auto image = capture::decode_image(png);
+    if (!image || image->width != kWidth || image->height != kHeight) {
+        std::fprintf(stderr, "could not draw the desktop with ImageMagick\n");
+        std::exit(1);
+    }
+    std::vector<std::uint32_t> px(static_cast<std::size_t>(kWidth) * kHeight);
+    for (std::size_t i = 0; i < px.size(); ++i) {
+        const std::uint8_t* p = &image->pixels[i * 4];
+        px[i] = (std::uint32_t{p[0]} << 16) | (std::uint32_t{p[1]} << 8) | p[2];
     }
     return px;
 }
@@ -111,7 +126,7 @@ struct Stage {
     std::vector<double> times;
 };
 
-std::size_t ours(const platform::XScreenSource& screen, std::vector<double>& total) {
+std::size_t ours(const platform::X11ScreenSource& screen, std::vector<double>& total) {
     const auto start = Clock::now();
     const auto captured = capture::capture_scope(screen, model::CaptureScope{model::CaptureScope::FullScreen{"display-1"}});
     total.push_back(ms_since(start));
@@ -124,22 +139,16 @@ std::size_t ours(const platform::XScreenSource& screen, std::vector<double>& tot
 
 void import_root(const std::string& out, std::vector<double>& total) {
     const auto start = Clock::now();
-    const pid_t child = fork();
-    if (child == 0) {
-        execlp("import", "import", "-window", "root", out.c_str(), static_cast<char*>(nullptr));
-        _exit(127);
-    }
-    int status = 0;
-    waitpid(child, &status, 0);
+    const bool ok = run({"import", "-window", "root", out});
     total.push_back(ms_since(start));
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+    if (!ok) {
         std::fprintf(stderr, "import failed\n");
         std::exit(1);
     }
 }
 
 // Where our time goes: the same steps as a capture, one at a time.
-void stages(const platform::XScreenSource& screen, std::vector<Stage>& out) {
+void stages(const platform::X11ScreenSource& screen, std::vector<Stage>& out) {
     auto t = Clock::now();
     auto copied = screen.copy_area(0, 0, kWidth, kHeight);
     out[0].times.push_back(ms_since(t));
@@ -169,7 +178,7 @@ int main(int argc, char** argv) {
     }
     (void)argc;
     DesktopWindow desktop;
-    const platform::XScreenSource screen;
+    const platform::X11ScreenSource screen;
     const std::string out = "/tmp/zv-bench-import-" + std::to_string(getpid()) + ".png";
     std::vector<double> ours_ms, import_ms, ignored;
     std::size_t png_size = 0;
