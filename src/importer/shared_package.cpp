@@ -6,13 +6,13 @@
 #include <vector>
 
 #include "importer/import_texts.hpp"
+#include "importer/imported_guide.hpp"
 #include "model/capture_walk.hpp"
 #include "model/read_guide.hpp"
 #include "storage/capture_images.hpp"
 #include "storage/guides.hpp"
 #include "storage/storage_name.hpp"
 #include "storage/vault_error.hpp"
-#include "util/uuid.hpp"
 #include "util/zip_reader.hpp"
 
 namespace zv::importer {
@@ -54,9 +54,9 @@ Result<std::map<std::string, std::string>, ImportError> store_package_images(
     for (const auto& name : next_package_image_entry(archive)) {
         auto bytes = read_package_entry(archive, name, password);
         if (!bytes) continue;  // an unreadable picture is left out; its captures show none
-        const auto uuid = util::random_uuid_v4();
-        if (!uuid) return unexpected(ImportError::failed(std::string(texts::kRandomUnavailable)));
-        std::string image_file = std::string(kImagePrefix) + "pkg-" + *uuid + ".png";
+        const auto fresh_name = new_import_id("pkg-");
+        if (!fresh_name) return unexpected(ImportError::failed(std::string(texts::kRandomUnavailable)));
+        std::string image_file = std::string(kImagePrefix) + *fresh_name + ".png";
         if (auto stored = storage::store_capture_image(vault, image_file, *bytes); !stored) {
             return unexpected(vault_failure(stored.error()));
         }
@@ -81,9 +81,7 @@ Result<model::GuideDocument, ImportError> import_shared_package(const std::files
     if (!guide) return unexpected(ImportError::failed(guide.error().to_string()));
     if (guide->schema_version != model::kSchemaVersion) return unexpected(ImportError::unsupported_format());
 
-    const auto uuid = util::random_uuid_v4();
-    if (!uuid) return unexpected(ImportError::failed(std::string(texts::kRandomUnavailable)));
-    guide->guide_id = "guide-" + *uuid;
+    if (!assign_guide_id(*guide)) return unexpected(ImportError::failed(std::string(texts::kRandomUnavailable)));
     guide->metadata.updated_at = platform::format_rfc3339_utc(clock.now());
 
     auto renamed = store_package_images(*archive, password, vault);

@@ -1,0 +1,27 @@
+#include "importer/picture_capture.hpp"
+
+#include "capture/captured_image.hpp"
+#include "capture/image_codec.hpp"
+#include "importer/import_texts.hpp"
+#include "storage/capture_images.hpp"
+#include "storage/vault_error.hpp"
+
+namespace zv::importer {
+
+Result<model::CaptureItem, PictureError> store_picture_as_capture(const ImportKind& kind,
+                                                                  std::span<const std::uint8_t> picture,
+                                                                  const storage::OpenVault& vault) {
+    auto decoded = capture::decode_image(picture);
+    if (!decoded) return unexpected(PictureError{PictureError::Kind::Picture, std::move(decoded).error()});
+    auto encoded = capture::encode_capture_png(*decoded, std::string(kind.display_id));
+    if (!encoded) return unexpected(PictureError{PictureError::Kind::Picture, std::move(encoded).error()});
+
+    auto row = new_imported_capture(kind, encoded->sha256, encoded->width, encoded->height);
+    if (!row) return unexpected(PictureError{PictureError::Kind::Picture, std::string(texts::kRandomUnavailable)});
+    if (auto stored = storage::store_capture_image(vault, row->image_file, encoded->png); !stored) {
+        return unexpected(PictureError{PictureError::Kind::Vault, std::string(storage::message(stored.error()))});
+    }
+    return std::move(row).value();
+}
+
+}  // namespace zv::importer
