@@ -168,7 +168,9 @@ const std::array kCommands = {
                 return c.with_state(import_zvale_file, text("filePath"), optional_secret("password"));
             }),
     on_loop("import_image_folder_cmd",
-            [](CommandCall& c) { return c.not_built(text("folderPath"), text("title"), text("language")); }),
+            [](CommandCall& c) {
+                return c.with_state(import_image_folder_cmd, text("folderPath"), text("title"), text("language"));
+            }),
     on_loop("import_psr_archive_cmd",
             [](CommandCall& c) { return c.not_built(text("filePath"), text("language")); }),
     on_loop("extract_video_scene_candidates",

@@ -2,6 +2,7 @@
 
 #include "commands/export_command_texts.hpp"
 #include "commands/library_texts.hpp"
+#include "importer/image_folder_import.hpp"
 #include "importer/shared_package.hpp"
 
 namespace zv::commands {
@@ -20,6 +21,13 @@ Result<model::GuideDocument, std::string> import_zvale_file(AppState& state, std
     auto vault = state.vault_handle->lock();
     if (!vault->has_value()) return unexpected(std::string(messages::kVaultUnavailable));
     return import_answer(importer::import_shared_package(file_path, password, **vault, state.platform.clock));
+}
+
+Result<model::GuideDocument, std::string> import_image_folder_cmd(AppState& state, std::string folder_path,
+                                                                  std::string title, std::string language) {
+    auto vault = state.vault_handle->lock();
+    if (!vault->has_value()) return unexpected(std::string(messages::kVaultUnavailable));
+    return import_answer(importer::import_image_folder(folder_path, title, language, **vault, state.platform.clock));
 }
 
 }  // namespace zv::commands

@@ -19,4 +19,8 @@ Result<model::GuideDocument, std::string> import_answer(Result<model::GuideDocum
 Result<model::GuideDocument, std::string> import_zvale_file(AppState& state, std::string file_path,
                                                             std::optional<util::WipingBuffer> password);
 
+// A folder of pictures as a new how-to guide, the vault locked for the whole import.
+Result<model::GuideDocument, std::string> import_image_folder_cmd(AppState& state, std::string folder_path,
+                                                                  std::string title, std::string language);
+
 }  // namespace zv::commands

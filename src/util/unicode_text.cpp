@@ -41,6 +41,15 @@ Utf8Char decode_utf8_at(std::string_view s, std::size_t i) {
     return {cp, need + 1, true};
 }
 
+bool is_valid_utf8(std::string_view bytes) {
+    for (std::size_t i = 0; i < bytes.size();) {
+        const Utf8Char c = decode_utf8_at(bytes, i);
+        if (!c.valid) return false;
+        i += c.length;
+    }
+    return true;
+}
+
 void append_utf8(std::string& out, char32_t cp) {
     if (cp < 0x80) {
         out.push_back(static_cast<char>(cp));

@@ -29,6 +29,9 @@ std::string_view trim_unicode_whitespace(std::string_view text);
 // `bytes` as UTF-8, each maximal invalid sequence replaced by U+FFFD.
 std::string utf8_lossy(std::string_view bytes);
 
+// True when `bytes` are valid UTF-8 throughout.
+bool is_valid_utf8(std::string_view bytes);
+
 // Appends the UTF-8 encoding of one code point.
 void append_utf8(std::string& out, char32_t code_point);
 

@@ -1,0 +1,102 @@
+#include "importer/image_folder_import.hpp"
+
+#include <algorithm>
+#include <vector>
+
+#include "importer/import_texts.hpp"
+#include "importer/imported_guide.hpp"
+#include "importer/picture_capture.hpp"
+#include "storage/guides.hpp"
+#include "storage/vault_error.hpp"
+#include "util/ascii.hpp"
+#include "util/os_error_text.hpp"
+#include "util/read_file.hpp"
+#include "util/unicode_text.hpp"
+
+namespace zv::importer {
+namespace {
+
+constexpr std::string_view kEnglish = "en-US";
+
+// The text after the last "." of the name; none when the name has no "." but its first character.
+std::optional<std::string> extension_of(const std::string& name) {
+    const auto dot = name.rfind('.');
+    if (dot == std::string::npos || dot == 0) return std::nullopt;
+    return name.substr(dot + 1);
+}
+
+std::string stem_of(const std::filesystem::path& path) {
+    const std::string name = path.filename().string();
+    const auto dot = name.rfind('.');
+    const std::string stem = (dot == std::string::npos || dot == 0) ? name : name.substr(0, dot);
+    if (stem.empty() || !util::is_valid_utf8(stem)) return std::string(texts::kDefaultPictureStem);
+    return stem;
+}
+
+std::string sentence_for(const std::string& language, std::size_t n, const std::string& stem) {
+    if (language == kEnglish) return "Step " + std::to_string(n) + ": Check " + stem + ".";
+    return "手順 " + std::to_string(n) + ": " + stem + " の画面を確認します。";
+}
+
+// The supported pictures of the folder, sorted by their path's bytes, component by component.
+Result<std::vector<std::filesystem::path>, ImportError> list_pictures(const std::filesystem::path& folder) {
+    std::error_code error;
+    std::filesystem::directory_iterator entries(folder, error);
+    if (error) return unexpected(ImportError::failed(util::os_error_text(error)));
+    std::vector<std::filesystem::path> pictures;
+    for (; entries != std::filesystem::directory_iterator(); entries.increment(error)) {
+        if (error) break;
+        if (is_supported_image_file(entries->path())) pictures.push_back(entries->path());
+    }
+    std::sort(pictures.begin(), pictures.end());
+    return pictures;
+}
+
+}  // namespace
+
+bool is_supported_image_file(const std::filesystem::path& path) {
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(path, error) || error) return false;
+    const auto extension = extension_of(path.filename().string());
+    if (!extension || !util::is_valid_utf8(*extension)) return false;
+    const std::string lower = util::ascii_lowercase(*extension);
+    return lower == "png" || lower == "jpg" || lower == "jpeg";
+}
+
+Result<model::GuideDocument, ImportError> import_image_folder(const std::filesystem::path& folder,
+                                                              const std::string& title, const std::string& language,
+                                                              const storage::OpenVault& vault,
+                                                              const platform::Clock& clock) {
+    std::error_code error;
+    if (!std::filesystem::is_directory(folder, error)) {
+        return unexpected(ImportError::failed(std::string(texts::kFolderNotFound)));
+    }
+    auto pictures = list_pictures(folder);
+    if (!pictures) return unexpected(std::move(pictures).error());
+    if (pictures->empty()) return unexpected(ImportError::failed(std::string(texts::kNoPicturesInFolder)));
+
+    const std::string import_time = platform::format_rfc3339_utc(clock.now());
+    const ImportKind& kind = image_folder_import();
+    std::vector<model::GuideItem> steps;
+    for (std::size_t n = 1; n <= pictures->size(); ++n) {
+        const auto& path = (*pictures)[n - 1];
+        auto bytes = util::read_file(path);
+        if (!bytes) return unexpected(ImportError::failed(util::os_error_text(bytes.error())));
+        auto capture = store_picture_as_capture(kind, *bytes, vault);
+        if (!capture) return unexpected(ImportError::failed(std::move(capture).error().message));
+        auto step = new_imported_step(kind, language, sentence_for(language, n, stem_of(path)), import_time,
+                                      std::move(capture).value());
+        if (!step) return unexpected(ImportError::failed(std::string(texts::kRandomUnavailable)));
+        steps.push_back({std::move(*step)});
+    }
+
+    model::GuideDocument guide = new_imported_guide(kind, language, title, import_time);
+    if (!assign_guide_id(guide)) return unexpected(ImportError::failed(std::string(texts::kRandomUnavailable)));
+    guide.items = std::move(steps);
+    if (auto stored = storage::store_guide(vault, guide, clock); !stored) {
+        return unexpected(ImportError::failed(std::string(storage::message(stored.error()))));
+    }
+    return guide;
+}
+
+}  // namespace zv::importer
