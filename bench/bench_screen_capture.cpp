@@ -11,6 +11,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <string>
 #include <vector>
 
@@ -123,8 +124,24 @@ double median(std::vector<double> v) {
 
 struct Stage {
     const char* name;
-    std::vector<double> times;
+    std::vector<double> wall;
+    std::vector<double> cpu;  // of this thread: what the step itself costs, whatever else the machine runs
 };
+
+double thread_cpu_ms() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
+}
+
+template <typename F>
+void measure(Stage& stage, F&& step) {
+    const double cpu = thread_cpu_ms();
+    const auto start = Clock::now();
+    step();
+    stage.wall.push_back(ms_since(start));
+    stage.cpu.push_back(thread_cpu_ms() - cpu);
+}
 
 std::size_t ours(const platform::X11ScreenSource& screen, std::vector<double>& total) {
     const auto start = Clock::now();
@@ -149,22 +166,18 @@ void import_root(const std::string& out, std::vector<double>& total) {
 
 // Where our time goes: the same steps as a capture, one at a time.
 void stages(const platform::X11ScreenSource& screen, std::vector<Stage>& out) {
-    auto t = Clock::now();
-    auto copied = screen.copy_area(0, 0, kWidth, kHeight);
-    out[0].times.push_back(ms_since(t));
-    t = Clock::now();
+    Result<platform::ScreenPixels, platform::ScreenCopyError> copied = platform::ScreenPixels{};
+    measure(out[0], [&] { copied = screen.copy_area(0, 0, kWidth, kHeight); });
     std::vector<std::uint8_t>& px = copied->bgrx;
-    for (std::size_t i = 0; i < px.size(); i += 4) {
-        std::swap(px[i], px[i + 2]);
-        px[i + 3] = 0xFF;
-    }
-    out[1].times.push_back(ms_since(t));
-    t = Clock::now();
-    const auto png = capture::encode_png(capture::RgbaImage{kWidth, kHeight, std::move(px)});
-    out[2].times.push_back(ms_since(t));
-    t = Clock::now();
-    (void)util::sha256_hex(*png);
-    out[3].times.push_back(ms_since(t));
+    measure(out[1], [&] {
+        for (std::size_t i = 0; i < px.size(); i += 4) {
+            std::swap(px[i], px[i + 2]);
+            px[i + 3] = 0xFF;
+        }
+    });
+    Result<std::vector<std::uint8_t>, std::string> png = std::vector<std::uint8_t>{};
+    measure(out[2], [&] { png = capture::encode_png(capture::RgbaImage{kWidth, kHeight, std::move(px)}); });
+    measure(out[3], [&] { (void)util::sha256_hex(*png); });
 }
 
 }  // namespace
@@ -186,7 +199,7 @@ int main(int argc, char** argv) {
         ours(screen, ignored);
         import_root(out, ignored);
     }
-    std::vector<Stage> parts = {{"copy (XShm)", {}}, {"B,G,R,x to RGBA", {}}, {"PNG encoding", {}}, {"SHA-256", {}}};
+    std::vector<Stage> parts = {{"copy (XShm)", {}, {}}, {"B,G,R,x to RGBA", {}, {}}, {"PNG encoding", {}, {}}, {"SHA-256", {}, {}}};
     for (int i = 0; i < kRounds; ++i) {
         png_size = ours(screen, ours_ms);
         import_root(out, import_ms);
@@ -200,6 +213,7 @@ int main(int argc, char** argv) {
     std::printf("  import -window root (PNG) %8.1f ms\n", b);
     std::printf("  ratio                     %8.2f  (goal: under 60 ms and under 0.5: %s)\n", a / b,
                 a < 60 && a < 0.5 * b ? "met" : "MISSED");
-    for (const Stage& s : parts) std::printf("    %-22s %8.1f ms\n", s.name, median(s.times));
+    std::printf("  where the time goes (median wall / this thread's CPU):\n");
+    for (const Stage& s : parts) std::printf("    %-22s %8.1f ms  %8.1f ms\n", s.name, median(s.wall), median(s.cpu));
     return 0;
 }

@@ -19,7 +19,8 @@ inline constexpr std::uint64_t kMaxDecodedImageBytes = 512ull * 1024 * 1024;
 // PNG or JPEG, recognised by content, converted to 8-bit RGBA (opaque for JPEG).
 Result<RgbaImage, std::string> decode_image(std::span<const std::uint8_t> bytes);
 
-// 8-bit RGBA PNG; the same pixels always give the same bytes.
+// 8-bit RGBA PNG (sub filter, fast DEFLATE, large pictures compressed in bands on several threads);
+// the same pixels always give the same bytes.
 Result<std::vector<std::uint8_t>, std::string> encode_png(const RgbaImage& image);
 
 // Baseline JPEG at quality 75; the alpha channel is dropped, not composited.

@@ -57,15 +57,19 @@ Bytes jpeg_declaring(std::uint16_t width, std::uint16_t height) {
 }
 
 TEST(ImageCodec, PngRoundTripKeepsEveryByteAndIsDeterministic) {
-    const RgbaImage image = gradient(37, 19);
-    const auto first = encode_png(image);
-    ASSERT_TRUE(first) << first.error();
-    EXPECT_EQ(encode_png(image).value(), *first);
-    const auto decoded = decode_image(*first);
-    ASSERT_TRUE(decoded) << decoded.error();
-    EXPECT_EQ(decoded->width, 37u);
-    EXPECT_EQ(decoded->height, 19u);
-    EXPECT_EQ(decoded->pixels, image.pixels);
+    // Small pictures are one DEFLATE stream; large ones are joined from bands compressed apart,
+    // down to bands of a single row.
+    for (auto [width, height] : {std::pair{37u, 19u}, {1u, 1u}, {700u, 500u}, {70000u, 3u}}) {
+        const RgbaImage image = gradient(width, height);
+        const auto first = encode_png(image);
+        ASSERT_TRUE(first) << first.error();
+        EXPECT_EQ(encode_png(image).value(), *first);
+        const auto decoded = decode_image(*first);
+        ASSERT_TRUE(decoded) << width << "x" << height << ": " << decoded.error();
+        EXPECT_EQ(decoded->width, width);
+        EXPECT_EQ(decoded->height, height);
+        EXPECT_EQ(decoded->pixels, image.pixels) << width << "x" << height;
+    }
 }
 
 TEST(ImageCodec, JpegIsRecognisedByContentAndDropsAlphaWithoutCompositing) {
@@ -115,7 +119,7 @@ TEST(ImageCodec, EncodersRefuseBuffersShorterThanTheSize) {
     short_buffer.pixels.pop_back();
     EXPECT_EQ(encode_png(short_buffer).error(), texts::kPixelBufferTooShort);
     EXPECT_EQ(encode_jpeg(short_buffer).error(), texts::kPixelBufferTooShort);
-    EXPECT_FALSE(encode_png(RgbaImage{}));  // libpng refuses a zero width itself
+    EXPECT_EQ(encode_png(RgbaImage{}).error(), texts::kInvalidPngSize);
 }
 
 std::vector<std::uint8_t> red_row(const RgbaImage& image) {
