@@ -7,6 +7,7 @@
 
 #include "app/embedded_front_end.hpp"
 #include "app/start.hpp"
+#include "platform/clipboard.hpp"
 #include "platform/linux/accessibility.hpp"
 #include "platform/linux/clock.hpp"
 #include "platform/linux/data_protection.hpp"
@@ -28,11 +29,13 @@ int run_on_linux(platform::Shell& shell, int argc, char** argv) {
     platform::X11ScreenSource screen;
     platform::X11InputSource input;
     platform::X11DesktopWindows windows;
+    // Kept in memory until the window shell offers the desktop clipboard.
+    platform::MemoryClipboard clipboard;
 
     const std::vector<std::string> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
     return run(shell,
                commands::PlatformServices{registry, environment, data_protection, processes, clock, screen, input,
-                                          windows, std::make_shared<platform::LinuxAccessibility>()},
+                                          windows, std::make_shared<platform::LinuxAccessibility>(), clipboard},
                embedded_front_end(), arguments, std::cerr);
 }
 

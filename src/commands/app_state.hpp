@@ -13,6 +13,7 @@
 #include "exporter/privacy_token.hpp"
 #include "model/settings.hpp"
 #include "platform/accessibility.hpp"
+#include "platform/clipboard.hpp"
 #include "platform/clock.hpp"
 #include "platform/data_protection.hpp"
 #include "platform/desktop_windows.hpp"
@@ -41,6 +42,7 @@ struct PlatformServices {
     platform::DesktopWindows& windows;
     // Shared: a control lookup that outlives its caller's wait still uses it.
     std::shared_ptr<const platform::Accessibility> accessibility;
+    platform::Clipboard& clipboard;
 };
 
 using exporter::PrivacyTokenEntry;

@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "commands/app_state.hpp"
+#include "platform/clipboard.hpp"
 #include "support/fake_accessibility.hpp"
 #include "support/fake_clock.hpp"
 #include "support/fake_data_protection.hpp"
@@ -19,7 +20,7 @@ namespace zv::test {
 struct FakePlatform {
     commands::PlatformServices services() {
         return commands::PlatformServices{registry, environment, protection, processes, clock, screen, input, windows,
-                                          accessibility};
+                                          accessibility, clipboard};
     }
 
     FakeRegistry registry;
@@ -31,6 +32,7 @@ struct FakePlatform {
     FakeInputSource input;
     FakeDesktopWindows windows;
     std::shared_ptr<FakeAccessibility> accessibility = std::make_shared<FakeAccessibility>();
+    platform::MemoryClipboard clipboard;
 };
 
 }  // namespace zv::test
