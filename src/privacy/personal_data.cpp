@@ -1,9 +1,11 @@
 #include "privacy/personal_data.hpp"
 
 #include <algorithm>
+#include <cmath>
 
 #include "privacy/pii_rules.hpp"
 #include "privacy/privacy_texts.hpp"
+#include "privacy/text_recognition.hpp"
 #include "privacy/word_tokens.hpp"
 #include "util/unicode_text.hpp"
 
@@ -90,7 +92,27 @@ void detect_in_line(const OcrWordLine& line, FindingList& findings) {
     }
 }
 
+std::vector<OcrWordLine> readable_words(std::vector<platform::OcrTextLine>& lines) {
+    std::vector<OcrWordLine> kept;
+    for (platform::OcrTextLine& line : lines) {
+        OcrWordLine words;
+        for (platform::OcrWordBox& word : line.words) {
+            if (util::trim_unicode_whitespace(word.text).empty() || !word.box) continue;
+            const platform::OcrBox& b = *word.box;
+            words.push_back({std::move(word.text), {b.x, b.y, std::fmax(b.width, 1.0f), std::fmax(b.height, 1.0f)}});
+        }
+        if (!words.empty()) kept.push_back(std::move(words));
+    }
+    return kept;
+}
+
 }  // namespace
+
+CapturePrivacyScan scan_capture_privacy(platform::OcrEngine& engine, std::span<const std::uint8_t> image_bytes) {
+    auto run = run_windows_ocr(engine, image_bytes);
+    if (!run) return {{}, std::move(run).error()};
+    return {detect_personal_data(readable_words(run->lines)), std::nullopt};
+}
 
 std::vector<model::PrivacyFinding> detect_personal_data(const std::vector<OcrWordLine>& lines) {
     FindingList findings;

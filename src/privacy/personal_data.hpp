@@ -2,10 +2,14 @@
 // Personal data on a capture picture: the recognised words that are e-mail addresses, telephone,
 // card or individual numbers, IPv4 addresses or IBANs, each with the rectangle to mask.
 
+#include <cstdint>
+#include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
 #include "model/capture.hpp"
+#include "platform/ocr_engine.hpp"
 
 namespace zv::privacy {
 
@@ -15,6 +19,15 @@ struct OcrWord {
 };
 
 using OcrWordLine = std::vector<OcrWord>;
+
+struct CapturePrivacyScan {
+    std::vector<model::PrivacyFinding> findings;
+    std::optional<std::string> warning;  // the recognition failure; set only when the picture was not read
+};
+
+// Recognises the picture's words and detects the personal data among them. Words without text or
+// without a rectangle are left out.
+CapturePrivacyScan scan_capture_privacy(platform::OcrEngine& engine, std::span<const std::uint8_t> image_bytes);
 
 // Every word is tried on its own first; then runs of two to six adjacent words of a line that gave
 // no finding are joined with a space, so that numbers split by the recogniser are found too. The

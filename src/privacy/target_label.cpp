@@ -1,0 +1,106 @@
+#include "privacy/target_label.hpp"
+
+#include <unicode/uchar.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "capture/image_codec.hpp"
+#include "privacy/privacy_texts.hpp"
+#include "privacy/text_recognition.hpp"
+#include "util/unicode_text.hpp"
+
+namespace zv::privacy {
+
+namespace {
+
+constexpr std::uint32_t kMinReadableSide = 4;
+constexpr std::uint32_t kEnlargeBelowWidth = 140;
+constexpr std::uint32_t kEnlargeBelowHeight = 44;
+constexpr std::uint32_t kMaxEnlargedWidth = 1200;
+constexpr std::uint32_t kMaxEnlargedHeight = 600;
+
+struct Region {
+    std::uint32_t x, y, width, height;
+};
+
+std::uint32_t clamp_to_u32(double v) {
+    if (!(v > 0)) return 0;
+    if (v >= 4294967295.0) return UINT32_MAX;
+    return static_cast<std::uint32_t>(v);
+}
+
+// The area clipped to a picture of at least 1 × 1 pixel; positions round down, sizes up.
+Region clip(const model::Rect& area, std::uint32_t width, std::uint32_t height) {
+    const std::uint32_t x = std::min(clamp_to_u32(std::isnan(area.x) ? 0 : std::floor(area.x)), width - 1);
+    const std::uint32_t y = std::min(clamp_to_u32(std::isnan(area.y) ? 0 : std::floor(area.y)), height - 1);
+    const std::uint32_t w = std::clamp(clamp_to_u32(std::isnan(area.w) ? 1 : std::ceil(area.w)), 1u, width - x);
+    const std::uint32_t h = std::clamp(clamp_to_u32(std::isnan(area.h) ? 1 : std::ceil(area.h)), 1u, height - y);
+    return {x, y, w, h};
+}
+
+capture::RgbaImage crop(const capture::RgbaImage& image, const Region& r) {
+    capture::RgbaImage out{r.width, r.height, std::vector<std::uint8_t>(std::size_t{r.width} * r.height * 4)};
+    const std::size_t row_bytes = std::size_t{r.width} * 4;
+    for (std::uint32_t row = 0; row < r.height; ++row) {
+        const std::size_t from = ((std::size_t{r.y} + row) * image.width + r.x) * 4;
+        std::memcpy(out.pixels.data() + row * row_bytes, image.pixels.data() + from, row_bytes);
+    }
+    return out;
+}
+
+bool has_alphanumeric(std::string_view text) {
+    for (std::size_t i = 0; i < text.size();) {
+        const util::Utf8Char c = util::decode_utf8_at(text, i);
+        const auto type = static_cast<UCharCategory>(u_charType(static_cast<UChar32>(c.code_point)));
+        if (c.valid && (u_hasBinaryProperty(static_cast<UChar32>(c.code_point), UCHAR_ALPHABETIC) ||
+                        type == U_DECIMAL_DIGIT_NUMBER || type == U_LETTER_NUMBER || type == U_OTHER_NUMBER)) {
+            return true;
+        }
+        i += c.length;
+    }
+    return false;
+}
+
+// The byte length of the first `count` characters of `text`.
+std::size_t prefix_bytes(std::string_view text, std::size_t count) {
+    std::size_t i = 0;
+    for (std::size_t n = 0; n < count && i < text.size(); ++n) i += util::decode_utf8_at(text, i).length;
+    return i;
+}
+
+}  // namespace
+
+std::optional<std::string> recognize_target_label(platform::OcrEngine& engine, std::span<const std::uint8_t> png,
+                                                  const model::Rect& area) {
+    const auto image = capture::decode_image(png);
+    if (!image || image->width == 0 || image->height == 0) return std::nullopt;
+    const Region region = clip(area, image->width, image->height);
+    if (region.width < kMinReadableSide || region.height < kMinReadableSide) return std::nullopt;
+
+    capture::RgbaImage part = crop(*image, region);
+    if (region.width < kEnlargeBelowWidth || region.height < kEnlargeBelowHeight) {
+        part = capture::resize_triangle(part, std::min(2 * region.width, kMaxEnlargedWidth),
+                                        std::min(2 * region.height, kMaxEnlargedHeight));
+    }
+    const auto encoded = capture::encode_png(part);
+    if (!encoded) return std::nullopt;
+
+    std::string joined;
+    for (const model::OcrLine& line : recognize_capture_text(engine, *encoded).lines) {
+        if (!joined.empty()) joined.push_back(' ');
+        joined.append(line.text);
+    }
+    const std::string_view label = util::trim_unicode_whitespace(joined);
+    if (!has_alphanumeric(label)) return std::nullopt;
+    std::string truncated = truncate_target_label(label);
+    if (truncated.size() < label.size()) truncated.append(kLabelEllipsis);
+    return truncated;
+}
+
+std::string truncate_target_label(std::string_view text) {
+    return std::string(text.substr(0, prefix_bytes(text, kMaxLabelCharacters)));
+}
+
+}  // namespace zv::privacy

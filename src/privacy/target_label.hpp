@@ -1,0 +1,25 @@
+#pragma once
+// The label of a clicked element, read from the highlighted area of the step's capture.
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "model/geometry.hpp"
+#include "platform/ocr_engine.hpp"
+
+namespace zv::privacy {
+
+// The text recognised inside `area` (picture pixels), lines joined with a space, cut to 31
+// characters plus "…". None when the area is smaller than 4 × 4 pixels once clipped to the
+// picture, when nothing alphanumeric is read, or on any failure. Small areas are enlarged to twice
+// their size first, which recognition needs for short button texts.
+std::optional<std::string> recognize_target_label(platform::OcrEngine& engine, std::span<const std::uint8_t> png,
+                                                  const model::Rect& area);
+
+// The first 31 characters of `text`.
+std::string truncate_target_label(std::string_view text);
+
+}  // namespace zv::privacy

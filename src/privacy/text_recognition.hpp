@@ -1,0 +1,33 @@
+#pragma once
+// Text recognition of a capture picture. It never fails its caller: a failure becomes a warning
+// text beside an empty result.
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "model/command_results.hpp"
+#include "platform/ocr_engine.hpp"
+#include "util/result.hpp"
+
+namespace zv::privacy {
+
+struct OcrRun {
+    std::vector<platform::OcrTextLine> lines;
+    std::uint32_t width = 0;  // of the decoded picture
+};
+
+// Decodes the picture (PNG or JPEG, by content) and recognises its text. The error is the text
+// shown to the user for the step that failed.
+Result<OcrRun, std::string> run_windows_ocr(platform::OcrEngine& engine, std::span<const std::uint8_t> image_bytes);
+
+// The recognised lines that hold more than white space, each with its untrimmed text and the
+// bounds of its words; (0, 0, picture width, 24) when no word has a rectangle.
+model::OcrResult recognize_capture_text(platform::OcrEngine& engine, std::span<const std::uint8_t> image_bytes);
+
+std::string format_ocr_run_error(std::string_view description);
+std::string format_ocr_result_error(std::string_view description);
+
+}  // namespace zv::privacy

@@ -1,0 +1,63 @@
+// The real recogniser on drawn text: lines, personal data and a click label come back with
+// rectangles around the text that was drawn.
+
+#include <gtest/gtest.h>
+
+#include "platform/linux/tesseract_ocr.hpp"
+#include "privacy/personal_data.hpp"
+#include "privacy/target_label.hpp"
+#include "privacy/text_recognition.hpp"
+#include "support/drawn_text.hpp"
+#include "support/fake_environment.hpp"
+
+namespace zv::privacy {
+namespace {
+
+// True when `found` lies on `drawn`, give or take a few pixels of the recogniser's own boxes.
+bool lies_on(const model::Rect& found, const model::Rect& drawn) {
+    constexpr double kSlack = 6;
+    return found.x >= drawn.x - kSlack && found.y >= drawn.y - kSlack &&
+           found.x + found.w <= drawn.x + drawn.w + kSlack && found.y + found.h <= drawn.y + drawn.h + kSlack &&
+           found.w >= drawn.w / 2;
+}
+
+class RecognitionRoundTrip : public ::testing::Test {
+protected:
+    test::FakeEnvironment environment;  // no locale: Japanese and English
+    const test::DrawnPicture drawn = test::draw_text_picture(
+        900, 300, {{"Save", 40, 30, 36}, {"taro.yamada@example.com", 40, 110, 32}, {"Tel 03-1234-5678", 40, 190, 32}});
+};
+
+TEST_F(RecognitionRoundTrip, FindsTheDrawnLinesAndPersonalData) {
+    platform::TesseractOcr engine(environment);
+    ASSERT_EQ(engine.languages(), "eng+jpn");
+
+    const model::OcrResult text = recognize_capture_text(engine, drawn.png);
+    EXPECT_FALSE(text.warning);
+    ASSERT_EQ(text.lines.size(), 3u);
+    EXPECT_EQ(text.lines[0].text, "Save");
+    EXPECT_TRUE(lies_on(text.lines[0].rect, drawn.ink[0]));
+
+    const CapturePrivacyScan scan = scan_capture_privacy(engine, drawn.png);
+    EXPECT_FALSE(scan.warning);
+    ASSERT_EQ(scan.findings.size(), 2u);
+    EXPECT_EQ(scan.findings[0].kind, model::PiiKind::Email);
+    EXPECT_TRUE(lies_on(scan.findings[0].rect, drawn.ink[1]));
+    EXPECT_EQ(scan.findings[1].kind, model::PiiKind::Phone);
+    EXPECT_TRUE(lies_on(scan.findings[1].rect, drawn.ink[2]));
+    EXPECT_GT(scan.findings[1].rect.x, drawn.ink[2].x + 40);  // the number, not the "Tel" before it
+}
+
+TEST_F(RecognitionRoundTrip, ReadsAButtonLabelWithEitherEngineLifetime) {
+    const model::Rect button{drawn.ink[0].x - 20, drawn.ink[0].y - 12, drawn.ink[0].w + 40, drawn.ink[0].h + 24};
+    platform::TesseractOcr reused(environment, platform::EngineReuse::PerThread);
+    platform::TesseractOcr fresh(environment, platform::EngineReuse::PerCall);
+    for (int round = 0; round < 2; ++round) {
+        EXPECT_EQ(recognize_target_label(reused, drawn.png, button), "Save");
+        EXPECT_EQ(recognize_target_label(fresh, drawn.png, button), "Save");
+    }
+    EXPECT_EQ(recognize_capture_text(reused, drawn.png), recognize_capture_text(fresh, drawn.png));
+}
+
+}  // namespace
+}  // namespace zv::privacy

@@ -1,0 +1,100 @@
+#include "privacy/text_recognition.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "privacy/personal_data.hpp"
+#include "support/drawn_text.hpp"
+#include "support/fake_ocr_engine.hpp"
+
+namespace zv::privacy {
+namespace {
+
+using platform::OcrBox;
+using platform::OcrError;
+using platform::OcrStep;
+
+const std::vector<std::uint8_t> kBlankPicture = test::draw_text_picture(320, 90, {}).png;
+
+TEST(TextRecognition, FailuresBecomeAWarningBesideNoLines) {
+    const std::string language_pack =
+        "Windows の OCR 言語パックが見つかりません。「設定 → 時刻と言語 → 言語と地域」から日本語または英語の言語パックを追加してください。";
+    EXPECT_EQ(language_pack.size(), 188u);
+    const struct {
+        OcrStep step;
+        std::string warning;
+    } cases[] = {
+        {OcrStep::Engine, language_pack},
+        {OcrStep::Buffer, "OCRバッファ作成失敗: why"},
+        {OcrStep::Bitmap, "OCRビットマップ変換失敗: why"},
+        {OcrStep::Recognize, "OCR実行失敗: why"},
+        {OcrStep::Result, "OCR結果取得失敗: why"},
+        {OcrStep::Lines, "why"},
+    };
+    for (const auto& c : cases) {
+        test::FakeOcrEngine engine;
+        engine.answer = unexpected(OcrError{c.step, "why"});
+        EXPECT_EQ(recognize_capture_text(engine, kBlankPicture), (model::OcrResult{{}, c.warning}));
+        const CapturePrivacyScan scan = scan_capture_privacy(engine, kBlankPicture);
+        EXPECT_TRUE(scan.findings.empty());
+        EXPECT_EQ(scan.warning, c.warning);
+    }
+
+    test::FakeOcrEngine engine;
+    const std::vector<std::uint8_t> not_a_picture = {'n', 'o', 'p', 'e'};
+    EXPECT_EQ(recognize_capture_text(engine, not_a_picture), (model::OcrResult{{}, "画像の読み込みに失敗しました。"}));
+    EXPECT_EQ(scan_capture_privacy(engine, not_a_picture).warning, "画像の読み込みに失敗しました。");
+    EXPECT_TRUE(engine.seen.empty());
+}
+
+TEST(TextRecognition, PassesTheDecodedPixelsAndReadsNoTextAsNoLines) {
+    test::FakeOcrEngine engine;
+    EXPECT_EQ(recognize_capture_text(engine, kBlankPicture), model::OcrResult{});
+    ASSERT_EQ(engine.seen.size(), 1u);
+    EXPECT_EQ(engine.seen[0].width, 320u);
+    EXPECT_EQ(engine.seen[0].height, 90u);
+    EXPECT_EQ(engine.seen[0].rgba.size(), 320u * 90 * 4);
+    EXPECT_EQ(engine.seen[0].rgba[0], 255);
+}
+
+TEST(TextRecognition, LineRectanglesAreTheBoundsOfTheirWords) {
+    const float nan = std::nanf("");
+    test::FakeOcrEngine engine;
+    engine.answer = std::vector<platform::OcrTextLine>{
+        {"  Save ", {{"Save", OcrBox{10, 20, 30, 12}}}},
+        {" \u3000\t", {{"x", OcrBox{1, 1, 1, 1}}}},
+        {"No boxes", {{"No", std::nullopt}, {"boxes", std::nullopt}}},
+        {"No words", {}},
+        {"|", {{"|", OcrBox{50, 5, 0, 0}}}},
+        {"two words", {{"two", OcrBox{10, 10, 20, 10}}, {"words", OcrBox{40, 5, 10, 30}}, {"?", std::nullopt}}},
+        {"nan", {{"a", OcrBox{nan, 7, 5, 5}}, {"b", OcrBox{20, 9, 10, nan}}}},
+    };
+    const model::OcrResult result = recognize_capture_text(engine, kBlankPicture);
+    const std::vector<model::OcrLine> expected = {
+        {"  Save ", {10, 20, 30, 12}},    {"No boxes", {0, 0, 320, 24}}, {"No words", {0, 0, 320, 24}},
+        {"|", {50, 5, 1, 1}},             {"two words", {10, 5, 40, 30}}, {"nan", {20, 7, 10, 5}},
+    };
+    EXPECT_EQ(result.lines, expected);
+    EXPECT_FALSE(result.warning);
+}
+
+TEST(TextRecognition, PrivacyScanKeepsWordsWithTextAndRectangle) {
+    test::FakeOcrEngine engine;
+    engine.answer = std::vector<platform::OcrTextLine>{
+        {"blank", {{" ", OcrBox{0, 0, 5, 5}}, {"", OcrBox{0, 0, 5, 5}}}},
+        // The unboxed word drops out, so the two number groups become neighbours.
+        {"03 x 1234-5678", {{"03", OcrBox{10, 40, 20, 10}}, {"x", std::nullopt}, {"1234-5678", OcrBox{60, 40, 0, 0}}}},
+        {"mail", {{"a@ex.com", OcrBox{5, 80, 0.5f, 9}}}},
+    };
+    const CapturePrivacyScan scan = scan_capture_privacy(engine, kBlankPicture);
+    EXPECT_FALSE(scan.warning);
+    ASSERT_EQ(scan.findings.size(), 2u);
+    EXPECT_EQ(scan.findings[0].kind, model::PiiKind::Phone);
+    EXPECT_EQ(scan.findings[0].rect, (model::Rect{10, 40, 51, 10}));
+    EXPECT_EQ(scan.findings[1].kind, model::PiiKind::Email);
+    EXPECT_EQ(scan.findings[1].rect, (model::Rect{5, 80, 1, 9}));
+}
+
+}  // namespace
+}  // namespace zv::privacy
