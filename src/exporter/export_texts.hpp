@@ -16,4 +16,8 @@ inline constexpr std::string_view kQrTextEmpty = "QRコードの文字列が空�
 inline constexpr std::string_view kQrFailedPrefix = "QRコード生成失敗: ";
 inline constexpr std::string_view kClipboardFailedPrefix = "クリップボードを開けませんでした: ";
 
+// Step pictures that cannot be read or written.
+inline constexpr std::string_view kImageLoadFailedPrefix = "画像読み込み失敗: ";
+inline constexpr std::string_view kJpegWriteFailedPrefix = "JPEG書き出し失敗: ";
+
 }  // namespace zv::exporter::texts

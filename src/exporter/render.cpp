@@ -1,0 +1,55 @@
+#include "exporter/render.hpp"
+
+#include "capture/image_codec.hpp"
+#include "capture/image_mosaic.hpp"
+#include "exporter/annotation_drawing.hpp"
+#include "exporter/caption_band.hpp"
+#include "exporter/export_texts.hpp"
+#include "exporter/picture_edits.hpp"
+#include "exporter/render_constants.hpp"
+
+namespace zv::exporter {
+namespace {
+
+// Redactions are burned into the stored bytes before anything else is drawn, so that no later
+// step (a magnifier, say) can show what they cover.
+Result<std::vector<std::uint8_t>, std::string> redact(std::span<const std::uint8_t> stored,
+                                                      const std::vector<model::AnnotationItem>& annotations) {
+    std::vector<std::uint8_t> bytes(stored.begin(), stored.end());
+    for (const auto& item : annotations) {
+        const auto* r = std::get_if<model::RectShape>(&item.geometry.shape);
+        if (item.kind != render::kRedact || !r) continue;
+        auto masked = capture::mosaic_image_region(bytes, model::Rect{r->x, r->y, r->w, r->h});
+        if (!masked) return unexpected(std::move(masked).error());
+        bytes = std::move(*masked);
+    }
+    return bytes;
+}
+
+}  // namespace
+
+Result<RgbaImage, std::string> render_step_image(std::span<const std::uint8_t> stored,
+                                                 const model::CaptureItem& capture,
+                                                 std::optional<std::string_view> brand_color) {
+    auto bytes = redact(stored, capture.annotations);
+    if (!bytes) return unexpected(std::move(bytes).error());
+    auto decoded = capture::decode_image(*bytes);
+    if (!decoded) return unexpected(std::string(texts::kImageLoadFailedPrefix) + decoded.error());
+    RgbaImage image = std::move(*decoded);
+
+    draw_spotlights(image, capture.annotations);
+    draw_annotations(image, capture.annotations);
+    if (capture.crop) apply_crop(image, *capture.crop);
+    for (const auto& cutout : capture.cutouts) remove_cutout(image, cutout);
+    if (capture.frame_style) add_frame(image, capture.frame_style->preset, brand_color);
+    draw_caption_for_capture(capture, image);
+    return image;
+}
+
+Result<std::vector<std::uint8_t>, std::string> encode_jpeg(const RgbaImage& image) {
+    auto encoded = capture::encode_jpeg(image);
+    if (!encoded) return unexpected(std::string(texts::kJpegWriteFailedPrefix) + encoded.error());
+    return encoded;
+}
+
+}  // namespace zv::exporter
