@@ -111,7 +111,10 @@ int main() {
         RgbaImage copy = picture;
         exporter::draw_telop_caption(copy, kCaption, text);
     };
-    const auto copy_only = [&] { RgbaImage copy = picture; };
+    const auto copy_only = [&] {
+        RgbaImage copy = picture;
+        must(copy.pixels.size() == picture.pixels.size(), "copy");
+    };
     const auto encode = [&] { must(capture::encode_png(picture).has_value(), "encode"); };
 
     full();  // warm-up: fonts, allocator, caches

@@ -41,15 +41,16 @@ public:
         : drawing_(drawing), font_size_(font_size), wrap_width_(wrap_width) {}
 
     // Breaks one paragraph into lines between any two characters, each as long as fits the wrap
-    // width (by drawing it), until the band has its most lines.
+    // width, until the band has its most lines. Candidates are only measured; the chosen lines are
+    // drawn at the same size they were measured at.
     void add_paragraph(const std::u32string& chars, std::vector<TextMask>& lines) const {
         std::size_t start = 0;
         while (start < chars.size() && lines.size() < kMostLines) {
             const std::u32string_view rest = std::u32string_view(chars).substr(start);
-            auto whole = draw(rest);
+            const auto whole = measure(rest);
             if (!whole) return;
             if (whole->width <= wrap_width_ || rest.size() == 1) {
-                lines.push_back(std::move(*whole));
+                if (auto line = draw(rest)) lines.push_back(std::move(*line));
                 return;
             }
             const std::size_t fitting = longest_fitting_prefix(rest);
@@ -59,18 +60,26 @@ public:
     }
 
 private:
+    platform::TextFont font() const { return {font_size_, platform::kWeightSemibold}; }
+
+    std::optional<platform::TextSize> measure(std::u32string_view chars) const {
+        auto size = drawing_.measure_line(util::utf32_to_utf8(chars), font());
+        if (!size || size->width <= 0 || size->height <= 0) return std::nullopt;
+        return size;
+    }
+
     std::optional<TextMask> draw(std::u32string_view chars) const {
         return rasterize_text_mask(drawing_, util::utf32_to_utf8(chars), font_size_);
     }
 
-    // Binary search by drawing; at least one character.
+    // Binary search over measured prefixes; at least one character.
     std::size_t longest_fitting_prefix(std::u32string_view chars) const {
         std::size_t low = 1, high = chars.size(), best = 1;
         while (low <= high) {
             const std::size_t middle = (low + high) / 2;
-            const auto mask = draw(chars.substr(0, middle));
-            if (!mask) break;
-            if (mask->width > wrap_width_) {
+            const auto size = measure(chars.substr(0, middle));
+            if (!size) break;
+            if (size->width > wrap_width_) {
                 high = middle - 1;
             } else {
                 best = middle;

@@ -12,14 +12,15 @@ namespace zv::exporter {
 namespace {
 
 // Redactions are burned into the stored bytes before anything else is drawn, so that no later
-// step (a magnifier, say) can show what they cover.
-Result<std::vector<std::uint8_t>, std::string> redact(std::span<const std::uint8_t> stored,
-                                                      const std::vector<model::AnnotationItem>& annotations) {
-    std::vector<std::uint8_t> bytes(stored.begin(), stored.end());
+// step (a magnifier, say) can show what they cover. None when the capture has no redaction.
+Result<std::optional<std::vector<std::uint8_t>>, std::string> redact(
+    std::span<const std::uint8_t> stored, const std::vector<model::AnnotationItem>& annotations) {
+    std::optional<std::vector<std::uint8_t>> bytes;
     for (const auto& item : annotations) {
         const auto* r = std::get_if<model::RectShape>(&item.geometry.shape);
         if (item.kind != render::kRedact || !r) continue;
-        auto masked = capture::mosaic_image_region(bytes, model::Rect{r->x, r->y, r->w, r->h});
+        auto masked = capture::mosaic_image_region(bytes ? std::span<const std::uint8_t>(*bytes) : stored,
+                                                   model::Rect{r->x, r->y, r->w, r->h});
         if (!masked) return unexpected(std::move(masked).error());
         bytes = std::move(*masked);
     }
@@ -31,9 +32,9 @@ Result<std::vector<std::uint8_t>, std::string> redact(std::span<const std::uint8
 Result<RgbaImage, std::string> render_step_image(std::span<const std::uint8_t> stored,
                                                  const model::CaptureItem& capture,
                                                  std::optional<std::string_view> brand_color) {
-    auto bytes = redact(stored, capture.annotations);
-    if (!bytes) return unexpected(std::move(bytes).error());
-    auto decoded = capture::decode_image(*bytes);
+    auto redacted = redact(stored, capture.annotations);
+    if (!redacted) return unexpected(std::move(redacted).error());
+    auto decoded = capture::decode_image(*redacted ? std::span<const std::uint8_t>(**redacted) : stored);
     if (!decoded) return unexpected(std::string(texts::kImageLoadFailedPrefix) + decoded.error());
     RgbaImage image = std::move(*decoded);
 

@@ -20,6 +20,11 @@ struct TextMask {
     }
 };
 
+struct TextSize {
+    std::int32_t width = 0;
+    std::int32_t height = 0;
+};
+
 inline constexpr int kWeightRegular = 400;
 inline constexpr int kWeightSemibold = 600;
 inline constexpr int kWeightBold = 700;
@@ -36,6 +41,9 @@ public:
     // One line of text, unwrapped, on a mask of its measured size: its advance width by the font's
     // line height. None when the text measures empty or drawing fails.
     virtual std::optional<TextMask> draw_line(std::string_view text, const TextFont& font) const = 0;
+
+    // The size of the mask draw_line would give, without drawing it.
+    virtual std::optional<TextSize> measure_line(std::string_view text, const TextFont& font) const = 0;
 
     // Text wrapped to `width` pixels (between words, inside a word only when it does not fit on a
     // line of its own; line feeds start new lines) on a mask `width` wide and as high as its lines.

@@ -32,15 +32,20 @@ platform::TextMask draw_lines(const std::vector<std::u32string>& lines, const pl
 
 std::optional<platform::TextMask> FakeTextDrawing::draw_line(std::string_view text,
                                                              const platform::TextFont& font) const {
-    ++draw_calls;
-    const std::u32string chars = util::utf8_to_utf32(text);
-    if (failing || chars.empty() || font.pixel_size <= 0) return std::nullopt;
-    return draw_lines({chars}, font, char_width(font) * static_cast<std::int32_t>(chars.size()));
+    const auto size = measure_line(text, font);
+    if (!size) return std::nullopt;
+    return draw_lines({util::utf8_to_utf32(text)}, font, size->width);
+}
+
+std::optional<platform::TextSize> FakeTextDrawing::measure_line(std::string_view text,
+                                                                const platform::TextFont& font) const {
+    const std::size_t chars = util::utf8_to_utf32(text).size();
+    if (failing || chars == 0 || font.pixel_size <= 0) return std::nullopt;
+    return platform::TextSize{char_width(font) * static_cast<std::int32_t>(chars), line_height(font)};
 }
 
 std::optional<platform::TextMask> FakeTextDrawing::draw_block(std::string_view text, const platform::TextFont& font,
                                                               std::int32_t width) const {
-    ++draw_calls;
     if (failing || font.pixel_size <= 0 || width <= 0) return std::nullopt;
     const auto per_line = static_cast<std::size_t>(std::max(width / char_width(font), 1));
     std::vector<std::u32string> lines(1);

@@ -15,11 +15,11 @@ public:
     static std::int32_t line_height(const platform::TextFont& font) { return font.pixel_size; }
 
     std::optional<platform::TextMask> draw_line(std::string_view text, const platform::TextFont& font) const override;
+    std::optional<platform::TextSize> measure_line(std::string_view text,
+                                                   const platform::TextFont& font) const override;
     std::optional<platform::TextMask> draw_block(std::string_view text, const platform::TextFont& font,
                                                  std::int32_t width) const override;
 
-    // How many masks were asked for, failed ones included.
-    mutable int draw_calls = 0;
     // When set, every drawing fails, as a broken font system would.
     bool failing = false;
 };

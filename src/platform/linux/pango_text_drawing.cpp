@@ -109,6 +109,13 @@ struct PangoTextDrawing::Fonts {
         pango_layout_set_text(layout.get(), valid.data(), static_cast<int>(valid.size()));
         return layout;
     }
+
+    // A layout of one line: line feeds and other separators are characters of that line.
+    GObjectPtr<PangoLayout> line_layout(std::string_view text, const TextFont& font) const {
+        auto line = layout(text, font);
+        pango_layout_set_single_paragraph_mode(line.get(), TRUE);
+        return line;
+    }
 };
 
 PangoTextDrawing::PangoTextDrawing(const std::string& fontconfig_file) {
@@ -127,12 +134,19 @@ PangoTextDrawing::~PangoTextDrawing() = default;
 std::optional<TextMask> PangoTextDrawing::draw_line(std::string_view text, const TextFont& font) const {
     if (!fonts_ || font.pixel_size <= 0) return std::nullopt;
     const std::lock_guard lock(mutex_);
-    const auto layout = fonts_->layout(text, font);
-    // Line feeds and other separators are drawn as characters of the one line.
-    pango_layout_set_single_paragraph_mode(layout.get(), TRUE);
+    const auto layout = fonts_->line_layout(text, font);
     PangoRectangle logical{};
     pango_layout_get_pixel_extents(layout.get(), nullptr, &logical);
     return render_mask(layout.get(), logical.width, logical.height, -logical.x, -logical.y);
+}
+
+std::optional<TextSize> PangoTextDrawing::measure_line(std::string_view text, const TextFont& font) const {
+    if (!fonts_ || font.pixel_size <= 0) return std::nullopt;
+    const std::lock_guard lock(mutex_);
+    PangoRectangle logical{};
+    pango_layout_get_pixel_extents(fonts_->line_layout(text, font).get(), nullptr, &logical);
+    if (logical.width <= 0 || logical.height <= 0) return std::nullopt;
+    return TextSize{logical.width, logical.height};
 }
 
 std::optional<TextMask> PangoTextDrawing::draw_block(std::string_view text, const TextFont& font,

@@ -19,6 +19,7 @@ public:
     ~PangoTextDrawing() override;
 
     std::optional<TextMask> draw_line(std::string_view text, const TextFont& font) const override;
+    std::optional<TextSize> measure_line(std::string_view text, const TextFont& font) const override;
     std::optional<TextMask> draw_block(std::string_view text, const TextFont& font,
                                        std::int32_t width) const override;
 
