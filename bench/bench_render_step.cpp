@@ -101,38 +101,42 @@ int main() {
         must(decoded.has_value(), "decode");
         must(capture::encode_png(*decoded).has_value(), "encode");
     };
+    volatile std::uint8_t sink = 0;  // keeps the copies from being optimised away
     const auto decode = [&] { must(capture::decode_image(stored).has_value(), "decode"); };
     const auto annotate = [&] {
         RgbaImage copy = picture;
         exporter::draw_spotlights(copy, capture.annotations);
         exporter::draw_annotations(copy, capture.annotations);
+        sink = copy.pixels[copy.pixels.size() / 2];
     };
     const auto caption = [&] {
         RgbaImage copy = picture;
         exporter::draw_telop_caption(copy, kCaption, text);
+        sink = copy.pixels[copy.pixels.size() / 2];
     };
-    const auto copy_only = [&] {
-        RgbaImage copy = picture;
-        must(copy.pixels.size() == picture.pixels.size(), "copy");
+    const auto render_only = [&] {
+        auto rendered = exporter::render_step_image(stored, capture, std::nullopt);
+        must(rendered.has_value(), "render");
     };
     const auto encode = [&] { must(capture::encode_png(picture).has_value(), "encode"); };
 
     full();  // warm-up: fonts, allocator, caches
     floor();
-    Best b_full, b_floor, b_decode, b_annotate, b_caption, b_copy, b_encode;
+    Best b_full, b_floor, b_render, b_decode, b_annotate, b_caption, b_encode;
     for (int round = 0; round < kRounds; ++round) {
         b_full.take(mean_ms(full));
         b_floor.take(mean_ms(floor));
         b_decode.take(mean_ms(decode));
         b_annotate.take(mean_ms(annotate));
         b_caption.take(mean_ms(caption));
-        b_copy.take(mean_ms(copy_only));
+        b_render.take(mean_ms(render_only));
         b_encode.take(mean_ms(encode));
     }
     std::printf("render_step_image + PNG encode, 1920x1080, 6 annotations + 2-line caption: %.2f ms (goal < 30)\n",
                 b_full.value);
-    std::printf("  decode %.2f ms, annotations %.2f ms, caption %.2f ms, encode %.2f ms (picture copies %.2f ms taken out)\n",
-                b_decode.value, b_annotate.value - b_copy.value, b_caption.value - b_copy.value, b_encode.value);
+    std::printf("  render_step_image alone %.2f ms; split: decode %.2f ms, annotations %.2f ms, caption %.2f ms "
+                "(each on a fresh copy of the picture), PNG encode %.2f ms\n",
+                b_render.value, b_decode.value, b_annotate.value, b_caption.value, b_encode.value);
     std::printf("floor: plain PNG decode + encode of the same picture: %.2f ms\n", b_floor.value);
     return 0;
 }

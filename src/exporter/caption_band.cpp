@@ -1,6 +1,7 @@
 #include "exporter/caption_band.hpp"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -95,10 +96,16 @@ private:
 };
 
 void darken_rows(RgbaImage& image, std::uint32_t top) {
+    // One lookup per channel: the band covers a good part of a large picture.
+    static const auto darkened = [] {
+        std::array<std::uint8_t, 256> table{};
+        for (int v = 0; v < 256; ++v) table[v] = clamp_byte(static_cast<float>(v) * kDarkening);
+        return table;
+    }();
     for (std::uint32_t y = top; y < image.height; ++y) {
-        for (std::uint32_t x = 0; x < image.width; ++x) {
-            std::uint8_t* p = pixel_at(image, x, y);
-            for (int c = 0; c < 3; ++c) p[c] = clamp_byte(static_cast<float>(p[c]) * kDarkening);
+        std::uint8_t* p = pixel_at(image, 0, y);
+        for (std::uint32_t x = 0; x < image.width; ++x, p += 4) {
+            p[0] = darkened[p[0]], p[1] = darkened[p[1]], p[2] = darkened[p[2]];
         }
     }
 }
