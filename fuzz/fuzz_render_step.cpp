@@ -71,7 +71,7 @@ model::AnnotationItem annotation(Input& in) {
     return item;
 }
 
-model::CaptureItem capture(Input& in) {
+model::CaptureItem capture_item(Input& in) {
     model::CaptureItem c;
     c.image_file = "images/fuzz.png";
     for (int n = in.byte() % 6; n > 0; --n) c.annotations.push_back(annotation(in));
@@ -98,7 +98,7 @@ std::vector<std::uint8_t> picture(Input& in) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     Input in({data, size});
-    const model::CaptureItem item = capture(in);
+    const model::CaptureItem item = capture_item(in);
     const bool with_caption = in.byte() & 1;
     const std::string caption = in.text(40);
     const std::string brand = in.text(9);
