@@ -28,8 +28,8 @@ constexpr std::int32_t kBadgeRim = 2;
 constexpr double kMinEllipsePoints = 60;
 constexpr std::uint32_t kMinMagnifiedSide = 16;
 constexpr float kMagnification = 1.6f;
-// Ellipses are stepped at most this often (a double still counts them one by one).
-constexpr double kMaxEllipsePoints = 9007199254740992.0;  // 2^53
+// Ellipses are stepped at most this often, well within what a double counts one by one.
+constexpr double kMaxEllipsePoints = 4503599627370496.0;  // 2^52
 
 std::optional<std::string_view> color_text(const AnnotationItem& item) {
     if (!item.style.color) return std::nullopt;

@@ -8,9 +8,9 @@
 namespace zv::exporter {
 namespace {
 
-// Steps of a line are capped where a double still counts them one by one; only lines far longer
-// than any picture get there.
-constexpr double kMaxLineSteps = 9007199254740992.0;  // 2^53
+// Steps of a line are capped well below 2^53, where a double stops counting one by one; only
+// lines far longer than any picture get there.
+constexpr double kMaxLineSteps = 4503599627370496.0;  // 2^52
 
 // A rectangle of pixel positions clipped to the picture: columns [x0, x1), rows [y0, y1).
 struct Span2d {
