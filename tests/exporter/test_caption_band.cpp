@@ -143,5 +143,20 @@ TEST(CaptionBand, CapturesGetTheBandOfTheRunningExportOnly) {
     EXPECT_EQ(band_top(without_entry), 100u);
 }
 
+TEST(CaptionBand, RealFontsDrawEveryScript) {
+    for (const char* text : {"設定を開きます", "افتح الإعدادات", "เปิดการตั้งค่า"}) {
+        RgbaImage image = blank_image(600, 200, Rgba{0, 0, 0, 255});
+        draw_telop_caption(image, text, platform::system_text_drawing());
+        std::uint32_t top = image.height;
+        for (std::uint32_t y = 0; y < image.height; ++y) {
+            for (std::uint32_t x = 0; x < image.width; ++x) {
+                if (get_pixel(image, x, y).r > 128) top = std::min(top, y);
+            }
+        }
+        EXPECT_GT(top, 100u) << text;  // ink only in the band at the bottom
+        EXPECT_LT(top, 200u) << text;
+    }
+}
+
 }  // namespace
 }  // namespace zv::exporter
