@@ -1,0 +1,48 @@
+#pragma once
+// Finding the scenes of a screen recording: frames sampled at least 0.75 s apart (at most 180),
+// each compared on a small grey copy with the last chosen one, the chosen ones returned as PNG
+// data URLs.
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "capture/rgba_image.hpp"
+#include "model/command_results.hpp"
+#include "platform/media_source.hpp"
+#include "util/result.hpp"
+
+namespace zv::importer {
+
+inline constexpr double kMinSampleSpacingSeconds = 0.75;
+inline constexpr std::size_t kMaxSampledFrames = 180;
+inline constexpr std::uint32_t kComparisonWidth = 64;
+inline constexpr std::uint32_t kComparisonHeight = 36;
+inline constexpr std::string_view kVideoDisplayId = "video-import";
+
+struct SampledFrame {
+    double time_seconds = 0;
+    capture::RgbaImage picture;
+};
+
+struct SceneSelection {
+    std::size_t position = 0;  // index into the sampled frames
+    double time_seconds = 0;
+    double score = 0;  // 1.0 for the first frame, else the difference from the previously chosen one
+    bool operator==(const SceneSelection&) const = default;
+};
+
+// The frames whose difference from the last chosen frame reaches `threshold`; the first frame is
+// always chosen. A slow change thus accumulates until it reaches the threshold.
+std::vector<SceneSelection> select_scene_frames(const std::vector<SampledFrame>& frames, double threshold);
+
+// The scene candidates of the video at `path`, or the failure as users read it.
+Result<model::VideoScanResult, std::string> extract_video_scenes(const platform::MediaFramework& media,
+                                                                 const std::filesystem::path& path, double threshold);
+
+std::string format_rgb32_setup_error(const platform::MediaError& error);
+std::string format_frame_read_error(const platform::MediaError& error);
+std::string convert_media_error_to_string(const platform::MediaError& error);
+
+}  // namespace zv::importer

@@ -1,0 +1,65 @@
+#pragma once
+// The system's media decoding: a source reader that decodes the first video stream of a file to
+// 32-bit RGB samples, read one at a time.
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <span>
+#include <string>
+
+#include "util/result.hpp"
+
+namespace zv::platform {
+
+// A failed media call, as users read it: the system's message followed by " (0x" and the code as
+// eight upper-case hexadecimal digits ")", or that hexadecimal form alone when the system has no
+// message for the code.
+struct MediaError {
+    std::string text;
+};
+
+struct VideoFrameSize {
+    std::uint32_t width = 0;
+    std::uint32_t height = 0;
+};
+
+// One decoded picture of the video stream.
+class MediaSample {
+public:
+    virtual ~MediaSample() = default;
+    // Presentation time in units of 100 nanoseconds from the start of the stream.
+    virtual std::int64_t timestamp() const = 0;
+    // The picture as one contiguous buffer of B, G, R, X bytes, rows of width x 4 bytes from the
+    // top. Valid while the sample lives. The picture is converted only here, so samples that are
+    // skipped cost no conversion.
+    virtual Result<std::span<const std::uint8_t>, MediaError> lock_buffer() = 0;
+};
+
+// An open media file.
+class MediaSourceReader {
+public:
+    virtual ~MediaSourceReader() = default;
+    // Asks for 32-bit RGB samples of the file's first video stream; fails when the file has no video
+    // stream or it cannot be decoded to RGB.
+    virtual Result<void, MediaError> set_rgb32_output() = 0;
+    virtual Result<VideoFrameSize, MediaError> frame_size() = 0;
+    // The next decoded sample of the stream; none when the stream has no more.
+    virtual Result<std::unique_ptr<MediaSample>, MediaError> read_sample() = 0;
+};
+
+// The media layer while started; it shuts down when the session is destroyed, so readers opened
+// from it must be destroyed first.
+class MediaSession {
+public:
+    virtual ~MediaSession() = default;
+    virtual Result<std::unique_ptr<MediaSourceReader>, MediaError> open(const std::filesystem::path& path) = 0;
+};
+
+class MediaFramework {
+public:
+    virtual ~MediaFramework() = default;
+    virtual Result<std::unique_ptr<MediaSession>, MediaError> start() const = 0;
+};
+
+}  // namespace zv::platform
