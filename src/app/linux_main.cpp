@@ -12,6 +12,7 @@
 #include "platform/linux/clock.hpp"
 #include "platform/linux/data_protection.hpp"
 #include "platform/linux/environment.hpp"
+#include "platform/linux/ffmpeg_media.hpp"
 #include "platform/linux/process.hpp"
 #include "platform/linux/registry.hpp"
 #include "platform/linux/x11_desktop_windows.hpp"
@@ -31,11 +32,13 @@ int run_on_linux(platform::Shell& shell, int argc, char** argv) {
     platform::X11DesktopWindows windows;
     // Kept in memory until the window shell offers the desktop clipboard.
     platform::MemoryClipboard clipboard;
+    platform::FfmpegMedia media;
 
     const std::vector<std::string> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
     return run(shell,
                commands::PlatformServices{registry, environment, data_protection, processes, clock, screen, input,
-                                          windows, std::make_shared<platform::LinuxAccessibility>(), clipboard},
+                                          windows, std::make_shared<platform::LinuxAccessibility>(), clipboard,
+                                          media},
                embedded_front_end(), arguments, std::cerr);
 }
 

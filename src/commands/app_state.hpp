@@ -19,6 +19,7 @@
 #include "platform/desktop_windows.hpp"
 #include "platform/environment.hpp"
 #include "platform/input_hooks.hpp"
+#include "platform/media_source.hpp"
 #include "platform/process.hpp"
 #include "platform/registry.hpp"
 #include "platform/screen_source.hpp"
@@ -43,6 +44,7 @@ struct PlatformServices {
     // Shared: a control lookup that outlives its caller's wait still uses it.
     std::shared_ptr<const platform::Accessibility> accessibility;
     platform::Clipboard& clipboard;
+    const platform::MediaFramework& media;
 };
 
 using exporter::PrivacyTokenEntry;

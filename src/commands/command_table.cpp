@@ -18,6 +18,7 @@
 #include "commands/settings_commands.hpp"
 #include "commands/setup_commands.hpp"
 #include "commands/url_scheme.hpp"
+#include "commands/video_import_commands.hpp"
 #include "commands/xliff_commands.hpp"
 #include "model/read_export_options.hpp"
 #include "model/read_geometry.hpp"
@@ -175,12 +176,13 @@ const std::array kCommands = {
             [](CommandCall& c) { return c.not_built(text("filePath"), text("language")); }),
     on_loop("extract_video_scene_candidates",
             [](CommandCall& c) {
-                return c.not_built(text("filePath"), optional_number("threshold", kDefaultSceneThreshold));
+                return c.with_platform(extract_video_scene_candidates, text("filePath"),
+                                       optional_number("threshold", kDefaultSceneThreshold));
             }),
     on_loop("import_video_frames_as_guide",
             [](CommandCall& c) {
-                return c.not_built(text("title"), text("language"),
-                                   record("candidates", model::read_video_scene_candidate_list));
+                return c.with_state(import_video_frames_as_guide, text("title"), text("language"),
+                                    record("candidates", model::read_video_scene_candidate_list));
             }),
 
     // Handbooks.

@@ -11,7 +11,6 @@ inline constexpr std::string_view kVideoOpenFailedPrefix = "動画ファイル�
 inline constexpr std::string_view kRgb32SetupFailedPrefix = "RGB32 デコード設定に失敗: ";
 inline constexpr std::string_view kFrameReadFailedPrefix = "フレーム読取失敗: ";
 
-inline constexpr std::string_view kPngDataUrlPrefix = "data:image/png;base64,";
 inline constexpr std::string_view kFrameDecodeFailedPrefix = "フレーム画像の復号に失敗: ";
 // "場面 " n "（" t "秒）の操作", with full-width parentheses.
 inline constexpr std::string_view kSceneSentenceStart = "場面 ";

@@ -8,6 +8,7 @@
 
 #include "capture/captured_image.hpp"
 #include "importer/video_import_texts.hpp"
+#include "storage/capture_images.hpp"
 #include "util/base64.hpp"
 
 namespace zv::importer {
@@ -106,7 +107,7 @@ Result<model::VideoSceneCandidate, std::string> candidate_of(const SampledFrame&
                                                              const SceneSelection& selection, std::uint64_t index) {
     auto png = capture::encode_capture_png(frame.picture, std::string(kVideoDisplayId));
     if (!png) return unexpected(std::move(png).error());
-    std::string data_url(texts::kPngDataUrlPrefix);
+    std::string data_url(storage::kCaptureDataUrlPrefix);
     util::append_base64(data_url, png->png);
     return model::VideoSceneCandidate{index, selection.time_seconds, selection.score, std::move(data_url),
                                       frame.picture.width, frame.picture.height};

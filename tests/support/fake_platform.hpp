@@ -11,6 +11,7 @@
 #include "support/fake_desktop_windows.hpp"
 #include "support/fake_environment.hpp"
 #include "support/fake_input_hooks.hpp"
+#include "support/fake_media.hpp"
 #include "support/fake_process.hpp"
 #include "support/fake_registry.hpp"
 #include "support/fake_screen.hpp"
@@ -20,7 +21,7 @@ namespace zv::test {
 struct FakePlatform {
     commands::PlatformServices services() {
         return commands::PlatformServices{registry, environment, protection, processes, clock, screen, input, windows,
-                                          accessibility, clipboard};
+                                          accessibility, clipboard, media};
     }
 
     FakeRegistry registry;
@@ -33,6 +34,7 @@ struct FakePlatform {
     FakeDesktopWindows windows;
     std::shared_ptr<FakeAccessibility> accessibility = std::make_shared<FakeAccessibility>();
     platform::MemoryClipboard clipboard;
+    FakeMedia media;
 };
 
 }  // namespace zv::test
