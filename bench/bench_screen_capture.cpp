@@ -18,6 +18,7 @@
 #include "capture/image_codec.hpp"
 #include "capture/screen_capture.hpp"
 #include "platform/linux/x11_screen_source.hpp"
+#include "run_program.hpp"
 #include "util/sha256.hpp"
 
 #include <X11/Xlib.h>
@@ -33,20 +34,7 @@ constexpr int kHeight = 1080;
 constexpr int kWarmUp = 3;
 constexpr int kRounds = 20;
 
-// Runs a program to its end; false when it failed.
-bool run(std::vector<std::string> args) {
-    std::vector<char*> argv;
-    for (std::string& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    const pid_t child = fork();
-    if (child == 0) {
-        execvp(argv[0], argv.data());
-        _exit(127);
-    }
-    int status = 0;
-    waitpid(child, &status, 0);
-    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
-}
+bool run(std::vector<std::string> args) { return bench::run_program(std::move(args)).ok; }
 
 // ImageMagick draws a plausible desktop: a gradient background, an application window with a
 // title bar and forty lines of anti-aliased text, a photographic area and a task bar.

@@ -15,7 +15,9 @@ namespace {
 // The Base64 part of a PNG data URL; any other text is taken whole, so that a data URL of another
 // media type fails to decode.
 std::string_view base64_part(std::string_view data_url) {
-    if (data_url.starts_with(storage::kCaptureDataUrlPrefix)) data_url.remove_prefix(storage::kCaptureDataUrlPrefix.size());
+    if (data_url.starts_with(storage::kCaptureDataUrlPrefix)) {
+        data_url.remove_prefix(storage::kCaptureDataUrlPrefix.size());
+    }
     return data_url;
 }
 

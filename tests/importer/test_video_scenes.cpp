@@ -29,7 +29,9 @@ test::ScriptedSample sample_at(double seconds, std::vector<std::uint8_t> buffer)
 
 SampledFrame grey_frame(double seconds, std::uint32_t width, std::uint32_t height, std::uint8_t level) {
     SampledFrame frame{seconds, {width, height, {}}};
-    for (std::uint32_t i = 0; i < width * height; ++i) frame.picture.pixels.insert(frame.picture.pixels.end(), {level, level, level, 255});
+    for (std::uint32_t i = 0; i < width * height; ++i) {
+        frame.picture.pixels.insert(frame.picture.pixels.end(), {level, level, level, 255});
+    }
     return frame;
 }
 
