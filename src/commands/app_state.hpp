@@ -25,11 +25,9 @@
 #include "platform/screen_source.hpp"
 #include "storage/open_vault.hpp"
 
-namespace zv::capture {
-class RecordingSession;
-}
-
 namespace zv::commands {
+
+class RecordingSession;
 
 // The platform services of this process; they outlive the state.
 struct PlatformServices {
@@ -61,7 +59,7 @@ struct AppState {
     const bool is_portable;        // fixed, read without a lock
     const VaultHandle vault_handle;
     Locked<std::optional<std::string>> pending_deep_link;
-    Locked<std::shared_ptr<capture::RecordingSession>> active_recording;  // empty while idle
+    Locked<std::shared_ptr<RecordingSession>> active_recording;  // empty while idle
     Locked<std::unordered_map<std::string, PrivacyTokenEntry>> privacy_tokens;
     Locked<model::AppSettings> current_settings;
 };

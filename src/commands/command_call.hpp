@@ -79,6 +79,11 @@ public:
     platform::Answer with_app_and_state(Body&& body, const Kinds&... kinds) {
         return run([&](auto&&... values) { return body(*invoke_.app, state_, std::move(values)...); }, kinds...);
     }
+    // body(shared application handle, state, arguments...): a body that hands the handle to a thread.
+    template <typename Body, typename... Kinds>
+    platform::Answer with_shared_app_and_state(Body&& body, const Kinds&... kinds) {
+        return run([&](auto&&... values) { return body(invoke_.app, state_, std::move(values)...); }, kinds...);
+    }
     // Reads the arguments all the same, so that argument errors answer as they will with the body.
     template <typename... Kinds>
     platform::Answer not_built(const Kinds&... kinds) {

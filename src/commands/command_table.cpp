@@ -12,6 +12,7 @@
 #include "commands/output_commands.hpp"
 #include "commands/pending_deep_link.hpp"
 #include "commands/privacy_tokens.hpp"
+#include "commands/recording_commands.hpp"
 #include "commands/recovery_commands.hpp"
 #include "commands/region_selection.hpp"
 #include "commands/runtime_info.hpp"
@@ -105,10 +106,12 @@ const std::array kCommands = {
 
     // Recording and capture.
     on_loop("start_recording",
-            [](CommandCall& c) { return c.not_built(text("guideId"), scope("scope"), text("mode")); }),
-    on_loop("pause_recording", [](CommandCall& c) { return c.not_built(); }),
-    on_loop("resume_recording", [](CommandCall& c) { return c.not_built(); }),
-    on_loop("stop_recording", [](CommandCall& c) { return c.not_built(); }),
+            [](CommandCall& c) {
+                return c.with_shared_app_and_state(start_recording, text("guideId"), scope("scope"), text("mode"));
+            }),
+    on_loop("pause_recording", [](CommandCall& c) { return c.with_state(pause_recording); }),
+    on_loop("resume_recording", [](CommandCall& c) { return c.with_state(resume_recording); }),
+    on_loop("stop_recording", [](CommandCall& c) { return c.with_state(stop_recording); }),
     on_loop("list_capture_targets", [](CommandCall& c) { return c.not_built(); }),
     on_loop("show_capture_preview_border", [](CommandCall& c) { return c.not_built(rect("rect")); }),
     on_loop("hide_capture_preview_border", [](CommandCall& c) { return c.not_built(); }),

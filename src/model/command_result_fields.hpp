@@ -18,6 +18,20 @@ struct RecordFields<model::RecordingStatus> {
 };
 
 template <>
+struct RecordFields<model::RecordingStopResult> {
+    using T = model::RecordingStopResult;
+    static constexpr auto fields =
+        std::make_tuple(field("guideId", &T::guide_id), field("recordedSteps", &T::recorded_steps));
+};
+
+template <>
+struct RecordFields<model::StepRecordedPayload> {
+    using T = model::StepRecordedPayload;
+    static constexpr auto fields = std::make_tuple(field("guideId", &T::guide_id), field("stepId", &T::step_id),
+                                                   field("totalSteps", &T::total_steps));
+};
+
+template <>
 struct RecordFields<model::WindowInfo> {
     using T = model::WindowInfo;
     static constexpr auto fields =

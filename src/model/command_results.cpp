@@ -7,6 +7,8 @@
 namespace zv::model {
 
 void write_json(json::Writer& w, const RecordingStatus& r) { json::write_record(w, r); }
+void write_json(json::Writer& w, const RecordingStopResult& r) { json::write_record(w, r); }
+void write_json(json::Writer& w, const StepRecordedPayload& r) { json::write_record(w, r); }
 void write_json(json::Writer& w, const WindowInfo& r) { json::write_record(w, r); }
 void write_json(json::Writer& w, const CaptureTargets& r) { json::write_record(w, r); }
 void write_json(json::Writer& w, const CaptureImageResult& r) { json::write_record(w, r); }

@@ -35,6 +35,21 @@ struct RecordingStatus {
     bool operator==(const RecordingStatus&) const = default;
 };
 
+// The answer of stopping a recording.
+struct RecordingStopResult {
+    std::string guide_id;  // "" when no recording was running
+    std::uint64_t recorded_steps = 0;
+    bool operator==(const RecordingStopResult&) const = default;
+};
+
+// The payload of the event that announces each recorded step.
+struct StepRecordedPayload {
+    std::string guide_id;
+    std::string step_id;
+    std::uint64_t total_steps = 0;  // steps stored by this recording so far, this one included
+    bool operator==(const StepRecordedPayload&) const = default;
+};
+
 struct WindowInfo {
     std::string handle;  // "hwnd-<decimal handle>", as a capture scope selects it
     std::string title;
@@ -190,6 +205,8 @@ using FlagMapResult = std::map<std::string, bool, std::less<>>;
 using ValueMapResult = json::Object;
 
 void write_json(json::Writer& w, const RecordingStatus& r);
+void write_json(json::Writer& w, const RecordingStopResult& r);
+void write_json(json::Writer& w, const StepRecordedPayload& r);
 void write_json(json::Writer& w, const WindowInfo& r);
 void write_json(json::Writer& w, const CaptureTargets& r);
 void write_json(json::Writer& w, const CaptureImageResult& r);

@@ -1,0 +1,61 @@
+#include "commands/recording_session.hpp"
+
+#include <system_error>
+
+#include "commands/recording_texts.hpp"
+
+namespace zv::commands {
+
+RecordingSession::~RecordingSession() {
+    if (stop_flag) stop_recording_session(std::move(*this));
+}
+
+Result<RecordingSession, std::string> start_recording_session(RecordingConfig config, VaultHandle vault_handle,
+                                                              std::shared_ptr<platform::AppHandle> app,
+                                                              PlatformServices platform) {
+    auto [sender, receiver] = capture::make_channel<capture::HookEvent>();
+    capture::capture_typed_text = config.capture_short_text_input;
+    auto hooks = capture::start_hook_thread(platform.input, std::move(sender));
+    if (!hooks) return unexpected(std::move(hooks).error());
+
+    RecordingSession session;
+    session.hook_thread.emplace(std::move(*hooks));
+    session.guide_id = config.guide_id;
+    session.mode = config.mode;
+    session.step_count = std::make_shared<std::atomic<std::uint64_t>>(0);
+    session.stop_flag = std::make_shared<std::atomic<bool>>(false);
+    WorkerContext context{
+        .events = std::move(receiver),
+        .app = std::move(app),
+        .guide_id = std::move(config.guide_id),
+        .guide_language = std::move(config.guide_language),
+        .excluded_apps = std::move(config.excluded_apps),
+        .excluded_app_mode = std::move(config.excluded_app_mode),
+        .scope = std::move(config.scope),
+        .auto_highlight_uia = config.auto_highlight_uia,
+        .capture_short_text_input = config.capture_short_text_input,
+        .stop_flag = session.stop_flag,
+        .step_count = session.step_count,
+        .vault_handle = std::move(vault_handle),
+        .platform = platform,
+    };
+    try {
+        session.worker_thread.emplace(run_recording_worker, std::move(context));
+    } catch (const std::system_error&) {
+        capture::stop_hook_thread(std::move(*session.hook_thread));
+        session.stop_flag.reset();  // nothing left to stop
+        return unexpected(std::string(recording_texts::kWorkerStartFailed));
+    }
+    session.started_at = std::chrono::steady_clock::now();
+    return session;
+}
+
+StoppedRecording stop_recording_session(RecordingSession session) {
+    session.stop_flag->exchange(true);
+    if (auto hooks = std::exchange(session.hook_thread, std::nullopt)) capture::stop_hook_thread(std::move(*hooks));
+    if (auto worker = std::exchange(session.worker_thread, std::nullopt); worker && worker->joinable()) worker->join();
+    session.stop_flag.reset();  // stopped: its destructor has nothing left to do
+    return {session.guide_id, session.step_count->load()};
+}
+
+}  // namespace zv::commands

@@ -1,0 +1,267 @@
+#include "commands/recording_worker.hpp"
+
+#include <span>
+#include <thread>
+#include <type_traits>
+#include <utility>
+
+#include "capture/capture_texts.hpp"
+#include "capture/captured_image.hpp"
+#include "capture/foreground_window.hpp"
+#include "capture/image_mosaic.hpp"
+#include "capture/screen_capture.hpp"
+#include "capture/step_sentences.hpp"
+#include "capture/text_input_rules.hpp"
+#include "capture/typed_text.hpp"
+#include "capture/uia_lookup.hpp"
+#include "commands/recorded_step.hpp"
+#include "commands/recording_texts.hpp"
+#include "model/command_results.hpp"
+#include "model/settings.hpp"
+#include "privacy/target_label.hpp"
+#include "storage/capture_images.hpp"
+#include "storage/guides.hpp"
+#include "storage/recovery_session.hpp"
+
+namespace zv::commands {
+namespace texts = recording_texts;
+namespace {
+
+using namespace capture::hook_event;
+
+struct WindowFacts {
+    std::string process_name;
+    std::string title;
+    bool excluded = false;
+};
+
+bool is_blank(std::string_view text) { return text.find_first_not_of(" \t\r\n\f\v") == std::string_view::npos; }
+
+// A step ready to be stored: its record and the bytes of its picture (masked where it must be).
+struct BuiltStep {
+    model::StepItem step;
+    std::vector<std::uint8_t> png;
+};
+
+// Typed characters and what they were typed into: a run that touched a password field is never
+// recorded, whatever control has the focus at its end.
+class TypedInput {
+public:
+    void push(char32_t ch, const capture::FocusedControl& focus) {
+        text_.push_typed_char(ch);
+        in_password_ = in_password_ || focus.is_password;
+        control_kind_ = focus.control_type;
+    }
+    void pop() { text_.pop_typed_char(); }
+    void wipe() {
+        text_.wipe();
+        in_password_ = false;
+        control_kind_ = std::string(texts::kTypedTextControl);
+    }
+    bool empty() const { return text_.empty(); }
+    bool in_password() const { return in_password_; }
+    const std::optional<std::string>& control_kind() const { return control_kind_; }
+    std::optional<std::string> take() {
+        auto taken = text_.take_typed_text();
+        wipe();
+        return taken;
+    }
+
+private:
+    capture::TypedText text_;
+    bool in_password_ = false;
+    std::optional<std::string> control_kind_ = std::string(texts::kTypedTextControl);
+};
+
+class RecordingWorker {
+public:
+    explicit RecordingWorker(WorkerContext context) : c_(std::move(context)) {}
+    ~RecordingWorker() { typed_.wipe(); }
+
+    void run() {
+        while (!stopping()) {
+            auto event = c_.events.receive_for(texts::kReceiveWait);
+            if (!event) {
+                // With no sender left the receive returns at once: wait as long as a time-out would.
+                if (event.error() == capture::ReceiveError::Disconnected) std::this_thread::sleep_for(texts::kReceiveWait);
+                continue;
+            }
+            if (stopping()) return;
+            handle(*event);
+        }
+    }
+
+private:
+    bool stopping() const { return c_.stop_flag->load(); }
+
+    WindowFacts window_facts() const {
+        WindowFacts facts{std::string(capture::texts::kUnknownProcess), std::string(texts::kUntitledWindow), false};
+        if (auto info = capture::get_foreground_window_info(c_.platform.windows)) {
+            facts.process_name = std::move(info->process_name);
+            if (!is_blank(info->title)) facts.title = std::move(info->title);
+        }
+        facts.excluded = capture::is_excluded_app(facts.process_name, c_.excluded_apps);
+        return facts;
+    }
+
+    bool typing_recorded(const WindowFacts& window) const {
+        return !window.excluded && c_.capture_short_text_input && !capture::is_private_browsing_title(window.title);
+    }
+
+    void handle(const capture::HookEvent& event) {
+        const WindowFacts window = window_facts();
+        std::visit(
+            [&](const auto& e) {
+                using E = std::decay_t<decltype(e)>;
+                if constexpr (std::is_same_v<E, Char> || std::is_same_v<E, Backspace>) {
+                    on_typing(e, window);
+                } else {
+                    on_action(e, window);
+                }
+            },
+            event);
+    }
+
+    void on_typing(const Char& e, const WindowFacts& window) {
+        if (!typing_recorded(window)) return typed_.wipe();
+        typed_.push(e.ch, capture::lookup_focused_control_with_timeout(c_.platform.accessibility,
+                                                                        texts::kControlLookupMs));
+    }
+    void on_typing(const Backspace&, const WindowFacts& window) {
+        if (!typing_recorded(window)) return typed_.wipe();
+        typed_.pop();
+    }
+
+    template <typename Action>
+    void on_action(const Action& action, const WindowFacts& window) {
+        if (window.excluded && c_.excluded_app_mode == model::kExcludedAppModeSkip) return typed_.wipe();
+        auto picture = window.excluded ? capture::make_placeholder_capture(texts::kPlaceholderWidth,
+                                                                          texts::kPlaceholderHeight)
+                                       : capture::capture_scope(c_.platform.screen, c_.scope);
+        if (!picture) return;
+        auto built = build(action, window, std::move(*picture));
+        if (built) store(std::move(*built));
+    }
+
+    std::optional<BuiltStep> build(const Key& key, const WindowFacts& window, capture::CapturedImage picture) {
+        StepFacts facts;
+        facts.target = target_of(window);
+        facts.action.keys = key.name;
+        if (auto typed = take_typed_text(key.name, window)) {
+            facts.action.type = std::string(texts::kTextInputAction);
+            facts.sentence = capture::fill_typing_template(c_.guide_language, window.title, std::nullopt, *typed);
+        } else {
+            typed_.wipe();
+            const bool shortcut = key.name.find(capture::texts::kKeyJoiner) != std::string::npos;
+            facts.action.type = std::string(shortcut ? texts::kShortcutAction : texts::kKeyAction);
+            facts.sentence = capture::describe_key_press(c_.guide_language, key.name);
+        }
+        return finish(std::move(facts), std::move(picture));
+    }
+
+    // The text that Tab or Enter ends, when it may become a step.
+    std::optional<std::string> take_typed_text(const std::string& key_name, const WindowFacts& window) {
+        if (key_name != capture::texts::kTab && key_name != capture::texts::kEnter) return std::nullopt;
+        if (typed_.empty()) return std::nullopt;
+        if (!capture::should_record_text_input(c_.capture_short_text_input, typed_.in_password(), window.excluded,
+                                               window.title, typed_.control_kind())) {
+            return std::nullopt;
+        }
+        return typed_.take();
+    }
+
+    std::optional<BuiltStep> build(const Click& click, const WindowFacts& window, capture::CapturedImage picture) {
+        const auto element = capture::lookup_uia_element_with_timeout(c_.platform.accessibility, click.x, click.y,
+                                                                      texts::kControlLookupMs);
+        const std::int32_t rel_x = click.x - picture.origin_x;
+        const std::int32_t rel_y = click.y - picture.origin_y;
+
+        StepFacts facts;
+        facts.action.type = click.button;
+        facts.action.point = model::Point{static_cast<double>(rel_x), static_cast<double>(rel_y)};
+        facts.target = target_of(window);
+        facts.target.uia_available = element.has_value();
+        if (element) {
+            facts.target.control_name = element->name;
+            facts.target.control_type = element->control_type;
+        }
+
+        std::optional<model::Rect> highlight;
+        if (element && element->is_password) {
+            if (element->bounds) {
+                const model::Rect field = relative(*element->bounds, picture);
+                // A password field that cannot be masked is never stored as it was seen.
+                auto masked = capture::mosaic_image_region(picture.png, field);
+                if (!masked) return std::nullopt;
+                picture.png = std::move(*masked);
+                if (!add_annotation(facts, password_mask_annotation(field))) return std::nullopt;
+            }
+        } else if (element && c_.auto_highlight_uia) {
+            highlight = element->bounds ? relative(*element->bounds, picture) : fallback_highlight_rect(rel_x, rel_y);
+            if (!add_annotation(facts, highlight_annotation(*highlight))) return std::nullopt;
+        }
+
+        std::optional<std::string> label;
+        if (highlight && !window.excluded) {
+            label = privacy::recognize_target_label(c_.platform.ocr, picture.png, *highlight);
+        }
+        facts.sentence = label ? capture::describe_labelled_click(c_.guide_language, click.button, *label)
+                               : capture::describe_click(c_.guide_language, click.button, window.title,
+                                                         element ? element->name : std::nullopt,
+                                                         element ? element->control_type : std::nullopt, click.x,
+                                                         click.y);
+        return finish(std::move(facts), std::move(picture));
+    }
+
+    static model::Rect relative(const model::Rect& bounds, const capture::CapturedImage& picture) {
+        return {bounds.x - picture.origin_x, bounds.y - picture.origin_y, bounds.w, bounds.h};
+    }
+
+    static bool add_annotation(StepFacts& facts, std::optional<model::AnnotationItem> annotation) {
+        if (!annotation) return false;
+        facts.annotations.push_back(std::move(*annotation));
+        return true;
+    }
+
+    model::TargetInfo target_of(const WindowFacts& window) const {
+        model::TargetInfo target;
+        target.process_name = window.process_name;
+        target.window_title = window.title;
+        return target;
+    }
+
+    std::optional<BuiltStep> finish(StepFacts facts, capture::CapturedImage picture) {
+        auto step = assemble_step(std::move(facts), picture, c_.guide_language,
+                                  platform::format_rfc3339_utc(c_.platform.clock.now()));
+        if (!step) return std::nullopt;
+        return BuiltStep{std::move(*step), std::move(picture.png)};
+    }
+
+    // Under the vault lock from the picture to the event, so that a command never sees the picture
+    // without its step or the step without its count.
+    void store(BuiltStep built) {
+        auto vault = c_.vault_handle->lock();
+        if (!vault->has_value()) return;
+        const storage::OpenVault& open = **vault;
+        if (!storage::store_capture_image(open, built.step.captures.front().image_file, built.png)) return;
+        auto guide = storage::load_guide(open, c_.guide_id);
+        if (!guide) return;
+        model::StepRecordedPayload payload{c_.guide_id, built.step.id, 0};
+        guide->items.push_back(model::GuideItem{std::move(built.step)});
+        guide->metadata.updated_at = platform::format_rfc3339_utc(c_.platform.clock.now());
+        // The step is in the recovery copy or the guide, or both: either failure alone loses nothing.
+        static_cast<void>(storage::store_guide(open, *guide, c_.platform.clock));
+        static_cast<void>(storage::store_recovery_session(open, *guide));
+        payload.total_steps = c_.step_count->fetch_add(1) + 1;
+        c_.app->emit(texts::kStepRecordedEvent, model::write_compact(payload));
+    }
+
+    WorkerContext c_;
+    TypedInput typed_;
+};
+
+}  // namespace
+
+void run_recording_worker(WorkerContext context) { RecordingWorker(std::move(context)).run(); }
+
+}  // namespace zv::commands
