@@ -1,0 +1,308 @@
+#include <thread>
+
+#include "capture/image_codec.hpp"
+#include "capture/step_sentences.hpp"
+#include "commands/recording_worker.hpp"
+#include "model/command_results.hpp"
+#include "recording_fixture.hpp"
+#include "storage/capture_images.hpp"
+#include "storage/recovery_session.hpp"
+#include "util/sha256.hpp"
+
+namespace zv::commands {
+namespace {
+
+using namespace capture::hook_event;
+
+constexpr std::string_view kMarkerKey = "F12";
+const model::CaptureScope kFullScreen{model::CaptureScope::FullScreen{"display-1"}};
+
+// The worker on a thread of its own, fed through a channel the test holds.
+class WorkerRun {
+public:
+    WorkerRun(AppState& state, PlatformServices platform, const model::AppSettings& settings,
+              model::CaptureScope scope, std::string guide_id, const platform::ManagedState& states)
+        : log(std::make_shared<EventLog>(states)) {
+        auto [sender, receiver] = capture::make_channel<capture::HookEvent>();
+        sender_.emplace(std::move(sender));
+        WorkerContext context{
+            .events = std::move(receiver),
+            .app = log,
+            .guide_id = std::move(guide_id),
+            .guide_language = settings.guide_language,
+            .excluded_apps = settings.excluded_apps,
+            .excluded_app_mode = settings.excluded_app_mode,
+            .scope = std::move(scope),
+            .auto_highlight_uia = settings.auto_highlight_uia,
+            .capture_short_text_input = settings.capture_short_text_input,
+            .stop_flag = stop_flag,
+            .step_count = step_count,
+            .vault_handle = state.vault_handle,
+            .platform = platform,
+        };
+        thread_ = std::thread(run_recording_worker, std::move(context));
+    }
+    ~WorkerRun() { stop(); }
+
+    void send(std::vector<capture::HookEvent> events) {
+        for (auto& e : events) sender_->send(std::move(e));
+    }
+    // Sends the events and then a marker key, waits for the `steps` steps they should make and the
+    // marker's, and stops: every event has been handled by then.
+    std::vector<std::pair<std::string, std::string>> settle(std::vector<capture::HookEvent> events,
+                                                            std::size_t steps) {
+        events.push_back(Key{std::string(kMarkerKey)});
+        send(std::move(events));
+        auto seen = log->wait_for(steps + 1);
+        stop();
+        return seen;
+    }
+    void stop() {
+        if (!thread_.joinable()) return;
+        stop_flag->store(true);
+        thread_.join();
+    }
+
+    std::shared_ptr<EventLog> log;
+    StopFlag stop_flag = std::make_shared<std::atomic<bool>>(false);
+    StepCounter step_count = std::make_shared<std::atomic<std::uint64_t>>(0);
+
+private:
+    std::optional<capture::HookEventSender> sender_;
+    std::thread thread_;
+};
+
+
+class RecordingWorkerTest : public RecordingTest {
+protected:
+    void SetUp() override {
+        RecordingTest::SetUp();
+        state_ = &start_unlocked();
+        guide = store_guide_with_items(*state_);
+        settings.capture_short_text_input = true;
+    }
+
+    WorkerRun& run(model::CaptureScope scope = kFullScreen) {
+        PlatformServices p = state_->platform;
+        worker.emplace(*state_,
+                       PlatformServices{p.registry, p.environment, p.data_protection, p.processes, p.clock, p.screen,
+                                        p.input, desktop, p.accessibility, p.ocr},
+                       settings, std::move(scope), guide.guide_id, shell.managed_state());
+        return *worker;
+    }
+
+    // The steps this recording added, after checking that the marker key's step came last.
+    std::vector<model::StepItem> recorded() {
+        auto steps = new_steps(stored_guide(*state_, guide.guide_id), guide.items.size());
+        if (steps.empty() || steps.back().action.keys != std::string(kMarkerKey)) {
+            ADD_FAILURE() << "the marker key is not the last step";
+            return steps;
+        }
+        steps.pop_back();
+        return steps;
+    }
+
+    std::vector<std::uint8_t> stored_picture(const model::CaptureItem& capture) {
+        auto bytes = storage::load_capture_image(**state_->vault_handle->lock(), capture.image_file);
+        EXPECT_TRUE(bytes);
+        return bytes ? std::move(bytes).value() : std::vector<std::uint8_t>{};
+    }
+
+    static model::Rect rect_of(const model::AnnotationItem& annotation) {
+        const auto& r = std::get<model::RectShape>(annotation.geometry.shape);
+        return {r.x, r.y, r.w, r.h};
+    }
+
+    AppState* state_ = nullptr;
+    model::GuideDocument guide;
+    model::AppSettings settings = model::default_app_settings();
+    std::optional<WorkerRun> worker;
+};
+
+TEST_F(RecordingWorkerTest, ClickInARegionIsStoredAfterTheGuidesItemsAnnouncedAndKeptInTheRecoveryCopy) {
+    control_at(platform::ScreenExtents{60, 50, 30, 20});
+    ocr.answer = std::vector<platform::OcrTextLine>{{"Save", {{"Save", std::nullopt}}}};
+    const auto events =
+        run(model::CaptureScope{model::CaptureScope::Region{"display-1", {50, 40, 100, 80}}})
+            .settle({Click{70, 60, "left_click"}}, 1);
+
+    const auto steps = recorded();
+    ASSERT_EQ(steps.size(), 1u);
+    const model::StepItem& step = steps[0];
+    EXPECT_EQ(step.action.type, "left_click");
+    EXPECT_EQ(step.action.point, (model::Point{20, 20}));
+    EXPECT_EQ(step.action.timestamp, platform::format_rfc3339_utc(clock.now()));
+    EXPECT_EQ(step.target, (model::TargetInfo{"notepad.exe", std::nullopt, "Notepad", "Save", "Button", true}));
+    EXPECT_EQ(step.text.at("ja-JP").instruction, capture::describe_labelled_click("ja-JP", "left_click", "Save"));
+    EXPECT_FALSE(step.text.at("ja-JP").edited);
+
+    ASSERT_EQ(step.captures.size(), 1u);
+    const model::CaptureItem& capture = step.captures[0];
+    EXPECT_EQ(capture.image_file, "images/" + capture.id + ".png");
+    EXPECT_EQ(capture.id.rfind("cap-", 0), 0u);
+    EXPECT_EQ(step.id.rfind("step-", 0), 0u);
+    EXPECT_EQ(std::tie(capture.display_id, capture.width, capture.height), std::tuple("display-1", 100u, 80u));
+    ASSERT_EQ(capture.annotations.size(), 1u);
+    const model::AnnotationItem& box = capture.annotations[0];
+    EXPECT_EQ(std::tie(box.kind, box.source), std::tuple("box", "auto_uia"));
+    EXPECT_EQ(rect_of(box), (model::Rect{10, 10, 30, 20}));
+    EXPECT_EQ(box.style, (model::AnnotationStyle{"#EF4444", 3.0, std::nullopt, std::nullopt, std::nullopt}));
+
+    const auto picture = stored_picture(capture);
+    EXPECT_EQ(util::sha256_hex(picture), capture.sha256);
+    const auto decoded = capture::decode_image(picture);
+    ASSERT_TRUE(decoded);
+    EXPECT_EQ(std::tie(decoded->width, decoded->height), std::tuple(100u, 80u));
+
+    ASSERT_EQ(events.size(), 2u);
+    EXPECT_EQ(events[0].first, "capture://step-recorded");
+    EXPECT_EQ(events[0].second, model::write_compact(model::StepRecordedPayload{guide.guide_id, step.id, 1}));
+    EXPECT_EQ(*worker->step_count, 2u);  // counted from 1 although the guide had items before
+    auto copy = storage::load_recovery_session(**state_->vault_handle->lock());
+    ASSERT_TRUE(copy);
+    EXPECT_EQ(copy->items, stored_guide(*state_, guide.guide_id).items);
+}
+
+TEST_F(RecordingWorkerTest, ExcludedApplicationIsSkippedOrBlackedOutInAnyLetterCase) {
+    settings.excluded_apps = {"KEEPASS.EXE"};
+    control_at(platform::ScreenExtents{200, 150, 40, 20});
+    for (const std::string mode : {"skip", "blackout", "Skip"}) {
+        SCOPED_TRACE(mode);
+        settings.excluded_app_mode = mode;
+        desktop.script({window("Notepad"), window("Notepad"), window("Vault", kExcludedProcessId),
+                        window("Vault", kExcludedProcessId), window("Notepad")});
+        guide = store_guide_with_items(*state_);
+        // "ab" typed in Notepad, a click and Enter in the excluded application, then the marker.
+        run().settle({Char{'a'}, Char{'b'}, Click{210, 160, "left_click"}, Key{"Enter"}}, mode == "skip" ? 0 : 2);
+        const auto steps = recorded();
+        if (mode == "skip") {
+            EXPECT_TRUE(steps.empty());
+            continue;
+        }
+        ASSERT_EQ(steps.size(), 2u);
+        const model::CaptureItem& picture = steps[0].captures[0];
+        EXPECT_EQ(std::tie(picture.width, picture.height), std::tuple(960u, 540u));
+        EXPECT_EQ(steps[0].action.point, (model::Point{210, 160}));
+        EXPECT_EQ(steps[0].target->control_name, "Save");
+        ASSERT_EQ(picture.annotations.size(), 1u);
+        EXPECT_EQ(rect_of(picture.annotations[0]), (model::Rect{200, 150, 40, 20}));
+        // No label is read from a placeholder, and typed text never ends in an excluded application.
+        EXPECT_TRUE(ocr.seen.empty());
+        EXPECT_EQ(steps[0].text.at("ja-JP").instruction,
+                  capture::describe_click("ja-JP", "left_click", "Vault", "Save", "Button", 210, 160));
+        EXPECT_EQ(steps[1].action.type, "key");
+    }
+}
+
+struct KeyCase {
+    const char* name;
+    std::vector<capture::HookEvent> events;
+    std::vector<std::pair<std::string, std::string>> steps;  // action type and keys of each step
+    std::optional<std::string> typed;                          // the text of the typed-text step
+};
+
+TEST_F(RecordingWorkerTest, TypedTextEndsInOneStepAtTabOrEnterAndNamedKeysMakeKeySteps) {
+    const std::vector<KeyCase> cases = {
+        {"click inside typing", {Char{'a'}, Char{'b'}, Char{'c'}, Click{5, 5, "left_click"}, Char{'d'}, Char{'e'},
+                                 Char{'f'}, Key{"Enter"}},
+         {{"left_click", ""}, {"text_input", "Enter"}}, "abcdef"},
+        {"backspace", {Char{'x'}, Char{'y'}, Backspace{}, Char{'z'}, Key{"Tab"}}, {{"text_input", "Tab"}}, "xz"},
+        {"escape discards", {Char{'a'}, Key{"Esc"}, Key{"Enter"}}, {{"key", "Esc"}, {"key", "Enter"}}, std::nullopt},
+        {"keys", {Key{"Ctrl+S"}, Key{"F5"}}, {{"shortcut", "Ctrl+S"}, {"key", "F5"}}, std::nullopt},
+    };
+    for (const KeyCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        guide = store_guide_with_items(*state_);
+        run().settle(c.events, c.steps.size());
+        const auto steps = recorded();
+        std::vector<std::pair<std::string, std::string>> kinds;
+        for (const auto& step : steps) kinds.emplace_back(step.action.type, step.action.keys.value_or(""));
+        EXPECT_EQ(kinds, c.steps);
+        for (const auto& step : steps) {
+            if (step.action.type == "text_input") {
+                EXPECT_EQ(step.text.at("ja-JP").instruction,
+                          capture::fill_typing_template("ja-JP", "Notepad", std::nullopt, *c.typed));
+                EXPECT_TRUE(step.captures[0].annotations.empty());
+            }
+        }
+    }
+}
+
+TEST_F(RecordingWorkerTest, TextTypedIntoAPasswordFieldNeverBecomesAStep) {
+    accessibility->focused = platform::AccessibleElement{std::nullopt, platform::ControlKind::edit, std::nullopt, true};
+    run().settle({Char{'p'}, Char{'w'}, Key{"Enter"}}, 1);
+    const auto steps = recorded();
+    ASSERT_EQ(steps.size(), 1u);
+    EXPECT_EQ(steps[0].action.type, "key");
+}
+
+TEST_F(RecordingWorkerTest, HighlightOfAControlWithoutRectangleSurroundsThePoint) {
+    control_at(std::nullopt);
+    run().settle({Click{10, 5, "left_click"}, Click{100, 100, "right_click"}}, 2);
+    const auto steps = recorded();
+    ASSERT_EQ(steps.size(), 2u);
+    EXPECT_EQ(rect_of(steps[0].captures[0].annotations.at(0)), (model::Rect{0, 0, 48, 32}));
+    EXPECT_EQ(rect_of(steps[1].captures[0].annotations.at(0)), (model::Rect{76, 84, 48, 32}));
+    EXPECT_EQ(steps[1].action.type, "right_click");
+}
+
+TEST_F(RecordingWorkerTest, WithoutHighlightingNoLabelIsReadAndNoBoxDrawn) {
+    settings.auto_highlight_uia = false;
+    control_at(platform::ScreenExtents{60, 50, 30, 20});
+    ocr.answer = std::vector<platform::OcrTextLine>{{"Save", {}}};
+    run().settle({Click{70, 60, "left_click"}}, 1);
+    const auto steps = recorded();
+    ASSERT_EQ(steps.size(), 1u);
+    EXPECT_TRUE(steps[0].captures[0].annotations.empty());
+    EXPECT_TRUE(ocr.seen.empty());
+    EXPECT_EQ(steps[0].text.at("ja-JP").instruction,
+              capture::describe_click("ja-JP", "left_click", "Notepad", "Save", "Button", 70, 60));
+}
+
+TEST_F(RecordingWorkerTest, ClickOnAPasswordFieldStoresItPixelatedWithTheHashOfWhatWasSeen) {
+    control_at(platform::ScreenExtents{24, 24, 48, 24}, true);
+    run().settle({Click{30, 30, "left_click"}}, 1);
+    const auto steps = recorded();
+    ASSERT_EQ(steps.size(), 1u);
+    const model::CaptureItem& capture = steps[0].captures[0];
+    ASSERT_EQ(capture.annotations.size(), 1u);
+    const model::AnnotationItem& mask = capture.annotations[0];
+    EXPECT_EQ(std::tie(mask.kind, mask.source, mask.style.method), std::tuple("redact", "password_field", "mosaic"));
+    EXPECT_EQ(mask.id.rfind("ann-pw-", 0), 0u);
+    EXPECT_EQ(rect_of(mask), (model::Rect{24, 24, 48, 24}));
+
+    // The fake screen's pixels differ from one column to the next; a mosaic block is one colour.
+    const auto picture = capture::decode_image(stored_picture(capture));
+    ASSERT_TRUE(picture);
+    const auto pixel = [&](std::uint32_t x, std::uint32_t y) {
+        return std::vector<std::uint8_t>(picture->pixels.begin() + (y * picture->width + x) * 4,
+                                         picture->pixels.begin() + (y * picture->width + x) * 4 + 4);
+    };
+    EXPECT_EQ(pixel(24, 24), pixel(35, 35));
+    EXPECT_NE(pixel(0, 0), pixel(11, 11));
+    EXPECT_NE(util::sha256_hex(stored_picture(capture)), capture.sha256);
+}
+
+TEST_F(RecordingWorkerTest, LockedOrAbsentVaultStoresNothingAndCountsNothing) {
+    const std::filesystem::path root = (*state_->vault_handle->lock())->root();
+    int clicks = 0;
+    for (const bool locked : {true, false}) {
+        SCOPED_TRACE(locked ? "locked" : "absent");
+        {
+            auto vault = state_->vault_handle->lock();
+            vault->reset();
+            if (locked) vault->emplace(root, false);
+        }
+        WorkerRun& recording = run();
+        recording.send({Click{10, 10, "left_click"}, Click{20, 20, "left_click"}});
+        clicks += 2;
+        // The second lookup is answered only after the first click was handled to its end.
+        accessibility->wait_until_answered(clicks);
+        recording.stop();
+        EXPECT_EQ(*recording.step_count, 0u);
+        EXPECT_EQ(recording.log->size(), 0u);
+    }
+    EXPECT_TRUE(std::filesystem::is_empty(root / "captures"));
+}
+}  // namespace
+}  // namespace zv::commands
