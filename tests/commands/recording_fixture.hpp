@@ -3,8 +3,6 @@
 // under the pointer and text recognition, and a real vault holding the guide being recorded.
 // Tests wait for the step events a recording announces, never for a guessed time.
 
-#include <chrono>
-#include <condition_variable>
 #include <mutex>
 #include <string>
 #include <utility>
@@ -12,41 +10,11 @@
 
 #include "model/guide.hpp"
 #include "storage/guides.hpp"
+#include "support/fake_shell.hpp"
 #include "support/sample_guide.hpp"
 #include "vault_states.hpp"
 
 namespace zv::commands {
-
-// An application handle that keeps the events pushed to the page and lets a test wait for them.
-class EventLog final : public platform::AppHandle {
-public:
-    explicit EventLog(const platform::ManagedState& states) : AppHandle(states) {}
-
-    void emit(std::string_view event, std::string payload_json) override {
-        std::lock_guard lock(mutex_);
-        events_.emplace_back(std::string(event), std::move(payload_json));
-        changed_.notify_all();
-    }
-    std::shared_ptr<platform::Window> window(std::string_view) override { return nullptr; }
-    void spawn(std::function<void()> task) override { task(); }
-    bool spawn_blocking(std::function<void()>) override { return false; }
-
-    // The events once there are at least `count`; what there is after a minute without them.
-    std::vector<std::pair<std::string, std::string>> wait_for(std::size_t count) {
-        std::unique_lock lock(mutex_);
-        changed_.wait_for(lock, std::chrono::minutes(1), [&] { return events_.size() >= count; });
-        return events_;
-    }
-    std::size_t size() {
-        std::lock_guard lock(mutex_);
-        return events_.size();
-    }
-
-private:
-    std::mutex mutex_;
-    std::condition_variable changed_;
-    std::vector<std::pair<std::string, std::string>> events_;
-};
 
 // The foreground window changes from one event to the next as the test scripts it: each look at
 // the foreground takes the next window of the script, and the last one stays.

@@ -22,12 +22,12 @@ class WorkerRun {
 public:
     WorkerRun(AppState& state, PlatformServices platform, const model::AppSettings& settings,
               model::CaptureScope scope, std::string guide_id, const platform::ManagedState& states)
-        : log(std::make_shared<EventLog>(states)) {
+        : app(std::make_shared<test::FakeApp>(states)) {
         auto [sender, receiver] = capture::make_channel<capture::HookEvent>();
         sender_.emplace(std::move(sender));
         WorkerContext context{
             .events = std::move(receiver),
-            .app = log,
+            .app = app,
             .guide_id = std::move(guide_id),
             .guide_language = settings.guide_language,
             .excluded_apps = settings.excluded_apps,
@@ -53,9 +53,9 @@ public:
                                                             std::size_t steps) {
         events.push_back(Key{std::string(kMarkerKey)});
         send(std::move(events));
-        auto seen = log->wait_for(steps + 1);
+        app->wait_for_events(steps + 1);
         stop();
-        return seen;
+        return app->events;
     }
     void stop() {
         if (!thread_.joinable()) return;
@@ -63,7 +63,7 @@ public:
         thread_.join();
     }
 
-    std::shared_ptr<EventLog> log;
+    std::shared_ptr<test::FakeApp> app;
     StopFlag stop_flag = std::make_shared<std::atomic<bool>>(false);
     StepCounter step_count = std::make_shared<std::atomic<std::uint64_t>>(0);
 
@@ -300,7 +300,7 @@ TEST_F(RecordingWorkerTest, LockedOrAbsentVaultStoresNothingAndCountsNothing) {
         accessibility->wait_until_answered(clicks);
         recording.stop();
         EXPECT_EQ(*recording.step_count, 0u);
-        EXPECT_EQ(recording.log->size(), 0u);
+        EXPECT_TRUE(recording.app->events.empty());
     }
     EXPECT_TRUE(std::filesystem::is_empty(root / "captures"));
 }

@@ -11,6 +11,13 @@ FakeApp::~FakeApp() {
 void FakeApp::emit(std::string_view event, std::string payload_json) {
     std::lock_guard lock(mutex_);
     events.emplace_back(std::string(event), std::move(payload_json));
+    emitted_.notify_all();
+}
+
+std::size_t FakeApp::wait_for_events(std::size_t count) {
+    std::unique_lock lock(mutex_);
+    emitted_.wait_for(lock, std::chrono::minutes(1), [&] { return events.size() >= count; });
+    return events.size();
 }
 
 std::shared_ptr<platform::Window> FakeApp::window(std::string_view label) {

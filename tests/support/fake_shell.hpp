@@ -2,6 +2,7 @@
 // A shell for tests: the test delivers calls one by one and reads the answers in the order they
 // arrived. Asynchronous tasks wait until the test runs them; blocking work runs on real threads.
 
+#include <condition_variable>
 #include <mutex>
 #include <optional>
 #include <ostream>
@@ -46,6 +47,9 @@ public:
     void spawn(std::function<void()> task) override;
     bool spawn_blocking(std::function<void()> work) override;
 
+    // Waits until at least `count` events were emitted, for a minute at most; the number emitted.
+    std::size_t wait_for_events(std::size_t count);
+
     // Runs the spawned tasks, in order, until none is waiting.
     void run_tasks();
     std::size_t waiting_tasks() const;
@@ -56,6 +60,7 @@ public:
 
 private:
     mutable std::mutex mutex_;
+    std::condition_variable emitted_;
     std::vector<std::function<void()>> tasks_;
     std::vector<std::thread> blocking_;
 };
