@@ -1,6 +1,8 @@
 #include "platform/linux/headless_shell.hpp"
 
 #include <algorithm>
+#include <condition_variable>
+#include <deque>
 #include <istream>
 #include <mutex>
 #include <ostream>
@@ -12,18 +14,59 @@
 namespace zv::platform {
 namespace {
 
-// Whole lines to the output stream, one writer at a time.
+// Whole lines to the output stream in the order given, written by a thread of its own: no caller
+// waits for the reader of the output, so a recording can announce a step while it holds the vault
+// lock that the command loop may be waiting for.
 class LineOut {
 public:
-    explicit LineOut(std::ostream& out) : out_(out) {}
-    void write(const std::string& line) {
+    explicit LineOut(std::ostream& out) : out_(out), writer_([this] { write_lines(); }) {}
+    LineOut(const LineOut&) = delete;
+    LineOut& operator=(const LineOut&) = delete;
+    ~LineOut() {
+        {
+            std::lock_guard lock(mutex_);
+            closing_ = true;
+        }
+        ready_.notify_all();
+        writer_.join();
+    }
+
+    void write(std::string line) {
         std::lock_guard lock(mutex_);
-        out_ << line << '\n' << std::flush;
+        queue_.push_back(std::move(line));
+        ready_.notify_all();
+    }
+    // Returns once every line given so far is out.
+    void flush() {
+        std::unique_lock lock(mutex_);
+        written_.wait(lock, [&] { return queue_.empty() && !writing_; });
     }
 
 private:
-    std::mutex mutex_;
+    void write_lines() {
+        std::unique_lock lock(mutex_);
+        while (true) {
+            ready_.wait(lock, [&] { return closing_ || !queue_.empty(); });
+            if (queue_.empty()) return;
+            const std::string line = std::move(queue_.front());
+            queue_.pop_front();
+            writing_ = true;
+            lock.unlock();
+            out_ << line << '\n' << std::flush;
+            lock.lock();
+            writing_ = false;
+            written_.notify_all();
+        }
+    }
+
     std::ostream& out_;
+    std::mutex mutex_;
+    std::condition_variable ready_;
+    std::condition_variable written_;
+    std::deque<std::string> queue_;
+    bool closing_ = false;
+    bool writing_ = false;
+    std::thread writer_;  // last: it starts once everything above is ready
 };
 
 // Without a screen, window requests have nothing to act on.
@@ -62,7 +105,11 @@ public:
     bool spawn_blocking(std::function<void()> work) override { return tasks_.start(std::move(work)); }
 
     void answer(const Answer& answer) { out_.write(headless_answer_line(answer)); }
-    void join_tasks() { tasks_.join_all(); }
+    // Every task ended and every line out.
+    void finish() {
+        tasks_.join_all();
+        out_.flush();
+    }
 
 private:
     LineOut out_;
@@ -108,7 +155,7 @@ Result<void, std::string> HeadlessShell::run(AppContext context) {
         Responder responder([app](Answer answer) { app->answer(answer); });
         deliver(Invoke{std::move(call->first), std::move(call->second), app, std::move(responder)});
     }
-    app->join_tasks();
+    app->finish();
     return {};
 }
 
