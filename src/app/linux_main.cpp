@@ -15,6 +15,7 @@
 #include "platform/linux/ffmpeg_media.hpp"
 #include "platform/linux/process.hpp"
 #include "platform/linux/registry.hpp"
+#include "platform/linux/tesseract_ocr.hpp"
 #include "platform/linux/x11_desktop_windows.hpp"
 #include "platform/linux/x11_input_hooks.hpp"
 #include "platform/linux/x11_screen_source.hpp"
@@ -33,12 +34,13 @@ int run_on_linux(platform::Shell& shell, int argc, char** argv) {
     // Kept in memory until the window shell offers the desktop clipboard.
     platform::MemoryClipboard clipboard;
     platform::FfmpegMedia media;
+    platform::TesseractOcr ocr(environment);
 
     const std::vector<std::string> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
     return run(shell,
                commands::PlatformServices{registry, environment, data_protection, processes, clock, screen, input,
                                           windows, std::make_shared<platform::LinuxAccessibility>(), clipboard,
-                                          media},
+                                          media, ocr},
                embedded_front_end(), arguments, std::cerr);
 }
 

@@ -20,6 +20,7 @@
 #include "platform/environment.hpp"
 #include "platform/input_hooks.hpp"
 #include "platform/media_source.hpp"
+#include "platform/ocr_engine.hpp"
 #include "platform/process.hpp"
 #include "platform/registry.hpp"
 #include "platform/screen_source.hpp"
@@ -43,6 +44,8 @@ struct PlatformServices {
     std::shared_ptr<const platform::Accessibility> accessibility;
     platform::Clipboard& clipboard;
     const platform::MediaFramework& media;
+    // Safe to use from any thread: the recorder reads labels on its worker.
+    platform::OcrEngine& ocr;
 };
 
 using exporter::PrivacyTokenEntry;

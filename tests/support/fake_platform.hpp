@@ -12,6 +12,7 @@
 #include "support/fake_environment.hpp"
 #include "support/fake_input_hooks.hpp"
 #include "support/fake_media.hpp"
+#include "support/fake_ocr_engine.hpp"
 #include "support/fake_process.hpp"
 #include "support/fake_registry.hpp"
 #include "support/fake_screen.hpp"
@@ -21,7 +22,7 @@ namespace zv::test {
 struct FakePlatform {
     commands::PlatformServices services() {
         return commands::PlatformServices{registry, environment, protection, processes, clock, screen, input, windows,
-                                          accessibility, clipboard, media};
+                                          accessibility, clipboard, media, ocr};
     }
 
     FakeRegistry registry;
@@ -35,6 +36,7 @@ struct FakePlatform {
     std::shared_ptr<FakeAccessibility> accessibility = std::make_shared<FakeAccessibility>();
     platform::MemoryClipboard clipboard;
     FakeMedia media;
+    FakeOcrEngine ocr;
 };
 
 }  // namespace zv::test
