@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <optional>
@@ -18,8 +19,21 @@
 
 #include "json/text_in.hpp"
 #include "json/value.hpp"
+#include "model/guide.hpp"
+#include "model/read_guide.hpp"
 
 namespace zv::app::test {
+
+// The variables that keep a host's vault, registry hives and user key inside `dir`.
+inline std::map<std::string, std::string> host_variables(const std::filesystem::path& dir) {
+    return {
+        {"LOCALAPPDATA", (dir / "local").string()},
+        {"ZENTROVALE_HKLM_FILE", (dir / "hklm.json").string()},
+        {"ZENTROVALE_HKCU_FILE", (dir / "hkcu.json").string()},
+        {"ZENTROVALE_USER_KEY_FILE", (dir / "user.key").string()},
+        {"HOME", dir.string()},
+    };
+}
 
 class HostSession {
 public:
@@ -65,6 +79,7 @@ public:
     }
 
     bool running() const { return pid_ > 0; }
+    pid_t pid() const { return pid_; }
 
     // Ends the host at once, as a crash would.
     void kill_now() {
@@ -128,5 +143,71 @@ private:
     int out_ = -1;
     std::string buffer_;
 };
+
+inline const json::Value& at(const json::Value& object, std::string_view key) {
+    static const json::Value missing;
+    if (!object.is<json::Object>()) return missing;
+    const auto it = object.as<json::Object>().find(key);
+    return it == object.as<json::Object>().end() ? missing : it->second;
+}
+
+inline std::string text_at(const json::Value& object, std::string_view key) {
+    const json::Value& v = at(object, key);
+    return v.is<std::string>() ? v.as<std::string>() : std::string();
+}
+
+// XTest input through xdotool; each returns once the display has taken the input.
+inline bool click_at(std::pair<std::int32_t, std::int32_t> point) {
+    const std::string command = "xdotool mousemove --sync " + std::to_string(point.first) + " " +
+                                std::to_string(point.second) + " click 1";
+    return std::system(command.c_str()) == 0;
+}
+inline bool press(const std::string& keys) { return std::system(("xdotool key " + keys).c_str()) == 0; }
+
+// Sets the vault up and creates a guide; the guide's id ("" when either failed).
+inline std::string set_up_vault_and_guide(HostSession& host) {
+    if (!at(host.call("complete_initial_setup"), "ok").is<json::Object>()) return {};
+    return text_at(at(host.call("create_guide", R"({"title":"記録","mode":"how_to","language":"ja-JP"})"), "ok"),
+                   "guideId");
+}
+
+inline json::Value start_recording(HostSession& host, const std::string& guide_id) {
+    return host.call("start_recording", R"({"guideId":")" + guide_id +
+                                            R"(","scope":{"kind":"full_screen","displayId":"display-1"},"mode":"how_to"})");
+}
+
+inline std::optional<model::GuideDocument> guide_of(HostSession& host, const std::string& guide_id) {
+    auto guide = model::read_guide_document_from_value(at(host.call("get_guide", R"({"guideId":")" + guide_id + "\"}"), "ok"));
+    if (!guide) return std::nullopt;
+    return std::move(guide).value();
+}
+
+inline std::vector<model::StepItem> steps_of(const model::GuideDocument& guide) {
+    std::vector<model::StepItem> steps;
+    for (const auto& item : guide.items) {
+        if (const auto* step = std::get_if<model::StepItem>(&item.value)) steps.push_back(*step);
+    }
+    return steps;
+}
+
+// A window's accessible tree reaches the bus a little after the window is drawn: clicks on the
+// control at `point` are recorded into a scratch guide until one carries its name. False when none
+// does within a hundred clicks.
+inline bool wait_until_control_is_named(HostSession& host, std::pair<std::int32_t, std::int32_t> point,
+                                        const std::string& name) {
+    const std::string scratch = text_at(
+        at(host.call("create_guide", R"({"title":"準備","mode":"how_to","language":"ja-JP"})"), "ok"), "guideId");
+    if (!at(start_recording(host, scratch), "ok").is<json::Object>()) return false;
+    bool named = false;
+    for (std::size_t attempt = 1; attempt <= 100 && !named; ++attempt) {
+        if (!click_at(point) || !host.wait_for_events(attempt)) break;
+        const auto guide = guide_of(host, scratch);
+        const auto steps = guide ? steps_of(*guide) : std::vector<model::StepItem>{};
+        named = !steps.empty() && steps.back().target && steps.back().target->control_name == name;
+    }
+    host.call("stop_recording");
+    host.events.clear();
+    return named;
+}
 
 }  // namespace zv::app::test
