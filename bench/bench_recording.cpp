@@ -4,8 +4,6 @@
 // long the accessibility lookup alone takes at that point, and the host's resident memory as the
 // guide grows to 500 steps.
 
-#include <X11/Xlib.h>
-#include <X11/extensions/XTest.h>
 #include <stdlib.h>
 #include <unistd.h>
 
@@ -20,6 +18,10 @@
 #include "capture/accessibility/accessible_window_process.hpp"
 #include "capture/uia_lookup.hpp"
 #include "platform/linux/accessibility.hpp"
+
+// Last: Xlib's macros (Bool, Status, ...) would break the declarations above.
+#include <X11/Xlib.h>
+#include <X11/extensions/XTest.h>
 
 namespace {
 
