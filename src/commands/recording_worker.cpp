@@ -22,6 +22,7 @@
 #include "storage/capture_images.hpp"
 #include "storage/guides.hpp"
 #include "storage/recovery_session.hpp"
+#include "util/unicode_text.hpp"
 
 namespace zv::commands {
 namespace texts = recording_texts;
@@ -34,8 +35,6 @@ struct WindowFacts {
     std::string title;
     bool excluded = false;
 };
-
-bool is_blank(std::string_view text) { return text.find_first_not_of(" \t\r\n\f\v") == std::string_view::npos; }
 
 // A step ready to be stored: its record and the bytes of its picture (masked where it must be).
 struct BuiltStep {
@@ -83,7 +82,9 @@ public:
             auto event = c_.events.receive_for(texts::kReceiveWait);
             if (!event) {
                 // With no sender left the receive returns at once: wait as long as a time-out would.
-                if (event.error() == capture::ReceiveError::Disconnected) std::this_thread::sleep_for(texts::kReceiveWait);
+                if (event.error() == capture::ReceiveError::Disconnected) {
+                    std::this_thread::sleep_for(texts::kReceiveWait);
+                }
                 continue;
             }
             if (stopping()) return;
@@ -98,7 +99,7 @@ private:
         WindowFacts facts{std::string(capture::texts::kUnknownProcess), std::string(texts::kUntitledWindow), false};
         if (auto info = capture::get_foreground_window_info(c_.platform.windows)) {
             facts.process_name = std::move(info->process_name);
-            if (!is_blank(info->title)) facts.title = std::move(info->title);
+            if (!util::trim_unicode_whitespace(info->title).empty()) facts.title = std::move(info->title);
         }
         facts.excluded = capture::is_excluded_app(facts.process_name, c_.excluded_apps);
         return facts;

@@ -12,6 +12,7 @@ namespace vk = platform::virtual_key;
 
 constexpr std::uint64_t kIconView = 0x51;
 const std::string kIdle = R"({"state":"idle","guideId":null,"mode":null,"elapsedSeconds":0,"stepCount":0})";
+const std::string kFullScreen = R"({"kind":"full_screen","displayId":"display-1"})";
 const std::string kNothingStopped = R"({"guideId":"","recordedSteps":0})";
 
 class RecordingCommandsTest : public RecordingTest {
@@ -28,8 +29,8 @@ protected:
     }
 
     Answer start_recording(const std::string& guide_id) {
-        return call("start_recording", R"({"guideId":")" + guide_id +
-                                           R"(","scope":{"kind":"full_screen","displayId":"display-1"},"mode":"how_to"})");
+        return call("start_recording", R"({"guideId":")" + guide_id + R"(","scope":)" + kFullScreen +
+                                           R"(,"mode":"how_to"})");
     }
     void hide_icons_while_recording() {
         auto settings = state_->current_settings.lock();
@@ -102,7 +103,8 @@ TEST_F(RecordingCommandsTest, FailedStartKeepsNoSessionAndShowsTheIconsAgain) {
     input.failure = platform::InputHookError{platform::InputHookKind::Keyboard, "access denied"};
     EXPECT_EQ(start_recording(guide.guide_id), Answer::failure("キーボードフック登録失敗: access denied"));
     EXPECT_EQ(*state_->active_recording.lock(), nullptr);
-    EXPECT_EQ(windows.shown_calls, (std::vector<std::pair<std::uint64_t, bool>>{{kIconView, false}, {kIconView, true}}));
+    EXPECT_EQ(windows.shown_calls,
+              (std::vector<std::pair<std::uint64_t, bool>>{{kIconView, false}, {kIconView, true}}));
 }
 
 TEST_F(RecordingCommandsTest, AdministratorsExcludedApplicationsJoinTheUsersOwn) {

@@ -173,11 +173,13 @@ inline std::string set_up_vault_and_guide(HostSession& host) {
 
 inline json::Value start_recording(HostSession& host, const std::string& guide_id) {
     return host.call("start_recording", R"({"guideId":")" + guide_id +
-                                            R"(","scope":{"kind":"full_screen","displayId":"display-1"},"mode":"how_to"})");
+                                            R"(","scope":{"kind":"full_screen","displayId":"display-1"},)"
+                                            R"("mode":"how_to"})");
 }
 
 inline std::optional<model::GuideDocument> guide_of(HostSession& host, const std::string& guide_id) {
-    auto guide = model::read_guide_document_from_value(at(host.call("get_guide", R"({"guideId":")" + guide_id + "\"}"), "ok"));
+    const json::Value answer = host.call("get_guide", R"({"guideId":")" + guide_id + "\"}");
+    auto guide = model::read_guide_document_from_value(at(answer, "ok"));
     if (!guide) return std::nullopt;
     return std::move(guide).value();
 }

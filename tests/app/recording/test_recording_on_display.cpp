@@ -24,7 +24,9 @@ std::pair<std::uint32_t, std::uint32_t> png_size(std::string_view base64) {
     std::vector<std::uint8_t> bytes;
     for (std::size_t i = 0; i + 4 <= std::min<std::size_t>(base64.size(), 32); i += 4) {
         std::uint32_t group = 0;
-        for (std::size_t j = 0; j < 4; ++j) group = group << 6 | static_cast<std::uint32_t>(kAlphabet.find(base64[i + j]));
+        for (std::size_t j = 0; j < 4; ++j) {
+            group = group << 6 | static_cast<std::uint32_t>(kAlphabet.find(base64[i + j]));
+        }
         for (int shift : {16, 8, 0}) bytes.push_back(static_cast<std::uint8_t>(group >> shift));
     }
     if (bytes.size() < 24) return {0, 0};
@@ -85,9 +87,10 @@ TEST_F(RecordingOnDisplay, ClicksAndKeysBecomeStepsInOrderAndPausedInputIsLeftOu
     const auto steps = steps_of(*recorded);
     ASSERT_EQ(steps.size(), 3u);
     EXPECT_EQ(steps[0].action.type, "left_click");
-    EXPECT_EQ(std::tie(steps[1].action.type, steps[1].action.keys), std::tuple("key", std::optional<std::string>("Enter")));
-    EXPECT_EQ(std::tie(steps[2].action.type, steps[2].action.keys),
-              std::tuple("shortcut", std::optional<std::string>("Ctrl+S")));
+    EXPECT_EQ(steps[1].action.type, "key");
+    EXPECT_EQ(steps[1].action.keys, "Enter");
+    EXPECT_EQ(steps[2].action.type, "shortcut");
+    EXPECT_EQ(steps[2].action.keys, "Ctrl+S");
     for (std::size_t i = 0; i < 3; ++i) EXPECT_EQ(text_at(host.events[i], "stepId"), steps[i].id);
 
     const model::StepItem& click = steps[0];
@@ -101,7 +104,8 @@ TEST_F(RecordingOnDisplay, ClicksAndKeysBecomeStepsInOrderAndPausedInputIsLeftOu
     EXPECT_EQ(std::get<model::RectShape>(capture.annotations[0].geometry.shape),
               (model::RectShape{static_cast<double>(b.x), static_cast<double>(b.y), static_cast<double>(b.width),
                                 static_cast<double>(b.height)}));
-    const json::Value url = at(host.call("get_capture_image_data_url", R"({"imageFile":")" + capture.image_file + "\"}"), "ok");
+    const json::Value url =
+        at(host.call("get_capture_image_data_url", R"({"imageFile":")" + capture.image_file + "\"}"), "ok");
     ASSERT_TRUE(url.is<std::string>());
     const std::string_view base64 = std::string_view(url.as<std::string>()).substr(kPngDataUrlPrefix.size());
     EXPECT_EQ(png_size(base64), std::pair(1920u, 1080u));
