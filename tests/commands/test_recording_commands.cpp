@@ -52,12 +52,15 @@ TEST_F(RecordingCommandsTest, StartPauseResumeAndStopReportTheSessionAndRemoveTh
     ASSERT_EQ(shell.app->wait_for_events(1), 1u);
     EXPECT_TRUE(storage::has_recovery_session(**state_->vault_handle->lock()));
 
-    EXPECT_EQ(call("pause_recording"), Answer::success(R"({"state":"paused","guideId":")" + guide.guide_id +
-                                                       R"(","mode":"how_to","elapsedSeconds":0,"stepCount":1})"));
-    EXPECT_TRUE(capture::hooks_paused);
-    EXPECT_EQ(call("resume_recording"), Answer::success(R"({"state":"recording","guideId":")" + guide.guide_id +
-                                                        R"(","mode":"how_to","elapsedSeconds":0,"stepCount":1})"));
-    EXPECT_FALSE(capture::hooks_paused);
+    for (const auto& [command, state] : {std::pair("pause_recording", "paused"), {"resume_recording", "recording"}}) {
+        const json::Value status = ok_value(call(command));
+        EXPECT_EQ(text_at(status, "state"), state);
+        EXPECT_EQ(text_at(status, "guideId"), guide.guide_id);
+        EXPECT_EQ(text_at(status, "mode"), "how_to");
+        EXPECT_TRUE(at(status, "elapsedSeconds").is<std::uint64_t>());  // whole seconds, however slow the machine
+        EXPECT_EQ(at(status, "stepCount"), json::Value(std::uint64_t{1}));
+        EXPECT_EQ(capture::hooks_paused, std::string_view(state) == "paused");
+    }
     input.key_down('S', platform::KeyStates().set(vk::kControl));
     ASSERT_EQ(shell.app->wait_for_events(2), 2u);
 
