@@ -9,6 +9,7 @@
 
 #include "app/start_texts.hpp"
 #include "commands/dispatcher.hpp"
+#include "commands/recording_commands.hpp"
 
 namespace zv::app {
 namespace {
@@ -48,7 +49,8 @@ Result<platform::AppContext, std::string> build_context_on_own_thread(
 int run(platform::Shell& shell, commands::PlatformServices services, const platform::FrontEndAssets& assets,
         std::span<const std::string> arguments, std::ostream& errors) {
     // The state is complete before any window exists, so the first call already sees it.
-    shell.managed_state().manage(commands::build_app_state(services, arguments));
+    const auto state = commands::build_app_state(services, arguments);
+    shell.managed_state().manage(state);
     shell.set_command_handler(commands::dispatch_command);
 
     auto context = build_context_on_own_thread([&] { return build_app_context(assets); });
@@ -56,7 +58,10 @@ int run(platform::Shell& shell, commands::PlatformServices services, const platf
         errors << context.error() << '\n';
         return kStartFailureStatus;
     }
-    if (auto ran = shell.run(std::move(context).value()); !ran) {
+    const auto ran = shell.run(std::move(context).value());
+    // The platform services end with the caller: no recording may outlive them.
+    commands::end_recording_at_exit(*state);
+    if (!ran) {
         errors << messages::kStartFailed << ran.error() << '\n';
         return kStartFailureStatus;
     }

@@ -92,4 +92,8 @@ model::RecordingStopResult stop_recording(AppState& state) {
     return result;
 }
 
+void end_recording_at_exit(AppState& state) {
+    if (auto running = take_session(state)) stop_recording_session(std::move(*running));
+}
+
 }  // namespace zv::commands

@@ -25,4 +25,8 @@ model::RecordingStatus resume_recording(AppState& state);
 // Ends the recording and removes the vault's recovery copy; guide "" and 0 steps without one.
 model::RecordingStopResult stop_recording(AppState& state);
 
+// Ends a running recording as the application ends, while the platform services it uses still
+// exist. The recovery copy stays.
+void end_recording_at_exit(AppState& state);
+
 }  // namespace zv::commands
