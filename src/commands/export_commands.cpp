@@ -12,6 +12,7 @@
 #include "commands/privacy_tokens.hpp"
 #include "commands/vault_access.hpp"
 #include "exporter/export_runner.hpp"
+#include "exporter/handbook.hpp"
 #include "exporter/exported_captures.hpp"
 #include "exporter/export_texts.hpp"
 #include "storage/capture_images.hpp"

@@ -46,17 +46,6 @@ Result<model::ExportResult, ExportError> run_export(const model::GuideDocument& 
     return dispatch_export(model::shows_standard_caption(options), std::move(captions), job);
 }
 
-Result<model::ExportResult, ExportError> export_handbook_document(
-    const model::HandbookDocument& handbook, const std::vector<model::GuideDocument>&, const PictureMap&,
-    std::string_view format, const std::string& output_path, bool, std::string_view token,
-    const std::optional<PrivacyTokenEntry>& entry, std::int64_t now) {
-    if (auto checked = check_privacy_token(token, entry, handbook.handbook_id, now); !checked) {
-        return unexpected(std::move(checked).error());
-    }
-    if (auto created = create_parent_folder(output_path); !created) return unexpected(std::move(created).error());
-    return unexpected(ExportError::unsupported_format(format));
-}
-
 Result<std::uint64_t, ExportError> export_xliff_file(const model::GuideDocument&, std::string_view,
                                                      const std::string&) {
     return unexpected(ExportError::unsupported_format(kXliffFormat));

@@ -14,7 +14,6 @@
 #include "exporter/privacy_token.hpp"
 #include "model/export_options.hpp"
 #include "model/guide.hpp"
-#include "model/handbook.hpp"
 #include "util/result.hpp"
 
 namespace zv::exporter {
@@ -27,12 +26,6 @@ Result<model::ExportResult, ExportError> run_export(const model::GuideDocument& 
                                                    std::string_view format, const std::string& output_path,
                                                    const model::ExportOptions& options, std::string_view token,
                                                    const std::optional<PrivacyTokenEntry>& entry, std::int64_t now);
-
-// A handbook export: the same gate with the handbook's id as the token's target.
-Result<model::ExportResult, ExportError> export_handbook_document(
-    const model::HandbookDocument& handbook, const std::vector<model::GuideDocument>& guides,
-    const PictureMap& pictures, std::string_view format, const std::string& output_path, bool include_checkboxes,
-    std::string_view token, const std::optional<PrivacyTokenEntry>& entry, std::int64_t now);
 
 // Writes the guide's texts for translation into `target_language` to `output_path` as given (no
 // folder is created); returns the number of bytes written.

@@ -3,7 +3,10 @@
 #include <array>
 #include <utility>
 
+#include "exporter/html_export.hpp"
+#include "exporter/image_set.hpp"
 #include "exporter/json_folder.hpp"
+#include "exporter/markdown.hpp"
 
 namespace zv::exporter {
 namespace {
@@ -15,36 +18,36 @@ struct FormatEntry {
 
 // Every export format the application knows. Adding a writer means naming it here.
 constexpr std::array<FormatEntry, 16> kFormatWriters = {{
-    {"pdf", nullptr},
-    {"docx", nullptr},
+    {kPdfFormat, nullptr},
+    {kDocxFormat, nullptr},
     {"xlsx", nullptr},
     {"pptx", nullptr},
     {"gif", nullptr},
-    {"html", nullptr},
-    {"markdown", nullptr},
+    {kHtmlFormat, write_html_export},
+    {kMarkdownFormat, write_markdown_export},
     {"html_demo", nullptr},
     {kSharedPackageFormat, nullptr},
     {"problem_report_zip", nullptr},
     {"scorm_1_2", nullptr},
     {"scorm_2004", nullptr},
     {kXliffFormat, nullptr},
-    {"png", nullptr},
-    {"jpeg", nullptr},
+    {"png", write_png_set},
+    {"jpeg", write_jpeg_set},
     {"json", write_json_folder},
 }};
 
-FormatWriter find_writer(std::string_view format) {
+}  // namespace
+
+FormatWriter format_writer(std::string_view format) {
     for (const auto& entry : kFormatWriters) {
         if (entry.format == format) return entry.write;
     }
     return nullptr;
 }
 
-}  // namespace
-
 ExportOutcome dispatch_export(bool show_standard_caption, std::optional<CaptionMap> captions, const ExportJob& job) {
     const ExportStateScope state(std::move(captions), !show_standard_caption);
-    const FormatWriter write = find_writer(job.format);
+    const FormatWriter write = format_writer(job.format);
     if (!write) return unexpected(ExportError::unsupported_format(job.format));
     return write(job);
 }

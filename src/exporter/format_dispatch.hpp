@@ -15,6 +15,10 @@ namespace zv::exporter {
 
 inline constexpr std::string_view kSharedPackageFormat = "zvale";
 inline constexpr std::string_view kXliffFormat = "xliff";
+inline constexpr std::string_view kHtmlFormat = "html";
+inline constexpr std::string_view kMarkdownFormat = "markdown";
+inline constexpr std::string_view kDocxFormat = "docx";
+inline constexpr std::string_view kPdfFormat = "pdf";
 
 // One export as the runner prepared it: the guide with the author override applied, and the
 // options whose absence the runner has already resolved.
@@ -30,6 +34,9 @@ struct ExportJob {
 
 using ExportOutcome = Result<model::ExportResult, ExportError>;
 using FormatWriter = ExportOutcome (*)(const ExportJob& job);
+
+// The writer of a format id; none for an unknown id or one whose writer this build lacks.
+FormatWriter format_writer(std::string_view format);
 
 // Runs the writer of `job.format` (ids are case-sensitive; an unknown id or one whose writer this
 // build lacks: UnsupportedFormat). For its duration this thread's export state carries `captions`

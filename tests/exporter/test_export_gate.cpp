@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "exporter/export_runner.hpp"
+#include "exporter/handbook.hpp"
 #include "exporter/privacy_token.hpp"
 #include "util/wiping_buffer.hpp"
 #include "support/temp_folder.hpp"
@@ -117,8 +118,8 @@ TEST_F(ExportGate, HandbookTokensAreJudgedAgainstTheHandbook) {
     const auto guide_token = export_handbook_document(handbook, {}, {}, "markdown", output, true, "prv-1", entry, 0);
     EXPECT_EQ(guide_token.error().kind, ExportErrorKind::TokenInvalid);
     const PrivacyTokenEntry own{"ptok-hb-1", "hb-1", kExpiry};
-    const auto passed = export_handbook_document(handbook, {}, {}, "markdown", output, true, "ptok-hb-1", own, 0);
-    EXPECT_EQ(passed.error(), ExportError::unsupported_format("markdown"));
+    const auto passed = export_handbook_document(handbook, {}, {}, "HTML", output, true, "ptok-hb-1", own, 0);
+    EXPECT_EQ(passed.error(), ExportError::unsupported_format("HTML"));
 }
 
 }  // namespace

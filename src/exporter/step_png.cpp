@@ -1,0 +1,29 @@
+#include "exporter/step_png.hpp"
+
+#include "capture/captured_image.hpp"
+#include "exporter/render.hpp"
+#include "util/base64.hpp"
+
+namespace zv::exporter {
+
+Result<std::vector<std::uint8_t>, std::string> render_step_png(std::span<const std::uint8_t> stored,
+                                                               const model::CaptureItem& capture,
+                                                               std::string_view brand_color) {
+    auto image = render_step_image(stored, capture, brand_color);
+    if (!image) return unexpected(std::move(image).error());
+    return capture::encode_rgba_png(*image);
+}
+
+std::string step_picture_name(std::size_t step_number, std::size_t capture_position, std::string_view extension) {
+    constexpr std::size_t kMinDigits = 3;
+    auto number = std::to_string(step_number);
+    if (number.size() < kMinDigits) number.insert(0, kMinDigits - number.size(), '0');
+    return "step_" + number + "_" + std::to_string(capture_position) + "." + std::string(extension);
+}
+
+void append_png_data_url(std::string& out, std::span<const std::uint8_t> png) {
+    out.append("data:image/png;base64,");
+    util::append_base64(out, png);
+}
+
+}  // namespace zv::exporter

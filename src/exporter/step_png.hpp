@@ -1,0 +1,28 @@
+#pragma once
+// A capture's finished picture as PNG, as the HTML, Markdown and image-set writers embed it.
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "model/capture.hpp"
+#include "util/result.hpp"
+
+namespace zv::exporter {
+
+// Renders the stored picture with everything drawn on it (brand colour for its frame) and encodes
+// it as PNG; fails with the renderer's or the encoder's message.
+Result<std::vector<std::uint8_t>, std::string> render_step_png(std::span<const std::uint8_t> stored,
+                                                               const model::CaptureItem& capture,
+                                                               std::string_view brand_color);
+
+// "step_004_3.png": the step's number with at least three digits, the capture's position in the
+// step, the extension.
+std::string step_picture_name(std::size_t step_number, std::size_t capture_position, std::string_view extension);
+
+// Appends "data:image/png;base64,…" of `png`.
+void append_png_data_url(std::string& out, std::span<const std::uint8_t> png);
+
+}  // namespace zv::exporter

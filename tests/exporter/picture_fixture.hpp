@@ -1,0 +1,28 @@
+#pragma once
+// Stored pictures for the writer tests: a small opaque PNG per image name.
+
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "capture/captured_image.hpp"
+#include "exporter/export_context.hpp"
+
+namespace zv::exporter {
+
+inline std::vector<std::uint8_t> small_png() {
+    capture::RgbaImage image{64, 48, std::vector<std::uint8_t>(64 * 48 * 4, 200)};
+    auto png = capture::encode_rgba_png(image);
+    EXPECT_TRUE(png);
+    return png ? std::move(png).value() : std::vector<std::uint8_t>{};
+}
+
+inline PictureMap pictures_for(const std::vector<std::string>& image_files) {
+    PictureMap pictures;
+    const auto png = small_png();
+    for (const auto& file : image_files) pictures.emplace(file, png);
+    return pictures;
+}
+
+}  // namespace zv::exporter
