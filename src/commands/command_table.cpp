@@ -149,7 +149,8 @@ const std::array kCommands = {
     on_loop("open_export_folder", [](CommandCall& c) { return c.with_platform(open_export_folder, text("path")); }),
     on_loop("copy_steps_to_clipboard",
             [](CommandCall& c) {
-                return c.not_built(text("guideId"), text_list("stepIds"), text("format"), text("privacyCheckToken"));
+                return c.with_state(copy_steps_to_clipboard, text("guideId"), text_list("stepIds"), text("format"),
+                                    text("privacyCheckToken"));
             }),
     on_loop("generate_guide_flowchart_svg",
             [](CommandCall& c) { return c.with_state(generate_guide_flowchart_svg, text("guideId")); }),

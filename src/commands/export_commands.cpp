@@ -39,15 +39,6 @@ void load_picture(const storage::OpenVault& vault, const model::CaptureItem& cap
     }
 }
 
-// Every picture the guide export can show.
-exporter::PictureMap load_guide_capture_images(const storage::OpenVault& vault,
-                                               const std::vector<model::GuideItem>& items) {
-    exporter::PictureMap pictures;
-    exporter::for_each_exported_capture(
-        items, [&](const model::CaptureItem& capture) { load_picture(vault, capture, pictures); });
-    return pictures;
-}
-
 // The pictures of the top-level steps' own captures only.
 void load_step_pictures(const storage::OpenVault& vault, const std::vector<model::GuideItem>& items,
                         exporter::PictureMap& pictures) {
@@ -68,6 +59,14 @@ Result<void, std::string> load_step_pictures_locked(AppState& state, std::string
 }
 
 }  // namespace
+
+exporter::PictureMap load_guide_capture_images(const storage::OpenVault& vault,
+                                               const std::vector<model::GuideItem>& items) {
+    exporter::PictureMap pictures;
+    exporter::for_each_exported_capture(
+        items, [&](const model::CaptureItem& capture) { load_picture(vault, capture, pictures); });
+    return pictures;
+}
 
 Result<void, std::string> check_format_allowed(const policy::EnforcedPolicy& policy, std::string_view format) {
     const auto& blocked = policy.blockedExportFormats;

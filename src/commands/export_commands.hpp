@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "commands/app_state.hpp"
+#include "exporter/export_context.hpp"
 #include "model/command_results.hpp"
 #include "model/export_options.hpp"
 #include "policy/enforced_policy.hpp"
@@ -15,6 +16,11 @@
 namespace zv::commands {
 
 // The format is listed in `blockedExportFormats` (exact, case-sensitive).
+// Every picture an export of `items` can show, by image name; pictures that cannot be loaded are
+// left out.
+exporter::PictureMap load_guide_capture_images(const storage::OpenVault& vault,
+                                               const std::vector<model::GuideItem>& items);
+
 Result<void, std::string> check_format_allowed(const policy::EnforcedPolicy& policy, std::string_view format);
 // A shared package that the policy wants encrypted would be written without encryption: the user
 // did not ask for encryption, or gave no password that is more than white space.
