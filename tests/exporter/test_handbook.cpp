@@ -88,10 +88,7 @@ TEST_F(HandbookExport, WritesTheFormatsItHasAndOpensInABrowser) {
     const auto written = export_handbook_document(handbook(), guides, pictures, "html", html, false, "ptok-hb-1", entry, 100);
     ASSERT_TRUE(written) << message(written.error());
     EXPECT_EQ(written->file_size_bytes, std::filesystem::file_size(html));
-    const auto [status, dom] = test::run_tool(
-        "(/usr/bin/chromium --headless --no-sandbox --disable-gpu --disable-background-networking "
-        "--disable-component-update --disable-sync --no-first-run --user-data-dir='" +
-        (dir_ / "profile").string() + "' --dump-dom 'file://" + html + "' 2>/dev/null)");
+    const auto [status, dom] = test::dump_dom(html, dir_ / "profile");
     ASSERT_EQ(status, 0) << dom;
     EXPECT_NE(dom.find("<title>社内手順集</title>"), std::string::npos);
     std::size_t pictures_shown = 0;

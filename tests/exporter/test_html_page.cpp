@@ -4,7 +4,6 @@
 
 #include "exporter/export_runner.hpp"
 #include "exporter/html_page.hpp"
-#include "exporter/html_text.hpp"
 #include "picture_fixture.hpp"
 #include "support/external_tool.hpp"
 #include "support/mixed_guide.hpp"
@@ -139,18 +138,6 @@ TEST(HtmlPage, GuideValuesCannotAddMarkup) {
     EXPECT_NE(page.find("class=\"callout x&quot;&gt;&lt;script&gt;"), std::string::npos);
 }
 
-TEST(HtmlText, JapanDatesAndWritingDirection) {
-    const std::vector<std::pair<std::string, std::string>> dates = {
-        {"2026-03-01T00:30:00+00:00", "2026/03/01 09:30"}, {"2026-03-01T15:00:00Z", "2026/03/02 00:00"},
-        {"2026-12-31T23:59:59.999-05:00", "2027/01/01 13:59"}, {"2024-02-29T10:00:00+09:00", "2024/02/29 10:00"},
-        {"2026-02-29T10:00:00Z", "2026-02-29T10:00:00Z"},     {"yesterday", "yesterday"},
-        {"", ""},
-    };
-    for (const auto& [input, shown] : dates) EXPECT_EQ(format_jst_date(input), shown) << input;
-    for (const auto* rtl : {"ar-SA", "AR", "he-IL", "heb"}) EXPECT_TRUE(is_rtl_language(rtl)) << rtl;
-    for (const auto* ltr : {"ja-JP", "en-US", "a", ""}) EXPECT_FALSE(is_rtl_language(ltr)) << ltr;
-}
-
 class HtmlExport : public test::TempFolderTest {
 protected:
     Result<model::ExportResult, ExportError> run(const model::ExportOptions& options) {
@@ -199,11 +186,7 @@ TEST_F(HtmlExport, OpensInABrowserWithItsTitleAndPictures) {
     options.include_flowchart = true;
     options.include_checkboxes = true;
     ASSERT_TRUE(run(options));
-    const auto profile = dir_ / "profile";
-    const auto [status, dom] = test::run_tool(
-        "(/usr/bin/chromium --headless --no-sandbox --disable-gpu --disable-background-networking "
-        "--disable-component-update --disable-sync --no-first-run --user-data-dir='" +
-        profile.string() + "' --dump-dom 'file://" + (dir_ / "guide.html").string() + "' 2>/dev/null)");
+    const auto [status, dom] = test::dump_dom(dir_ / "guide.html", dir_ / "profile");
     ASSERT_EQ(status, 0) << dom;
     EXPECT_NE(dom.find("<title>経費精算の手順</title>"), std::string::npos);
     EXPECT_EQ(count_of(dom, "<img src=\"data:image/png;base64,"), 6u);

@@ -21,6 +21,14 @@ inline std::pair<int, std::string> run_tool(const std::string& command) {
     return {pclose(pipe), output};
 }
 
+// The document that headless Chromium builds from the HTML file, with a fresh profile in `profile`.
+inline std::pair<int, std::string> dump_dom(const std::filesystem::path& html, const std::filesystem::path& profile) {
+    return run_tool(
+        "(/usr/bin/chromium --headless --no-sandbox --disable-gpu --disable-background-networking "
+        "--disable-component-update --disable-sync --no-first-run --user-data-dir='" +
+        profile.string() + "' --dump-dom 'file://" + html.string() + "' 2>/dev/null)");
+}
+
 inline void write_text_file(const std::filesystem::path& path, std::string_view text) {
     std::ofstream(path, std::ios::binary).write(text.data(), static_cast<std::streamsize>(text.size()));
 }
