@@ -154,7 +154,7 @@ TEST_F(ExportCommandTest, HandbookExportNeedsAHandbookToken) {
     EXPECT_EQ(export_with(guide_token("g")).text, kTokenInvalid);
     const auto handbook_token = text_at(
         ok_value(call("issue_handbook_privacy_token", R"({"handbookId":"hb","acknowledgeWarnings":true})")), "token");
-    EXPECT_EQ(export_with(handbook_token).text, "対応していない出力形式です: markdown");
+    EXPECT_TRUE(export_with(handbook_token).text.ends_with("Zentrovale_hb.md\",\"fileSizeBytes\":64}"));
     handbook.guide_ids = {"g", "gone"};
     store(handbook);
     EXPECT_EQ(export_with(handbook_token).text, "指定された手順書または画像が見つかりません");
