@@ -24,6 +24,23 @@ std::string escape_html(std::string_view text) {
     return out;
 }
 
+void append_escaped_xml(std::string& out, std::string_view text) {
+    for (const char c : text) {
+        if (c == '\'') {
+            out += "&apos;";
+        } else {
+            append_escaped_html(out, std::string_view(&c, 1));
+        }
+    }
+}
+
+std::string escape_xml(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    append_escaped_xml(out, text);
+    return out;
+}
+
 std::string_view css_color_or(std::string_view color, std::string_view fallback) {
     constexpr std::size_t kHexDigits = 6;
     const bool valid = color.size() == kHexDigits + 1 && color.front() == '#' &&

@@ -11,6 +11,11 @@ namespace zv::exporter {
 std::string escape_html(std::string_view text);
 void append_escaped_html(std::string& out, std::string_view text);
 
+// Like escape_html, and the apostrophe as "&apos;" too: the form XML attributes and texts take.
+// Line breaks and control characters stay as they are.
+std::string escape_xml(std::string_view text);
+void append_escaped_xml(std::string& out, std::string_view text);
+
 // `color` when it is "#" and six hexadecimal digits, else `fallback`: a colour from a guide goes
 // into style sheets and attributes, where any other text could add markup.
 std::string_view css_color_or(std::string_view color, std::string_view fallback);
