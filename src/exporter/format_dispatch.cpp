@@ -3,6 +3,7 @@
 #include <array>
 #include <utility>
 
+#include "exporter/demo_html_export.hpp"
 #include "exporter/html_export.hpp"
 #include "exporter/image_set.hpp"
 #include "exporter/json_folder.hpp"
@@ -25,7 +26,7 @@ constexpr std::array<FormatEntry, 16> kFormatWriters = {{
     {"gif", nullptr},
     {kHtmlFormat, write_html_export},
     {kMarkdownFormat, write_markdown_export},
-    {"html_demo", nullptr},
+    {"html_demo", write_demo_html_export},
     {kSharedPackageFormat, nullptr},
     {"problem_report_zip", nullptr},
     {"scorm_1_2", nullptr},

@@ -1,0 +1,14 @@
+#include "exporter/demo_html_export.hpp"
+
+#include "exporter/demo_html.hpp"
+#include "exporter/output_files.hpp"
+
+namespace zv::exporter {
+
+ExportOutcome write_demo_html_export(const ExportJob& job) {
+    const auto page = render_demo_html(job.guide, job.pictures);
+    if (auto written = write_output_file(job.output_path, page); !written) return unexpected(std::move(written).error());
+    return model::ExportResult{job.output_path, page.size()};
+}
+
+}  // namespace zv::exporter

@@ -1,0 +1,10 @@
+#pragma once
+// The "html_demo" export: the click-through demo page written to the output file.
+
+#include "exporter/format_dispatch.hpp"
+
+namespace zv::exporter {
+
+ExportOutcome write_demo_html_export(const ExportJob& job);
+
+}  // namespace zv::exporter
