@@ -1,0 +1,128 @@
+#include "importer/psr_mht.hpp"
+
+#include <algorithm>
+#include <array>
+#include <optional>
+#include <utility>
+
+#include "importer/text_scan.hpp"
+#include "util/ascii.hpp"
+#include "util/base64.hpp"
+#include "util/unicode_text.hpp"
+
+namespace zv::importer {
+namespace {
+
+constexpr std::string_view kPartSeparator = "Content-Type:";
+constexpr std::string_view kLocationHeader = "content-location:";
+
+// What marks a line of a page as a step line.
+constexpr std::array<std::string_view, 3> kStepLineMarks = {"<p", "Step", "ステップ"};
+
+// The four entities decoded in step lines, in this order (so "&amp;lt;" gives "&lt;").
+constexpr std::array<std::pair<std::string_view, std::string_view>, 4> kStepLineEntities = {{
+    {"&nbsp;", " "}, {"&lt;", "<"}, {"&gt;", ">"}, {"&amp;", "&"},
+}};
+
+// Texts of two bytes or fewer ("OK") are navigation, not steps; one Japanese character is kept.
+constexpr std::size_t kShortestStepText = 3;
+
+// The line's characters outside "<" ... ">"; both signs are dropped, an unclosed "<" drops the rest.
+std::string without_tags(std::string_view line) {
+    std::string text;
+    bool inside = false;
+    for (const char c : line) {
+        if (c == '<') {
+            inside = true;
+        } else if (c == '>') {
+            inside = false;
+        } else if (!inside) {
+            text.push_back(c);
+        }
+    }
+    return text;
+}
+
+std::optional<std::string> step_text(std::string_view raw_line) {
+    const std::string_view line = util::trim_unicode_whitespace(raw_line);
+    if (std::ranges::none_of(kStepLineMarks, [&](std::string_view mark) { return contains(line, mark); })) {
+        return std::nullopt;
+    }
+    std::string text = without_tags(line);
+    for (const auto& [entity, replacement] : kStepLineEntities) text = replace_all(text, entity, replacement);
+    const std::string_view trimmed = util::trim_unicode_whitespace(text);
+    if (trimmed.size() < kShortestStepText) return std::nullopt;
+    return std::string(trimmed);
+}
+
+void read_step_lines(std::string_view part, std::vector<std::string>& texts) {
+    for (std::size_t start = 0; start < part.size();) {
+        const auto end = part.find('\n', start);
+        if (auto text = step_text(part.substr(start, end == std::string_view::npos ? end : end - start))) {
+            texts.push_back(std::move(*text));
+        }
+        if (end == std::string_view::npos) break;
+        start = end + 1;
+    }
+}
+
+// Where the part's body begins: after its first empty line, CRLF or LF alone.
+std::optional<std::size_t> body_start(std::string_view part) {
+    for (const std::string_view blank_line : {"\r\n\r\n", "\n\n"}) {
+        if (const auto at = part.find(blank_line); at != std::string_view::npos) return at + blank_line.size();
+    }
+    return std::nullopt;
+}
+
+std::string header_value(std::string_view headers, std::string_view lower_name) {
+    const auto at = find_ignoring_ascii_case(headers, lower_name);
+    if (at == std::string_view::npos) return {};
+    const auto value = headers.substr(at + lower_name.size());
+    return std::string(util::trim_unicode_whitespace(value.substr(0, value.find_first_of("\r\n"))));
+}
+
+std::optional<PsrPicture> read_picture(std::string_view part) {
+    const auto start = body_start(part);
+    if (!start) return std::nullopt;
+    std::string_view body = part.substr(*start);
+    body = body.substr(0, body.find("--"));  // the next boundary line
+    auto bytes = util::decode_base64_strict(strip_unicode_whitespace(body));
+    if (!bytes || bytes->empty()) return std::nullopt;
+    return PsrPicture{header_value(part.substr(0, *start), kLocationHeader), std::move(bytes).value()};
+}
+
+void read_part(std::string_view part, PsrDocument& document) {
+    const std::string lower = util::ascii_lowercase(part);
+    if (contains(lower, "text/html") || contains(lower, "text/xml")) {
+        read_step_lines(part, document.step_texts);
+        for (auto& action : read_recorded_actions(part)) document.recorded_actions.push_back(std::move(action));
+    } else if (contains(lower, "image/") && contains(lower, "base64")) {
+        if (auto picture = read_picture(part)) document.pictures.push_back(std::move(*picture));
+    }
+}
+
+}  // namespace
+
+PsrDocument parse_psr_mht(std::string_view document) {
+    PsrDocument parsed;
+    for (std::size_t start = 0;;) {
+        const auto next = document.find(kPartSeparator, start);
+        read_part(document.substr(start, next == std::string_view::npos ? next : next - start), parsed);
+        if (next == std::string_view::npos) break;
+        start = next + kPartSeparator.size();
+    }
+    return parsed;
+}
+
+std::string strip_unicode_whitespace(std::string_view text) {
+    std::string kept;
+    kept.reserve(text.size());
+    for (std::size_t i = 0; i < text.size();) {
+        const util::Utf8Char c = util::decode_utf8_at(text, i);
+        if (!c.valid || !util::is_unicode_whitespace(c.code_point)) kept.append(text.substr(i, c.length));
+        i += c.length;
+    }
+    return kept;
+}
+
+}  // namespace zv::importer

@@ -1,0 +1,135 @@
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "importer/psr_mht.hpp"
+#include "psr_recording.hpp"
+
+namespace zv::importer {
+namespace {
+
+std::vector<std::uint8_t> bytes_of(std::string_view text) { return {text.begin(), text.end()}; }
+
+std::vector<std::string> texts_of_page(const std::string& lines) {
+    return parse_psr_mht("Content-Type: text/html\r\n\r\n" + lines).step_texts;
+}
+
+TEST(PsrMhtTest, StepLines) {
+    const std::vector<std::pair<std::string, std::vector<std::string>>> cases = {
+        {"<p>OK</p>", {}},                                     // two bytes: navigation
+        {"<p>はい</p>", {"はい"}},                              // one Japanese character is six bytes
+        {"<p>&lt;OK&gt; を押す</p>", {"<OK> を押す"}},          // decoded signs stay in the text
+        {"<p>&lt;b&gt;太字&lt;/b&gt;</p>", {"<b>太字</b>"}},
+        {"<p>&amp;lt;</p>", {"&lt;"}},                         // decoded once, in order
+        {"<p>A1</p><p>B2</p>", {"A1B2"}},                      // no separator between paragraphs
+        {"<p>a&nbsp;b</p>", {"a b"}},
+        {"<p>a > b</p>", {"a  b"}},                            // a stray ">" is dropped
+        {"<p>open <b", {"open"}},                              // an unclosed "<" drops the rest
+        {"<P>upper</P>", {}},
+        {"<P>Step upper</P>", {"Step upper"}},
+        {"<pre>code</pre>", {"code"}},
+        {"Steps without markup", {"Steps without markup"}},
+        {"step 1 in lower case", {}},
+        {"ステップ 1", {"ステップ 1"}},
+        {"<p>a=3Db=", {"a=3Db="}},                             // quoted-printable is not decoded
+        {"\t <p> \u3000padded\u00A0</p>\r", {"padded"}},
+        {"<p>one</p>\r\n<div>two</div>\r\n<p>three</p>", {"one", "three"}},
+        {"<p>last line</p>\r\n", {"last line"}},
+    };
+    for (const auto& [lines, expected] : cases) EXPECT_EQ(texts_of_page(lines), expected) << lines;
+}
+
+TEST(PsrMhtTest, PartsAreCutAtTheExactHeaderAndClassedWithoutCase) {
+    // A lower-case header does not cut: both paragraphs belong to the upper-case text part.
+    const auto page = parse_psr_mht("Content-Type: TEXT/HTML\r\n\r\n<p>first</p>\r\ncontent-type: image/png\r\n"
+                                    "base64\r\n\r\nAAAA\r\n<p>second</p>");
+    EXPECT_EQ(page.step_texts, (std::vector<std::string>{"first", "second"}));
+    EXPECT_TRUE(page.pictures.empty());  // a text part is never read as a picture
+
+    // Parts that are neither text nor pictures give nothing; nothing recognised gives empty lists.
+    const auto other = parse_psr_mht("<p>before any header</p>\r\nContent-Type: application/json\r\n\r\n<p>Step</p>");
+    EXPECT_TRUE(other.step_texts.empty());
+    EXPECT_TRUE(other.pictures.empty());
+    EXPECT_TRUE(parse_psr_mht("").step_texts.empty());
+}
+
+TEST(PsrMhtTest, PictureBodies) {
+    const std::vector<std::uint8_t> payload(200, 0xAB);  // several lines of Base64
+    const std::string wrapped = test::base64_lines(payload);
+    const std::string header = "Content-Type: image/jpeg\r\nContent-Transfer-Encoding: base64\r\n";
+    struct Case {
+        std::string part;
+        std::vector<std::vector<std::uint8_t>> pictures;
+    };
+    const std::vector<Case> cases = {
+        {header + "Content-Location: s1.JPEG\r\n\r\n" + wrapped + "\r\n--boundary\r\n", {payload}},
+        {header + "\r\n" + wrapped + "--boundary--\r\n", {payload}},  // the boundary right after the body
+        {"Content-Type: image/png\nContent-Transfer-Encoding: base64\n\nQUJD\n", {bytes_of("ABC")}},
+        {header + "\r\nQUI\r\n", {}},                         // missing pad
+        {header + "\r\nQU*D\r\n", {}},                        // stray character
+        {header + "QUJD\r\n", {}},                            // no empty line before a body
+        {header + "\r\n\r\n--boundary\r\n", {}},              // empty body
+        {"Content-Type: image/jpeg\r\n\r\nQUJD\r\n", {}},     // not declared base64
+    };
+    for (const auto& [part, expected] : cases) {
+        const auto parsed = parse_psr_mht("Content-Type: text/plain\r\n\r\nx\r\n" + part);
+        std::vector<std::vector<std::uint8_t>> pictures;
+        for (const auto& picture : parsed.pictures) pictures.push_back(picture.bytes);
+        EXPECT_EQ(pictures, expected) << part;
+    }
+
+    // A picture that does not decode leaves the ones around it.
+    const auto mixed = parse_psr_mht(header + "\r\nQUJD\r\n" + header + "\r\nQU*D\r\n" + header + "\r\nREVG\r\n");
+    ASSERT_EQ(mixed.pictures.size(), 2U);
+    EXPECT_EQ(mixed.pictures[1].bytes, bytes_of("DEF"));
+}
+
+TEST(PsrMhtTest, StripsEveryUnicodeSpace) {
+    EXPECT_EQ(strip_unicode_whitespace("a\tb\r\nc d\u00A0e\u3000f\u2028g\u205Fh\u0085i"), "abcdefghi");
+    EXPECT_EQ(strip_unicode_whitespace("zero\u200Bwidth\u200E"), "zero\u200Bwidth\u200E");  // not white space
+    EXPECT_EQ(strip_unicode_whitespace("\xFF \xC3"), "\xFF\xC3");  // invalid bytes are kept
+}
+
+TEST(PsrMhtTest, ARecordingCarriesItsActionsBesideTheLineScan) {
+    const auto first = test::screenshot_jpeg(20);
+    const auto third = test::screenshot_jpeg(30);
+    const std::string document = test::recorder_mht({
+        {"User left click on \"OK (button)\" in \"Dialog\"", first},
+        {"User keyboard input on \"Search & Replace\" [... Enter]", std::nullopt},
+        {"User left click on \"<b>はい</b> (button)\"", third},
+    });
+    const auto parsed = parse_psr_mht(document);
+
+    ASSERT_EQ(parsed.recorded_actions.size(), 3U);
+    EXPECT_EQ(parsed.recorded_actions[0].description, "User left click on \"OK (button)\" in \"Dialog\"");
+    EXPECT_EQ(parsed.recorded_actions[0].screenshot_file, "screenshot0001.JPEG");
+    EXPECT_EQ(parsed.recorded_actions[1].description, "User keyboard input on \"Search & Replace\" [... Enter]");
+    EXPECT_EQ(parsed.recorded_actions[1].screenshot_file, "");
+    EXPECT_EQ(parsed.recorded_actions[2].description, "User left click on \"<b>はい</b> (button)\"");
+
+    ASSERT_EQ(parsed.pictures.size(), 2U);
+    EXPECT_EQ(parsed.pictures[0].location, "screenshot0001.JPEG");
+    EXPECT_EQ(parsed.pictures[0].bytes, first);
+    EXPECT_EQ(parsed.pictures[1].location, "screenshot0003.JPEG");
+    EXPECT_EQ(parsed.pictures[1].bytes, third);
+
+    // The line scan alone takes the title, the details, captions and links for steps as well.
+    EXPECT_GT(parsed.step_texts.size(), 3U * 3U);
+    EXPECT_NE(std::ranges::find(parsed.step_texts, "Previous Next"), parsed.step_texts.end());
+}
+
+TEST(PsrMhtTest, RecordedActionTexts) {
+    const auto actions = read_recorded_actions(
+        "<EachActions><Description>not an action</Description></EachActions>"
+        "<EachAction ActionNumber=\"1\">\r\n<Description>\r\n  a &#x41;&#66; &amp;amp; &bogus; &#0; </Description>"
+        "<ScreenshotFileName >shot.JPEG</ScreenshotFileName></EachAction>"
+        "<EachAction><Description>unclosed");
+    ASSERT_EQ(actions.size(), 1U);
+    EXPECT_EQ(actions[0].description, "a AB &amp; &bogus; &#0;");
+    EXPECT_EQ(actions[0].screenshot_file, "shot.JPEG");
+}
+
+}  // namespace
+}  // namespace zv::importer
