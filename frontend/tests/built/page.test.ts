@@ -1,9 +1,10 @@
 import { createHash } from "node:crypto";
 import { readdirSync, readFileSync } from "node:fs";
 import { join } from "node:path";
-import { chromium, type Browser, type Page } from "playwright-core";
+import type { Browser, Page } from "playwright-core";
 import { preview, type PreviewServer } from "vite";
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
+import { launchChromium } from "../chromium";
 import { distDir } from "./distFiles";
 
 // The page's policy as the application serves it: the configured directives plus a script-src that
@@ -23,17 +24,6 @@ const CSP = [
   "font-src 'self' data:",
   `script-src 'self' ${scriptHashes().join(" ")}`,
 ].join("; ");
-
-// Debian's Chromium, never a downloaded one; Playwright gives it a fresh profile folder.
-const CHROMIUM_ARGS = [
-  "--headless",
-  "--no-sandbox",
-  "--disable-gpu",
-  "--disable-background-networking",
-  "--disable-component-update",
-  "--disable-sync",
-  "--no-first-run",
-];
 
 // Records policy violations from the first moment of the page on.
 const WATCH_VIOLATIONS = `
@@ -61,7 +51,7 @@ beforeAll(async () => {
     preview: { host: "127.0.0.1", port: 0, headers: { "Content-Security-Policy": CSP } },
   });
   baseUrl = server.resolvedUrls!.local[0];
-  browser = await chromium.launch({ executablePath: "/usr/bin/chromium", args: CHROMIUM_ARGS });
+  browser = await launchChromium();
 });
 
 afterAll(async () => {

@@ -1,0 +1,57 @@
+#pragma once
+// The test controls of the web test host, over the platform stand-ins it runs on:
+//   click {x, y, button?: "left" | "right"}       a recorded mouse press, through the input hooks
+//   key   {vk, held?: [vk, ...]}                   a recorded key press with the keys held before it
+//   ocr   {lines: [text | {text, words?: [{text, x?, y?, width?, height?}]}]} or {error: text}
+//                                                  what text recognition answers from now on
+//   clock {now: milliseconds since 1970}           the wall clock from now on (it then stands still)
+// The recognition and the clock are read by the recording worker on its own thread, so both are
+// safe to change at any time.
+
+#include <atomic>
+#include <mutex>
+#include <string_view>
+
+#include "json/value.hpp"
+#include "platform/clock.hpp"
+#include "platform/ocr_engine.hpp"
+#include "platform/shell.hpp"
+#include "support/fake_input_hooks.hpp"
+
+namespace zv::webhost {
+
+class ScriptedOcr final : public platform::OcrEngine {
+public:
+    Result<std::vector<platform::OcrTextLine>, platform::OcrError> recognize(const platform::OcrPicture&) override;
+    void set(Result<std::vector<platform::OcrTextLine>, platform::OcrError> answer);
+
+private:
+    std::mutex mutex_;
+    Result<std::vector<platform::OcrTextLine>, platform::OcrError> answer_ = std::vector<platform::OcrTextLine>{};
+};
+
+// The real time until a test sets it.
+class SettableClock final : public platform::Clock {
+public:
+    platform::TimePoint now() const override;
+    void set(std::int64_t unix_millis) { fixed_millis_ = unix_millis; }
+
+private:
+    static constexpr std::int64_t kRealTime = INT64_MIN;
+    std::atomic<std::int64_t> fixed_millis_ = kRealTime;
+};
+
+class HostControls {
+public:
+    HostControls(test::FakeInputSource& input, ScriptedOcr& ocr, SettableClock& clock)
+        : input_(input), ocr_(ocr), clock_(clock) {}
+
+    platform::Answer operator()(std::string_view name, const json::Value& arguments);
+
+private:
+    test::FakeInputSource& input_;
+    ScriptedOcr& ocr_;
+    SettableClock& clock_;
+};
+
+}  // namespace zv::webhost
