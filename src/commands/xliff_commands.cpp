@@ -5,6 +5,7 @@
 #include "commands/privacy_tokens.hpp"
 #include "commands/vault_access.hpp"
 #include "exporter/export_runner.hpp"
+#include "exporter/xliff_export.hpp"
 #include "importer/xliff_import.hpp"
 #include "storage/guides.hpp"
 

@@ -46,9 +46,4 @@ Result<model::ExportResult, ExportError> run_export(const model::GuideDocument& 
     return dispatch_export(model::shows_standard_caption(options), std::move(captions), job);
 }
 
-Result<std::uint64_t, ExportError> export_xliff_file(const model::GuideDocument&, std::string_view,
-                                                     const std::string&) {
-    return unexpected(ExportError::unsupported_format(kXliffFormat));
-}
-
 }  // namespace zv::exporter

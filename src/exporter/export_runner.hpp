@@ -27,10 +27,4 @@ Result<model::ExportResult, ExportError> run_export(const model::GuideDocument& 
                                                    const model::ExportOptions& options, std::string_view token,
                                                    const std::optional<PrivacyTokenEntry>& entry, std::int64_t now);
 
-// Writes the guide's texts for translation into `target_language` to `output_path` as given (no
-// folder is created); returns the number of bytes written.
-Result<std::uint64_t, ExportError> export_xliff_file(const model::GuideDocument& guide,
-                                                     std::string_view target_language,
-                                                     const std::string& output_path);
-
 }  // namespace zv::exporter

@@ -8,6 +8,7 @@
 #include "exporter/image_set.hpp"
 #include "exporter/json_folder.hpp"
 #include "exporter/markdown.hpp"
+#include "exporter/xliff_export.hpp"
 
 namespace zv::exporter {
 namespace {
@@ -31,7 +32,7 @@ constexpr std::array<FormatEntry, 16> kFormatWriters = {{
     {"problem_report_zip", nullptr},
     {"scorm_1_2", nullptr},
     {"scorm_2004", nullptr},
-    {kXliffFormat, nullptr},
+    {kXliffFormat, write_xliff_export},
     {"png", write_png_set},
     {"jpeg", write_jpeg_set},
     {"json", write_json_folder},

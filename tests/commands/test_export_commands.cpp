@@ -176,13 +176,16 @@ TEST_F(ExportCommandTest, BundleExport) {
     EXPECT_TRUE(std::filesystem::is_directory(output_dir));
 }
 
-TEST_F(ExportCommandTest, XliffExportChecksItsTokenItself) {
+TEST_F(ExportCommandTest, XliffExportChecksItsTokenItselfAndWritesThePathAsGiven) {
     start_unlocked();
     store(guide_with_capture("g", CapturePlace::TopLevelStep, FindingStatus::Masked));
     store(guide_with_capture("other", CapturePlace::TopLevelStep, FindingStatus::Masked));
     EXPECT_EQ(call("export_xliff", xliff_export("\u3000")).text, kPrivacyCheckMissing);
     EXPECT_EQ(call("export_xliff", xliff_export(guide_token("other"))).text, kTokenInvalid);
-    EXPECT_EQ(call("export_xliff", xliff_export(guide_token("g"))).text, "対応していない出力形式です: xliff");
+    const auto output = (dir_ / "out.xlf").string();
+    const auto written = call("export_xliff", xliff_export(guide_token("g"), output));
+    EXPECT_EQ(written.text, R"({"outputPath":")" + output + R"(","fileSizeBytes":)" +
+                  std::to_string(std::filesystem::file_size(output)) + "}");
     EXPECT_EQ(call("export_xliff", R"({"guideId":"x","targetLanguage":"en","outputPath":"o","privacyCheckToken":""})")
                   .text,
               "指定された手順書または画像が見つかりません");
