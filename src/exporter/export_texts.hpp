@@ -16,6 +16,10 @@ inline constexpr std::string_view kQrTextEmpty = "QRコードの文字列が空�
 inline constexpr std::string_view kQrFailedPrefix = "QRコード生成失敗: ";
 inline constexpr std::string_view kClipboardFailedPrefix = "クリップボードを開けませんでした: ";
 
+// Office documents that cannot be built.
+inline constexpr std::string_view kDocxBuildFailedPrefix = "DOCX作成失敗: ";
+inline constexpr std::string_view kXlsxSheetNameFailed = "シート名設定に失敗しました";
+
 // Step pictures that cannot be read or written.
 inline constexpr std::string_view kImageLoadFailedPrefix = "画像読み込み失敗: ";
 inline constexpr std::string_view kJpegWriteFailedPrefix = "JPEG書き出し失敗: ";

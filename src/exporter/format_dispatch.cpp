@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "exporter/demo_html_export.hpp"
+#include "exporter/docx_export.hpp"
 #include "exporter/html_export.hpp"
 #include "exporter/image_set.hpp"
 #include "exporter/json_folder.hpp"
@@ -21,7 +22,7 @@ struct FormatEntry {
 // Every export format the application knows. Adding a writer means naming it here.
 constexpr std::array<FormatEntry, 16> kFormatWriters = {{
     {kPdfFormat, nullptr},
-    {kDocxFormat, nullptr},
+    {kDocxFormat, write_docx_export},
     {"xlsx", nullptr},
     {"pptx", nullptr},
     {"gif", nullptr},

@@ -2,6 +2,7 @@
 
 #include <variant>
 
+#include "exporter/docx_export.hpp"
 #include "exporter/format_dispatch.hpp"
 #include "exporter/guide_texts.hpp"
 #include "exporter/html_page.hpp"
@@ -223,8 +224,9 @@ Result<model::ExportResult, ExportError> export_handbook_document(
     }
     if (format == kMarkdownFormat) return write_text_document(output_path, render_handbook_markdown(handbook, guides));
     if (format == kDocxFormat) {
-        return write_merged(format, merge_handbook_guides(handbook, guides), pictures, output_path,
-                            include_checkboxes);
+        auto size = export_docx(merge_handbook_guides(handbook, guides), pictures, output_path, include_checkboxes);
+        if (!size) return unexpected(std::move(size).error());
+        return model::ExportResult{util::utf8_lossy(output_path), *size};
     }
     if (format == kPdfFormat) {
         // The PDF handbook never has check boxes, whatever the command asked.

@@ -29,17 +29,34 @@ Result<void, ExportError> create_parent_folder(const std::filesystem::path& outp
     return create_output_folder(parent);
 }
 
-Result<void, ExportError> write_output_file(const std::filesystem::path& path, std::span<const std::uint8_t> bytes) {
+Result<OutputFile, ExportError> OutputFile::create(const std::filesystem::path& path) {
     util::FileDescriptor fd(::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666));
     if (fd.get() < 0) return unexpected(system_failure());
+    return OutputFile(std::move(fd));
+}
+
+Result<void, ExportError> OutputFile::write_and_close(std::span<const std::uint8_t> bytes) {
     while (!bytes.empty()) {
-        const ssize_t n = ::write(fd.get(), bytes.data(), bytes.size());
+        const ssize_t n = ::write(fd_.get(), bytes.data(), bytes.size());
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0) return unexpected(system_failure());
         bytes = bytes.subspan(static_cast<std::size_t>(n));
     }
-    if (!fd.close()) return unexpected(system_failure());
+    if (!fd_.close()) return unexpected(system_failure());
     return {};
+}
+
+Result<std::uint64_t, ExportError> output_file_size(const std::filesystem::path& path) {
+    std::error_code ec;
+    const auto size = std::filesystem::file_size(path, ec);
+    if (ec) return unexpected(ExportError::output_failed(ec.message()));
+    return size;
+}
+
+Result<void, ExportError> write_output_file(const std::filesystem::path& path, std::span<const std::uint8_t> bytes) {
+    auto file = OutputFile::create(path);
+    if (!file) return unexpected(std::move(file).error());
+    return file->write_and_close(bytes);
 }
 
 Result<void, ExportError> write_output_file(const std::filesystem::path& path, std::string_view text) {

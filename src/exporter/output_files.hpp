@@ -6,8 +6,10 @@
 #include <filesystem>
 #include <span>
 #include <string_view>
+#include <utility>
 
 #include "exporter/export_error.hpp"
+#include "util/file_descriptor.hpp"
 #include "util/result.hpp"
 
 namespace zv::exporter {
@@ -17,6 +19,22 @@ Result<void, ExportError> create_output_folder(const std::filesystem::path& fold
 
 // Creates the parent folder of `output_path` when it names one.
 Result<void, ExportError> create_parent_folder(const std::filesystem::path& output_path);
+
+// A file created (or truncated) before its content is built, so that a path that cannot be written
+// fails before that work; the content then goes in with one call.
+class OutputFile {
+public:
+    static Result<OutputFile, ExportError> create(const std::filesystem::path& path);
+    // Writes all of `bytes` and closes the file, so that a deferred write error is seen too.
+    Result<void, ExportError> write_and_close(std::span<const std::uint8_t> bytes);
+
+private:
+    explicit OutputFile(util::FileDescriptor fd) : fd_(std::move(fd)) {}
+    util::FileDescriptor fd_;
+};
+
+// The size of a written file as the file system reports it.
+Result<std::uint64_t, ExportError> output_file_size(const std::filesystem::path& path);
 
 // Creates or truncates `path` and writes `bytes` into it.
 Result<void, ExportError> write_output_file(const std::filesystem::path& path, std::span<const std::uint8_t> bytes);

@@ -9,9 +9,19 @@ namespace zv::exporter {
 Result<std::vector<std::uint8_t>, std::string> render_step_png(std::span<const std::uint8_t> stored,
                                                                const model::CaptureItem& capture,
                                                                std::string_view brand_color) {
+    auto picture = render_step_picture(stored, capture, brand_color);
+    if (!picture) return unexpected(std::move(picture).error());
+    return std::move(picture->png);
+}
+
+Result<StepPicture, std::string> render_step_picture(std::span<const std::uint8_t> stored,
+                                                     const model::CaptureItem& capture,
+                                                     std::optional<std::string_view> brand_color) {
     auto image = render_step_image(stored, capture, brand_color);
     if (!image) return unexpected(std::move(image).error());
-    return capture::encode_rgba_png(*image);
+    auto png = capture::encode_rgba_png(*image);
+    if (!png) return unexpected(std::move(png).error());
+    return StepPicture{std::move(png).value(), image->width, image->height};
 }
 
 std::string step_picture_name(std::size_t step_number, std::size_t capture_position, std::string_view extension) {

@@ -2,6 +2,7 @@
 // A capture's finished picture as PNG, as the HTML, Markdown and image-set writers embed it.
 
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -17,6 +18,18 @@ namespace zv::exporter {
 Result<std::vector<std::uint8_t>, std::string> render_step_png(std::span<const std::uint8_t> stored,
                                                                const model::CaptureItem& capture,
                                                                std::string_view brand_color);
+
+// A rendered picture as PNG with its size in pixels, for writers that lay pictures out themselves.
+struct StepPicture {
+    std::vector<std::uint8_t> png;
+    std::uint32_t width = 0;
+    std::uint32_t height = 0;
+};
+
+// Like render_step_png; without a brand colour the "brand_card" frame takes its default.
+Result<StepPicture, std::string> render_step_picture(std::span<const std::uint8_t> stored,
+                                                     const model::CaptureItem& capture,
+                                                     std::optional<std::string_view> brand_color);
 
 // "step_004_3.png": the step's number with at least three digits, the capture's position in the
 // step, the extension.

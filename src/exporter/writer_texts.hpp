@@ -28,6 +28,22 @@ inline constexpr std::string_view kHandbookChapterPrefix = "第";
 inline constexpr std::string_view kHandbookChapterSuffix = "章: ";
 inline constexpr std::string_view kHandbookUntitledGuide = "手順書 ";
 
+// DOCX, XLSX and PPTX.
+inline constexpr std::string_view kOfficeUntitled = kHtmlUntitled;
+inline constexpr std::string_view kOfficeStepLabel = kMarkdownStepLabel;
+inline constexpr std::string_view kOfficeBranchLabel = kHtmlBranchLabel;
+inline constexpr std::string_view kOfficeCheckbox = "□";
+inline constexpr std::string_view kOfficeCheckboxPrefix = "□ ";
+inline constexpr std::string_view kOfficeAuthorLabel = kHtmlAuthorLabel;
+inline constexpr std::string_view kOfficeUpdatedLabel = kHtmlUpdatedLabel;
+
+// XLSX.
+inline constexpr std::string_view kXlsxSheetName = "操作手順書";
+inline constexpr std::string_view kXlsxCheckHeader = "確認";
+inline constexpr std::string_view kXlsxNumberHeader = "No.";
+inline constexpr std::string_view kXlsxDescriptionHeader = "操作説明";
+inline constexpr std::string_view kXlsxPictureHeader = "画面イメージ";
+
 // Flowchart.
 inline constexpr std::string_view kFlowchartStartPrefix = "開始: ";
 inline constexpr std::string_view kFlowchartUntitled = "手順開始";

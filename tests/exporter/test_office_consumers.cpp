@@ -1,0 +1,42 @@
+// The office documents opened by an office suite: LibreOffice converts each of them to PDF in one
+// run (one start of the suite keeps this quick), and the page counts show what it laid out.
+
+#include <gtest/gtest.h>
+
+#include "exporter/docx_export.hpp"
+#include "office_fixture.hpp"
+#include "picture_fixture.hpp"
+#include "support/mixed_guide.hpp"
+#include "support/temp_folder.hpp"
+
+namespace zv::exporter {
+namespace {
+
+class OfficeConsumers : public test::TempFolderTest {};
+
+int page_count(const std::filesystem::path& pdf) {
+    const auto [status, info] = test::run_tool("pdfinfo '" + pdf.string() + "'");
+    const auto at = info.find("Pages:");
+    if (status != 0 || at == std::string::npos) return -1;
+    return std::stoi(info.substr(at + 6));
+}
+
+std::string pdf_text(const std::filesystem::path& pdf) {
+    return test::run_tool("pdftotext '" + pdf.string() + "' -").second;
+}
+
+TEST_F(OfficeConsumers, LibreOfficeConvertsEachDocumentToPdf) {
+    const auto guide = fixtures::make_mixed_guide();
+    const auto pictures = pictures_for(fixtures::mixed_guide_image_files());
+    ASSERT_TRUE(export_docx(guide, pictures, (dir_ / "guide.docx").string(), true));
+
+    const auto [status, output] = test::run_tool(
+        "cd '" + dir_.string() + "' && soffice -env:UserInstallation=file://" + (dir_ / "profile").string() +
+        " --headless --norestore --convert-to pdf --outdir pdf guide.docx");
+    ASSERT_EQ(status, 0) << output;
+    EXPECT_EQ(page_count(dir_ / "pdf" / "guide.pdf"), 1) << output;
+    EXPECT_NE(pdf_text(dir_ / "pdf" / "guide.pdf").find("□ ステップ 2: 閉じます"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace zv::exporter
