@@ -1,0 +1,138 @@
+// Edits the open guide: the item list at the left, the editing pane of the shown item, the header's
+// guide-wide actions and the cover and revision dialogs. It never stores anything itself: each change is
+// a new document handed to onUpdateDocument.
+import { useMemo, useState } from "react";
+import type { BadgeNumberingMode } from "../annotationGeometry";
+import { backend } from "../backend";
+import { canRedo, canUndo, numberSteps, type UndoHistory } from "../history";
+import type { GuideDocument, RevisionSummary } from "../types";
+import { CoverInfoDialog } from "./CoverInfoDialog";
+import { EditorHeader } from "./EditorHeader";
+import { EditPane } from "./EditPane";
+import * as edits from "./guideEdits";
+import { ItemPane } from "./ItemPane";
+import { RevisionHistoryDialog } from "./RevisionHistoryDialog";
+import { useHistoryKeys } from "./useHistoryKeys";
+
+export interface GuideEditorScreenProps {
+  history: UndoHistory;
+  onUpdateDocument: (document: GuideDocument) => void;
+  onUndo: () => void;
+  onRedo: () => void;
+  onBackToLibrary: () => void;
+  onRetakeStep: (stepId: string, captureId: string) => Promise<void>;
+  onSingleShot: () => void;
+  onScrollCapture: () => void;
+  onAddSteps?: () => void;
+  onRestoreRevision: (revisionId: string) => Promise<void>;
+  onShowFlowchart?: () => void;
+  onReviewTextInputs?: () => void;
+  onOpenPrivacyCheck: () => void;
+}
+
+export function GuideEditorScreen(props: GuideEditorScreenProps) {
+  const { history, onUpdateDocument } = props;
+  const document = history.present;
+  const { items, sourceLanguage: language } = document;
+
+  const [selectedId, setSelectedId] = useState<string | undefined>(() => items[0]?.id);
+  const [captureIndex, setCaptureIndex] = useState(0);
+  const [badgeMode, setBadgeMode] = useState<BadgeNumberingMode>("per_step");
+  const [coverOpen, setCoverOpen] = useState(false);
+  const [tagInput, setTagInput] = useState("");
+  const [qrPreview, setQrPreview] = useState<string>();
+  const [revisions, setRevisions] = useState<RevisionSummary[]>();
+  const labels = useMemo(() => numberSteps(items), [items]);
+
+  useHistoryKeys(props.onUndo, props.onRedo);
+
+  // The shown item falls back to the first one when the selection has gone (after an undo, say).
+  const shown = items.find((item) => item.id === selectedId) ?? items[0];
+
+  const update = (next: GuideDocument) => {
+    if (next !== document) onUpdateDocument(next);
+  };
+  const edit = (change: (d: GuideDocument) => GuideDocument) => update(change(document));
+  const editAndSelect = (result: edits.EditResult) => {
+    update(result.document);
+    setSelectedId(result.select);
+  };
+  const openRevisions = () => {
+    backend.listGuideRevisions(document.guideId).then(setRevisions, () => undefined);
+  };
+  const retake = (stepId: string, captureId: string) => {
+    props.onRetakeStep(stepId, captureId).catch(() => undefined);
+  };
+
+  return (
+    <div className="flex h-screen flex-col">
+      <EditorHeader
+        title={edits.guideTitle(document)}
+        canUndo={canUndo(history)}
+        canRedo={canRedo(history)}
+        onTitleChange={(text) => edit((d) => edits.setGuideTitle(d, text))}
+        onBackToLibrary={props.onBackToLibrary}
+        onUndo={props.onUndo}
+        onRedo={props.onRedo}
+        onOpenCover={() => setCoverOpen(true)}
+        onUnifyFrames={() => edit(edits.unifyFrameColors)}
+        onOpenRevisions={openRevisions}
+        onScrollCapture={props.onScrollCapture}
+        onSingleShot={props.onSingleShot}
+        onPrint={() => window.print()}
+        onShowFlowchart={props.onShowFlowchart}
+        onReviewTextInputs={props.onReviewTextInputs}
+        onOpenPrivacyCheck={props.onOpenPrivacyCheck}
+      />
+      <div className="grid min-h-0 flex-1 grid-rows-[max(160px,36vh)_minmax(0,1fr)] lg:grid-cols-[1fr_2fr] lg:grid-rows-1">
+        <ItemPane
+          items={items}
+          language={language}
+          labels={labels}
+          shownId={shown?.id}
+          onSelect={(id) => {
+            setSelectedId(id);
+            setCaptureIndex(0);
+          }}
+          onAddSteps={props.onAddSteps}
+          onNewItem={(kind) => editAndSelect(edits.insertNewItem(document, kind, selectedId))}
+          onMove={(index, delta) => edit((d) => edits.moveItem(d, index, delta))}
+          onDuplicate={(index) => editAndSelect(edits.duplicateItem(document, index))}
+          onDelete={(index) => editAndSelect(edits.deleteItem(document, index))}
+          onAddSubStep={(stepId) => edit((d) => edits.addSubStep(d, stepId))}
+          onMergeNext={(index) => edit((d) => edits.mergeWithNext(d, index))}
+          onSplit={(index) => edit((d) => edits.splitStep(d, index))}
+        />
+        <EditPane
+          item={shown}
+          language={language}
+          labels={labels}
+          captureIndex={captureIndex}
+          badges={{
+            items,
+            mode: badgeMode,
+            onChangeMode: setBadgeMode,
+            onRenumber: () => edit((d) => edits.renumberGuideBadges(d, badgeMode)),
+          }}
+          onEdit={edit}
+          onSelectCapture={setCaptureIndex}
+          onRetake={retake}
+        />
+      </div>
+      {coverOpen && (
+        <CoverInfoDialog
+          document={document}
+          tagInput={tagInput}
+          qrPreview={qrPreview}
+          onTagInputChange={setTagInput}
+          onQrPreview={setQrPreview}
+          onUpdateDocument={update}
+          onClose={() => setCoverOpen(false)}
+        />
+      )}
+      {revisions && (
+        <RevisionHistoryDialog revisions={revisions} onRestore={props.onRestoreRevision} onClose={() => setRevisions(undefined)} />
+      )}
+    </div>
+  );
+}

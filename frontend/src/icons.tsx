@@ -1,0 +1,47 @@
+// Small line icons drawn in the current text colour; each is named by what it shows. Decorative only:
+// the button around an icon carries the accessible name.
+import type { ReactNode } from "react";
+
+function Icon({ children }: { children: ReactNode }) {
+  return (
+    <svg
+      aria-hidden="true"
+      viewBox="0 0 24 24"
+      width="16"
+      height="16"
+      fill="none"
+      stroke="currentColor"
+      strokeWidth="2"
+      strokeLinecap="round"
+      strokeLinejoin="round"
+      className="shrink-0"
+    >
+      {children}
+    </svg>
+  );
+}
+
+const icon = (children: ReactNode) => () => <Icon>{children}</Icon>;
+
+export const ArrowLeftIcon = icon(<path d="M19 12H5M12 19l-7-7 7-7" />);
+export const ArrowUpIcon = icon(<path d="M12 19V5M5 12l7-7 7 7" />);
+export const ArrowDownIcon = icon(<path d="M12 5v14M19 12l-7 7-7-7" />);
+export const UndoIcon = icon(<path d="M9 14L4 9l5-5M4 9h11a5 5 0 010 10h-3" />);
+export const RedoIcon = icon(<path d="M15 14l5-5-5-5M20 9H9a5 5 0 000 10h3" />);
+export const DocumentIcon = icon(<path d="M14 3H6v18h12V7zM14 3v4h4M9 13h6M9 17h6" />);
+export const PaintbrushIcon = icon(<path d="M18 3l3 3-9 9-3-3zM9 12c-3 0-4 2-4 4s-1 3-2 3c2 2 8 2 9-3" />);
+export const HistoryIcon = icon(<path d="M3 12a9 9 0 109-9 9 9 0 00-7 3L3 8M3 3v5h5M12 7v5l3 3" />);
+export const ScrollIcon = icon(<path d="M8 3h8v18H8zM12 7v4M10 9l2 2 2-2" />);
+export const CameraIcon = icon(<path d="M3 8h4l2-3h6l2 3h4v11H3zM12 16a3 3 0 100-6 3 3 0 000 6z" />);
+export const PrinterIcon = icon(<path d="M6 9V3h12v6M6 18H4v-7h16v7h-2M6 14h12v7H6z" />);
+export const BranchIcon = icon(<path d="M6 3v12M18 9a3 3 0 10-3-3M6 21a3 3 0 100-6 3 3 0 000 6zM18 9a9 9 0 01-9 9" />);
+export const ShieldCheckIcon = icon(<path d="M12 3l8 3v6c0 5-4 8-8 9-4-1-8-4-8-9V6zM9 12l2 2 4-4" />);
+export const PlusCircleIcon = icon(<path d="M12 21a9 9 0 100-18 9 9 0 000 18zM12 8v8M8 12h8" />);
+export const MessagePlusIcon = icon(<path d="M21 15a2 2 0 01-2 2H7l-4 4V5a2 2 0 012-2h14a2 2 0 012 2zM12 7v6M9 10h6" />);
+export const CopyIcon = icon(<path d="M9 9h11v11H9zM5 15H4V4h11v1" />);
+export const TrashIcon = icon(<path d="M3 6h18M8 6V4h8v2M6 6l1 15h10l1-15" />);
+export const ListPlusIcon = icon(<path d="M3 6h11M3 12h11M3 18h7M18 14v6M15 17h6" />);
+export const CombineIcon = icon(<path d="M4 4h7v7H4zM13 13h7v7h-7zM11 7h4a2 2 0 012 2v4" />);
+export const ScissorsIcon = icon(<path d="M6 9a3 3 0 100-6 3 3 0 000 6zM6 21a3 3 0 100-6 3 3 0 000 6zM20 4L8.1 15.9M14.5 14.5L20 20M8.1 8.1L12 12" />);
+export const RefreshIcon = icon(<path d="M21 12a9 9 0 01-15 6.7L3 16M3 12a9 9 0 0115-6.7L21 8M21 3v5h-5M3 21v-5h5" />);
+export const CrossIcon = icon(<path d="M18 6L6 18M6 6l12 12" />);
