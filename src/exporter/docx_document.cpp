@@ -100,10 +100,12 @@ Result<std::vector<std::uint8_t>, std::string> Document::build_package() && {
     auto body = document_xml(paragraphs_, pictures);
     std::vector<ooxml::Relationship> media;
     for (std::size_t n = 1; n <= pictures.size(); ++n) {
-        media.push_back({ooxml::relationship_id(n), ooxml::kImageRelationship, std::string(kMediaFolder) + media_name(n)});
+        media.push_back(
+            {ooxml::relationship_id(n), ooxml::kImageRelationship, std::string(kMediaFolder) + media_name(n)});
     }
     const std::pair<std::string_view, std::string> parts[] = {
-        {ooxml::kContentTypesPart, ooxml::content_types_part({{"/" + std::string(kDocumentPart), kDocumentContentType}})},
+        {ooxml::kContentTypesPart,
+         ooxml::content_types_part({{"/" + std::string(kDocumentPart), kDocumentContentType}})},
         {ooxml::kPackageRelationshipsPart,
          ooxml::relationships_part(
              {{ooxml::relationship_id(1), ooxml::kOfficeDocumentRelationship, std::string(kDocumentPart)}})},

@@ -32,7 +32,8 @@ private:
     std::string_view language() const { return guide_.source_language; }
 
     void add(const model::SectionItem& section) {
-        document_.add_paragraph(docx::text_paragraph(std::string(text_in(section.title, language())), true, kSectionSize));
+        document_.add_paragraph(
+            docx::text_paragraph(std::string(text_in(section.title, language())), true, kSectionSize));
     }
     void add(const model::CalloutItem& callout) {
         document_.add_paragraph(docx::text_paragraph(office_callout_line(callout, language())));
@@ -56,10 +57,10 @@ private:
         if (!picture) return;
         const double scale = shrink_to_width(picture->width, kMaxPictureWidth);
         docx::Run run;
-        run.content.emplace_back(docx::InlinePicture{
-            .png = std::move(picture->png),
-            .cx = truncate_to_u32(picture->width * scale * docx::kEmuPerPixel),
-            .cy = truncate_to_u32(picture->height * scale * docx::kEmuPerPixel)});
+        run.content.emplace_back(
+            docx::InlinePicture{.png = std::move(picture->png),
+                                .cx = truncate_to_u32(picture->width * scale * docx::kEmuPerPixel),
+                                .cy = truncate_to_u32(picture->height * scale * docx::kEmuPerPixel)});
         document_.add_paragraph(docx::Paragraph{.runs = {std::move(run)}});
     }
 
@@ -82,15 +83,12 @@ Result<std::uint64_t, ExportError> export_docx(const model::GuideDocument& guide
         return unexpected(ExportError::output_failed(std::string(texts::kDocxBuildFailedPrefix) + package.error()));
     }
     if (auto written = file->write_and_close(*package); !written) {
-        return unexpected(ExportError::output_failed(std::string(texts::kDocxBuildFailedPrefix) + written.error().detail));
+        return unexpected(
+            ExportError::output_failed(std::string(texts::kDocxBuildFailedPrefix) + written.error().detail));
     }
     return output_file_size(output_path);
 }
 
-ExportOutcome write_docx_export(const ExportJob& job) {
-    auto size = export_docx(job.guide, job.pictures, job.output_path, job.options.include_checkboxes);
-    if (!size) return unexpected(std::move(size).error());
-    return model::ExportResult{job.output_path, *size};
-}
+ExportOutcome write_docx_export(const ExportJob& job) { return run_office_writer(export_docx, job); }
 
 }  // namespace zv::exporter

@@ -10,6 +10,7 @@
 #include "exporter/json_folder.hpp"
 #include "exporter/markdown.hpp"
 #include "exporter/xliff_export.hpp"
+#include "exporter/xlsx_export.hpp"
 
 namespace zv::exporter {
 namespace {
@@ -23,7 +24,7 @@ struct FormatEntry {
 constexpr std::array<FormatEntry, 16> kFormatWriters = {{
     {kPdfFormat, nullptr},
     {kDocxFormat, write_docx_export},
-    {"xlsx", nullptr},
+    {"xlsx", write_xlsx_export},
     {"pptx", nullptr},
     {"gif", nullptr},
     {kHtmlFormat, write_html_export},

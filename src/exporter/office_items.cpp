@@ -34,4 +34,10 @@ double shrink_to_width(std::uint32_t width, double max_width) {
     return std::min(1.0, max_width / static_cast<double>(std::max<std::uint32_t>(width, 1)));
 }
 
+ExportOutcome run_office_writer(OfficeWriter write, const ExportJob& job) {
+    auto size = write(job.guide, job.pictures, job.output_path, job.options.include_checkboxes);
+    if (!size) return unexpected(std::move(size).error());
+    return model::ExportResult{job.output_path, *size};
+}
+
 }  // namespace zv::exporter

@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "exporter/format_dispatch.hpp"
 #include "model/guide.hpp"
 #include "model/guide_item.hpp"
 
@@ -27,5 +28,13 @@ std::string office_branch_line(const model::BranchItem& branch, std::string_view
 
 // The scale that brings a picture `width` pixels wide down to at most `max_width`; never above 1.
 double shrink_to_width(std::uint32_t width, double max_width);
+
+// A writer of an office document: guide, picture map, output path and the check-box switch in; the
+// size of the written file out.
+using OfficeWriter = Result<std::uint64_t, ExportError> (*)(const model::GuideDocument&, const PictureMap&,
+                                                            const std::string&, bool);
+
+// Runs `write` for an export and reports the output path with the size.
+ExportOutcome run_office_writer(OfficeWriter write, const ExportJob& job);
 
 }  // namespace zv::exporter

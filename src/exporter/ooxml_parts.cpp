@@ -12,9 +12,10 @@ constexpr std::string_view kPackageRelationshipsNamespace =
 std::string content_types_part(const std::vector<ContentTypeOverride>& overrides) {
     std::string xml(kXmlDeclaration);
     xml.append("<Types xmlns=\"").append(kContentTypesNamespace).append("\">");
-    for (const auto& [extension, type] : {std::pair<std::string_view, std::string_view>{"rels", kRelationshipsContentType},
-                                          {"xml", kXmlContentType},
-                                          {"png", kPngContentType}}) {
+    for (const auto& [extension, type] :
+         {std::pair<std::string_view, std::string_view>{"rels", kRelationshipsContentType},
+          {"xml", kXmlContentType},
+          {"png", kPngContentType}}) {
         xml.append("<Default Extension=\"").append(extension).append("\" ContentType=\"").append(type).append("\"/>");
     }
     for (const auto& [part, type] : overrides) {

@@ -14,7 +14,8 @@ inline constexpr std::string_view kXmlDeclaration = R"(<?xml version="1.0" encod
 inline constexpr std::string_view kContentTypesPart = "[Content_Types].xml";
 inline constexpr std::string_view kPackageRelationshipsPart = "_rels/.rels";
 
-inline constexpr std::string_view kRelationshipsNamespace = "http://schemas.openxmlformats.org/officeDocument/2006/relationships";
+inline constexpr std::string_view kRelationshipsNamespace =
+    "http://schemas.openxmlformats.org/officeDocument/2006/relationships";
 inline constexpr std::string_view kDrawingNamespace = "http://schemas.openxmlformats.org/drawingml/2006/main";
 inline constexpr std::string_view kPictureNamespace = "http://schemas.openxmlformats.org/drawingml/2006/picture";
 
@@ -23,7 +24,8 @@ inline constexpr std::string_view kOfficeDocumentRelationship =
 inline constexpr std::string_view kImageRelationship =
     "http://schemas.openxmlformats.org/officeDocument/2006/relationships/image";
 
-inline constexpr std::string_view kRelationshipsContentType = "application/vnd.openxmlformats-package.relationships+xml";
+inline constexpr std::string_view kRelationshipsContentType =
+    "application/vnd.openxmlformats-package.relationships+xml";
 inline constexpr std::string_view kXmlContentType = "application/xml";
 inline constexpr std::string_view kPngContentType = "image/png";
 

@@ -1,14 +1,10 @@
-#include <regex>
-
 #include <gtest/gtest.h>
 
+#include <regex>
+
 #include "exporter/docx_export.hpp"
-#include "exporter/export_runner.hpp"
 #include "exporter/handbook.hpp"
 #include "office_fixture.hpp"
-#include "picture_fixture.hpp"
-#include "support/mixed_guide.hpp"
-#include "support/temp_folder.hpp"
 
 namespace zv::exporter {
 namespace {
@@ -29,15 +25,6 @@ for p in d.paragraphs:
 for s in d.inline_shapes:
     print('picture %d x %d' % (s.width, s.height))
 )";
-
-std::vector<std::string> lines_of(const std::string& text) {
-    std::vector<std::string> lines;
-    std::size_t start = 0;
-    for (std::size_t end; (end = text.find('\n', start)) != std::string::npos; start = end + 1) {
-        lines.push_back(text.substr(start, end - start));
-    }
-    return lines;
-}
 
 // The text of each paragraph of the document part, in order.
 std::vector<std::string> paragraph_texts(const std::filesystem::path& docx) {
@@ -63,34 +50,11 @@ std::vector<std::string> picture_extents(const std::filesystem::path& docx) {
     return extents;
 }
 
-class DocxExport : public test::TempFolderTest {
-protected:
-    std::filesystem::path write(bool include_checkboxes = false) {
-        const auto path = dir_ / "guide.docx";
-        const auto size = export_docx(guide, pictures, path.string(), include_checkboxes);
-        if (!size) {
-            ADD_FAILURE() << message(size.error());
-        } else {
-            EXPECT_EQ(*size, std::filesystem::file_size(path));
-        }
-        return path;
-    }
-
-    model::GuideDocument guide = fixtures::make_mixed_guide();
-    PictureMap pictures = pictures_for(fixtures::mixed_guide_image_files());
-};
+using DocxExport = OfficeExportTest;
 
 TEST_F(DocxExport, MixedGuideReadByPythonDocx) {
-    model::ExportOptions options;
-    options.include_checkboxes = true;
-    const auto path = dir_ / "out" / "guide.docx";
-    const auto result = run_export(guide, pictures, "docx", path.string(), options, "t",
-                                   PrivacyTokenEntry{"t", guide.guide_id, 0}, 0);
-    ASSERT_TRUE(result) << message(result.error());
-    EXPECT_EQ(result->output_path, path.string());
-    EXPECT_EQ(result->file_size_bytes, std::filesystem::file_size(path));
-
-    const auto [status, output] = run_python(dir_, kReadDocx, path);
+    const auto path = export_with_checkboxes("docx");
+    const auto [status, output] = run_python(dir_, kReadDocx, {path});
     ASSERT_EQ(status, 0) << output;
     EXPECT_EQ(lines_of(output), (std::vector<std::string>{
                                     "経費精算の手順|BC|36/36",
@@ -121,7 +85,9 @@ TEST_F(DocxExport, HeadingsAndTextsFollowLanguageAndCaptionSettings) {
         std::vector<std::string> paragraphs;
     };
     const std::vector<Case> cases = {
-        {"standard caption off", [](model::GuideDocument&) {}, true,
+        {"standard caption off",
+         [](model::GuideDocument&) {},
+         true,
          {"経費精算の手順", "準備", "ステップ 1", "", "", "[warning] 保存を忘れずに", "条件分岐: 結果による分岐",
           "ステップ 2", ""}},
         {"no texts in the source language",
@@ -129,20 +95,23 @@ TEST_F(DocxExport, HeadingsAndTextsFollowLanguageAndCaptionSettings) {
              g.source_language = "en-US";
              g.metadata.title.erase("en-US");
          },
-         false, {"経費精算の手順", "", "ステップ 1", "", "", "[warning] ", "条件分岐: ", "ステップ 2", ""}},
+         false,
+         {"経費精算の手順", "", "ステップ 1", "", "", "[warning] ", "条件分岐: ", "ステップ 2", ""}},
         {"no items", [](model::GuideDocument& g) { g.items.clear(); }, false, {"経費精算の手順"}},
         {"untitled, sentence with line feed and control character",
          [](model::GuideDocument& g) {
              g.metadata.title.clear();
-             g.items = {model::GuideItem{model::StepItem{.text = {{"ja-JP", {.instruction = "一行目\n二行目\x01 & <終>"}}}}}};
+             g.items = {
+                 model::GuideItem{model::StepItem{.text = {{"ja-JP", {.instruction = "一行目\n二行目\x01 & <終>"}}}}}};
          },
-         false, {"操作手順書", "ステップ 1: 一行目二行目 &amp; &lt;終&gt;"}},
+         false,
+         {"操作手順書", "ステップ 1: 一行目二行目 &amp; &lt;終&gt;"}},
     };
     for (const auto& c : cases) {
         guide = fixtures::make_mixed_guide();
         c.change(guide);
         const ExportStateScope state(std::nullopt, c.sentences_off);
-        const auto path = write();
+        const auto path = write(export_docx, "guide.docx");
         EXPECT_EQ(paragraph_texts(path), c.paragraphs) << c.name;
         EXPECT_EQ(xml_part_problems(path, dir_ / "parts"), "") << c.name;
     }
@@ -153,13 +122,14 @@ TEST_F(DocxExport, PicturesShrinkToFiveHundredFortyPixelsAndNeverGrow) {
         .captures = {model::CaptureItem{.id = "wide", .image_file = "wide.png", .width = 1920, .height = 1080},
                      model::CaptureItem{.id = "small", .image_file = "small.png", .width = 400, .height = 300}}}}};
     pictures = {{"wide.png", png_of_size(1920, 1080)}, {"small.png", png_of_size(400, 300)}};
-    EXPECT_EQ(picture_extents(write()), (std::vector<std::string>{"5143500x2893218", "3810000x2857500"}));
+    EXPECT_EQ(picture_extents(write(export_docx, "guide.docx")),
+              (std::vector<std::string>{"5143500x2893218", "3810000x2857500"}));
 }
 
 TEST_F(DocxExport, MissingOrBrokenPicturesAreLeftOutQuietly) {
     pictures["images/cap-1a.png"] = {1, 2, 3};
     pictures.erase("images/cap-last.png");
-    const auto path = write();
+    const auto path = write(export_docx, "guide.docx");
     EXPECT_EQ(picture_extents(path).size(), 1u);
     EXPECT_EQ(zip_entry_names(path).back(), "word/media/image1.png");
 }
@@ -171,8 +141,13 @@ TEST_F(DocxExport, AnOutputThatCannotBeCreatedFailsWithTheSystemText) {
 }
 
 TEST_F(DocxExport, HandbookDocumentIsTheMergedGuide) {
-    const model::HandbookDocument handbook{.handbook_id = "hb-1", .title = "社内手順集", .description = "",
-                                           .author = "", .brand_color = "", .guide_ids = {}, .created_at = "",
+    const model::HandbookDocument handbook{.handbook_id = "hb-1",
+                                           .title = "社内手順集",
+                                           .description = "",
+                                           .author = "",
+                                           .brand_color = "",
+                                           .guide_ids = {},
+                                           .created_at = "",
                                            .updated_at = ""};
     const auto path = (dir_ / "book" / "hb.docx").string();
     const auto result = export_handbook_document(handbook, {guide, guide}, pictures, "docx", path, true, "t",

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "exporter/docx_export.hpp"
+#include "exporter/xlsx_export.hpp"
 #include "office_fixture.hpp"
 #include "picture_fixture.hpp"
 #include "support/mixed_guide.hpp"
@@ -28,14 +29,18 @@ std::string pdf_text(const std::filesystem::path& pdf) {
 TEST_F(OfficeConsumers, LibreOfficeConvertsEachDocumentToPdf) {
     const auto guide = fixtures::make_mixed_guide();
     const auto pictures = pictures_for(fixtures::mixed_guide_image_files());
-    ASSERT_TRUE(export_docx(guide, pictures, (dir_ / "guide.docx").string(), true));
+    ASSERT_TRUE(export_docx(guide, pictures, (dir_ / "document.docx").string(), true));
+    ASSERT_TRUE(export_xlsx(guide, pictures, (dir_ / "workbook.xlsx").string(), true));
 
     const auto [status, output] = test::run_tool(
         "cd '" + dir_.string() + "' && soffice -env:UserInstallation=file://" + (dir_ / "profile").string() +
-        " --headless --norestore --convert-to pdf --outdir pdf guide.docx");
+        " --headless --norestore --convert-to pdf --outdir pdf document.docx workbook.xlsx");
     ASSERT_EQ(status, 0) << output;
-    EXPECT_EQ(page_count(dir_ / "pdf" / "guide.pdf"), 1) << output;
-    EXPECT_NE(pdf_text(dir_ / "pdf" / "guide.pdf").find("□ ステップ 2: 閉じます"), std::string::npos);
+    EXPECT_EQ(page_count(dir_ / "pdf" / "document.pdf"), 1) << output;
+    EXPECT_NE(pdf_text(dir_ / "pdf" / "document.pdf").find("□ ステップ 2: 閉じます"), std::string::npos);
+    // The sheet is wider than a portrait page: the picture column is printed on a second page.
+    EXPECT_EQ(page_count(dir_ / "pdf" / "workbook.pdf"), 2) << output;
+    EXPECT_NE(pdf_text(dir_ / "pdf" / "workbook.pdf").find("画面イメージ"), std::string::npos);
 }
 
 }  // namespace
