@@ -74,3 +74,15 @@ export function press(target: EventTarget, key: string, modifiers: KeyboardEvent
   act(() => target.dispatchEvent(event));
   return event;
 }
+
+/** Waits, inside act, until `read` gives a value other than null or undefined (network answers
+ *  included), and returns it; fails after `timeoutMs`. */
+export async function waitFor<T>(read: () => T | null | undefined, timeoutMs = 10_000): Promise<T> {
+  const until = Date.now() + timeoutMs;
+  for (;;) {
+    await act(() => new Promise<void>((resolve) => setTimeout(resolve, 10)));
+    const value = read();
+    if (value !== null && value !== undefined) return value;
+    if (Date.now() > until) throw new Error("waited in vain");
+  }
+}

@@ -1,0 +1,147 @@
+// @vitest-environment jsdom
+// The guide editor and its dialogs, rendered in jsdom, against the real back end of the web test host:
+// what the editor stores is read back by the back end's own reader.
+import { connectBridge } from "./nodeBridge";
+import { execFileSync } from "node:child_process";
+import { writeFileSync } from "node:fs";
+import { join } from "node:path";
+import { useState } from "react";
+import { afterAll, afterEach, beforeAll, describe, expect, it } from "vitest";
+import { backend } from "../src/backend";
+import { GuideEditorScreen } from "../src/editor/GuideEditorScreen";
+import { createHistory, pushHistory, undoHistory } from "../src/history";
+import type { GuideDocument, StepItem } from "../src/types";
+import { button, buttons, cleanup, click, dialog, field, press, render, type, waitFor } from "../tests/unit/dom";
+import { capture, LANG, step } from "../tests/unit/guideFixture";
+import { HostProfile, WebTestHost } from "./harness";
+
+let profile: HostProfile;
+let host: WebTestHost;
+
+beforeAll(async () => {
+  profile = new HostProfile();
+  host = await WebTestHost.start(profile);
+  connectBridge(host.origin);
+  await host.call("complete_initial_setup");
+});
+afterEach(cleanup);
+afterAll(async () => {
+  await host?.stop();
+  profile?.remove();
+});
+
+// The application root's part: each update is pushed and saved without waiting; a restored revision is
+// pushed as the back end returns it.
+let lastUpdate: GuideDocument | undefined;
+
+function Root({ initial }: { initial: GuideDocument }) {
+  const [history, setHistory] = useState(() => createHistory(initial));
+  const push = (d: GuideDocument) => setHistory((h) => pushHistory(h, d));
+  const noop = () => {};
+  return (
+    <GuideEditorScreen
+      history={history}
+      onUpdateDocument={(d) => {
+        lastUpdate = d;
+        push(d);
+        void backend.saveGuide(d);
+      }}
+      onUndo={() => setHistory(undoHistory)}
+      onRedo={noop}
+      onBackToLibrary={noop}
+      onRetakeStep={async () => {}}
+      onSingleShot={noop}
+      onScrollCapture={noop}
+      onRestoreRevision={async (id) => push(await backend.restoreGuideRevision(initial.guideId, id))}
+      onOpenPrivacyCheck={noop}
+    />
+  );
+}
+
+/** A stored guide with two steps, opened in the editor as the root opens one. */
+async function openStoredGuide(): Promise<string> {
+  const created = await backend.createGuide({ title: "VPN 接続", mode: "how_to", language: LANG });
+  const items = [
+    step("step-a", { text: { [LANG]: { instruction: "設定を開く", edited: false } }, captures: [capture("cap-a")] }),
+    step("step-b", { text: { [LANG]: { instruction: "保存する", edited: false } } }),
+  ];
+  await backend.saveGuide({ ...created, items });
+  render(<Root initial={await backend.getGuide(created.guideId)} />);
+  return created.guideId;
+}
+
+/** The guide as stored, once every save sent so far has been answered. */
+const stored = (guideId: string) => backend.getGuide(guideId);
+const instructionOf = (d: GuideDocument, index: number) => (d.items[index] as StepItem).text[LANG].instruction;
+
+describe("guide editor against the real back end", () => {
+  it("stores each edit; an undo stores nothing, and the next edit stores the undone state's successor", async () => {
+    const guideId = await openStoredGuide();
+    type(field("ステップ 1 の説明文"), "VPN 設定を開く");
+    expect(instructionOf(await stored(guideId), 0)).toBe("VPN 設定を開く");
+
+    press(window, "z", { ctrlKey: true });
+    expect(field("ステップ 1 の説明文").value).toBe("設定を開く");
+    expect(instructionOf(await stored(guideId), 0)).toBe("VPN 設定を開く");
+
+    type(field("期待される結果（QA用・任意）"), "設定画面が開く");
+    const after = await stored(guideId);
+    expect(instructionOf(after, 0)).toBe("設定を開く");
+    expect((after.items[0] as StepItem).expectedResult).toEqual({ [LANG]: "設定画面が開く" });
+  });
+
+  it("every item the editor makes is read back unchanged by the back end", async () => {
+    const guideId = await openStoredGuide();
+    click(button("小ステップ追加"));
+    type(field("1.1"), "補足");
+    click(button("条件分岐"));
+    type(document.querySelectorAll<HTMLInputElement>("main input")[1], "失敗時");
+    click(buttons("複製")[0]);
+    click(button("メモ"));
+    click(buttons("上へ移動")[2]);
+    click(buttons("削除")[1]);
+    const held = await stored(guideId);
+    expect(lastUpdate!.items.map((i) => i.type)).toEqual(["step", "step", "branch", "step"]);
+    expect(held.items).toEqual(lastUpdate!.items);
+    expect(held.metadata.title).toEqual(lastUpdate!.metadata.title);
+  });
+
+  it("restores a revision: the editor shows it, the dialog closes, and the next list has one more row", async () => {
+    const guideId = await openStoredGuide();
+    type(field("ステップ 1 の説明文"), "一回目");
+    type(field("ステップ 1 の説明文"), "二回目");
+    await stored(guideId);
+
+    click(button("履歴復元"));
+    const rows = () => dialog("編集履歴の復元")?.querySelectorAll("li").length;
+    const before = await waitFor(rows);
+    expect(before).toBeGreaterThanOrEqual(3);
+    // The rows come newest first: the second row is the state before the last edit.
+    click(buttons("この版に戻す")[0]);
+    await waitFor(() => dialog("編集履歴の復元") === null || null);
+    expect(field("ステップ 1 の説明文").value).toBe("一回目");
+    expect(instructionOf(await stored(guideId), 0)).toBe("一回目");
+
+    click(button("履歴復元"));
+    expect(await waitFor(rows)).toBe(before + 1);
+    click(button("閉じる"));
+    click(button("戻す"));
+    expect(field("ステップ 1 の説明文").value).toBe("二回目");
+  });
+
+  it("previews a QR code that decodes to the cover's text", async () => {
+    await openStoredGuide();
+    click(button("表紙・タグ・QA情報"));
+    const text = "https://intranet.example.local/manuals/vpn?id=42";
+    type(field("表紙に載せるオフラインQRコードの文字・社内URL（任意）"), text);
+    click(button("QR確認"));
+    // The preview is the one drawing in the dialog that is not an icon.
+    const preview = () => dialog("表紙とQA情報の設定")!.querySelector("svg:not([aria-hidden])");
+    await waitFor(preview);
+    const svgFile = join(profile.root, "qr.svg");
+    const pngFile = join(profile.root, "qr.png");
+    writeFileSync(svgFile, preview()!.outerHTML);
+    execFileSync("rsvg-convert", ["--width", "400", "--background-color", "white", "-o", pngFile, svgFile]);
+    expect(execFileSync("zbarimg", ["--quiet", "--raw", pngFile], { encoding: "utf8", stdio: ["ignore", "pipe", "ignore"] }).trim()).toBe(text);
+  });
+});
