@@ -9,6 +9,7 @@
 #include "exporter/image_set.hpp"
 #include "exporter/json_folder.hpp"
 #include "exporter/markdown.hpp"
+#include "exporter/scorm_export.hpp"
 #include "exporter/xliff_export.hpp"
 #include "exporter/xlsx_export.hpp"
 
@@ -32,8 +33,8 @@ constexpr std::array<FormatEntry, 16> kFormatWriters = {{
     {"html_demo", write_demo_html_export},
     {kSharedPackageFormat, nullptr},
     {"problem_report_zip", nullptr},
-    {"scorm_1_2", nullptr},
-    {"scorm_2004", nullptr},
+    {"scorm_1_2", write_scorm_export<ScormVersion::Scorm12>},
+    {"scorm_2004", write_scorm_export<ScormVersion::Scorm2004>},
     {kXliffFormat, write_xliff_export},
     {"png", write_png_set},
     {"jpeg", write_jpeg_set},

@@ -3,9 +3,9 @@
 
 #include <gtest/gtest.h>
 
-#include "capture/captured_image.hpp"
 #include "exporter/demo_html.hpp"
 #include "exporter/format_dispatch.hpp"
+#include "demo_fixture.hpp"
 #include "support/external_tool.hpp"
 #include "support/fake_text_drawing.hpp"
 #include "support/temp_folder.hpp"
@@ -15,34 +15,10 @@ namespace {
 
 using model::AnnotationItem;
 using model::CaptureItem;
-
-std::vector<std::uint8_t> png_of_size(std::uint32_t width, std::uint32_t height) {
-    capture::RgbaImage image{width, height, std::vector<std::uint8_t>(std::size_t{width} * height * 4, 90)};
-    return capture::encode_rgba_png(image).value();
-}
-
-CaptureItem capture_of(std::string id, std::uint32_t width, std::uint32_t height) {
-    return CaptureItem{.id = id, .image_file = "images/" + id + ".png", .width = width, .height = height};
-}
+using namespace demo_fixture;
 
 AnnotationItem annotation(std::string kind, model::AnnotationGeometry geometry) {
     return AnnotationItem{.id = "ann", .kind = std::move(kind), .source = "manual", .geometry = geometry};
-}
-
-model::GuideItem step_item(std::string text, std::vector<CaptureItem> captures,
-                           std::optional<model::Point> click = std::nullopt) {
-    return model::GuideItem{{model::StepItem{.id = "step-" + text,
-                                             .action = {.type = "left_click", .point = click},
-                                             .text = {{"ja-JP", {.instruction = std::move(text)}}},
-                                             .captures = std::move(captures)}}};
-}
-
-model::GuideDocument guide_of(std::vector<model::GuideItem> items) {
-    model::GuideDocument guide;
-    guide.guide_id = "guide-demo";
-    guide.metadata.title = {{"ja-JP", "申請デモ"}};
-    guide.items = std::move(items);
-    return guide;
 }
 
 struct HotspotCase {

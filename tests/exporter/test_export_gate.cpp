@@ -83,10 +83,10 @@ TEST_F(ExportGate, ChecksTheTokenBeforeTouchingTheDisk) {
     EXPECT_FALSE(std::filesystem::exists(dir_ / "new"));
 }
 
-TEST_F(ExportGate, CreatesTheParentFolderThenRefusesAFormatWithoutWriter) {
-    const auto refused = run("scorm_1_2", (dir_ / "a" / "b" / "out.scorm_1_2").string());
+TEST_F(ExportGate, CreatesTheParentFolderThenRefusesAnUnknownFormat) {
+    const auto refused = run("epub", (dir_ / "a" / "b" / "out.epub").string());
     ASSERT_FALSE(refused);
-    EXPECT_EQ(refused.error(), ExportError::unsupported_format("scorm_1_2"));
+    EXPECT_EQ(refused.error(), ExportError::unsupported_format("epub"));
     EXPECT_TRUE(std::filesystem::is_directory(dir_ / "a" / "b"));
 }
 

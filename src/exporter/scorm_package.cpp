@@ -1,0 +1,90 @@
+#include "exporter/scorm_package.hpp"
+
+#include <filesystem>
+#include <system_error>
+
+#include "exporter/demo_html.hpp"
+#include "exporter/guide_texts.hpp"
+#include "exporter/markup_text.hpp"
+#include "exporter/output_files.hpp"
+#include "exporter/scorm_texts.hpp"
+#include "util/zip_writer.hpp"
+
+namespace zv::exporter {
+namespace {
+
+// What the two versions' manifests differ in.
+struct ManifestForm {
+    std::string_view namespaces;
+    std::string_view schema_version;
+    std::string_view item_attributes;
+    std::string_view scorm_type_attribute;
+};
+
+ManifestForm manifest_form(ScormVersion version) {
+    if (version == ScormVersion::Scorm12) {
+        return {scorm::kNamespaces12, scorm::kSchemaVersion12, scorm::kItemVisible12, scorm::kScormTypeAttribute12};
+    }
+    return {scorm::kNamespaces2004, scorm::kSchemaVersion2004, {}, scorm::kScormTypeAttribute2004};
+}
+
+Result<std::vector<std::uint8_t>, std::string> zip_package(std::string_view manifest, std::string_view page) {
+    auto zip = util::ZipWriter::create();
+    if (!zip) return unexpected(std::move(zip).error());
+    if (auto added = zip->add(scorm::kManifestEntry, manifest); !added) return unexpected(std::move(added).error());
+    if (auto added = zip->add(scorm::kPageEntry, page); !added) return unexpected(std::move(added).error());
+    return zip->finish();
+}
+
+}  // namespace
+
+std::string build_scorm_manifest(std::string_view title, std::string_view guide_id, ScormVersion version) {
+    const auto form = manifest_form(version);
+    const auto id = escape_xml(guide_id);
+    const auto escaped_title = escape_xml(title);
+    std::string xml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
+    xml.append("<manifest identifier=\"ZENTROVALE-").append(id).append("\" version=\"1.0\"\n");
+    xml.append(form.namespaces);
+    xml.append("  <metadata>\n    <schema>ADL SCORM</schema>\n    <schemaversion>")
+        .append(form.schema_version)
+        .append("</schemaversion>\n  </metadata>\n");
+    xml.append("  <organizations default=\"ORG-").append(id).append("\">\n");
+    xml.append("    <organization identifier=\"ORG-").append(id).append("\">\n");
+    xml.append("      <title>").append(escaped_title).append("</title>\n");
+    xml.append("      <item identifier=\"ITEM-").append(id).append("\" identifierref=\"RES-").append(id).append("\"");
+    xml.append(form.item_attributes).append(">\n");
+    xml.append("        <title>").append(escaped_title).append("</title>\n");
+    xml.append("      </item>\n    </organization>\n  </organizations>\n");
+    xml.append("  <resources>\n    <resource identifier=\"RES-").append(id).append("\" type=\"webcontent\" ");
+    xml.append(form.scorm_type_attribute).append("=\"sco\" href=\"").append(scorm::kPageEntry).append("\">\n");
+    xml.append("      <file href=\"").append(scorm::kPageEntry).append("\"/>\n");
+    xml.append("    </resource>\n  </resources>\n</manifest>\n");
+    return xml;
+}
+
+std::string render_scorm_page(const model::GuideDocument& guide, const PictureMap& pictures, ScormVersion version,
+                              bool practice) {
+    auto page = render_demo_html(guide, pictures);
+    std::string script(scorm::kScriptStart);
+    script.append(version == ScormVersion::Scorm12 ? scorm::kScriptVersion12 : scorm::kScriptVersion2004);
+    script.append(scorm::kScriptAfterVersion).append(practice ? "true" : "false").append(scorm::kScriptEnd);
+    if (const auto at = page.find(scorm::kBodyEnd); at != std::string::npos) {
+        page.replace(at, scorm::kBodyEnd.size(), script);
+    }
+    return page;
+}
+
+Result<std::uint64_t, ExportError> export_scorm_package(const model::GuideDocument& guide, const PictureMap& pictures,
+                                                       const std::string& output_path, ScormVersion version,
+                                                       bool practice) {
+    const auto title = title_in(guide.metadata.title, guide.source_language, scorm::kUntitledCourse);
+    const auto manifest = build_scorm_manifest(title, guide.guide_id, version);
+    const auto archive = zip_package(manifest, render_scorm_page(guide, pictures, version, practice));
+    if (!archive) return unexpected(ExportError::output_failed(archive.error()));
+    if (auto written = write_output_file(output_path, *archive); !written) return unexpected(std::move(written).error());
+    std::error_code ec;
+    const auto size = std::filesystem::file_size(output_path, ec);
+    return ec ? 0 : std::uint64_t{size};
+}
+
+}  // namespace zv::exporter

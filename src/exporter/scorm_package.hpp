@@ -1,0 +1,32 @@
+#pragma once
+// The click-through demo packed as a SCORM 1.2 or SCORM 2004 (3rd Edition) course: a ZIP file
+// holding "imsmanifest.xml" and then "index.html", the demo page with a script that talks to the
+// learning-management system's API when the page runs inside one.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "exporter/export_context.hpp"
+#include "exporter/export_error.hpp"
+#include "model/guide.hpp"
+#include "util/result.hpp"
+
+namespace zv::exporter {
+
+enum class ScormVersion { Scorm12, Scorm2004 };
+
+// The content-packaging manifest of a course of one page; `title` and `guide_id` are escaped here.
+std::string build_scorm_manifest(std::string_view title, std::string_view guide_id, ScormVersion version);
+
+// The demo page with the LMS script put before its "</body>". With `practice` the page opens in
+// practice mode. The script reports a score and completion when the learner passes the last step.
+std::string render_scorm_page(const model::GuideDocument& guide, const PictureMap& pictures, ScormVersion version,
+                              bool practice);
+
+// Writes the package to `output_path`; the size of the written file, 0 when it cannot be read.
+Result<std::uint64_t, ExportError> export_scorm_package(const model::GuideDocument& guide, const PictureMap& pictures,
+                                                       const std::string& output_path, ScormVersion version,
+                                                       bool practice);
+
+}  // namespace zv::exporter
