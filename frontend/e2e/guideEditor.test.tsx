@@ -5,13 +5,11 @@ import { connectBridge } from "./nodeBridge";
 import { execFileSync } from "node:child_process";
 import { writeFileSync } from "node:fs";
 import { join } from "node:path";
-import { useState } from "react";
 import { afterAll, afterEach, beforeAll, describe, expect, it } from "vitest";
 import { backend } from "../src/backend";
-import { GuideEditorScreen } from "../src/editor/GuideEditorScreen";
-import { createHistory, pushHistory, undoHistory } from "../src/history";
 import type { GuideDocument, StepItem } from "../src/types";
 import { button, buttons, cleanup, click, dialog, field, press, render, type, waitFor } from "../tests/unit/dom";
+import { EditorHost } from "../tests/unit/editorHost";
 import { capture, LANG, step } from "../tests/unit/guideFixture";
 import { HostProfile, WebTestHost } from "./harness";
 
@@ -30,30 +28,19 @@ afterAll(async () => {
   profile?.remove();
 });
 
-// The application root's part: each update is pushed and saved without waiting; a restored revision is
-// pushed as the back end returns it.
 let lastUpdate: GuideDocument | undefined;
 
+// Each update is saved without waiting, as the application root does; a restored revision is the back
+// end's answer.
 function Root({ initial }: { initial: GuideDocument }) {
-  const [history, setHistory] = useState(() => createHistory(initial));
-  const push = (d: GuideDocument) => setHistory((h) => pushHistory(h, d));
-  const noop = () => {};
   return (
-    <GuideEditorScreen
-      history={history}
-      onUpdateDocument={(d) => {
+    <EditorHost
+      initial={initial}
+      save={(d) => {
         lastUpdate = d;
-        push(d);
         void backend.saveGuide(d);
       }}
-      onUndo={() => setHistory(undoHistory)}
-      onRedo={noop}
-      onBackToLibrary={noop}
-      onRetakeStep={async () => {}}
-      onSingleShot={noop}
-      onScrollCapture={noop}
-      onRestoreRevision={async (id) => push(await backend.restoreGuideRevision(initial.guideId, id))}
-      onOpenPrivacyCheck={noop}
+      restore={(id) => backend.restoreGuideRevision(initial.guideId, id)}
     />
   );
 }

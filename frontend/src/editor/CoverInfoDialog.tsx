@@ -3,7 +3,7 @@
 import { backend } from "../backend";
 import { CrossIcon } from "../icons";
 import type { GuideDocument } from "../types";
-import { addTags, parseTags, removeTag, setAuthor, setBrandColor, setQaField, setQrCodeText, setSubtitle } from "./coverEdits";
+import { addTags, parseTags, type QaField, removeTag, setAuthor, setBrandColor, setQaField, setQrCodeText, setSubtitle } from "./coverEdits";
 import { COVER_TEXT } from "./editorTexts";
 import { LabelledField, TEXT_INPUT_CLASS } from "./fields";
 import { ModalCard } from "./ModalCard";
@@ -17,6 +17,11 @@ export interface CoverInfoDialogProps {
   onUpdateDocument: (document: GuideDocument) => void;
   onClose: () => void;
 }
+
+const QA_FIELDS: [QaField, string][] = [
+  ["expectedResult", COVER_TEXT.expectedResult],
+  ["actualResult", COVER_TEXT.actualResult],
+];
 
 const BLUE = "rounded-md bg-blue-600 px-3 py-1.5 text-sm font-semibold text-white hover:bg-blue-700";
 
@@ -97,20 +102,16 @@ export function CoverInfoDialog(props: CoverInfoDialogProps) {
         </div>
         <section className="space-y-2 border-t border-slate-200 pt-3 dark:border-slate-700">
           <h3 className="text-sm font-bold">{COVER_TEXT.qaHeading}</h3>
-          <input
-            aria-label={COVER_TEXT.expectedResult}
-            placeholder={COVER_TEXT.expectedResult}
-            value={document.qa?.expectedResult ?? ""}
-            onChange={(event) => update(setQaField(document, "expectedResult", event.target.value))}
-            className={TEXT_INPUT_CLASS}
-          />
-          <input
-            aria-label={COVER_TEXT.actualResult}
-            placeholder={COVER_TEXT.actualResult}
-            value={document.qa?.actualResult ?? ""}
-            onChange={(event) => update(setQaField(document, "actualResult", event.target.value))}
-            className={TEXT_INPUT_CLASS}
-          />
+          {QA_FIELDS.map(([key, label]) => (
+            <input
+              key={key}
+              aria-label={label}
+              placeholder={label}
+              value={document.qa?.[key] ?? ""}
+              onChange={(event) => update(setQaField(document, key, event.target.value))}
+              className={TEXT_INPUT_CLASS}
+            />
+          ))}
         </section>
         <div className="flex justify-end">
           <button type="button" onClick={props.onClose} className={BLUE}>

@@ -1,6 +1,6 @@
 // Ctrl/Meta+Z undoes and Ctrl/Meta+Y or Ctrl/Meta+Shift+Z redoes, anywhere in the window: inside text
 // fields too, where they act on the edit history instead of the field's own undo.
-import { useEffect, useRef } from "react";
+import { useEffect, useLayoutEffect, useRef } from "react";
 
 export function historyKeyAction(event: KeyboardEvent): "undo" | "redo" | undefined {
   if (!event.ctrlKey && !event.metaKey) return undefined;
@@ -12,7 +12,9 @@ export function historyKeyAction(event: KeyboardEvent): "undo" | "redo" | undefi
 
 export function useHistoryKeys(onUndo: () => void, onRedo: () => void) {
   const latest = useRef({ onUndo, onRedo });
-  latest.current = { onUndo, onRedo };
+  useLayoutEffect(() => {
+    latest.current = { onUndo, onRedo };
+  });
   useEffect(() => {
     const onKeyDown = (event: KeyboardEvent) => {
       const action = historyKeyAction(event);

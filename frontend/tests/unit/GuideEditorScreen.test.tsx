@@ -1,42 +1,15 @@
 // @vitest-environment jsdom
-import { useState } from "react";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { backend } from "../../src/backend";
-import { GuideEditorScreen, type GuideEditorScreenProps } from "../../src/editor/GuideEditorScreen";
-import { createHistory, pushHistory, redoHistory, undoHistory } from "../../src/history";
+import type { GuideEditorScreenProps } from "../../src/editor/GuideEditorScreen";
 import type { GuideDocument, StepItem } from "../../src/types";
 import { branch, callout, capture, guide, LANG, section, step, subStep } from "./guideFixture";
 import { button, buttons, cleanup, click, field, press, render, settle, type } from "./dom";
-
-// Plays the application root's part: every update is pushed onto the history and "saved".
-function EditorHost({ initial, saved, ...overrides }: { initial: GuideDocument; saved: GuideDocument[] } & Partial<GuideEditorScreenProps>) {
-  const [history, setHistory] = useState(() => createHistory(initial));
-  return (
-    <GuideEditorScreen
-      history={history}
-      onUpdateDocument={(d) => {
-        saved.push(d);
-        setHistory((h) => pushHistory(h, d));
-      }}
-      onUndo={() => setHistory(undoHistory)}
-      onRedo={() => setHistory(redoHistory)}
-      onBackToLibrary={() => {}}
-      onRetakeStep={async () => {}}
-      onSingleShot={() => {}}
-      onScrollCapture={() => {}}
-      onAddSteps={() => {}}
-      onRestoreRevision={async () => {}}
-      onShowFlowchart={() => {}}
-      onReviewTextInputs={() => {}}
-      onOpenPrivacyCheck={() => {}}
-      {...overrides}
-    />
-  );
-}
+import { EditorHost } from "./editorHost";
 
 function open(initial: GuideDocument, overrides: Partial<GuideEditorScreenProps> = {}) {
   const saved: GuideDocument[] = [];
-  const container = render(<EditorHost initial={initial} saved={saved} {...overrides} />);
+  const container = render(<EditorHost initial={initial} save={(d) => saved.push(d)} {...overrides} />);
   return { container, saved, last: () => saved[saved.length - 1] };
 }
 

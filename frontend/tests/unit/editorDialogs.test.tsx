@@ -1,41 +1,14 @@
 // @vitest-environment jsdom
-import { useState } from "react";
 import { afterEach, describe, expect, it, vi } from "vitest";
 import { backend } from "../../src/backend";
-import { GuideEditorScreen } from "../../src/editor/GuideEditorScreen";
-import { createHistory, pushHistory, undoHistory } from "../../src/history";
 import type { GuideDocument } from "../../src/types";
 import { button, buttons, cleanup, click, dialog, field, press, render, settle, type } from "./dom";
+import { EditorHost } from "./editorHost";
 import { guide, LANG, section } from "./guideFixture";
 
-const noop = () => {};
-
-// The editor with a root that pushes every update and answers a restore with `restore`.
-function Host({ initial, saved, restore }: { initial: GuideDocument; saved: GuideDocument[]; restore: (id: string) => Promise<GuideDocument> }) {
-  const [history, setHistory] = useState(() => createHistory(initial));
-  const push = (d: GuideDocument) => setHistory((h) => pushHistory(h, d));
-  return (
-    <GuideEditorScreen
-      history={history}
-      onUpdateDocument={(d) => {
-        saved.push(d);
-        push(d);
-      }}
-      onUndo={() => setHistory(undoHistory)}
-      onRedo={noop}
-      onBackToLibrary={noop}
-      onRetakeStep={async () => {}}
-      onSingleShot={noop}
-      onScrollCapture={noop}
-      onRestoreRevision={async (id) => push(await restore(id))}
-      onOpenPrivacyCheck={noop}
-    />
-  );
-}
-
-function open(initial: GuideDocument, restore: (id: string) => Promise<GuideDocument> = () => Promise.reject("x")) {
+function open(initial: GuideDocument, restore?: (id: string) => Promise<GuideDocument>) {
   const saved: GuideDocument[] = [];
-  render(<Host initial={initial} saved={saved} restore={restore} />);
+  render(<EditorHost initial={initial} save={(d) => saved.push(d)} restore={restore} />);
   return { saved, last: () => saved[saved.length - 1] };
 }
 
