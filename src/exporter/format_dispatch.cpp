@@ -9,6 +9,7 @@
 #include "exporter/image_set.hpp"
 #include "exporter/json_folder.hpp"
 #include "exporter/markdown.hpp"
+#include "exporter/pdf.hpp"
 #include "exporter/scorm_export.hpp"
 #include "exporter/xliff_export.hpp"
 #include "exporter/xlsx_export.hpp"
@@ -23,7 +24,7 @@ struct FormatEntry {
 
 // Every export format the application knows. Adding a writer means naming it here.
 constexpr std::array<FormatEntry, 16> kFormatWriters = {{
-    {kPdfFormat, nullptr},
+    {kPdfFormat, write_pdf_export},
     {kDocxFormat, write_docx_export},
     {"xlsx", write_xlsx_export},
     {"pptx", nullptr},

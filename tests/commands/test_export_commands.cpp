@@ -103,14 +103,13 @@ TEST_F(ExportCommandTest, GuideExportJudgesTheTokenAfterLoadingTheGuide) {
     store(guide_with_capture("other", CapturePlace::TopLevelStep, FindingStatus::Masked));
     const auto token = guide_token("g");
     const auto foreign = guide_token("other");
-    const std::string reached_writer = "対応していない出力形式です: pdf";
 
     EXPECT_EQ(call("export_guide", guide_export("pdf", " ")).text, kPrivacyCheckMissing);
     EXPECT_EQ(call("export_guide", guide_export("pdf", "prv-unknown")).text, kTokenInvalid);
     EXPECT_EQ(call("export_guide", guide_export("pdf", foreign)).text, kTokenInvalid);
-    EXPECT_EQ(call("export_guide", guide_export("pdf", token)).text, reached_writer);
+    EXPECT_TRUE(call("export_guide", guide_export("pdf", token)).ok);
     clock.advance(std::chrono::seconds(600));  // the expiry second itself
-    EXPECT_EQ(call("export_guide", guide_export("pdf", token)).text, reached_writer);
+    EXPECT_TRUE(call("export_guide", guide_export("pdf", token)).ok);
     clock.advance(std::chrono::seconds(1));
     EXPECT_EQ(call("export_guide", guide_export("pdf", token)).text, kTokenInvalid);
     // A missing guide is reported before the token.
