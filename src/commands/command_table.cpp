@@ -177,7 +177,7 @@ const std::array kCommands = {
                 return c.with_state(import_image_folder_cmd, text("folderPath"), text("title"), text("language"));
             }),
     on_loop("import_psr_archive_cmd",
-            [](CommandCall& c) { return c.not_built(text("filePath"), text("language")); }),
+            [](CommandCall& c) { return c.with_state(import_psr_archive_cmd, text("filePath"), text("language")); }),
     on_loop("extract_video_scene_candidates",
             [](CommandCall& c) {
                 return c.with_platform(extract_video_scene_candidates, text("filePath"),

@@ -3,6 +3,7 @@
 #include "commands/export_command_texts.hpp"
 #include "commands/library_texts.hpp"
 #include "importer/image_folder_import.hpp"
+#include "importer/psr_archive_import.hpp"
 #include "importer/shared_package.hpp"
 
 namespace zv::commands {
@@ -16,18 +17,37 @@ Result<model::GuideDocument, std::string> import_answer(Result<model::GuideDocum
     return unexpected(std::string(messages::kPackageReadFailedPrefix) + error.message);
 }
 
-Result<model::GuideDocument, std::string> import_zvale_file(AppState& state, std::string file_path,
-                                                            std::optional<util::WipingBuffer> password) {
+namespace {
+
+// Runs `import` on the open vault, locked for the whole import, and answers with its outcome.
+template <typename Import>
+Result<model::GuideDocument, std::string> import_locked(AppState& state, Import&& import) {
     auto vault = state.vault_handle->lock();
     if (!vault->has_value()) return unexpected(std::string(messages::kVaultUnavailable));
-    return import_answer(importer::import_shared_package(file_path, password, **vault, state.platform.clock));
+    return import_answer(import(**vault));
+}
+
+}  // namespace
+
+Result<model::GuideDocument, std::string> import_zvale_file(AppState& state, std::string file_path,
+                                                            std::optional<util::WipingBuffer> password) {
+    return import_locked(state, [&](const storage::OpenVault& vault) {
+        return importer::import_shared_package(file_path, password, vault, state.platform.clock);
+    });
 }
 
 Result<model::GuideDocument, std::string> import_image_folder_cmd(AppState& state, std::string folder_path,
                                                                   std::string title, std::string language) {
-    auto vault = state.vault_handle->lock();
-    if (!vault->has_value()) return unexpected(std::string(messages::kVaultUnavailable));
-    return import_answer(importer::import_image_folder(folder_path, title, language, **vault, state.platform.clock));
+    return import_locked(state, [&](const storage::OpenVault& vault) {
+        return importer::import_image_folder(folder_path, title, language, vault, state.platform.clock);
+    });
+}
+
+Result<model::GuideDocument, std::string> import_psr_archive_cmd(AppState& state, std::string file_path,
+                                                                 std::string language) {
+    return import_locked(state, [&](const storage::OpenVault& vault) {
+        return importer::import_psr_archive(file_path, language, vault, state.platform.clock);
+    });
 }
 
 }  // namespace zv::commands

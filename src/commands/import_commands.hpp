@@ -1,5 +1,6 @@
 #pragma once
-// Bringing a shared guide package into the library as a new guide.
+// Bringing outside material into the library as new guides: a shared package, a folder of pictures,
+// a step-recorder recording.
 
 #include <optional>
 #include <string>
@@ -22,5 +23,9 @@ Result<model::GuideDocument, std::string> import_zvale_file(AppState& state, std
 // A folder of pictures as a new how-to guide, the vault locked for the whole import.
 Result<model::GuideDocument, std::string> import_image_folder_cmd(AppState& state, std::string folder_path,
                                                                   std::string title, std::string language);
+
+// A step-recorder recording as a new problem report, the vault locked for the whole import.
+Result<model::GuideDocument, std::string> import_psr_archive_cmd(AppState& state, std::string file_path,
+                                                                 std::string language);
 
 }  // namespace zv::commands

@@ -3,34 +3,21 @@
 #include <algorithm>
 #include <vector>
 
+#include "importer/file_name.hpp"
 #include "importer/import_texts.hpp"
 #include "importer/imported_guide.hpp"
 #include "importer/picture_capture.hpp"
-#include "storage/guides.hpp"
-#include "storage/vault_error.hpp"
 #include "util/ascii.hpp"
 #include "util/os_error_text.hpp"
 #include "util/read_file.hpp"
-#include "util/unicode_text.hpp"
 
 namespace zv::importer {
 namespace {
 
 constexpr std::string_view kEnglish = "en-US";
 
-// The text after the last "." of the name; none when the name has no "." but its first character.
-std::optional<std::string> extension_of(const std::string& name) {
-    const auto dot = name.rfind('.');
-    if (dot == std::string::npos || dot == 0) return std::nullopt;
-    return name.substr(dot + 1);
-}
-
 std::string stem_of(const std::filesystem::path& path) {
-    const std::string name = path.filename().string();
-    const auto dot = name.rfind('.');
-    const std::string stem = (dot == std::string::npos || dot == 0) ? name : name.substr(0, dot);
-    if (stem.empty() || !util::is_valid_utf8(stem)) return std::string(texts::kDefaultPictureStem);
-    return stem;
+    return file_stem(path).value_or(std::string(texts::kDefaultPictureStem));
 }
 
 std::string sentence_for(const std::string& language, std::size_t n, const std::string& stem) {
@@ -57,8 +44,8 @@ Result<std::vector<std::filesystem::path>, ImportError> list_pictures(const std:
 bool is_supported_image_file(const std::filesystem::path& path) {
     std::error_code error;
     if (!std::filesystem::is_regular_file(path, error) || error) return false;
-    const auto extension = extension_of(path.filename().string());
-    if (!extension || !util::is_valid_utf8(*extension)) return false;
+    const auto extension = file_extension(path);
+    if (!extension) return false;
     const std::string lower = util::ascii_lowercase(*extension);
     return lower == "png" || lower == "jpg" || lower == "jpeg";
 }
@@ -90,13 +77,7 @@ Result<model::GuideDocument, ImportError> import_image_folder(const std::filesys
         steps.push_back({std::move(*step)});
     }
 
-    model::GuideDocument guide = new_imported_guide(kind, language, title, import_time);
-    if (!assign_guide_id(guide)) return unexpected(ImportError::failed(std::string(texts::kRandomUnavailable)));
-    guide.items = std::move(steps);
-    if (auto stored = storage::store_guide(vault, guide, clock); !stored) {
-        return unexpected(ImportError::failed(std::string(storage::message(stored.error()))));
-    }
-    return guide;
+    return store_imported_guide(kind, language, title, import_time, std::move(steps), vault, clock);
 }
 
 }  // namespace zv::importer

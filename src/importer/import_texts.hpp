@@ -8,6 +8,14 @@ namespace zv::importer::texts {
 inline constexpr std::string_view kXliffReadFailedPrefix = "XLIFF 読み込み失敗: ";
 // The file was read, but this build cannot take its content apart.
 inline constexpr std::string_view kReaderNotAvailable = "この形式の読み込みはこのビルドでは利用できません";
+// What a read of a text file gives when its bytes are not UTF-8.
+inline constexpr std::string_view kNotUtf8 = "stream did not contain valid UTF-8";
+inline constexpr std::string_view kMissingMhtEntry = "ZIP内に .mht ファイルが見つかりません";
+inline constexpr std::string_view kNoValidSteps = "有効なステップが見つかりませんでした";
+// The sentence of a recorded step without a text of its own, followed by its number.
+inline constexpr std::string_view kPsrStepPrefix = "PSR 取り込みステップ ";
+// The title of a recording whose file name gives none.
+inline constexpr std::string_view kDefaultPsrTitle = "PSR取り込み手順書";
 inline constexpr std::string_view kFolderNotFound = "フォルダが見つかりません";
 inline constexpr std::string_view kNoPicturesInFolder = "フォルダ内に PNG / JPEG 画像がありません";
 // The stem of a picture file whose name gives none.

@@ -1,5 +1,8 @@
 #include "importer/imported_guide.hpp"
 
+#include "importer/import_texts.hpp"
+#include "storage/guides.hpp"
+#include "storage/vault_error.hpp"
 #include "util/uuid.hpp"
 
 namespace zv::importer {
@@ -84,6 +87,20 @@ bool assign_guide_id(model::GuideDocument& guide) {
     if (!id) return false;
     guide.guide_id = std::move(*id);
     return true;
+}
+
+Result<model::GuideDocument, ImportError> store_imported_guide(const ImportKind& kind, const std::string& language,
+                                                               const std::string& title, const std::string& import_time,
+                                                               std::vector<model::GuideItem> steps,
+                                                               const storage::OpenVault& vault,
+                                                               const platform::Clock& clock) {
+    model::GuideDocument guide = new_imported_guide(kind, language, title, import_time);
+    if (!assign_guide_id(guide)) return unexpected(ImportError::failed(std::string(texts::kRandomUnavailable)));
+    guide.items = std::move(steps);
+    if (auto stored = storage::store_guide(vault, guide, clock); !stored) {
+        return unexpected(ImportError::failed(std::string(storage::message(stored.error()))));
+    }
+    return guide;
 }
 
 }  // namespace zv::importer

@@ -7,7 +7,12 @@
 #include <string>
 #include <string_view>
 
+#include <vector>
+
+#include "importer/import_error.hpp"
 #include "model/guide.hpp"
+#include "platform/clock.hpp"
+#include "storage/open_vault.hpp"
 #include "util/result.hpp"
 
 namespace zv::importer {
@@ -49,5 +54,13 @@ std::optional<model::CaptureItem> new_imported_capture(const ImportKind& kind, s
 
 // "guide-" and a fresh UUID.
 bool assign_guide_id(model::GuideDocument& guide);
+
+// The new guide of an import with `steps` as its items, given its id (drawn after the steps) and
+// stored; fails with the vault's text.
+Result<model::GuideDocument, ImportError> store_imported_guide(const ImportKind& kind, const std::string& language,
+                                                               const std::string& title, const std::string& import_time,
+                                                               std::vector<model::GuideItem> steps,
+                                                               const storage::OpenVault& vault,
+                                                               const platform::Clock& clock);
 
 }  // namespace zv::importer

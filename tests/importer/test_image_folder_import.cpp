@@ -4,27 +4,23 @@
 #include <gtest/gtest.h>
 
 #include "capture/image_codec.hpp"
+#include "import_fixture.hpp"
 #include "importer/image_folder_import.hpp"
 #include "importer/imported_guide.hpp"
 #include "storage/capture_images.hpp"
 #include "storage/guides.hpp"
 #include "storage/library_index.hpp"
-#include "support/fake_clock.hpp"
-#include "support/temp_folder.hpp"
 
 namespace zv::importer {
 namespace {
 
-class ImageFolderImportTest : public test::TempFolderTest {
+class ImageFolderImportTest : public ImportTest {
 protected:
     void SetUp() override {
-        TempFolderTest::SetUp();
-        for (const char* dir : {"guides", "captures", "revisions"}) std::filesystem::create_directories(root() / dir);
-        vault_.emplace(root(), false, util::WipingBuffer(std::vector<std::uint8_t>(32, 0x5A)));
+        ImportTest::SetUp();
         std::filesystem::create_directories(folder());
     }
 
-    std::filesystem::path root() const { return dir_ / "vault"; }
     std::filesystem::path folder() const { return dir_ / "pictures"; }
 
     static capture::RgbaImage picture(std::uint32_t width, std::uint32_t height, std::uint8_t red) {
@@ -33,10 +29,7 @@ protected:
         return image;
     }
 
-    void put(const std::string& name, const std::vector<std::uint8_t>& bytes) {
-        std::ofstream(folder() / name, std::ios::binary)
-            .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    }
+    void put(const std::string& name, const std::vector<std::uint8_t>& bytes) { write(folder() / name, bytes); }
     void put_png(const std::string& name, std::uint32_t width, std::uint32_t height) {
         put(name, *capture::encode_png(picture(width, height, 200)));
     }
@@ -45,21 +38,6 @@ protected:
                                                      const std::string& title = "取り込み") {
         return import_image_folder(folder(), title, language, *vault_, clock_);
     }
-
-    static std::string sentence(const model::GuideItem& item, const std::string& language) {
-        return std::get<model::StepItem>(item.value).text.at(language).instruction;
-    }
-    static const model::CaptureItem& capture_of(const model::GuideItem& item) {
-        return std::get<model::StepItem>(item.value).captures.at(0);
-    }
-
-    std::size_t stored_pictures() const {
-        return static_cast<std::size_t>(std::distance(std::filesystem::directory_iterator(root() / "captures"),
-                                                      std::filesystem::directory_iterator()));
-    }
-
-    test::FakeClock clock_;
-    std::optional<storage::OpenVault> vault_;
 };
 
 TEST_F(ImageFolderImportTest, OneStepPerPictureInPathOrder) {
@@ -109,6 +87,16 @@ TEST_F(ImageFolderImportTest, OneStepPerPictureInPathOrder) {
     EXPECT_EQ(*loaded, *guide);
 }
 
+TEST_F(ImageFolderImportTest, PathsSortByTheirBytes) {
+    for (const char* name : {"IMG_2.png", "a.png", "IMG_10.png", "B.png"}) put_png(name, 16, 16);
+    const auto guide = import("en-US");
+    ASSERT_TRUE(guide);
+    std::vector<std::string> sentences;
+    for (const auto& item : guide->items) sentences.push_back(sentence(item, "en-US"));
+    EXPECT_EQ(sentences, (std::vector<std::string>{"Step 1: Check B.", "Step 2: Check IMG_10.", "Step 3: Check IMG_2.",
+                                                   "Step 4: Check a."}));
+}
+
 TEST_F(ImageFolderImportTest, SentencesAndStems) {
     put_png("archive.old.png", 16, 16);
     put_png("b.png", 16, 16);
@@ -139,7 +127,7 @@ TEST_F(ImageFolderImportTest, Failures) {
     ASSERT_FALSE(damaged);
     EXPECT_EQ(damaged.error().kind, ImportErrorKind::Failed);
     EXPECT_EQ(stored_pictures(), 2U);
-    EXPECT_TRUE(std::filesystem::is_empty(root() / "guides"));
+    EXPECT_TRUE(no_guide_stored());
 
     // A locked vault stores nothing and says why.
     std::filesystem::remove(folder() / "3.png");

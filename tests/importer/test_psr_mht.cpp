@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "importer/psr_mht.hpp"
-#include "psr_recording.hpp"
+#include "support/psr_recording.hpp"
 
 namespace zv::importer {
 namespace {

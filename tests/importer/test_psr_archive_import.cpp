@@ -1,0 +1,175 @@
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "capture/image_codec.hpp"
+#include "import_fixture.hpp"
+#include "importer/psr_archive_import.hpp"
+#include "support/psr_recording.hpp"
+#include "storage/capture_images.hpp"
+#include "storage/guides.hpp"
+#include "storage/vault_error.hpp"
+#include "util/zip_writer.hpp"
+
+namespace zv::importer {
+namespace {
+
+class PsrArchiveImportTest : public ImportTest {
+protected:
+    Result<model::GuideDocument, ImportError> import(const std::filesystem::path& path) {
+        return import_psr_archive(path, "en-US", *vault_, clock_);
+    }
+
+    // A ZIP file of the given entries, each encrypted when a password is given.
+    std::filesystem::path zip(const std::string& name, const std::vector<std::pair<std::string, std::string>>& entries,
+                              const char* password = nullptr) {
+        const auto secret = util::WipingBuffer::from_text(password ? password : "");
+        auto writer = util::ZipWriter::create(password ? &secret : nullptr);
+        for (const auto& [entry, text] : entries) EXPECT_TRUE(writer->add(entry, std::string_view(text)));
+        const auto path = dir_ / name;
+        write(path, *writer->finish());
+        return path;
+    }
+    std::filesystem::path mht(const std::string& name, const std::string& text) {
+        write(dir_ / name, text);
+        return dir_ / name;
+    }
+
+    static std::string base64_of(const std::vector<std::uint8_t>& bytes) { return test::base64_lines(bytes); }
+};
+
+TEST_F(PsrArchiveImportTest, ARecordingGivesOneStepPerRecordedAction) {
+    const std::string document = test::recorder_mht({
+        {"User left click on \"OK (button)\" in \"Dialog\"", test::screenshot_jpeg(20)},
+        {"User keyboard input in \"Search & Replace\" [Enter]", std::nullopt},
+        {"User left click on \"Close\"", std::vector<std::uint8_t>{'n', 'o', 't'}},  // does not decode
+        {"User right click on \"はい (button)\"", test::screenshot_jpeg(30)},
+    });
+    const auto path = zip("手順の記録.zip", {{"readme.txt", "x"}, {"rec/REPORT.MHT", document}});
+    const auto guide = import(path);
+    ASSERT_TRUE(guide) << guide.error().message;
+
+    ASSERT_EQ(guide->items.size(), 4U);
+    EXPECT_EQ(sentence(guide->items[0], "en-US"), "User left click on \"OK (button)\" in \"Dialog\"");
+    EXPECT_EQ(sentence(guide->items[1], "en-US"), "User keyboard input in \"Search & Replace\" [Enter]");
+    EXPECT_EQ(sentence(guide->items[3], "en-US"), "User right click on \"はい (button)\"");
+    EXPECT_EQ(capture_of(guide->items[0]).width, 20U);
+    EXPECT_TRUE(captures_of(guide->items[1]).empty());
+    EXPECT_TRUE(captures_of(guide->items[2]).empty());
+    EXPECT_EQ(capture_of(guide->items[3]).width, 30U);
+    EXPECT_EQ(stored_pictures(), 2U);
+
+    const auto& capture = capture_of(guide->items[0]);
+    EXPECT_TRUE(capture.id.starts_with("cap-psr-"));
+    EXPECT_EQ(capture.image_file, "images/" + capture.id + ".png");
+    EXPECT_EQ(capture.display_id, "display-1");
+    const auto stored = storage::load_capture_image(*vault_, capture.image_file);
+    ASSERT_TRUE(stored);
+    EXPECT_EQ(capture::decode_image(*stored)->width, 20U);
+
+    // The guide: the ZIP file's own name, the step-recorder kind's values, one import time.
+    EXPECT_EQ(guide->metadata.title, (model::LocalizedText{{"en-US", "手順の記録"}}));
+    EXPECT_EQ(guide->mode, model::GuideMode::ProblemReport);
+    EXPECT_EQ(guide->metadata.subtitle, (model::LocalizedText{{"en-US", "psr.exe 形式から変換"}}));
+    EXPECT_EQ(guide->metadata.tags, std::vector<std::string>{"PSR取り込み"});
+    EXPECT_EQ(guide->metadata.updated_at, guide->metadata.created_at);
+    for (const auto& item : guide->items) {
+        const auto& step = std::get<model::StepItem>(item.value);
+        EXPECT_TRUE(step.id.starts_with("step-psr-"));
+        EXPECT_EQ(step.action.type, "manual");
+        EXPECT_EQ(step.action.timestamp, guide->metadata.created_at);
+        EXPECT_FALSE(step.text.at("en-US").edited);
+    }
+    const auto loaded = storage::load_guide(*vault_, guide->guide_id);
+    ASSERT_TRUE(loaded);
+    EXPECT_EQ(*loaded, *guide);
+
+    // A second import of the same recording is a guide of its own.
+    const auto again = import(path);
+    ASSERT_TRUE(again);
+    EXPECT_NE(again->guide_id, guide->guide_id);
+}
+
+TEST_F(PsrArchiveImportTest, WithoutTheReportTextsAndPicturesArePairedByPosition) {
+    const auto picture = [](std::uint32_t width) { return test::base64_lines(test::screenshot_jpeg(width)); };
+    const std::string undecodable = test::base64_lines({'n', 'o', 't'});
+    struct Case {
+        std::vector<std::string> texts;
+        std::vector<std::string> pictures;
+        std::vector<std::string> sentences;
+        std::vector<std::uint32_t> widths;  // 0: no capture
+    };
+    const std::vector<Case> cases = {
+        {{"Step one", "Step two", "Step three"},
+         {picture(16), picture(17), picture(18), picture(19), picture(20)},
+         {"Step one", "Step two", "Step three", "PSR 取り込みステップ 4", "PSR 取り込みステップ 5"},
+         {16, 17, 18, 19, 20}},
+        {{"a1a", "b2b", "c3c", "d4d", "e5e"}, {picture(16), picture(17)}, {"a1a", "b2b", "c3c", "d4d", "e5e"},
+         {16, 17, 0, 0, 0}},
+        {{"はい", "OK", "いいえ"}, {picture(16), undecodable, picture(18)}, {"はい", "いいえ", "PSR 取り込みステップ 3"},
+         {16, 0, 18}},
+    };
+    for (const auto& [texts, pictures, sentences, widths] : cases) {
+        const auto guide = import(mht("rec.day1.mht", test::line_scan_mht(texts, pictures)));
+        ASSERT_TRUE(guide) << guide.error().message;
+        EXPECT_EQ(guide->metadata.title, (model::LocalizedText{{"en-US", "rec.day1"}}));
+        ASSERT_EQ(guide->items.size(), sentences.size());
+        for (std::size_t i = 0; i < sentences.size(); ++i) {
+            EXPECT_EQ(sentence(guide->items[i], "en-US"), sentences[i]) << i;
+            const auto& captures = captures_of(guide->items[i]);
+            EXPECT_EQ(captures.empty() ? 0U : captures[0].width, widths[i]) << i;
+        }
+    }
+}
+
+TEST_F(PsrArchiveImportTest, TheExtensionSaysWhatTheFileIs) {
+    const std::string document = test::line_scan_mht({"Step one"}, {});
+    for (const char* name : {"a.ZIP", "b.Mht", "c.MHTML"}) {
+        const auto path = std::string(name).ends_with("ZIP") ? zip(name, {{"r.mht", document}}) : mht(name, document);
+        const auto guide = import(path);
+        ASSERT_TRUE(guide) << name << ": " << guide.error().message;
+        EXPECT_EQ(sentence(guide->items[0], "en-US"), "Step one");
+    }
+    // Refused without being read: none of these files exists.
+    for (const char* name : {"page.html", "notes.txt", "recording", ".mht"}) {
+        EXPECT_EQ(import(dir_ / name).error(), ImportError::unsupported_format()) << name;
+    }
+}
+
+TEST_F(PsrArchiveImportTest, Failures) {
+    const std::string document = test::line_scan_mht({"Step one"}, {});
+    const std::string utf16("\xFF\xFE<\0p\0>\0", 8);
+    const std::vector<std::pair<std::filesystem::path, std::string>> cases = {
+        {dir_ / "missing.zip", "No such file or directory (os error 2)"},
+        {dir_ / "missing.mht", "No such file or directory (os error 2)"},
+        {mht("fake.zip", "not an archive"), "invalid Zip archive: Not a zip archive"},
+        {zip("page.zip", {{"main.htm", document}}), "ZIP内に .mht ファイルが見つかりません"},
+        {zip("locked.zip", {{"r.mht", document}}, "secret"), "ZIP内に .mht ファイルが見つかりません"},
+        {mht("utf16.mht", utf16), "stream did not contain valid UTF-8"},
+        {zip("utf16.zip", {{"r.mhtml", utf16}}), "stream did not contain valid UTF-8"},
+        {mht("empty.mht", "<html><body>nothing here</body></html>"), "有効なステップが見つかりませんでした"},
+    };
+    for (const auto& [path, message] : cases) EXPECT_EQ(import(path).error(), ImportError::failed(message)) << path;
+    EXPECT_TRUE(no_guide_stored());
+    EXPECT_EQ(stored_pictures(), 0U);
+
+    // Of two documents the first in directory order is read.
+    const auto two = import(zip("two.zip", {{"a.mht", document}, {"b.mht", test::line_scan_mht({"x1", "y2", "z3"}, {})}}));
+    ASSERT_TRUE(two);
+    EXPECT_EQ(two->items.size(), 1U);
+}
+
+TEST_F(PsrArchiveImportTest, APictureThatCannotBeStoredFailsTheImport) {
+    const auto path = mht("r.mht", test::recorder_mht({{"click", test::screenshot_jpeg(16)}}));
+    const storage::OpenVault locked(root(), false);
+    EXPECT_EQ(import_psr_archive(path, "ja-JP", locked, clock_).error(),
+              ImportError::failed("まだ初期設定が完了していません"));
+    std::filesystem::remove_all(root() / "captures");
+    write(root() / "captures", "not a folder");
+    EXPECT_EQ(import(path).error(), ImportError::failed(std::string(storage::message(storage::VaultErrorKind::Io))));
+    EXPECT_TRUE(no_guide_stored());
+}
+
+}  // namespace
+}  // namespace zv::importer
