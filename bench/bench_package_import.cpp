@@ -13,6 +13,7 @@
 #include "importer/shared_package.hpp"
 #include "model/capture_walk.hpp"
 #include "platform/linux/clock.hpp"
+#include "screen_picture.hpp"
 #include "support/sample_guide.hpp"
 #include "util/zip_writer.hpp"
 
@@ -23,23 +24,6 @@ using namespace zv;
 
 constexpr std::size_t kSteps = 100;
 
-// A screen-like picture: flat panels with some noise, so that it compresses like a screenshot.
-std::vector<std::uint8_t> screen_png() {
-    capture::RgbaImage image{1920, 1080, std::vector<std::uint8_t>(std::size_t{1920} * 1080 * 4)};
-    std::uint32_t noise = 12345;
-    for (std::size_t i = 0; i < image.pixels.size(); i += 4) {
-        const std::size_t pixel = i / 4;
-        const bool panel = (pixel % 1920) / 240 % 2 == 0;
-        noise = noise * 1103515245 + 12345;
-        const auto grain = static_cast<std::uint8_t>((noise >> 24) % 8);
-        image.pixels[i] = static_cast<std::uint8_t>((panel ? 240 : 30) + grain);
-        image.pixels[i + 1] = static_cast<std::uint8_t>((panel ? 240 : 60) + grain);
-        image.pixels[i + 2] = panel ? 245 : 90;
-        image.pixels[i + 3] = 255;
-    }
-    return *capture::encode_png(image);
-}
-
 class PackageBench {
 public:
     explicit PackageBench(const char* name, const util::WipingBuffer* password)
@@ -49,7 +33,7 @@ public:
         vault_.emplace(root_ / "vault", false, util::WipingBuffer(std::vector<std::uint8_t>(32, 0x42)));
 
         const auto guide = fixtures::make_large_guide(kSteps);
-        const auto picture = screen_png();
+        const auto picture = *capture::encode_png(bench::screen_picture());
         auto writer = util::ZipWriter::create(password);
         std::string json;
         model::write_guide_json_pretty(guide, json);
