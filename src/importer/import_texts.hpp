@@ -6,8 +6,9 @@
 namespace zv::importer::texts {
 
 inline constexpr std::string_view kXliffReadFailedPrefix = "XLIFF 読み込み失敗: ";
-// The file was read, but this build cannot take its content apart.
-inline constexpr std::string_view kReaderNotAvailable = "この形式の読み込みはこのビルドでは利用できません";
+inline constexpr std::string_view kNotXliff2 = "有効な XLIFF 2.0 ファイルではありません";
+inline constexpr std::string_view kBadXliffHeader = "XLIFF ヘッダが不正です";
+inline constexpr std::string_view kNoTargetLanguage = "trgLang 属性が見つかりません";
 // What a read of a text file gives when its bytes are not UTF-8.
 inline constexpr std::string_view kNotUtf8 = "stream did not contain valid UTF-8";
 inline constexpr std::string_view kMissingMhtEntry = "ZIP内に .mht ファイルが見つかりません";

@@ -2,9 +2,11 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 
 #include "export_fixture.hpp"
 #include "policy/enforced_policy.hpp"
+#include "support/mixed_guide.hpp"
 
 namespace zv::commands {
 namespace {
@@ -212,6 +214,52 @@ TEST_F(ExportCommandTest, XliffImportThatFailsLeavesTheGuideAlone) {
         EXPECT_EQ(answer.text, "XLIFF 読み込み失敗: " + reason) << path;
     }
     EXPECT_EQ(load("g"), before);
+}
+
+TEST_F(ExportCommandTest, XliffRoundTrip) {
+    start_unlocked();
+    const model::GuideDocument original = fixtures::make_mixed_guide();
+    store(original);
+    const auto export_to = [&](const std::filesystem::path& path) {
+        const auto answer = call("export_xliff", R"({"guideId":"guide-mixed","targetLanguage":"en-US","outputPath":")" +
+                                                     path.string() + R"(","privacyCheckToken":")" +
+                                                     guide_token("guide-mixed") + R"("})");
+        EXPECT_TRUE(answer.ok) << answer.text;
+        std::ifstream in(path, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    };
+    const auto import_from = [&](const std::filesystem::path& path) {
+        const auto answer = call("import_xliff", R"({"guideId":"guide-mixed","filePath":")" + path.string() + R"("})");
+        EXPECT_TRUE(answer.ok) << answer.text;
+        return load("guide-mixed");
+    };
+    const auto sentence = [](const model::GuideDocument& guide, const char* language) {
+        return std::get<model::StepItem>(guide.items.at(1).value).text.at(language);
+    };
+    const auto untranslated = dir_ / "en.xlf";
+    std::string document = export_to(untranslated);
+
+    // Nothing translated yet: the texts stay, the language is added and the guide is stored anew.
+    clock.advance(std::chrono::minutes(5));
+    const auto stored = import_from(untranslated);
+    EXPECT_EQ(stored.languages, (std::vector<std::string>{"ja-JP", "en-US"}));
+    EXPECT_NE(stored.metadata.updated_at, original.metadata.updated_at);
+    EXPECT_EQ(sentence(stored, "ja-JP"), sentence(original, "ja-JP"));
+    EXPECT_FALSE(std::get<model::StepItem>(stored.items.at(1).value).text.contains("en-US"));
+    EXPECT_EQ(ok_value(call("list_guide_revisions", R"({"guideId":"guide-mixed"})")).as<json::Array>().size(), 1U);
+
+    // Every empty target filled in: imported twice, then exported again, it gives the same document.
+    int n = 0;
+    const std::string empty_target = "<target></target>";
+    for (auto at = document.find(empty_target); at != std::string::npos; at = document.find(empty_target)) {
+        document.replace(at, empty_target.size(), "<target>T" + std::to_string(++n) + " &lt;&amp;&gt;</target>");
+    }
+    const auto translated = dir_ / "translated.xlf";
+    std::ofstream(translated, std::ios::binary) << document;
+    const auto once = import_from(translated);
+    EXPECT_EQ(sentence(once, "en-US"), (model::StepInstructionEntry{"T2 <&>", true}));
+    EXPECT_EQ(import_from(translated).items, once.items);
+    EXPECT_EQ(export_to(dir_ / "again.xlf"), document);
 }
 
 TEST_F(ExportCommandTest, PackageImportNamesTheFailure) {

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "import_fixture.hpp"
 #include "importer/shared_package.hpp"
 #include "model/capture_walk.hpp"
 #include "storage/capture_images.hpp"
@@ -18,15 +19,8 @@ namespace {
 
 using Entries = std::vector<std::pair<std::string, std::string>>;
 
-class SharedPackageTest : public test::TempFolderTest {
+class SharedPackageTest : public ImportTest {
 protected:
-    void SetUp() override {
-        TempFolderTest::SetUp();
-        for (const char* dir : {"guides", "captures", "revisions"}) std::filesystem::create_directories(root() / dir);
-        vault_.emplace(root(), false, util::WipingBuffer(std::vector<std::uint8_t>(32, 0x5A)));
-    }
-
-    std::filesystem::path root() const { return dir_ / "vault"; }
     const storage::OpenVault& vault() const { return *vault_; }
 
     // A guide with a step of two captures and a branch whose case holds a step with one more.
@@ -91,8 +85,6 @@ protected:
         return import_shared_package(path, secret, vault(), clock_);
     }
 
-    test::FakeClock clock_;
-    std::optional<storage::OpenVault> vault_;
     int packages_ = 0;
 };
 
