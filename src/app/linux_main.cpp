@@ -18,7 +18,10 @@
 #include "platform/linux/tesseract_ocr.hpp"
 #include "platform/linux/x11_desktop_windows.hpp"
 #include "platform/linux/x11_input_hooks.hpp"
+#include "platform/linux/x11_preview_border.hpp"
+#include "platform/linux/x11_region_overlay.hpp"
 #include "platform/linux/x11_screen_source.hpp"
+#include "platform/linux/x11_wheel_input.hpp"
 
 namespace zv::app {
 
@@ -28,19 +31,22 @@ int run_on_linux(platform::Shell& shell, int argc, char** argv) {
     platform::LinuxDataProtection data_protection(platform::user_key_file(environment));
     platform::LinuxProcessRunner processes;
     platform::SystemClock clock;
-    platform::X11ScreenSource screen;
+    platform::X11PreviewBorder preview_border;
+    platform::X11ScreenSource screen(&preview_border);  // captures leave the border out
     platform::X11InputSource input;
     platform::X11DesktopWindows windows;
     // Kept in memory until the window shell offers the desktop clipboard.
     platform::MemoryClipboard clipboard;
     platform::FfmpegMedia media;
     platform::TesseractOcr ocr(environment);
+    platform::X11WheelInput wheel;
+    platform::X11RegionOverlay region_overlay;
 
     const std::vector<std::string> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
     return run(shell,
                commands::PlatformServices{registry, environment, data_protection, processes, clock, screen, input,
                                           windows, std::make_shared<platform::LinuxAccessibility>(), clipboard,
-                                          media, ocr},
+                                          media, ocr, wheel, preview_border, region_overlay},
                embedded_front_end(), arguments, std::cerr);
 }
 

@@ -9,6 +9,7 @@
 
 #include "capture/capture_texts.hpp"
 #include "capture/display_list.hpp"
+#include "capture/pixel_rounding.hpp"
 #include "capture/screen_capture_texts.hpp"
 
 namespace zv::capture {
@@ -27,15 +28,6 @@ using AreaResult = Result<CaptureArea, std::string>;
 std::uint32_t at_least_min_side(std::int64_t side) {
     return static_cast<std::uint32_t>(std::clamp<std::int64_t>(side, kMinCaptureSide,
                                                                 std::numeric_limits<std::uint32_t>::max()));
-}
-
-// Half away from zero, then saturated to 32 bits; NaN is 0.
-std::int32_t round_to_int32(double v) {
-    if (std::isnan(v)) return 0;
-    const double r = std::round(v);
-    if (r <= std::numeric_limits<std::int32_t>::min()) return std::numeric_limits<std::int32_t>::min();
-    if (r >= std::numeric_limits<std::int32_t>::max()) return std::numeric_limits<std::int32_t>::max();
-    return static_cast<std::int32_t>(r);
 }
 
 // "hwnd-" then an optional "+" and one or more decimal digits fitting 64 bits.

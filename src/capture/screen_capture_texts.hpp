@@ -20,6 +20,9 @@ inline constexpr std::string_view kCapturePngFailed = "PNG生成に失敗しま�
 inline constexpr std::string_view kExportPngFailed = "PNG書き出し失敗: ";
 inline constexpr std::string_view kImageDecodeFailed = "画像デコード失敗: ";
 inline constexpr std::string_view kMosaicPngFailed = "ぼかし後PNG保存失敗: ";
+inline constexpr std::string_view kNothingToStitch = "結合するフレームがありません";
+inline constexpr std::string_view kScreenUnavailable = "画面の取得に失敗しました";
+inline constexpr std::string_view kSelectorWindowFailed = "範囲選択画面の作成に失敗しました: ";
 }  // namespace texts
 
 inline constexpr std::string_view kDisplayIdPrefix = "display-";

@@ -21,9 +21,12 @@
 #include "platform/input_hooks.hpp"
 #include "platform/media_source.hpp"
 #include "platform/ocr_engine.hpp"
+#include "platform/preview_border.hpp"
 #include "platform/process.hpp"
+#include "platform/region_overlay.hpp"
 #include "platform/registry.hpp"
 #include "platform/screen_source.hpp"
+#include "platform/wheel_input.hpp"
 #include "storage/open_vault.hpp"
 
 namespace zv::commands {
@@ -46,6 +49,9 @@ struct PlatformServices {
     const platform::MediaFramework& media;
     // Safe to use from any thread: the recorder reads labels on its worker.
     platform::OcrEngine& ocr;
+    platform::WheelInput& wheel;
+    platform::PreviewBorder& preview_border;
+    platform::RegionOverlay& region_overlay;
 };
 
 using exporter::PrivacyTokenEntry;

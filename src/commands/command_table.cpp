@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 
+#include "commands/capture_commands.hpp"
 #include "commands/credits.hpp"
 #include "commands/event_log_commands.hpp"
 #include "commands/export_commands.hpp"
@@ -11,6 +12,7 @@
 #include "commands/library_commands.hpp"
 #include "commands/output_commands.hpp"
 #include "commands/pending_deep_link.hpp"
+#include "commands/privacy_commands.hpp"
 #include "commands/privacy_tokens.hpp"
 #include "commands/recording_commands.hpp"
 #include "commands/recovery_commands.hpp"
@@ -57,7 +59,11 @@ Result<model::FlagMapResult, std::string> register_url_scheme_command(const Plat
 }
 
 platform::Answer select_region_task(platform::AppHandle& app) {
-    return answer_of(select_region_interactive(app, run_region_selector));
+    AppState* state = app.states().get<AppState>();
+    if (state == nullptr) return platform::Answer::failure(std::string(messages::kStateNotManaged));
+    PlatformServices& platform = state->platform;
+    return answer_of(select_region_interactive(app, platform.preview_border,
+                                               [&platform] { return run_region_selector(platform); }));
 }
 
 // Arguments are listed in the order they are read: the first that cannot be read answers the call.
@@ -112,27 +118,35 @@ const std::array kCommands = {
     on_loop("pause_recording", [](CommandCall& c) { return c.with_state(pause_recording); }),
     on_loop("resume_recording", [](CommandCall& c) { return c.with_state(resume_recording); }),
     on_loop("stop_recording", [](CommandCall& c) { return c.with_state(stop_recording); }),
-    on_loop("list_capture_targets", [](CommandCall& c) { return c.not_built(); }),
-    on_loop("show_capture_preview_border", [](CommandCall& c) { return c.not_built(rect("rect")); }),
-    on_loop("hide_capture_preview_border", [](CommandCall& c) { return c.not_built(); }),
+    on_loop("list_capture_targets", [](CommandCall& c) { return c.with_platform(list_capture_targets); }),
+    on_loop("show_capture_preview_border",
+            [](CommandCall& c) { return c.with_platform(show_capture_preview_border, rect("rect")); }),
+    on_loop("hide_capture_preview_border",
+            [](CommandCall& c) { return c.with_platform(hide_capture_preview_border); }),
     as_task("select_region_interactive", select_region_task),
-    on_loop("capture_single_screenshot", [](CommandCall& c) { return c.not_built(scope("scope")); }),
+    on_loop("capture_single_screenshot",
+            [](CommandCall& c) { return c.with_state(capture_single_screenshot, scope("scope")); }),
     on_loop("capture_scrolling_screenshot",
             [](CommandCall& c) {
-                return c.not_built(scope("scope"), optional_unsigned("maxScrolls", kDefaultMaxScrolls));
+                return c.with_state(capture_scrolling_screenshot, scope("scope"),
+                                    optional_unsigned("maxScrolls", kDefaultMaxScrolls));
             }),
     on_loop("retake_step_capture",
             [](CommandCall& c) {
-                return c.not_built(text("guideId"), text("stepId"), text("captureId"), scope("scope"),
-                                   flag("keepAnnotations"));
+                return c.with_state(retake_step_capture, text("guideId"), text("stepId"), text("captureId"),
+                                    scope("scope"), flag("keepAnnotations"));
             }),
-    on_loop("set_desktop_clean_mode", [](CommandCall& c) { return c.not_built(flag("hideIcons")); }),
-    on_loop("extract_text_from_capture", [](CommandCall& c) { return c.not_built(text("imageFile")); }),
+    on_loop("set_desktop_clean_mode",
+            [](CommandCall& c) { return c.with_platform(set_desktop_clean_mode, flag("hideIcons")); }),
+    on_loop("extract_text_from_capture",
+            [](CommandCall& c) { return c.with_state(extract_text_from_capture, text("imageFile")); }),
 
     // Privacy check and export.
-    on_loop("scan_guide_privacy", [](CommandCall& c) { return c.not_built(text("guideId")); }),
+    on_loop("scan_guide_privacy", [](CommandCall& c) { return c.with_state(scan_guide_privacy, text("guideId")); }),
     on_loop("apply_privacy_mask",
-            [](CommandCall& c) { return c.not_built(text("guideId"), text("captureId"), text_list("findingIds")); }),
+            [](CommandCall& c) {
+                return c.with_state(apply_privacy_mask, text("guideId"), text("captureId"), text_list("findingIds"));
+            }),
     on_loop("ignore_privacy_finding",
             [](CommandCall& c) {
                 return c.with_state(ignore_privacy_finding, text("guideId"), text("captureId"), text("findingId"));

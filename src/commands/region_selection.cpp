@@ -1,12 +1,13 @@
 #include "commands/region_selection.hpp"
 
-#include "commands/command_call.hpp"
 #include "commands/command_texts.hpp"
 #include "platform/shell_texts.hpp"
 
 namespace zv::commands {
 
-RegionSelection select_region_interactive(platform::AppHandle& app, const RegionSelector& selector) {
+RegionSelection select_region_interactive(platform::AppHandle& app, platform::PreviewBorder& border,
+                                          const RegionSelector& selector) {
+    capture::hide_capture_preview_border(border);
     const auto main_window = app.window(platform::text::kMainWindowLabel);
     if (main_window) main_window->hide();
     auto selection = platform::run_blocking<RegionSelection>(app, selector);
@@ -19,6 +20,8 @@ RegionSelection select_region_interactive(platform::AppHandle& app, const Region
     return std::move(selection).value();
 }
 
-RegionSelection run_region_selector() { return unexpected(not_built_text("select_region_interactive")); }
+RegionSelection run_region_selector(PlatformServices& platform) {
+    return capture::run_region_selector(platform.screen, platform.preview_border, platform.region_overlay);
+}
 
 }  // namespace zv::commands

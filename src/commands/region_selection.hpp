@@ -4,22 +4,23 @@
 // blocking thread.
 
 #include <functional>
-#include <optional>
-#include <string>
 
-#include "model/geometry.hpp"
+#include "capture/preview_border.hpp"
+#include "capture/region_selector.hpp"
+#include "commands/app_state.hpp"
 #include "platform/shell.hpp"
-#include "util/result.hpp"
 
 namespace zv::commands {
 
-// The chosen rectangle in desktop pixels, none when the user cancelled, or the selector's message.
-using RegionSelection = Result<std::optional<model::Rect>, std::string>;
+using capture::RegionSelection;
 using RegionSelector = std::function<RegionSelection()>;
 
-RegionSelection select_region_interactive(platform::AppHandle& app, const RegionSelector& selector);
+// Hides the preview border and the main window, runs `selector` on a blocking thread and brings
+// the main window back.
+RegionSelection select_region_interactive(platform::AppHandle& app, platform::PreviewBorder& border,
+                                          const RegionSelector& selector);
 
-// The selector of this build.
-RegionSelection run_region_selector();
+// The selector over this process's screen, border and overlay.
+RegionSelection run_region_selector(PlatformServices& platform);
 
 }  // namespace zv::commands

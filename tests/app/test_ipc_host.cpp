@@ -47,7 +47,7 @@ TEST_F(IpcHostTest, StartsWithoutAVaultFolder) {
     EXPECT_EQ(run.status, 0);
     ASSERT_EQ(run.lines.size(), 2u);
     EXPECT_EQ(run.lines[0].rfind(R"({"ok": {"isPortable":false)", 0), 0u) << run.lines[0];
-    EXPECT_EQ(run.lines[1], R"({"err": "未実装のコマンドです: select_region_interactive"})");
+    EXPECT_EQ(run.lines[1], R"({"err": "画面の取得に失敗しました"})");  // no display to select on
 }
 
 TEST_F(IpcHostTest, WithoutLocalAppDataTheVaultLiesInTheUsersDataFolder) {

@@ -66,33 +66,35 @@ protected:
     platform::ManagedState states;
     test::FakeApp app{states};
     std::shared_ptr<test::FakeWindow> main = std::make_shared<test::FakeWindow>("main");
+    test::FakePreviewBorder border;
 
     void SetUp() override { app.windows.push_back(main); }
 };
 
 TEST_F(RegionSelectionTest, AnswersTheSelectorsChoiceAndBringsTheWindowBack) {
     const model::Rect chosen{10, 20, 30, 40};
-    EXPECT_EQ(select_region_interactive(app, [&] { return RegionSelection(chosen); }).value(), chosen);
-    EXPECT_EQ(select_region_interactive(app, [] { return RegionSelection(std::nullopt); }).value(), std::nullopt);
-    const auto refused = select_region_interactive(app, [] { return RegionSelection(unexpected(std::string("no"))); });
+    EXPECT_EQ(select_region_interactive(app, border, [&] { return RegionSelection(chosen); }).value(), chosen);
+    EXPECT_EQ(select_region_interactive(app, border, [] { return RegionSelection(std::nullopt); }).value(), std::nullopt);
+    const auto refused = select_region_interactive(app, border, [] { return RegionSelection(unexpected(std::string("no"))); });
     EXPECT_EQ(refused.error(), "no");
     EXPECT_EQ(main->hides, 3);
     EXPECT_EQ(main->shows, 3);
     EXPECT_EQ(main->focuses, 3);
+    EXPECT_EQ(border.calls, std::vector<std::optional<platform::WindowRect>>(3));  // hidden before each
 }
 
 TEST_F(RegionSelectionTest, FailedBlockingTaskIsReported) {
-    const auto thrown = select_region_interactive(app, []() -> RegionSelection { throw std::runtime_error("boom"); });
+    const auto thrown = select_region_interactive(app, border, []() -> RegionSelection { throw std::runtime_error("boom"); });
     EXPECT_EQ(thrown.error(), "範囲選択処理の実行に失敗しました: boom");
     app.refuse_blocking = true;
-    const auto refused = select_region_interactive(app, [] { return RegionSelection(std::nullopt); });
+    const auto refused = select_region_interactive(app, border, [] { return RegionSelection(std::nullopt); });
     EXPECT_EQ(refused.error(), "範囲選択処理の実行に失敗しました: the blocking task could not be started");
     EXPECT_EQ(main->shows, 2);  // the window is never left hidden
 }
 
 TEST_F(RegionSelectionTest, WorksWithoutAMainWindow) {
     app.windows.clear();
-    EXPECT_TRUE(select_region_interactive(app, [] { return RegionSelection(std::nullopt); }).has_value());
+    EXPECT_TRUE(select_region_interactive(app, border, [] { return RegionSelection(std::nullopt); }).has_value());
 }
 
 }  // namespace

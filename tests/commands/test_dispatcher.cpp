@@ -9,7 +9,6 @@ namespace {
 
 using platform::Answer;
 
-Answer not_built(std::string_view command) { return Answer::failure(not_built_text(command)); }
 
 TEST(CommandTable, HoldsEveryCommandOnceWithNamesOfNineToThirtyBytes) {
     const auto table = command_table();
@@ -185,7 +184,7 @@ TEST_F(CommandTest, SelectRegionAnswersAfterALaterCall) {
     ASSERT_EQ(answers.size(), 2u);
     EXPECT_EQ(answers[0].call, mode);
     EXPECT_EQ(answers[1].call, selection);
-    EXPECT_EQ(answers[1].answer, not_built("select_region_interactive"));
+    EXPECT_EQ(answers[1].answer, Answer::success("null"));  // the fake overlay closes without a drag
 }
 
 TEST_F(CommandTest, RuntimeModeAndPolicyAnswers) {

@@ -86,7 +86,8 @@ protected:
         PlatformServices p = state_->platform;
         worker.emplace(*state_,
                        PlatformServices{p.registry, p.environment, p.data_protection, p.processes, p.clock, p.screen,
-                                        p.input, desktop, p.accessibility, p.clipboard, p.media, p.ocr},
+                                        p.input, desktop, p.accessibility, p.clipboard, p.media, p.ocr, p.wheel,
+                                        p.preview_border, p.region_overlay},
                        settings, std::move(scope), guide.guide_id, shell.managed_state());
         return *worker;
     }

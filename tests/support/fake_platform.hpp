@@ -6,6 +6,7 @@
 #include "commands/app_state.hpp"
 #include "platform/clipboard.hpp"
 #include "support/fake_accessibility.hpp"
+#include "support/fake_capture_devices.hpp"
 #include "support/fake_clock.hpp"
 #include "support/fake_data_protection.hpp"
 #include "support/fake_desktop_windows.hpp"
@@ -22,7 +23,7 @@ namespace zv::test {
 struct FakePlatform {
     commands::PlatformServices services() {
         return commands::PlatformServices{registry, environment, protection, processes, clock, screen, input, windows,
-                                          accessibility, clipboard, media, ocr};
+                                          accessibility, clipboard, media, ocr, wheel, border, overlay};
     }
 
     FakeRegistry registry;
@@ -37,6 +38,9 @@ struct FakePlatform {
     platform::MemoryClipboard clipboard;
     FakeMedia media;
     FakeOcrEngine ocr;
+    FakeWheelInput wheel;
+    FakePreviewBorder border;
+    FakeRegionOverlay overlay;
 };
 
 }  // namespace zv::test

@@ -230,10 +230,11 @@ Result<ScreenPixels, ScreenCopyError> X11ScreenSource::copy_area(std::int32_t x,
     ScreenPixels pixels{width, height, std::vector<std::uint8_t>(static_cast<std::size_t>(width) * height * 4)};
     const Overlap area = overlap_with_root(display.get(), x, y, width, height);
     if (area.width == 0) return pixels;
-    if (!copy_overlap(display.get(), area, pixels, static_cast<std::uint32_t>(area.x - std::int64_t{x}),
-                      static_cast<std::uint32_t>(area.y - std::int64_t{y}))) {
-        return unexpected(ScreenCopyError::CopyFailed);
-    }
+    if (excluded_ != nullptr) excluded_->withdraw();
+    const bool copied = copy_overlap(display.get(), area, pixels, static_cast<std::uint32_t>(area.x - std::int64_t{x}),
+                                     static_cast<std::uint32_t>(area.y - std::int64_t{y}));
+    if (excluded_ != nullptr) excluded_->restore();
+    if (!copied) return unexpected(ScreenCopyError::CopyFailed);
     return pixels;
 }
 

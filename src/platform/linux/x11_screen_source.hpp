@@ -7,13 +7,27 @@
 
 namespace zv::platform {
 
+// Something on the screen that no capture may show: taken off the screen around each copy.
+class CaptureExclusion {
+public:
+    virtual ~CaptureExclusion() = default;
+    // Calls nest: the thing comes back when every withdraw has been matched by a restore.
+    virtual void withdraw() const = 0;
+    virtual void restore() const = 0;
+};
+
 class X11ScreenSource final : public ScreenSource {
 public:
+    explicit X11ScreenSource(const CaptureExclusion* excluded = nullptr) : excluded_(excluded) {}
+
     std::optional<int> horizontal_dpi() const override;
     std::vector<std::optional<MonitorArea>> monitors() const override;
     std::optional<ScreenArea> window_area(std::uint64_t handle) const override;
     Result<ScreenPixels, ScreenCopyError> copy_area(std::int32_t x, std::int32_t y, std::uint32_t width,
                                                     std::uint32_t height) const override;
+
+private:
+    const CaptureExclusion* excluded_;
 };
 
 }  // namespace zv::platform

@@ -1,0 +1,29 @@
+#pragma once
+// Fixed texts of the capture and privacy commands.
+
+#include <string_view>
+
+namespace zv::commands::capture_texts {
+
+// Ids of screenshots taken outside a recording: a prefix and a random UUID.
+inline constexpr std::string_view kSingleCapturePrefix = "single-";
+inline constexpr std::string_view kScrollCapturePrefix = "scroll-";
+
+inline constexpr std::string_view kAppliedKey = "applied";
+inline constexpr std::string_view kStepNotFound = "ステップが見つかりません";
+
+// A finding's id: the prefix, the capture's id, this joiner and a number.
+inline constexpr std::string_view kFindingIdPrefix = "pf-";
+inline constexpr std::string_view kFindingIdJoiner = "-";
+// The label of a capture's step in the privacy review: this and the step's number.
+inline constexpr std::string_view kStepLabelPrefix = "ステップ ";
+// A recognition failure whose text holds this is reported once per scan.
+inline constexpr std::string_view kLanguagePackMarker = "言語パック";
+
+// The annotation that records a mask over a finding.
+inline constexpr std::string_view kMaskIdPrefix = "ann-mask-";
+inline constexpr std::string_view kMaskKind = "redact";
+inline constexpr std::string_view kMaskSource = "pii_ocr";
+inline constexpr std::string_view kMaskMethod = "mosaic";
+
+}  // namespace zv::commands::capture_texts

@@ -1,0 +1,31 @@
+#pragma once
+// The privacy check of a guide's pictures: the scan that finds personal data and records each new
+// finding as pending, and the mask that pixelates chosen findings in the stored picture. Both
+// cover every capture an export of the guide can show: those of top-level steps, of their
+// sub-steps and of the steps directly inside branch cases.
+
+#include <string>
+#include <vector>
+
+#include "commands/app_state.hpp"
+#include "model/capture.hpp"
+#include "model/command_results.hpp"
+#include "util/result.hpp"
+
+namespace zv::commands {
+
+// Every finding of every such capture after the scan, labelled with its top-level step, and one
+// warning per picture that could not be read (the missing language pack only once). The guide is
+// stored only when a finding was added.
+Result<model::PrivacyScanResult, std::string> scan_guide_privacy(AppState& state, std::string guide_id);
+
+// Pixelates each named finding in the picture and records a mask annotation for it; a finding
+// whose pixelation fails stays as it was. The capture as stored, with the hash of its new picture.
+Result<model::CaptureItem, std::string> apply_privacy_mask(AppState& state, std::string guide_id,
+                                                           std::string capture_id,
+                                                           std::vector<std::string> finding_ids);
+
+// Whether a new finding's rectangle overlaps a stored one by at least 30 % of the smaller area.
+bool is_duplicate_finding(const model::Rect& stored, const model::Rect& found);
+
+}  // namespace zv::commands

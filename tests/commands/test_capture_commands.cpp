@@ -1,0 +1,196 @@
+#include <regex>
+
+#include "capture/image_codec.hpp"
+#include "export_fixture.hpp"
+#include "storage/capture_images.hpp"
+#include "util/base64.hpp"
+#include "util/sha256.hpp"
+
+namespace zv::commands {
+namespace {
+
+using platform::Answer;
+
+constexpr std::string_view kFullScreen = R"({"kind":"full_screen","displayId":"display-1"})";
+const std::string kVaultUnavailable = "保管庫が利用できません";
+
+class CaptureCommandTest : public ExportCommandTest {
+protected:
+    void SetUp() override {
+        ExportCommandTest::SetUp();
+        screen.monitor_list = {platform::MonitorArea{{0, 0, 64, 48}, true}};
+    }
+
+    std::vector<std::uint8_t> stored_picture(const std::string& image_file) {
+        auto vault = state().vault_handle->lock();
+        auto bytes = storage::load_capture_image(**vault, image_file);
+        return bytes ? std::move(bytes).value() : std::vector<std::uint8_t>{};
+    }
+    void store_picture(const std::string& image_file, std::span<const std::uint8_t> bytes) {
+        auto vault = state().vault_handle->lock();
+        ASSERT_TRUE(storage::store_capture_image(**vault, image_file, bytes));
+    }
+};
+
+std::vector<std::uint8_t> data_url_bytes(const std::string& url) {
+    const std::string prefix = "data:image/png;base64,";
+    EXPECT_EQ(url.rfind(prefix, 0), 0u);
+    return util::decode_base64_strict(std::string_view(url).substr(prefix.size())).value_or(std::vector<std::uint8_t>{});
+}
+
+TEST_F(CaptureCommandTest, SingleScreenshotIsStoredAndAnsweredAsADataUrl) {
+    start_unlocked();
+    const auto result = ok_value(call("capture_single_screenshot", R"({"scope":)" + std::string(kFullScreen) + "}"));
+    const std::string id = text_at(result, "captureId");
+    EXPECT_TRUE(std::regex_match(id, std::regex("single-[0-9a-f]{8}-[0-9a-f]{4}-4[0-9a-f]{3}-[89ab][0-9a-f]{3}-[0-9a-f]{12}")))
+        << id;
+    EXPECT_EQ(at(result, "width").as<std::uint64_t>(), 64u);
+    EXPECT_EQ(at(result, "height").as<std::uint64_t>(), 48u);
+    const auto png = data_url_bytes(text_at(result, "imageDataUrl"));
+    EXPECT_EQ(capture::decode_image(png)->width, 64u);
+    EXPECT_EQ(stored_picture("images/" + id + ".png"), png);
+}
+
+TEST_F(CaptureCommandTest, ScreenshotWithoutAnUnlockedVaultIsOnlyAnswered) {
+    start();  // not set up
+    const auto result = ok_value(call("capture_single_screenshot", R"({"scope":)" + std::string(kFullScreen) + "}"));
+    EXPECT_FALSE(data_url_bytes(text_at(result, "imageDataUrl")).empty());
+    EXPECT_TRUE(std::filesystem::is_empty(dir_ / "local/Zentrovale/vault/captures"));
+}
+
+TEST_F(CaptureCommandTest, ScreenshotFailuresAreTheCapturesOwn) {
+    start_unlocked();
+    EXPECT_EQ(call("capture_single_screenshot", R"({"scope":{"kind":"window","windowHandle":"hwnd-x","title":""}})"),
+              Answer::failure("無効なウィンドウハンドルです"));
+    EXPECT_EQ(call("capture_scrolling_screenshot", R"({"scope":)" + std::string(kFullScreen) + R"(,"maxScrolls":-1})")
+                  .text.rfind("invalid args `maxScrolls`", 0),
+              0u);
+}
+
+TEST_F(CaptureCommandTest, ScrollingScreenshotOfAStillScreenIsOneFrame) {
+    start_unlocked();
+    const auto result = ok_value(call("capture_scrolling_screenshot", R"({"scope":)" + std::string(kFullScreen) + "}"));
+    EXPECT_EQ(text_at(result, "captureId").rfind("scroll-", 0), 0u);
+    EXPECT_EQ(at(result, "height").as<std::uint64_t>(), 48u);
+    EXPECT_EQ(wheel.turns, std::vector<unsigned>{3});
+}
+
+TEST_F(CaptureCommandTest, DesktopCleanModeReportsWhetherIconsWereFound) {
+    start();
+    EXPECT_EQ(call("set_desktop_clean_mode", R"({"hideIcons":true})"), Answer::success(R"({"applied":false})"));
+    windows.icon_view = 77;
+    EXPECT_EQ(call("set_desktop_clean_mode", R"({"hideIcons":true})"), Answer::success(R"({"applied":true})"));
+    EXPECT_EQ(call("set_desktop_clean_mode", R"({"hideIcons":false})"), Answer::success(R"({"applied":true})"));
+    EXPECT_EQ(windows.shown_calls, (std::vector<std::pair<std::uint64_t, bool>>{{77, false}, {77, true}}));
+}
+
+TEST_F(CaptureCommandTest, CaptureTargetsListDisplaysAndWindows) {
+    start();
+    windows.windows = {{5, true, "エディタ", platform::WindowRect{10, 20, 300, 200}, 0},
+                       {6, true, "", platform::WindowRect{0, 0, 300, 200}, 0}};
+    EXPECT_EQ(call("list_capture_targets"),
+              Answer::success(R"({"displays":[{"id":"display-1","x":0,"y":0,"width":64,"height":48,)"
+                              R"("scale":1.0,"primary":true}],"windows":[{"handle":"hwnd-5","title":"エディタ",)"
+                              R"("processName":"unknown.exe","rect":{"x":10.0,"y":20.0,"w":300.0,"h":200.0}}]})"));
+}
+
+TEST_F(CaptureCommandTest, PreviewBorderFramesTheRectangle) {
+    start();
+    EXPECT_EQ(call("hide_capture_preview_border"), Answer::success("null"));
+    EXPECT_EQ(call("show_capture_preview_border", R"({"rect":{"x":-1920.4,"y":10,"w":5,"h":0}})"),
+              Answer::success("null"));
+    EXPECT_EQ(border.calls,
+              (std::vector<std::optional<platform::WindowRect>>{std::nullopt, platform::WindowRect{-1920, 10, 16, 16}}));
+}
+
+TEST_F(CaptureCommandTest, TextOfAStoredPicture) {
+    start_unlocked();
+    const auto png = capture::encode_png({2, 2, std::vector<std::uint8_t>(16, 255)}).value();
+    store_picture("images/p.png", png);
+    ocr.answer = std::vector<platform::OcrTextLine>{{"mail a@b.jp", {{"mail", platform::OcrBox{1, 2, 3, 4}}}}};
+    EXPECT_EQ(call("extract_text_from_capture", R"({"imageFile":"images/p.png"})"),
+              Answer::success(R"({"lines":[{"text":"mail a@b.jp","rect":{"x":1.0,"y":2.0,"w":3.0,"h":4.0}}],"warning":null})"));
+    EXPECT_EQ(call("extract_text_from_capture", R"({"imageFile":"images/none.png"})"),
+              Answer::failure("指定された手順書または画像が見つかりません"));
+}
+
+TEST_F(CaptureCommandTest, TextNeedsTheVault) {
+    start_absent();
+    EXPECT_EQ(call("extract_text_from_capture", R"({"imageFile":"images/p.png"})"), Answer::failure(kVaultUnavailable));
+}
+
+// A guide whose top-level step "s" holds "cap-1" (annotated, with a finding) and whose sub-step
+// holds "cap-sub".
+model::GuideDocument retake_guide() {
+    auto guide = guide_with_capture("g", CapturePlace::TopLevelStep, model::FindingStatus::Masked);
+    auto& step = std::get<model::StepItem>(guide.items.front().value);
+    step.id = "s";
+    step.captures.front().annotations.push_back(model::AnnotationItem{"ann-1", "box", "manual", {}, {}, {}});
+    step.sub_steps.push_back(model::SubStepItem{});
+    step.sub_steps.back().captures.push_back(capture_with_finding("cap-sub", model::FindingStatus::Pending));
+    return guide;
+}
+
+std::string retake_arguments(std::string_view step, std::string_view capture, bool keep,
+                             std::string_view scope = kFullScreen) {
+    return R"({"guideId":"g","stepId":")" + std::string(step) + R"(","captureId":")" + std::string(capture) +
+           R"(","scope":)" + std::string(scope) + R"(,"keepAnnotations":)" + (keep ? "true" : "false") + "}";
+}
+
+TEST_F(CaptureCommandTest, RetakeReplacesThePictureAndDropsFindings) {
+    start_unlocked();
+    for (const bool keep : {false, true}) {
+        store(retake_guide());
+        const Answer answer = call("retake_step_capture", retake_arguments("s", "cap-1", keep));
+        ASSERT_TRUE(answer.ok) << answer.text;
+        const auto stored = load("g");
+        const auto& capture = std::get<model::StepItem>(stored.items.front().value).captures.front();
+        const auto picture = stored_picture("images/cap-1.png");
+        EXPECT_EQ(capture.sha256, util::sha256_hex(picture));
+        EXPECT_EQ(capture.width, 64u);
+        EXPECT_EQ(capture.height, 48u);
+        EXPECT_TRUE(capture.privacy_findings.empty());
+        EXPECT_EQ(capture.annotations.size(), keep ? 1u : 0u);
+        EXPECT_EQ(answer.text.rfind(R"({"id":"s")", 0), 0u) << answer.text;  // the step as stored
+        EXPECT_NE(answer.text.find(capture.sha256), std::string::npos);
+    }
+}
+
+TEST_F(CaptureCommandTest, RetakeOfWhatIsNotATopLevelCapture) {
+    start_unlocked();
+    const auto guide = retake_guide();
+    store(guide);
+    EXPECT_EQ(call("retake_step_capture", retake_arguments("nope", "cap-1", false)),
+              Answer::failure("ステップが見つかりません"));
+    // A sub-step's capture is not the step's own: nothing changes, the guide is stored again.
+    ASSERT_TRUE(call("retake_step_capture", retake_arguments("s", "cap-sub", false)).ok);
+    EXPECT_EQ(load("g").items, guide.items);
+    EXPECT_TRUE(stored_picture("images/cap-sub.png").empty());
+}
+
+TEST_F(CaptureCommandTest, RetakeCapturesBeforeItLooksAtTheVault) {
+    start_absent();
+    EXPECT_EQ(call("retake_step_capture",
+                   retake_arguments("s", "cap-1", false, R"({"kind":"window","windowHandle":"hwnd-9","title":""})")),
+              Answer::failure("ウィンドウの位置を取得できませんでした"));
+    EXPECT_EQ(call("retake_step_capture", retake_arguments("s", "cap-1", false)), Answer::failure(kVaultUnavailable));
+}
+
+TEST_F(CaptureCommandTest, RegionSelectionRunsTheSelectorBesideTheLoop) {
+    start();
+    overlay.script = {{platform::OverlayInputKind::LeftDown, 10, 20}, {platform::OverlayInputKind::LeftUp, 110, 70}};
+    const auto selection = shell.call("select_region_interactive");
+    EXPECT_FALSE(shell.answer_to(selection).has_value());
+    ASSERT_TRUE(call("get_runtime_mode_info").ok);  // answered while the selection waits
+    shell.app->run_tasks();
+    EXPECT_EQ(shell.answer_to(selection), Answer::success(R"({"x":10.0,"y":20.0,"w":100.0,"h":50.0})"));
+    EXPECT_EQ(border.calls, (std::vector<std::optional<platform::WindowRect>>{std::nullopt, std::nullopt}));
+
+    overlay.script = {{platform::OverlayInputKind::Escape, 0, 0}};
+    const auto cancelled = shell.call("select_region_interactive");
+    shell.app->run_tasks();
+    EXPECT_EQ(shell.answer_to(cancelled), Answer::success("null"));
+}
+
+}  // namespace
+}  // namespace zv::commands

@@ -1,0 +1,290 @@
+#include <sys/resource.h>
+
+#include <csignal>
+
+#include "capture/image_codec.hpp"
+#include "commands/privacy_commands.hpp"
+#include "export_fixture.hpp"
+#include "storage/capture_images.hpp"
+#include "storage/vault_paths.hpp"
+#include "util/sha256.hpp"
+
+namespace zv::commands {
+namespace {
+
+using model::FindingStatus;
+using model::PiiKind;
+using platform::Answer;
+
+constexpr std::uint32_t kSide = 48;
+
+// A picture of 48 x 48 pixels whose every pixel differs from its neighbours.
+std::vector<std::uint8_t> picture() {
+    capture::RgbaImage image{kSide, kSide, std::vector<std::uint8_t>(kSide * kSide * 4, 255)};
+    for (std::size_t i = 0; i < image.pixels.size(); ++i) {
+        if (i % 4 != 3) image.pixels[i] = static_cast<std::uint8_t>(i * 37 % 251);
+    }
+    return capture::encode_png(image).value();
+}
+
+// An e-mail address at (2, 2, 20, 10), and with `other` a second one lower down.
+std::vector<platform::OcrTextLine> address_lines(bool other = false) {
+    std::vector<platform::OcrTextLine> lines = {{"taro@example.com", {{"taro@example.com", platform::OcrBox{2, 2, 20, 10}}}}};
+    if (other) lines.push_back({"hana@example.jp", {{"hana@example.jp", platform::OcrBox{2, 30, 20, 10}}}});
+    return lines;
+}
+
+model::PrivacyFinding finding(std::string id, model::Rect rect = {2, 2, 20, 10}, PiiKind kind = PiiKind::Email) {
+    return {std::move(id), kind, rect, FindingStatus::Pending, {}};
+}
+
+model::CaptureItem capture_named(std::string id, std::vector<model::PrivacyFinding> findings = {}) {
+    model::CaptureItem capture;
+    capture.image_file = "images/" + id + ".png";
+    capture.id = std::move(id);
+    capture.privacy_findings = std::move(findings);
+    return capture;
+}
+
+class PrivacyCommandTest : public ExportCommandTest {
+protected:
+    void store_picture(const std::string& image_file, std::span<const std::uint8_t> bytes) {
+        auto vault = state().vault_handle->lock();
+        ASSERT_TRUE(storage::store_capture_image(**vault, image_file, bytes));
+    }
+    std::vector<std::uint8_t> stored_picture(const std::string& image_file) {
+        auto vault = state().vault_handle->lock();
+        return storage::load_capture_image(**vault, image_file).value_or(std::vector<std::uint8_t>{});
+    }
+    std::size_t revisions(const std::string& guide_id) {
+        return ok_value(call("list_guide_revisions", R"({"guideId":")" + guide_id + "\"}")).as<json::Array>().size();
+    }
+    // A guide "g" with one top-level step holding `capture` (its picture stored).
+    void store_one_capture(model::CaptureItem capture) {
+        store_picture(capture.image_file, picture());
+        model::GuideDocument guide;
+        guide.guide_id = "g";
+        guide.items.push_back(step_with({std::move(capture)}));
+        store(guide);
+    }
+    model::CaptureItem stored_capture() {
+        return std::get<model::StepItem>(load("g").items.front().value).captures.front();
+    }
+};
+
+TEST_F(PrivacyCommandTest, ScanCoversEveryExportedCaptureLabelledByItsTopLevelStep) {
+    start_unlocked();
+    model::GuideDocument guide;
+    guide.guide_id = "g";
+    guide.items.push_back(model::GuideItem{model::SectionItem{}});
+    auto first = step_with({capture_named("c")});
+    std::get<model::StepItem>(first.value).sub_steps.push_back(model::SubStepItem{});
+    std::get<model::StepItem>(first.value).sub_steps.back().captures.push_back(capture_named("cs"));
+    guide.items.push_back(std::move(first));
+    guide.items.push_back(branch_with({step_with({capture_named("cb")})}));
+    // No stored picture: not scanned, but its finding is listed.
+    guide.items.push_back(step_with({capture_named("gone", {finding("old")})}));
+    store(guide);
+    for (const char* name : {"c", "cs", "cb"}) store_picture(std::string("images/") + name + ".png", picture());
+    ocr.answer = address_lines();
+
+    const auto result = scan_guide_privacy(state(), "g");
+    ASSERT_TRUE(result) << result.error();
+    const model::Rect box{2, 2, 20, 10};
+    const std::vector<model::PrivacyFindingRow> expected = {
+        {"c", "ステップ 1", "pf-c-1", PiiKind::Email, box, FindingStatus::Pending},
+        {"cs", "ステップ 1", "pf-cs-1", PiiKind::Email, box, FindingStatus::Pending},
+        {"cb", "ステップ 1", "pf-cb-1", PiiKind::Email, box, FindingStatus::Pending},
+        {"gone", "ステップ 2", "old", PiiKind::Email, box, FindingStatus::Pending},
+    };
+    EXPECT_EQ(result->guide_id, "g");
+    EXPECT_EQ(result->findings, expected);
+    EXPECT_TRUE(result->warnings.empty());
+    EXPECT_EQ(ocr.seen.size(), 3u);
+    EXPECT_EQ(std::get<model::StepItem>(load("g").items[1].value).captures.front().privacy_findings.front().id,
+              "pf-c-1");
+
+    // The same boxes again add nothing, and the guide is not written.
+    const std::size_t before = revisions("g");
+    const auto again = scan_guide_privacy(state(), "g");
+    ASSERT_TRUE(again);
+    EXPECT_EQ(again->findings, expected);
+    EXPECT_EQ(revisions("g"), before);
+}
+
+TEST_F(PrivacyCommandTest, NewFindingsTakeTheNextFreeNumbers) {
+    start_unlocked();
+    struct Case {
+        std::vector<model::PrivacyFinding> stored;
+        std::vector<std::string> added;
+    };
+    // The stored findings lie elsewhere, so the two addresses are new.
+    const model::Rect far{40, 40, 4, 4};
+    const std::vector<Case> cases = {
+        {{finding("pf-c-1", far), finding("pf-c-3", far)}, {"pf-c-4", "pf-c-5"}},
+        {{finding("pf-c-2", far)}, {"pf-c-3", "pf-c-4"}},
+        {{}, {"pf-c-1", "pf-c-2"}},
+        // Same box but another kind: not a duplicate.
+        {{finding("x", {2, 2, 20, 10}, PiiKind::Phone)}, {"pf-c-2", "pf-c-3"}},
+    };
+    ocr.answer = address_lines(true);
+    for (const auto& c : cases) {
+        store_one_capture(capture_named("c", c.stored));
+        ASSERT_TRUE(scan_guide_privacy(state(), "g"));
+        std::vector<std::string> added;
+        for (const auto& f : stored_capture().privacy_findings) added.push_back(f.id);
+        added.erase(added.begin(), added.begin() + static_cast<std::ptrdiff_t>(c.stored.size()));
+        EXPECT_EQ(added, c.added);
+    }
+}
+
+TEST(DuplicateFindingTest, OverlapOfThirtyPercentOfTheSmallerBox) {
+    const model::Rect stored{0, 0, 10, 10};
+    struct Case {
+        model::Rect found;
+        bool duplicate;
+    };
+    const Case cases[] = {
+        {{7, 0, 10, 10}, true},     // 30 of 100
+        {{7.1, 0, 10, 10}, false},  // 29
+        {{10, 0, 10, 10}, false},   // touching edges
+        {{0, 10, 10, 10}, false},
+        {{2, 2, 1, 1}, true},       // inside
+        {{-50, -50, 200, 200}, true},
+        {{0, 0, 0, 0}, false},      // no area: no overlap
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(is_duplicate_finding(stored, c.found), c.duplicate) << c.found.x << "," << c.found.w;
+    }
+}
+
+TEST_F(PrivacyCommandTest, RecognitionFailuresWarnOncePerPictureAndTheLanguagePackOnce) {
+    start_unlocked();
+    model::GuideDocument guide;
+    guide.guide_id = "g";
+    guide.items = {step_with({capture_named("a"), capture_named("b")}), step_with({capture_named("c")})};
+    store(guide);
+    for (const char* name : {"a", "b", "c"}) store_picture(std::string("images/") + name + ".png", picture());
+
+    ocr.answer = unexpected(platform::OcrError{platform::OcrStep::Engine, ""});
+    auto result = scan_guide_privacy(state(), "g");
+    ASSERT_TRUE(result);
+    ASSERT_EQ(result->warnings.size(), 1u);
+    EXPECT_EQ(result->warnings[0].capture_id, "a");
+    EXPECT_EQ(result->warnings[0].step_label, "ステップ 1");
+    EXPECT_EQ(result->warnings[0].reason, "ocr_language_pack_missing");
+    EXPECT_NE(result->warnings[0].message.find("言語パック"), std::string::npos);
+
+    ocr.answer = unexpected(platform::OcrError{platform::OcrStep::Lines, "broken"});
+    result = scan_guide_privacy(state(), "g");
+    ASSERT_TRUE(result);
+    ASSERT_EQ(result->warnings.size(), 3u);
+    EXPECT_EQ(result->warnings[2].step_label, "ステップ 2");
+    EXPECT_EQ(result->warnings[2].reason, "ocr_language_pack_missing");
+}
+
+TEST_F(PrivacyCommandTest, ScanAndMaskAnswerWithoutAVaultOrAGuide) {
+    start_absent();
+    EXPECT_EQ(call("scan_guide_privacy", R"({"guideId":"g"})"), Answer::failure("保管庫が利用できません"));
+    EXPECT_EQ(call("apply_privacy_mask", R"({"guideId":"g","captureId":"c","findingIds":[]})"),
+              Answer::failure("保管庫が利用できません"));
+}
+
+TEST_F(PrivacyCommandTest, MaskPixelatesTheFindingsBlocksAndRecordsIt) {
+    start_unlocked();
+    store_one_capture(capture_named("c", {finding("f1", {12, 12, 12, 12}), finding("f2", {0, 30, 5, 5})}));
+    const auto before = capture::decode_image(stored_picture("images/c.png")).value();
+
+    const auto masked = apply_privacy_mask(state(), "g", "c", {"f1", "unknown"});
+    ASSERT_TRUE(masked) << masked.error();
+    const auto after_png = stored_picture("images/c.png");
+    const auto after = capture::decode_image(after_png).value();
+    for (std::uint32_t y = 0; y < kSide; ++y) {
+        for (std::uint32_t x = 0; x < kSide; ++x) {
+            const bool inside = x >= 12 && x < 24 && y >= 12 && y < 24;
+            const std::size_t at = (std::size_t{y} * kSide + x) * 4;
+            const bool same = std::equal(&before.pixels[at], &before.pixels[at] + 4, &after.pixels[at]);
+            EXPECT_EQ(same, !inside) << x << "," << y;
+        }
+    }
+    EXPECT_EQ(masked->sha256, util::sha256_hex(after_png));
+    EXPECT_EQ(*masked, stored_capture());
+    ASSERT_EQ(masked->annotations.size(), 1u);
+    const auto& annotation = masked->annotations.front();
+    EXPECT_EQ(annotation.id, "ann-mask-f1");
+    EXPECT_EQ(annotation.kind, "redact");
+    EXPECT_EQ(annotation.source, "pii_ocr");
+    EXPECT_EQ(annotation.style.method, "mosaic");
+    EXPECT_EQ(annotation.geometry.shape, (model::AnnotationGeometry{model::RectShape{12, 12, 12, 12}}.shape));
+    EXPECT_EQ(masked->privacy_findings[0].status, FindingStatus::Masked);
+    EXPECT_EQ(masked->privacy_findings[0].annotation_id, "ann-mask-f1");
+    EXPECT_EQ(masked->privacy_findings[1].status, FindingStatus::Pending);
+}
+
+TEST_F(PrivacyCommandTest, MaskReachesSubStepsAndRefusesUnknownCaptures) {
+    start_unlocked();
+    store(guide_with_capture("g", CapturePlace::SubStep, FindingStatus::Pending));
+    store_picture("images/cap-1.png", picture());
+    const auto masked = apply_privacy_mask(state(), "g", "cap-1", {"f-1"});
+    ASSERT_TRUE(masked) << masked.error();
+    EXPECT_EQ(masked->privacy_findings.front().status, FindingStatus::Masked);
+    EXPECT_EQ(apply_privacy_mask(state(), "g", "cap-2", {}).error(), "画像が見つかりません");
+}
+
+TEST_F(PrivacyCommandTest, AFindingWhosePictureCannotBePixelatedStaysPending) {
+    start_unlocked();
+    store_one_capture(capture_named("c", {finding("f1")}));
+    const std::vector<std::uint8_t> not_a_picture = {1, 2, 3};
+    store_picture("images/c.png", not_a_picture);
+    const auto masked = apply_privacy_mask(state(), "g", "c", {"f1"});
+    ASSERT_TRUE(masked);
+    EXPECT_EQ(masked->privacy_findings.front().status, FindingStatus::Pending);
+    EXPECT_TRUE(masked->annotations.empty());
+
+    // Without any stored picture, likewise.
+    store_one_capture(capture_named("c", {finding("f1")}));
+    {
+        auto vault = state().vault_handle->lock();
+        std::filesystem::remove(storage::capture_file_path(**vault, "images/c.png"));
+    }
+    EXPECT_EQ(apply_privacy_mask(state(), "g", "c", {"f1"})->privacy_findings.front().status, FindingStatus::Pending);
+}
+
+// While it lives, no file written by this process may grow beyond a few bytes (as on a full disk).
+class FileSizeLimit {
+public:
+    FileSizeLimit() {
+        getrlimit(RLIMIT_FSIZE, &previous_);
+        previous_handler_ = std::signal(SIGXFSZ, SIG_IGN);  // a failed write instead of the end of the process
+        const rlimit tight{16, previous_.rlim_max};
+        setrlimit(RLIMIT_FSIZE, &tight);
+    }
+    ~FileSizeLimit() {
+        setrlimit(RLIMIT_FSIZE, &previous_);
+        std::signal(SIGXFSZ, previous_handler_);
+    }
+    FileSizeLimit(const FileSizeLimit&) = delete;
+    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+private:
+    rlimit previous_{};
+    void (*previous_handler_)(int) = nullptr;
+};
+
+TEST_F(PrivacyCommandTest, AMaskedPictureThatCannotBeStoredFailsTheCommand) {
+    start_unlocked();
+    store_one_capture(capture_named("c", {finding("f1")}));
+    const auto original = stored_picture("images/c.png");
+    Result<model::CaptureItem, std::string> masked = model::CaptureItem{};
+    {
+        FileSizeLimit full_disk;
+        masked = apply_privacy_mask(state(), "g", "c", {"f1"});
+    }
+    ASSERT_FALSE(masked);
+    EXPECT_FALSE(masked.error().empty());
+    EXPECT_EQ(stored_picture("images/c.png"), original);
+    EXPECT_EQ(stored_capture().privacy_findings.front().status, FindingStatus::Pending);
+}
+
+}  // namespace
+}  // namespace zv::commands
