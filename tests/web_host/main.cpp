@@ -19,6 +19,7 @@
 #include "platform/linux/ffmpeg_media.hpp"
 #include "platform/linux/registry.hpp"
 #include "support/fake_accessibility.hpp"
+#include "support/fake_capture_devices.hpp"
 #include "support/fake_desktop_windows.hpp"
 #include "support/fake_process.hpp"
 #include "support/fake_screen.hpp"
@@ -68,12 +69,15 @@ int main(int argc, char** argv) {
     platform::MemoryClipboard clipboard;
     platform::FfmpegMedia media;
     webhost::ScriptedOcr ocr;
+    test::FakeWheelInput wheel;
+    test::FakePreviewBorder border;
+    test::FakeRegionOverlay overlay;
 
     webhost::WebTestShell shell(webhost::HostControls(input, ocr, clock), std::cout, STDIN_FILENO, signal_pipe[0]);
     const std::vector<std::string> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
     return app::run(shell,
                     commands::PlatformServices{registry, environment, data_protection, processes, clock, screen, input,
                                                windows, std::make_shared<test::FakeAccessibility>(), clipboard, media,
-                                               ocr},
+                                               ocr, wheel, border, overlay},
                     app::embedded_front_end(), arguments, std::cerr);
 }
