@@ -45,3 +45,10 @@ export const CombineIcon = icon(<path d="M4 4h7v7H4zM13 13h7v7h-7zM11 7h4a2 2 0 
 export const ScissorsIcon = icon(<path d="M6 9a3 3 0 100-6 3 3 0 000 6zM6 21a3 3 0 100-6 3 3 0 000 6zM20 4L8.1 15.9M14.5 14.5L20 20M8.1 8.1L12 12" />);
 export const RefreshIcon = icon(<path d="M21 12a9 9 0 01-15 6.7L3 16M3 12a9 9 0 0115-6.7L21 8M21 3v5h-5M3 21v-5h5" />);
 export const CrossIcon = icon(<path d="M18 6L6 18M6 6l12 12" />);
+export const ShieldAlertIcon = icon(<path d="M12 3l8 3v6c0 5-4 8-8 9-4-1-8-4-8-9V6zM12 8v4M12 16h.01" />);
+export const WarningIcon = icon(<path d="M12 3L2 21h20zM12 10v4M12 18h.01" />);
+export const CheckCircleIcon = icon(<path d="M12 21a9 9 0 100-18 9 9 0 000 18zM8 12l3 3 5-6" />);
+export const CheckIcon = icon(<path d="M5 12l5 5 9-10" />);
+export const FolderOpenIcon = icon(<path d="M3 7V5h6l2 2h8v3M3 7v12h15l3-9H6l-3 9" />);
+export const DownloadIcon = icon(<path d="M12 3v12M7 10l5 5 5-5M4 19h16" />);
+export const ClipboardIcon = icon(<path d="M9 4h6v3H9zM9 5H5v16h14V5h-4" />);

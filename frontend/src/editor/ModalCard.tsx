@@ -9,20 +9,26 @@ interface ModalCardProps {
   closeLabel: string;
   onClose: () => void;
   widthClass: string;
+  /** Shown before the heading. */
+  icon?: ReactNode;
+  heightClass?: string;
   children: ReactNode;
 }
 
-export function ModalCard({ label, heading, closeLabel, onClose, widthClass, children }: ModalCardProps) {
+export function ModalCard({ label, heading, closeLabel, onClose, widthClass, icon, heightClass = "max-h-[90vh]", children }: ModalCardProps) {
   return (
     <div className="fixed inset-0 z-50 flex items-center justify-center bg-black/50 p-4">
       <div
         role="dialog"
         aria-modal="true"
         aria-label={label}
-        className={`w-full ${widthClass} max-h-[90vh] overflow-y-auto rounded-2xl bg-white p-5 shadow-2xl dark:bg-slate-900`}
+        className={`w-full ${widthClass} ${heightClass} overflow-y-auto rounded-2xl bg-white p-5 shadow-2xl dark:bg-slate-900`}
       >
         <div className="mb-4 flex items-center justify-between gap-2">
-          <h2 className="text-lg font-bold">{heading}</h2>
+          <h2 className="flex items-center gap-2 text-lg font-bold">
+            {icon}
+            {heading}
+          </h2>
           <IconButton label={closeLabel} icon={CrossIcon} onClick={onClose} />
         </div>
         {children}

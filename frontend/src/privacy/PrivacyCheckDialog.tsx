@@ -1,0 +1,112 @@
+// The last stop before an export: lists the personal-data candidates of the latest scan, lets the user
+// pixelate or accept each one, and asks for a visual check. The root carries out every action, rescans
+// and hands over the new result; this dialog only keeps the tick and the busy state of mask-all.
+import { useState } from "react";
+import { CheckBox } from "../controls/CheckBox";
+import { ModalCard } from "../editor/ModalCard";
+import { ShieldAlertIcon, WarningIcon } from "../icons";
+import type { PrivacyScanResult } from "../types";
+import { FindingsTable } from "./FindingsTable";
+import { pendingMaskGroups } from "./maskGroups";
+import { PRIVACY_TEXT } from "./privacyTexts";
+
+export interface PrivacyCheckDialogProps {
+  scanResult: PrivacyScanResult;
+  /** Settles once the root has masked, rescanned and handed over the new result. */
+  onMaskFindings: (captureId: string, findingIds: string[]) => Promise<void>;
+  onIgnoreFinding: (captureId: string, findingId: string) => void | Promise<void>;
+  onConfirmAndContinue: (acknowledged: boolean) => void;
+  onCancel: () => void;
+}
+
+// A failed action leaves the last result on screen; the root shows nothing either.
+const ignoreFailure = () => undefined;
+
+export function PrivacyCheckDialog({ scanResult, onMaskFindings, onIgnoreFinding, onConfirmAndContinue, onCancel }: PrivacyCheckDialogProps) {
+  const [confirmed, setConfirmed] = useState(false);
+  const [busy, setBusy] = useState(false);
+  const pendingCount = scanResult.findings.filter((finding) => finding.status === "pending").length;
+
+  // One call per capture, each awaited: every call makes the root rescan the whole guide.
+  const maskAll = async () => {
+    setBusy(true);
+    try {
+      for (const group of pendingMaskGroups(scanResult.findings)) await onMaskFindings(group.captureId, group.findingIds);
+    } catch {
+      // The remaining captures stay pending.
+    } finally {
+      setBusy(false);
+    }
+  };
+
+  return (
+    <ModalCard
+      label={PRIVACY_TEXT.dialog}
+      heading={PRIVACY_TEXT.dialog}
+      closeLabel={PRIVACY_TEXT.close}
+      onClose={onCancel}
+      widthClass="max-w-[42rem]"
+      icon={
+        <span className="text-amber-500">
+          <ShieldAlertIcon />
+        </span>
+      }
+    >
+      <div className="space-y-3">
+        <div className="rounded-lg border border-amber-300 bg-amber-50 p-3 text-sm text-amber-900 dark:bg-amber-950 dark:text-amber-100">
+          <p className="font-bold">{PRIVACY_TEXT.noticeTitle}</p>
+          <p>{PRIVACY_TEXT.noticeBody}</p>
+        </div>
+        {scanResult.warnings.length > 0 && (
+          <ul className="space-y-1 text-sm text-red-600">
+            {scanResult.warnings.map((warning, index) => (
+              <li key={index} className="flex items-center gap-1.5">
+                <WarningIcon />
+                {warning.stepLabel + PRIVACY_TEXT.warningSeparator + warning.message}
+              </li>
+            ))}
+          </ul>
+        )}
+        <div className="max-h-64 overflow-y-auto rounded-lg border border-slate-200 dark:border-slate-700">
+          <FindingsTable
+            findings={scanResult.findings}
+            busy={busy}
+            onMask={(finding) => void onMaskFindings(finding.captureId, [finding.findingId]).catch(ignoreFailure)}
+            onIgnore={(finding) => void Promise.resolve(onIgnoreFinding(finding.captureId, finding.findingId)).catch(ignoreFailure)}
+          />
+        </div>
+        <CheckBox label={PRIVACY_TEXT.visuallyChecked} checked={confirmed} onChange={setConfirmed} />
+        {pendingCount > 0 && (
+          <p className="text-sm text-amber-700">{PRIVACY_TEXT.pendingBefore + pendingCount + PRIVACY_TEXT.pendingAfter}</p>
+        )}
+        <div className="flex items-center justify-between gap-2 pt-2">
+          <div>
+            {pendingCount > 0 && (
+              <button
+                type="button"
+                disabled={busy}
+                onClick={() => void maskAll()}
+                className="rounded-md bg-amber-500 px-3 py-1.5 text-sm font-semibold text-white hover:bg-amber-600 disabled:opacity-40"
+              >
+                {PRIVACY_TEXT.maskAllBefore + pendingCount + PRIVACY_TEXT.maskAllAfter}
+              </button>
+            )}
+          </div>
+          <div className="flex gap-2">
+            <button type="button" onClick={onCancel} className="rounded-md border border-slate-300 px-3 py-1.5 text-sm font-semibold hover:bg-slate-100 dark:border-slate-600">
+              {PRIVACY_TEXT.back}
+            </button>
+            <button
+              type="button"
+              disabled={busy || !confirmed || pendingCount > 0}
+              onClick={() => onConfirmAndContinue(confirmed)}
+              className="rounded-md bg-blue-600 px-3 py-1.5 text-sm font-semibold text-white hover:bg-blue-700 disabled:cursor-not-allowed disabled:opacity-40"
+            >
+              {PRIVACY_TEXT.confirm}
+            </button>
+          </div>
+        </div>
+      </div>
+    </ModalCard>
+  );
+}
