@@ -189,3 +189,28 @@ export async function invokeInPage<T = unknown>(page: Page, command: string, arg
   );
   return JSON.parse(text) as T;
 }
+
+/** A host with a set-up vault for a test file whose components render in jsdom; `connect` points their
+ *  bridge at the host once it listens. */
+export function useComponentHost(connect: (origin: string) => void): { readonly profile: HostProfile; readonly host: WebTestHost } {
+  let profile: HostProfile;
+  let host: WebTestHost;
+  beforeAll(async () => {
+    profile = new HostProfile();
+    host = await WebTestHost.start(profile);
+    connect(host.origin);
+    await host.call("complete_initial_setup");
+  });
+  afterAll(async () => {
+    await host?.stop();
+    profile?.remove();
+  });
+  return {
+    get profile() {
+      return profile;
+    },
+    get host() {
+      return host;
+    },
+  };
+}

@@ -3,6 +3,7 @@
 // clipboard copy and printing.
 import { useEffect, useRef, useState } from "react";
 import { backend } from "../backend";
+import { BLUE_BUTTON, OUTLINED_BUTTON } from "../controls/buttonStyles";
 import { LabelButton } from "../editor/Buttons";
 import { ModalCard } from "../editor/ModalCard";
 import { CheckIcon, ClipboardIcon, DownloadIcon, FolderOpenIcon, PrinterIcon } from "../icons";
@@ -24,8 +25,6 @@ export interface ExportDialogProps {
 }
 
 const messageOf = (failure: unknown) => (failure instanceof Error ? failure.message : String(failure));
-
-const OUTLINED = "border border-slate-300 hover:bg-slate-100 dark:border-slate-600 dark:hover:bg-slate-800";
 
 export function ExportDialog(props: ExportDialogProps) {
   const [tab, setTab] = useState(props.isProblemReport ? "admin" : "general");
@@ -107,7 +106,7 @@ export function ExportDialog(props: ExportDialogProps) {
               <CheckIcon />
               {EXPORT_TEXT.exported + outputPath}
             </p>
-            <LabelButton label={EXPORT_TEXT.openFolder} icon={FolderOpenIcon} onClick={() => openFolder(outputPath)} className={`shrink-0 ${OUTLINED}`} />
+            <LabelButton label={EXPORT_TEXT.openFolder} icon={FolderOpenIcon} onClick={() => openFolder(outputPath)} className={`shrink-0 ${OUTLINED_BUTTON}`} />
           </div>
         )}
         {error !== null && (
@@ -117,15 +116,15 @@ export function ExportDialog(props: ExportDialogProps) {
         )}
         <div className="flex items-center justify-between gap-2">
           <div className="flex gap-2">
-            <LabelButton label={copied ? EXPORT_TEXT.copied : EXPORT_TEXT.copy} icon={ClipboardIcon} onClick={() => void copy()} className={OUTLINED} />
-            <LabelButton label={EXPORT_TEXT.print} icon={PrinterIcon} onClick={() => window.print()} className={OUTLINED} />
+            <LabelButton label={copied ? EXPORT_TEXT.copied : EXPORT_TEXT.copy} icon={ClipboardIcon} onClick={() => void copy()} className={OUTLINED_BUTTON} />
+            <LabelButton label={EXPORT_TEXT.print} icon={PrinterIcon} onClick={() => window.print()} className={OUTLINED_BUTTON} />
           </div>
           <LabelButton
             label={exporting ? EXPORT_TEXT.saving : EXPORT_TEXT.save}
             icon={DownloadIcon}
             disabled={exporting || passwordMissing(format, choices)}
             onClick={() => void save()}
-            className="bg-blue-600 px-4 font-semibold text-white hover:bg-blue-700"
+            className={`px-4 ${BLUE_BUTTON}`}
           />
         </div>
       </div>

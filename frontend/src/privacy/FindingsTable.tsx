@@ -1,4 +1,6 @@
 // The findings of the privacy scan, one row each, with the actions of a pending row.
+import { BLUE_BUTTON, OUTLINED_BUTTON } from "../controls/buttonStyles";
+import { LabelButton } from "../editor/Buttons";
 import { CheckCircleIcon } from "../icons";
 import type { PrivacyFindingRow } from "../types";
 import { piiKindLabels, PRIVACY_TEXT, STATUS_BADGES } from "./privacyTexts";
@@ -46,22 +48,8 @@ export function FindingsTable({ findings, busy, onMask, onIgnore }: FindingsTabl
               <td className="px-2 py-1.5 text-right">
                 {finding.status === "pending" && (
                   <span className="inline-flex gap-1">
-                    <button
-                      type="button"
-                      disabled={busy}
-                      onClick={() => onMask(finding)}
-                      className="rounded-md bg-blue-600 px-2 py-1 text-xs font-semibold text-white hover:bg-blue-700 disabled:opacity-40"
-                    >
-                      {PRIVACY_TEXT.mask}
-                    </button>
-                    <button
-                      type="button"
-                      disabled={busy}
-                      onClick={() => onIgnore(finding)}
-                      className="rounded-md border border-slate-300 px-2 py-1 text-xs font-semibold hover:bg-slate-100 disabled:opacity-40 dark:border-slate-600"
-                    >
-                      {PRIVACY_TEXT.ignore}
-                    </button>
+                    <LabelButton label={PRIVACY_TEXT.mask} disabled={busy} onClick={() => onMask(finding)} className={BLUE_BUTTON} />
+                    <LabelButton label={PRIVACY_TEXT.ignore} disabled={busy} onClick={() => onIgnore(finding)} className={OUTLINED_BUTTON} />
                   </span>
                 )}
               </td>

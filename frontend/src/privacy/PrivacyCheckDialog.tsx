@@ -3,6 +3,8 @@
 // and hands over the new result; this dialog only keeps the tick and the busy state of mask-all.
 import { useState } from "react";
 import { CheckBox } from "../controls/CheckBox";
+import { BLUE_BUTTON, OUTLINED_BUTTON } from "../controls/buttonStyles";
+import { LabelButton } from "../editor/Buttons";
 import { ModalCard } from "../editor/ModalCard";
 import { ShieldAlertIcon, WarningIcon } from "../icons";
 import type { PrivacyScanResult } from "../types";
@@ -82,28 +84,17 @@ export function PrivacyCheckDialog({ scanResult, onMaskFindings, onIgnoreFinding
         <div className="flex items-center justify-between gap-2 pt-2">
           <div>
             {pendingCount > 0 && (
-              <button
-                type="button"
+              <LabelButton
+                label={PRIVACY_TEXT.maskAllBefore + pendingCount + PRIVACY_TEXT.maskAllAfter}
                 disabled={busy}
                 onClick={() => void maskAll()}
-                className="rounded-md bg-amber-500 px-3 py-1.5 text-sm font-semibold text-white hover:bg-amber-600 disabled:opacity-40"
-              >
-                {PRIVACY_TEXT.maskAllBefore + pendingCount + PRIVACY_TEXT.maskAllAfter}
-              </button>
+                className="bg-amber-500 font-semibold text-white hover:bg-amber-600"
+              />
             )}
           </div>
           <div className="flex gap-2">
-            <button type="button" onClick={onCancel} className="rounded-md border border-slate-300 px-3 py-1.5 text-sm font-semibold hover:bg-slate-100 dark:border-slate-600">
-              {PRIVACY_TEXT.back}
-            </button>
-            <button
-              type="button"
-              disabled={busy || !confirmed || pendingCount > 0}
-              onClick={() => onConfirmAndContinue(confirmed)}
-              className="rounded-md bg-blue-600 px-3 py-1.5 text-sm font-semibold text-white hover:bg-blue-700 disabled:cursor-not-allowed disabled:opacity-40"
-            >
-              {PRIVACY_TEXT.confirm}
-            </button>
+            <LabelButton label={PRIVACY_TEXT.back} onClick={onCancel} className={OUTLINED_BUTTON} />
+            <LabelButton label={PRIVACY_TEXT.confirm} disabled={busy || !confirmed || pendingCount > 0} onClick={() => onConfirmAndContinue(confirmed)} className={BLUE_BUTTON} />
           </div>
         </div>
       </div>

@@ -1,0 +1,117 @@
+// @vitest-environment jsdom
+// The privacy check and export dialogs, rendered in jsdom against the real back end of the web test
+// host, with a stand-in for the application root's part: it runs the back-end calls behind each
+// callback and names the output file as the root does.
+import { connectBridge } from "./nodeBridge";
+import { execFileSync } from "node:child_process";
+import { existsSync, mkdirSync, readFileSync, writeFileSync } from "node:fs";
+import { join } from "node:path";
+import { useState } from "react";
+import { afterEach, describe, expect, it } from "vitest";
+import { backend } from "../src/backend";
+import { ExportDialog } from "../src/export/ExportDialog";
+import { defaultExportFileName } from "../src/exportFormats";
+import type { EnforcedPolicy, GuideDocument } from "../src/types";
+import { button, cleanup, click, dialog, render, waitFor } from "../tests/unit/dom";
+import { useComponentHost } from "./harness";
+
+const fixture = useComponentHost(connectBridge);
+afterEach(cleanup);
+
+const EXPORT_DIALOG = "手順書の出力";
+const EMAIL = "taro.yamada@example.com";
+
+/** A guide imported from a folder holding one picture that shows an e-mail address. */
+async function importGuideWithEmail(): Promise<GuideDocument> {
+  const folder = join(fixture.profile.root, `pictures-${Date.now()}`);
+  mkdirSync(folder);
+  const svg = join(folder, "shot.svg");
+  writeFileSync(
+    svg,
+    `<svg xmlns="http://www.w3.org/2000/svg" width="640" height="160"><rect width="640" height="160" fill="#fff"/>` +
+      `<text x="20" y="90" font-family="DejaVu Sans" font-size="28">${EMAIL}</text></svg>`,
+  );
+  execFileSync("rsvg-convert", ["-o", join(folder, "001.png"), svg]);
+  return backend.importImageFolder(folder, "メール設定", "ja-JP");
+}
+
+// The root's part of the export dialog: it holds the token and names the output file.
+function ExportRoot({ guide, token, policy }: { guide: GuideDocument; token: string; policy: EnforcedPolicy }) {
+  const [open, setOpen] = useState(true);
+  if (!open) return null;
+  return (
+    <ExportDialog
+      initialAuthor={guide.metadata.author}
+      isProblemReport={guide.mode === "problem_report"}
+      blockedFormats={policy.blockedExportFormats}
+      disableEventLogCollection={policy.disableEventLogCollection}
+      onExecuteExport={async (format, options) => {
+        const result = await backend.exportGuide({
+          guideId: guide.guideId,
+          format,
+          outputPath: defaultExportFileName(guide.guideId, format),
+          options,
+          privacyCheckToken: token,
+        });
+        return result.outputPath;
+      }}
+      onCopyRichHtml={() => Promise.resolve()}
+      onClose={() => setOpen(false)}
+    />
+  );
+}
+
+async function openExport(guide: GuideDocument) {
+  const { token } = await backend.issuePrivacyCheckToken(guide.guideId, true);
+  render(<ExportRoot guide={guide} token={token} policy={await backend.getEnforcedPolicy()} />);
+}
+
+const tab = (label: string) => [...document.querySelectorAll<HTMLButtonElement>('[role="tab"]')].find((t) => t.textContent === label)!;
+const formatButton = (label: string) =>
+  [...dialog(EXPORT_DIALOG)!.querySelectorAll<HTMLButtonElement>(".grid button")].find((b) => b.firstChild?.textContent === label)!;
+const shownPath = () => dialog(EXPORT_DIALOG)?.querySelector('[role="status"]')?.textContent?.replace("出力しました: ", "");
+const shownFailure = () => dialog(EXPORT_DIALOG)?.querySelector('[role="alert"]')?.textContent;
+
+/** Saves and waits for the green line, or fails with the red one. */
+async function saveAndWait(): Promise<string> {
+  click(button("ファイルとして保存する"));
+  const outcome = await waitFor(() => shownPath() ?? (shownFailure() ? `FAILED ${shownFailure()}` : null));
+  expect(outcome).not.toMatch(/^FAILED/);
+  return outcome;
+}
+
+describe("export dialog against the real back end", () => {
+  it("exports XLSX and JSON with the token; the files exist and the dialog shows their paths", async () => {
+    const guide = await importGuideWithEmail();
+    await openExport(guide);
+    const xlsx = await saveAndWait();
+    expect(xlsx).toBe(join(fixture.profile.home, "Documents", "Zentrovale_Exports", `Zentrovale_${guide.guideId}.xlsx`));
+    expect(execFileSync("zipinfo", ["-1", xlsx], { encoding: "utf8" })).toContain("xl/workbook.xml");
+
+    click(tab("その他"));
+    click(formatButton("JSON (.json)"));
+    const json = await saveAndWait();
+    expect(json.endsWith("guide.json")).toBe(true);
+    expect(JSON.parse(readFileSync(json, "utf8")).guideId).toBe(guide.guideId);
+  });
+
+  it("a policy blocking PDF disables it in the dialog, and the back end refuses it too", async () => {
+    fixture.profile.setMachinePolicy({ BlockedExportFormats: "pdf, gif" });
+    try {
+      const guide = await importGuideWithEmail();
+      await openExport(guide);
+      expect(formatButton("PDF (.pdf)").disabled).toBe(true);
+      expect(formatButton("PDF (.pdf)").textContent).toContain("管理者設定により禁止");
+      const { token } = await backend.issuePrivacyCheckToken(guide.guideId, true);
+      const refused = backend.exportGuide({ guideId: guide.guideId, format: "pdf", outputPath: defaultExportFileName(guide.guideId, "pdf"), options: { includeCheckboxes: false }, privacyCheckToken: token });
+      await expect(refused).rejects.toBe("管理者ポリシーによりこの出力形式は禁止されています");
+      expect(existsSync(join(fixture.profile.home, "Documents", "Zentrovale_Exports", `Zentrovale_${guide.guideId}.pdf`))).toBe(false);
+      // On the image tab the first allowed format is chosen.
+      click(tab("画像"));
+      expect(dialog(EXPORT_DIALOG)!.querySelector('.grid button[aria-pressed="true"] span')!.textContent).toBe("PNG 画像一式");
+    } finally {
+      fixture.profile.setMachinePolicy({});
+    }
+  });
+});
+
