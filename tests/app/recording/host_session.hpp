@@ -92,8 +92,18 @@ public:
     // Sends one call and returns its answer line parsed: {"ok": ...} or {"err": ...}; null when
     // none came.
     json::Value call(const std::string& command, const std::string& arguments = "{}") {
+        if (!send(command, arguments)) return {};
+        return answer();
+    }
+
+    // Sends one call without waiting; its answer comes in call order, a task's when it ends.
+    bool send(const std::string& command, const std::string& arguments = "{}") {
         const std::string line = R"({"cmd":")" + command + R"(","args":)" + arguments + "}\n";
-        if (write(in_, line.data(), line.size()) != static_cast<ssize_t>(line.size())) return {};
+        return write(in_, line.data(), line.size()) == static_cast<ssize_t>(line.size());
+    }
+
+    // The next answer line; null when none came.
+    json::Value answer() {
         while (auto next = read_line()) {
             if (!is_event(*next)) return *next;
         }

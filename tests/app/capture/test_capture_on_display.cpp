@@ -1,0 +1,127 @@
+// The capture and privacy commands through the headless host on a private display, with the
+// system's own text recognition.
+
+#include <filesystem>
+#include <fstream>
+
+#include <gtest/gtest.h>
+
+#include "app/recording/host_session.hpp"
+#include "capture/image_codec.hpp"
+#include "capture/image_mosaic.hpp"
+#include "support/drawn_text.hpp"
+#include "support/temp_folder.hpp"
+#include "util/base64.hpp"
+#include "util/sha256.hpp"
+
+// Last: Xlib defines macros such as None and Bool that clash with other headers.
+#include <X11/Xlib.h>
+
+namespace zv::app::test {
+namespace {
+
+std::vector<std::uint8_t> data_url_bytes(const std::string& url) {
+    const std::string prefix = "data:image/png;base64,";
+    if (url.rfind(prefix, 0) != 0) return {};
+    return util::decode_base64_strict(std::string_view(url).substr(prefix.size())).value_or(std::vector<std::uint8_t>{});
+}
+
+class CaptureOnDisplayTest : public zv::test::TempFolderTest {
+protected:
+    void SetUp() override {
+        TempFolderTest::SetUp();
+        ASSERT_NE(std::getenv("DISPLAY"), nullptr) << "runs on the test display";
+        host.emplace(host_variables(dir_));
+        ASSERT_TRUE(host->running());
+        ASSERT_TRUE(at(host->call("complete_initial_setup"), "ok").is<json::Object>());
+    }
+    void TearDown() override { host.reset(); }
+
+    std::string picture_url(const std::string& image_file) {
+        const json::Value url = at(host->call("get_capture_image_data_url", R"({"imageFile":")" + image_file + "\"}"), "ok");
+        return url.is<std::string>() ? url.as<std::string>() : std::string();
+    }
+
+    std::optional<HostSession> host;
+};
+
+TEST_F(CaptureOnDisplayTest, SingleScreenshotIsStoredAndReadBackByItsImageName) {
+    const json::Value shot =
+        at(host->call("capture_single_screenshot",
+                      R"({"scope":{"kind":"region","displayId":"display-1","rect":{"x":10,"y":20,"w":300,"h":200}}})"),
+           "ok");
+    const std::string id = text_at(shot, "captureId");
+    ASSERT_EQ(id.rfind("single-", 0), 0u) << id;
+    EXPECT_EQ(at(shot, "width").as<std::uint64_t>(), 300u);
+    const std::string url = text_at(shot, "imageDataUrl");
+    EXPECT_FALSE(data_url_bytes(url).empty());
+    EXPECT_EQ(picture_url("images/" + id + ".png"), url);
+}
+
+TEST_F(CaptureOnDisplayTest, ScanFindsAnAddressAndTheMaskChangesExactlyItsBlocks) {
+    const auto drawn = zv::test::draw_text_picture(720, 160, {{"taro.yamada@example.com", 40, 50, 36}});
+    std::filesystem::create_directories(dir_ / "pictures");
+    std::ofstream(dir_ / "pictures/001.png", std::ios::binary)
+        .write(reinterpret_cast<const char*>(drawn.png.data()), static_cast<std::streamsize>(drawn.png.size()));
+    const json::Value guide = at(host->call("import_image_folder_cmd", R"({"folderPath":")" +
+                                                                          (dir_ / "pictures").string() +
+                                                                          R"(","title":"取込","language":"ja-JP"})"),
+                                 "ok");
+    const std::string guide_id = text_at(guide, "guideId");
+    ASSERT_FALSE(guide_id.empty());
+
+    const json::Value scan = at(host->call("scan_guide_privacy", R"({"guideId":")" + guide_id + "\"}"), "ok");
+    ASSERT_TRUE(at(scan, "findings").is<json::Array>()) << "no scan result";
+    const auto& findings = at(scan, "findings").as<json::Array>();
+    ASSERT_EQ(findings.size(), 1u);
+    const json::Value& row = findings.front();
+    EXPECT_EQ(text_at(row, "kind"), "email");
+    EXPECT_EQ(text_at(row, "stepLabel"), "ステップ 1");
+    const std::string capture_id = text_at(row, "captureId");
+
+    const auto steps = steps_of(*guide_of(*host, guide_id));
+    const std::string image_file = steps.front().captures.front().image_file;
+    const auto original = data_url_bytes(picture_url(image_file));
+    const json::Value& rect = at(row, "rect");
+    const model::Rect box{at(rect, "x").as<double>(), at(rect, "y").as<double>(), at(rect, "w").as<double>(),
+                          at(rect, "h").as<double>()};
+
+    const json::Value masked = at(host->call("apply_privacy_mask", R"({"guideId":")" + guide_id +
+                                                                       R"(","captureId":")" + capture_id +
+                                                                       R"(","findingIds":[")" +
+                                                                       text_at(row, "findingId") + "\"]}"),
+                                  "ok");
+    const auto stored = data_url_bytes(picture_url(image_file));
+    EXPECT_EQ(text_at(masked, "sha256"), util::sha256_hex(stored));
+    EXPECT_NE(util::sha256_hex(stored), util::sha256_hex(original));
+    EXPECT_EQ(capture::decode_image(stored)->pixels,
+              capture::decode_image(capture::mosaic_image_region(original, box).value())->pixels);
+}
+
+// Whether another client holds the pointer and the keyboard grabbed.
+bool input_is_grabbed(Display* display) {
+    const Window root = DefaultRootWindow(display);
+    const int pointer = XGrabPointer(display, root, False, 0, GrabModeAsync, GrabModeAsync, None, None, CurrentTime);
+    if (pointer == GrabSuccess) XUngrabPointer(display, CurrentTime);
+    const int keyboard = XGrabKeyboard(display, root, False, GrabModeAsync, GrabModeAsync, CurrentTime);
+    if (keyboard == GrabSuccess) XUngrabKeyboard(display, CurrentTime);
+    XSync(display, False);
+    return pointer == AlreadyGrabbed && keyboard == AlreadyGrabbed;
+}
+
+TEST_F(CaptureOnDisplayTest, OtherCommandsAreAnsweredWhileTheSelectorRuns) {
+    Display* display = XOpenDisplay(nullptr);
+    ASSERT_NE(display, nullptr);
+    ASSERT_TRUE(host->send("select_region_interactive"));
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+    while (!input_is_grabbed(display) && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    EXPECT_TRUE(at(host->call("get_runtime_mode_info"), "ok").is<json::Object>());
+    EXPECT_TRUE(press("Escape"));
+    EXPECT_TRUE(at(host->answer(), "ok").is<json::Null>());
+    XCloseDisplay(display);
+}
+
+}  // namespace
+}  // namespace zv::app::test
