@@ -10,7 +10,7 @@
 #include <functional>
 #include <unistd.h>
 
-#include "capture/captured_image.hpp"
+#include "desktop_picture.hpp"
 #include "exporter/export_runner.hpp"
 #include "exporter/exported_captures.hpp"
 #include "exporter/step_png.hpp"
@@ -23,28 +23,6 @@ using namespace zv;
 constexpr int kRounds = 3;
 constexpr std::size_t kSteps = 100;
 
-// A desktop-like picture: flat panels with text-like rows, which compresses like a screenshot.
-std::vector<std::uint8_t> screenshot_png() {
-    capture::RgbaImage image{1920, 1080, std::vector<std::uint8_t>(std::size_t{1920} * 1080 * 4, 255)};
-    for (std::uint32_t y = 0; y < image.height; ++y) {
-        for (std::uint32_t x = 0; x < image.width; ++x) {
-            auto* pixel = image.pixels.data() + (std::size_t{y} * image.width + x) * 4;
-            if ((x / 240 + y / 135) % 3 == 0) {
-                pixel[0] = static_cast<std::uint8_t>(x / 8);
-                pixel[1] = static_cast<std::uint8_t>(y / 5);
-                pixel[2] = 200;
-            } else if (y % 24 < 14 && x % 300 < 180) {
-                pixel[0] = 30;
-                pixel[1] = 41;
-                pixel[2] = 59;
-            }
-        }
-    }
-    auto png = capture::encode_rgba_png(image);
-    if (!png) std::abort();
-    return std::move(png).value();
-}
-
 double ms_of(const std::function<void()>& run) {
     const auto start = std::chrono::steady_clock::now();
     run();
@@ -56,7 +34,7 @@ double ms_of(const std::function<void()>& run) {
 int main() {
     const auto guide = fixtures::make_large_guide(kSteps);
     exporter::PictureMap pictures;
-    const auto png = screenshot_png();
+    const auto png = bench::screenshot_png();
     exporter::for_each_exported_capture(guide.items, [&](const model::CaptureItem& c) { pictures[c.image_file] = png; });
     const auto output = (std::filesystem::temp_directory_path() / ("zv-bench-html-" + std::to_string(::getpid()) + ".html")).string();
     std::uint64_t page_bytes = 0;

@@ -105,7 +105,7 @@ Result<std::vector<std::uint8_t>, std::string> Document::build_package() && {
     }
     const std::pair<std::string_view, std::string> parts[] = {
         {ooxml::kContentTypesPart,
-         ooxml::content_types_part({{"/" + std::string(kDocumentPart), kDocumentContentType}})},
+         ooxml::content_types_part({{"/" + std::string(kDocumentPart), std::string(kDocumentContentType)}})},
         {ooxml::kPackageRelationshipsPart,
          ooxml::relationships_part(
              {{ooxml::relationship_id(1), ooxml::kOfficeDocumentRelationship, std::string(kDocumentPart)}})},

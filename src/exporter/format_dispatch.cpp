@@ -10,6 +10,7 @@
 #include "exporter/json_folder.hpp"
 #include "exporter/markdown.hpp"
 #include "exporter/pdf.hpp"
+#include "exporter/pptx_export.hpp"
 #include "exporter/scorm_export.hpp"
 #include "exporter/xliff_export.hpp"
 #include "exporter/xlsx_export.hpp"
@@ -27,7 +28,7 @@ constexpr std::array<FormatEntry, 16> kFormatWriters = {{
     {kPdfFormat, write_pdf_export},
     {kDocxFormat, write_docx_export},
     {"xlsx", write_xlsx_export},
-    {"pptx", nullptr},
+    {"pptx", write_pptx_export},
     {"gif", nullptr},
     {kHtmlFormat, write_html_export},
     {kMarkdownFormat, write_markdown_export},

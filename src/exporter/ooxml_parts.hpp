@@ -30,7 +30,7 @@ inline constexpr std::string_view kXmlContentType = "application/xml";
 inline constexpr std::string_view kPngContentType = "image/png";
 
 // (part name with its leading "/", content type)
-using ContentTypeOverride = std::pair<std::string, std::string_view>;
+using ContentTypeOverride = std::pair<std::string, std::string>;
 
 // Defaults for "rels", "xml" and "png", then one override per listed part.
 std::string content_types_part(const std::vector<ContentTypeOverride>& overrides);
