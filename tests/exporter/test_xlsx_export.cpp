@@ -141,5 +141,23 @@ TEST_F(XlsxExport, AWorkbookThatCannotBeSavedFailsWithTheWriterText) {
               ExportError::output_failed("Error creating output xlsx file. Usually a permissions error."));
 }
 
+TEST_F(XlsxExport, OnlyTheTitleAndAuthorLinesFailTheExportWhenTheWorkbookRefusesThem) {
+    const std::string too_long(40000, 'x');  // longer than a cell can hold
+    std::get<model::StepItem>(guide.items[1].value).text["ja-JP"].instruction = too_long;
+    const auto path = write(export_xlsx, "long-sentence.xlsx");
+    EXPECT_EQ(read({path})[6], "row 5: 1||");
+
+    for (const auto change : {+[](model::GuideDocument& g) { g.metadata.title["ja-JP"] = std::string(40000, 'x'); },
+                              +[](model::GuideDocument& g) { g.metadata.author = std::string(40000, 'x'); }}) {
+        guide = fixtures::make_mixed_guide();
+        change(guide);
+        const auto refused = dir_ / "refused.xlsx";
+        const auto size = export_xlsx(guide, pictures, refused.string(), false);
+        ASSERT_FALSE(size);
+        EXPECT_EQ(size.error(), ExportError::output_failed("String exceeds Excel's limit of 32,767 characters."));
+        EXPECT_FALSE(std::filesystem::exists(refused));
+    }
+}
+
 }  // namespace
 }  // namespace zv::exporter
