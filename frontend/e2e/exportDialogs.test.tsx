@@ -11,8 +11,9 @@ import { afterEach, describe, expect, it } from "vitest";
 import { backend } from "../src/backend";
 import { ExportDialog } from "../src/export/ExportDialog";
 import { defaultExportFileName } from "../src/exportFormats";
-import type { EnforcedPolicy, GuideDocument } from "../src/types";
-import { button, cleanup, click, dialog, render, waitFor } from "../tests/unit/dom";
+import { PrivacyCheckDialog } from "../src/privacy/PrivacyCheckDialog";
+import type { EnforcedPolicy, GuideDocument, PrivacyScanResult, StepItem } from "../src/types";
+import { button, cleanup, click, dialog, field, render, waitFor } from "../tests/unit/dom";
 import { useComponentHost } from "./harness";
 
 const fixture = useComponentHost(connectBridge);
@@ -61,11 +62,39 @@ function ExportRoot({ guide, token, policy }: { guide: GuideDocument; token: str
   );
 }
 
+// The root's part of the privacy check: each action is followed by a reload and a fresh scan; the
+// confirmation's token replaces the dialog by the export dialog.
+function PrivacyRoot({ guide, initial, policy }: { guide: GuideDocument; initial: PrivacyScanResult; policy: EnforcedPolicy }) {
+  const [scan, setScan] = useState(initial);
+  const [token, setToken] = useState<string | null>(null);
+  const rescan = async () => {
+    await backend.getGuide(guide.guideId);
+    setScan(await backend.scanGuidePrivacy(guide.guideId));
+  };
+  if (token !== null) return <ExportRoot guide={guide} token={token} policy={policy} />;
+  return (
+    <PrivacyCheckDialog
+      scanResult={scan}
+      onMaskFindings={async (captureId, ids) => {
+        await backend.applyPrivacyMask(guide.guideId, captureId, ids);
+        await rescan();
+      }}
+      onIgnoreFinding={async (captureId, id) => {
+        await backend.ignorePrivacyFinding(guide.guideId, captureId, id);
+        await rescan();
+      }}
+      onConfirmAndContinue={() => backend.issuePrivacyCheckToken(guide.guideId, true).then((result) => setToken(result.token), () => undefined)}
+      onCancel={() => {}}
+    />
+  );
+}
+
 async function openExport(guide: GuideDocument) {
   const { token } = await backend.issuePrivacyCheckToken(guide.guideId, true);
   render(<ExportRoot guide={guide} token={token} policy={await backend.getEnforcedPolicy()} />);
 }
 
+const firstCapture = (guide: GuideDocument) => (guide.items[0] as StepItem).captures[0];
 const tab = (label: string) => [...document.querySelectorAll<HTMLButtonElement>('[role="tab"]')].find((t) => t.textContent === label)!;
 const formatButton = (label: string) =>
   [...dialog(EXPORT_DIALOG)!.querySelectorAll<HTMLButtonElement>(".grid button")].find((b) => b.firstChild?.textContent === label)!;
@@ -79,6 +108,39 @@ async function saveAndWait(): Promise<string> {
   expect(outcome).not.toMatch(/^FAILED/);
   return outcome;
 }
+
+describe("privacy check against the real back end", () => {
+  it("finds the e-mail address, masks it in the stored picture, and its token lets XLSX and JSON export", async () => {
+    // The text recognition reads the address drawn in the picture, with the word's place.
+    await fixture.host.control("ocr", { lines: [{ text: EMAIL, words: [{ text: EMAIL, x: 20, y: 62, width: 340, height: 36 }] }] });
+    const guide = await importGuideWithEmail();
+    const before = firstCapture(await backend.getGuide(guide.guideId));
+    render(<PrivacyRoot guide={guide} initial={await backend.scanGuidePrivacy(guide.guideId)} policy={await backend.getEnforcedPolicy()} />);
+    const privacy = () => dialog("出力前のプライバシーチェック");
+    const row = () => privacy()?.querySelector("tbody tr")?.textContent;
+    expect(row()).toMatch(/メールアドレス未処理ぼかす問題なし$/);
+    await expect(backend.issuePrivacyCheckToken(guide.guideId, true)).rejects.toMatch(/^UNRESOLVED_PRIVACY_FINDINGS: /);
+
+    click(button("ぼかす"));
+    await waitFor(() => row()?.includes("ぼかし済み") || null);
+    const capture = firstCapture(await backend.getGuide(guide.guideId));
+    expect(capture.privacyFindings.map((f) => f.status)).toEqual(["masked"]);
+    expect(capture.annotations.some((a) => a.kind === "redact")).toBe(true);
+    expect(capture.sha256).not.toBe(before.sha256);
+
+    click(field("画像の中に隠したい個人情報が残っていないことを目視で確認しました"));
+    click(button("確認完了・出力へ進む"));
+    await waitFor(() => dialog(EXPORT_DIALOG));
+    expect(privacy()).toBeNull();
+    const xlsx = await saveAndWait();
+    expect(existsSync(xlsx)).toBe(true);
+    click(tab("その他"));
+    click(formatButton("JSON (.json)"));
+    const json = await saveAndWait();
+    expect(JSON.parse(readFileSync(json, "utf8")).items[0].captures[0].privacyFindings[0].status).toBe("masked");
+    await fixture.host.control("ocr", { lines: [] });
+  });
+});
 
 describe("export dialog against the real back end", () => {
   it("exports XLSX and JSON with the token; the files exist and the dialog shows their paths", async () => {
