@@ -96,8 +96,10 @@ export function CoverInfoDialog(props: CoverInfoDialogProps) {
             }
           />
           {props.qrPreview !== undefined && (
-            // The back end's own QR drawing, shown as markup.
-            <div className="mt-2 w-32 rounded border border-slate-300 bg-white p-1" dangerouslySetInnerHTML={{ __html: props.qrPreview }} />
+            // The back end's own QR drawing, shown as markup and scaled to the box.
+            <div
+              className="mt-2 w-40 rounded border border-slate-300 bg-white p-1 [&_svg]:h-auto [&_svg]:w-full"
+              dangerouslySetInnerHTML={{ __html: props.qrPreview }} />
           )}
         </div>
         <section className="space-y-2 border-t border-slate-200 pt-3 dark:border-slate-700">
