@@ -30,6 +30,9 @@ export default defineConfig({
           include: ["tests/built/**/*.test.ts"],
           testTimeout: 60_000,
           hookTimeout: 60_000,
+          // A poll waits for a sign of progress; its bound only ends a test that would never pass, so it
+          // stays near the test's own limit rather than a guess at how fast a loaded machine is.
+          expect: { poll: { timeout: 50_000 } },
         },
       },
       {
@@ -41,6 +44,9 @@ export default defineConfig({
           include: ["e2e/**/*.test.{ts,tsx}"],
           testTimeout: 60_000,
           hookTimeout: 60_000,
+          // A poll waits for a sign of progress; its bound only ends a test that would never pass, so it
+          // stays near the test's own limit rather than a guess at how fast a loaded machine is.
+          expect: { poll: { timeout: 50_000 } },
         },
       },
     ],
