@@ -10,11 +10,8 @@
 #include "util/text_bytes.hpp"
 
 namespace zv::exporter {
-namespace {
 
 ExportError system_failure() { return ExportError::output_failed(util::last_system_error().message()); }
-
-}  // namespace
 
 Result<void, ExportError> create_output_folder(const std::filesystem::path& folder) {
     std::error_code ec;

@@ -14,6 +14,9 @@
 
 namespace zv::exporter {
 
+// The output error of the system call that just failed, with the system's description.
+ExportError system_failure();
+
 // Creates `folder` with every missing parent; an existing folder is no failure.
 Result<void, ExportError> create_output_folder(const std::filesystem::path& folder);
 

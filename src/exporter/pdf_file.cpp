@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "exporter/output_files.hpp"
 #include "util/file_descriptor.hpp"
 
 namespace zv::exporter {
@@ -19,8 +20,6 @@ constexpr std::string_view kCatalog = "1 0 obj\n<< /Type /Catalog /Pages 2 0 R >
 constexpr std::string_view kFont = "3 0 obj\n<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>\nendobj\n";
 constexpr std::size_t kFirstPageObject = 4;
 constexpr std::size_t kBufferSize = std::size_t{1} << 20;
-
-ExportError system_failure() { return ExportError::output_failed(util::last_system_error().message()); }
 
 // Sequential output through a buffer, counting the bytes so that object offsets are known.
 class PdfFileWriter {

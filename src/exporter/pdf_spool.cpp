@@ -7,12 +7,9 @@
 #include <cerrno>
 #include <string>
 
+#include "exporter/output_files.hpp"
+
 namespace zv::exporter {
-namespace {
-
-ExportError system_failure() { return ExportError::output_failed(util::last_system_error().message()); }
-
-}  // namespace
 
 Result<PdfPictureSpool, ExportError> PdfPictureSpool::open_beside(const std::filesystem::path& output_path) {
     auto folder = output_path.parent_path();
