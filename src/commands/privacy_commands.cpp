@@ -1,7 +1,12 @@
 #include "commands/privacy_commands.hpp"
 
 #include <algorithm>
+#include <atomic>
+#include <future>
+#include <optional>
 #include <span>
+#include <system_error>
+#include <thread>
 
 #include "capture/image_mosaic.hpp"
 #include "commands/capture_texts.hpp"
@@ -17,6 +22,7 @@ namespace zv::commands {
 namespace {
 
 constexpr double kDuplicateOverlap = 0.3;
+constexpr unsigned kMaxScanThreads = 4;
 
 // Calls `visit(capture, label)` for every capture an export can show, labelled "ステップ n" with n
 // the number of the top-level step it belongs to; a branch's steps carry the label of the
@@ -72,20 +78,47 @@ model::AnnotationItem mask_annotation(const model::PrivacyFinding& finding) {
                                  std::nullopt};
 }
 
-// Scans one capture's picture into the scan's rows and warnings.
+// Recognition takes most of a second per full-screen picture: the pictures are loaded and
+// scanned on a few threads at once, each keeping its recognition engine for the pictures it takes.
+unsigned scan_threads() { return std::clamp(std::thread::hardware_concurrency(), 1u, kMaxScanThreads); }
+
+// The scan of each picture in the order given; none for a picture that could not be loaded.
+std::vector<std::optional<privacy::CapturePrivacyScan>> scan_pictures(const storage::OpenVault& vault,
+                                                                      platform::OcrEngine& ocr,
+                                                                      const std::vector<std::string>& image_files) {
+    std::vector<std::optional<privacy::CapturePrivacyScan>> scans(image_files.size());
+    std::atomic<std::size_t> next{0};
+    const auto work = [&] {
+        for (std::size_t i = next++; i < image_files.size(); i = next++) {
+            if (auto bytes = storage::load_capture_image(vault, image_files[i])) {
+                scans[i] = privacy::scan_capture_privacy(ocr, *bytes);
+            }
+        }
+    };
+    std::vector<std::future<void>> helpers;
+    const std::size_t wanted = std::min<std::size_t>(scan_threads(), image_files.size());
+    for (std::size_t i = 1; i < wanted; ++i) {
+        try {
+            helpers.push_back(std::async(std::launch::async, work));
+        } catch (const std::system_error&) {
+            break;  // the threads started so far and this one share the pictures
+        }
+    }
+    work();
+    for (auto& helper : helpers) helper.get();
+    return scans;
+}
+
+// Gathers the scanned captures' rows and warnings, and their new findings.
 class GuideScan {
 public:
-    GuideScan(const storage::OpenVault& vault, platform::OcrEngine& ocr) : vault_(vault), ocr_(ocr) {}
-
-    void scan(model::CaptureItem& capture, const std::string& label) {
-        // A picture that cannot be loaded is not scanned and not reported; its stored findings still count.
-        if (auto bytes = storage::load_capture_image(vault_, capture.image_file)) {
-            const auto scanned = privacy::scan_capture_privacy(ocr_, *bytes);
-            if (scanned.warning) {
-                warn(capture, label, *scanned.warning);
-            } else if (add_new_findings(capture, scanned.findings)) {
-                changed_ = true;
-            }
+    void add(model::CaptureItem& capture, const std::string& label,
+             const std::optional<privacy::CapturePrivacyScan>& scanned) {
+        // A picture that could not be loaded is not reported; its stored findings still count.
+        if (scanned && scanned->warning) {
+            warn(capture, label, *scanned->warning);
+        } else if (scanned && add_new_findings(capture, scanned->findings)) {
+            changed_ = true;
         }
         for (const auto& f : capture.privacy_findings) {
             result_.findings.push_back({capture.id, label, f.id, f.kind, f.rect, f.status});
@@ -107,8 +140,6 @@ private:
         language_pack_reported_ = language_pack_reported_ || about_language_pack;
     }
 
-    const storage::OpenVault& vault_;
-    platform::OcrEngine& ocr_;
     model::PrivacyScanResult result_;
     bool changed_ = false;
     bool language_pack_reported_ = false;
@@ -133,9 +164,15 @@ Result<model::PrivacyScanResult, std::string> scan_guide_privacy(AppState& state
     const storage::OpenVault& open = **vault;
     auto guide = with_vault_message(storage::load_guide(open, guide_id));
     if (!guide) return unexpected(std::move(guide).error());
-    GuideScan scan(open, state.platform.ocr);
-    for_each_labelled_capture(guide->items,
-                              [&](model::CaptureItem& capture, const std::string& label) { scan.scan(capture, label); });
+    std::vector<std::pair<model::CaptureItem*, std::string>> captures;
+    for_each_labelled_capture(guide->items, [&](model::CaptureItem& capture, const std::string& label) {
+        captures.emplace_back(&capture, label);
+    });
+    std::vector<std::string> image_files;
+    for (const auto& entry : captures) image_files.push_back(entry.first->image_file);
+    const auto scans = scan_pictures(open, state.platform.ocr, image_files);
+    GuideScan scan;
+    for (std::size_t i = 0; i < captures.size(); ++i) scan.add(*captures[i].first, captures[i].second, scans[i]);
     if (scan.changed()) {
         if (auto stored = with_vault_message(storage::store_guide(open, *guide, state.platform.clock)); !stored) {
             return unexpected(std::move(stored).error());

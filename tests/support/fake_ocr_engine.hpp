@@ -1,7 +1,8 @@
 #pragma once
 // Text recognition set up by the test: answers every call with the same lines or failure, and
-// keeps the pictures it was given.
+// keeps the pictures it was given. Calls may come from several threads at once.
 
+#include <mutex>
 #include <vector>
 
 #include "platform/ocr_engine.hpp"
@@ -21,9 +22,13 @@ public:
 
     Result<std::vector<platform::OcrTextLine>, platform::OcrError> recognize(
         const platform::OcrPicture& picture) override {
+        std::lock_guard lock(mutex_);
         seen.push_back({picture.width, picture.height, {picture.rgba.begin(), picture.rgba.end()}});
         return answer;
     }
+
+private:
+    std::mutex mutex_;
 };
 
 }  // namespace zv::test

@@ -8,6 +8,7 @@
 #include <chrono>
 #include <thread>
 
+#include "platform/linux/x11_colour.hpp"
 #include "platform/linux/x11_connection.hpp"
 
 namespace zv::platform {
@@ -16,24 +17,11 @@ namespace {
 constexpr char kWindowTitle[] = "Zentrovale Preview Border";
 constexpr char kWindowClass[] = "ZentrovalePreviewBorderClass";
 constexpr unsigned short kRingWidth = 6;
-constexpr unsigned short kRed = 0xEF, kGreen = 0x44, kBlue = 0x44;
 // X window sizes are 16-bit.
 constexpr std::uint32_t kMaxSide = 32767;
 // Windows that the border covered repaint themselves once it is gone; the capture waits this long
 // for them.
 constexpr std::chrono::milliseconds kRepaintWait{40};
-
-unsigned long ring_pixel(Display* display) {
-    XColor colour{};
-    colour.red = kRed * 0x101;
-    colour.green = kGreen * 0x101;
-    colour.blue = kBlue * 0x101;
-    colour.flags = DoRed | DoGreen | DoBlue;
-    if (XAllocColor(display, DefaultColormap(display, DefaultScreen(display)), &colour) == 0) {
-        return WhitePixel(display, DefaultScreen(display));
-    }
-    return colour.pixel;
-}
 
 }  // namespace
 
@@ -101,7 +89,7 @@ std::unique_ptr<X11PreviewBorder::BorderWindow> X11PreviewBorder::create_window(
     if (!XShapeQueryExtension(display, &event_base, &error_base)) return nullptr;
     XSetWindowAttributes attributes{};
     attributes.override_redirect = True;
-    attributes.background_pixel = ring_pixel(display);
+    attributes.background_pixel = x11_colour_pixel(display, kCaptureRed);
     const ::Window id = XCreateWindow(display, DefaultRootWindow(display), 0, 0, 100, 100, 0, CopyFromParent,
                                       InputOutput, CopyFromParent, CWOverrideRedirect | CWBackPixel, &attributes);
     if (id == 0) return nullptr;

@@ -11,6 +11,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/linux/x11_colour.hpp"
 #include "platform/linux/x11_connection.hpp"
 
 namespace zv::platform {
@@ -21,7 +22,6 @@ constexpr char kWindowClass[] = "ZentrovaleDragRegionOverlay";
 constexpr char kNoDisplay[] = "cannot open the X display";
 constexpr char kNoWindow[] = "the X server refused the overlay window";
 constexpr int kFrameWidth = 4;
-constexpr unsigned short kFrameRed = 0xEF, kFrameGreen = 0x44, kFrameBlue = 0x44;
 // Another client may hold a grab for a moment (a menu closing); the overlay tries this often.
 constexpr int kGrabAttempts = 100;
 constexpr std::chrono::milliseconds kGrabRetry{10};
@@ -70,18 +70,6 @@ Pixmap upload(Display* display, const ScreenPixels& pixels) {
     return pixmap;
 }
 
-unsigned long frame_pixel(Display* display) {
-    XColor colour{};
-    colour.red = kFrameRed * 0x101;
-    colour.green = kFrameGreen * 0x101;
-    colour.blue = kFrameBlue * 0x101;
-    colour.flags = DoRed | DoGreen | DoBlue;
-    if (XAllocColor(display, DefaultColormap(display, DefaultScreen(display)), &colour) == 0) {
-        return WhitePixel(display, DefaultScreen(display));
-    }
-    return colour.pixel;
-}
-
 template <typename Grab>
 void grab_with_retries(Grab grab) {
     for (int attempt = 0; attempt < kGrabAttempts && grab() != GrabSuccess; ++attempt) {
@@ -109,7 +97,7 @@ public:
         XClassHint hint{const_cast<char*>(kWindowClass), const_cast<char*>(kWindowClass)};
         XSetClassHint(display, window_, &hint);
         gc_ = XCreateGC(display, window_, 0, nullptr);
-        XSetForeground(display, gc_, frame_pixel(display));
+        XSetForeground(display, gc_, x11_colour_pixel(display, kCaptureRed));
         XSetLineAttributes(display, gc_, kFrameWidth, LineSolid, CapButt, JoinMiter);
     }
     ~Overlay() {

@@ -17,6 +17,8 @@
 // Last: Xlib defines macros such as None and Bool that clash with other headers.
 #include <X11/Xlib.h>
 
+#include "support/x11_input_grab.hpp"
+
 namespace zv::app::test {
 namespace {
 
@@ -98,23 +100,12 @@ TEST_F(CaptureOnDisplayTest, ScanFindsAnAddressAndTheMaskChangesExactlyItsBlocks
               capture::decode_image(capture::mosaic_image_region(original, box).value())->pixels);
 }
 
-// Whether another client holds the pointer and the keyboard grabbed.
-bool input_is_grabbed(Display* display) {
-    const Window root = DefaultRootWindow(display);
-    const int pointer = XGrabPointer(display, root, False, 0, GrabModeAsync, GrabModeAsync, None, None, CurrentTime);
-    if (pointer == GrabSuccess) XUngrabPointer(display, CurrentTime);
-    const int keyboard = XGrabKeyboard(display, root, False, GrabModeAsync, GrabModeAsync, CurrentTime);
-    if (keyboard == GrabSuccess) XUngrabKeyboard(display, CurrentTime);
-    XSync(display, False);
-    return pointer == AlreadyGrabbed && keyboard == AlreadyGrabbed;
-}
-
 TEST_F(CaptureOnDisplayTest, OtherCommandsAreAnsweredWhileTheSelectorRuns) {
     Display* display = XOpenDisplay(nullptr);
     ASSERT_NE(display, nullptr);
     ASSERT_TRUE(host->send("select_region_interactive"));
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(1);
-    while (!input_is_grabbed(display) && std::chrono::steady_clock::now() < deadline) {
+    while (!zv::test::input_is_grabbed(display) && std::chrono::steady_clock::now() < deadline) {
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
     EXPECT_TRUE(at(host->call("get_runtime_mode_info"), "ok").is<json::Object>());

@@ -21,6 +21,8 @@
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
 
+#include "support/x11_input_grab.hpp"
+
 namespace zv::capture {
 namespace {
 
@@ -85,16 +87,7 @@ public:
         XTestFakeKeyEvent(display_, code, False, CurrentTime);
         XSync(display_, False);
     }
-    // Whether another client holds the pointer and the keyboard grabbed.
-    bool input_is_grabbed() {
-        const Window root = DefaultRootWindow(display_);
-        const int pointer = XGrabPointer(display_, root, False, 0, GrabModeAsync, GrabModeAsync, None, None, CurrentTime);
-        if (pointer == GrabSuccess) XUngrabPointer(display_, CurrentTime);
-        const int keyboard = XGrabKeyboard(display_, root, False, GrabModeAsync, GrabModeAsync, CurrentTime);
-        if (keyboard == GrabSuccess) XUngrabKeyboard(display_, CurrentTime);
-        XSync(display_, False);
-        return pointer == AlreadyGrabbed && keyboard == AlreadyGrabbed;
-    }
+    bool input_is_grabbed() { return test::input_is_grabbed(display_); }
 
 private:
     Display* display_;
