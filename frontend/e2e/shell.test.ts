@@ -1,9 +1,14 @@
 import { request } from "node:http";
-import { describe, expect, it } from "vitest";
+import { beforeAll, describe, expect, it } from "vitest";
 import type { StepRecordedPayload } from "../src/types";
 import { invokeInPage, useWebTestHost } from "./harness";
 
 const fixture = useWebTestHost();
+
+// A library set up before the page starts, so that the page's own start-up does not race the test.
+beforeAll(async () => {
+  await fixture.host.call("complete_initial_setup");
+});
 
 // A request with the given headers, sent as a browser on another origin or a rebound host name would.
 function status(path: string, method: string, headers: Record<string, string>): Promise<number> {
@@ -29,7 +34,7 @@ describe("the web test host", () => {
     // The root subscribes to the recording event only when it sees the desktop shell.
     await fixture.host.waitForEventStreams(1);
     expect(await invokeInPage(app, "get_app_init_state")).toEqual({
-      initialized: false,
+      initialized: true,
       locked: false,
       hasPendingRecoverySession: false,
     });
@@ -38,7 +43,6 @@ describe("the web test host", () => {
 
   it("delivers a click recorded during a recording to the page as the step event", async () => {
     const app = await fixture.openApp();
-    await invokeInPage(app, "complete_initial_setup");
     const guide = await invokeInPage<{ guideId: string }>(app, "create_guide", {
       title: "端から端まで",
       mode: "how_to",

@@ -1,26 +1,39 @@
-// The root component: holds the application-wide state and subscribes to the recording event.
-import { useEffect, useState } from "react";
+// The root component: owns the application-wide state through its controller, runs the start-up
+// sequence, subscribes to the recording event inside the desktop shell, and hands each screen and
+// dialog its data and callbacks.
+import { useCallback, useEffect, useState, useSyncExternalStore } from "react";
 import { backend } from "./backend";
+import type { BackendApi } from "./backend/api";
+import { AppRootController } from "./appRootController";
+import { DeepLinkConfirmDialog } from "./DeepLinkConfirmDialog";
+import { GuideEditorScreen } from "./editor/GuideEditorScreen";
+import { FirstRunDialog } from "./FirstRunDialog";
+import { GuideLibraryScreen } from "./GuideLibraryScreen";
+import { SaveFailureNotice } from "./SaveFailureNotice";
+import { SettingsDialog } from "./SettingsDialog";
 import { listenToShellEvent, STEP_RECORDED_EVENT } from "./shell/events";
-import type { RecordingStatus, StepRecordedPayload } from "./types";
+import type { StepRecordedPayload } from "./types";
 
-const IDLE_STATUS: RecordingStatus = { state: "idle", guideId: null, mode: null, elapsedSeconds: 0, stepCount: 0 };
+const RECORDING_INTO_OPEN_GUIDE = "記録中の手順書です。記録を停止すると編集できます。";
 
-/** A recording event replaces the step count of a running or paused recording; idle stays idle. */
-export function applyStepRecorded(status: RecordingStatus, payload: StepRecordedPayload): RecordingStatus {
-  return status.state === "idle" ? status : { ...status, stepCount: payload.totalSteps };
+// Failures of flows that no dialog awaits are dropped: the state stays as the last step left it.
+function dropFailure(run: () => Promise<unknown>): void {
+  run().catch(() => undefined);
 }
 
-export function AppRoot() {
-  const [, setRecordingStatus] = useState<RecordingStatus>(IDLE_STATUS);
+export function AppRoot({ api = backend }: { api?: BackendApi }) {
+  const [controller] = useState(() => new AppRootController(api));
+  const state = useSyncExternalStore(controller.store.subscribe, controller.store.get);
 
   useEffect(() => {
-    if (!backend.isDesktopShell()) return;
+    void controller.start();
+  }, [controller]);
+
+  useEffect(() => {
+    if (!api.isDesktopShell()) return;
     let ended = false;
     let unlisten: (() => Promise<void>) | undefined;
-    listenToShellEvent<StepRecordedPayload>(STEP_RECORDED_EVENT, (event) =>
-      setRecordingStatus((status) => applyStepRecorded(status, event.payload)),
-    )
+    listenToShellEvent<StepRecordedPayload>(STEP_RECORDED_EVENT, (event) => controller.onStepRecorded(event.payload))
       .then((stop) => {
         if (ended) void stop();
         else unlisten = stop;
@@ -30,7 +43,68 @@ export function AppRoot() {
       ended = true;
       void unlisten?.();
     };
-  }, []);
+  }, [api, controller]);
 
-  return <div className="min-h-screen" />;
+  const dismissSaveFailure = useCallback(() => controller.dismissSaveFailure(), [controller]);
+
+  return (
+    <div className="min-h-screen">
+      {state.history !== null && (
+        // While a recording appends to this guide, every control of the editor is disabled: its saves
+        // would overwrite the recorded steps. The guide is reloaded when the recording stops.
+        <fieldset disabled={controller.isOpenGuideRecording(state)} className="contents">
+          {controller.isOpenGuideRecording(state) && (
+            <p role="status" className="bg-amber-100 px-4 py-1 text-sm text-amber-900">
+              {RECORDING_INTO_OPEN_GUIDE}
+            </p>
+          )}
+          <GuideEditorScreen
+            history={state.history}
+            onUpdateDocument={(document) => controller.updateDocument(document)}
+            onUndo={() => controller.undo()}
+            onRedo={() => controller.redo()}
+            onBackToLibrary={() => controller.backToLibrary()}
+            onRetakeStep={(stepId, captureId) => controller.retakeStep(stepId, captureId)}
+            onSingleShot={() => dropFailure(() => controller.takeSingleShot())}
+            onScrollCapture={() => dropFailure(() => controller.takeScrollingShot())}
+            onAddSteps={() => dropFailure(() => controller.addStepsToOpenGuide())}
+            onRestoreRevision={(revisionId) => controller.restoreRevision(revisionId)}
+            onShowFlowchart={() => dropFailure(() => controller.showFlowchart())}
+            onReviewTextInputs={() => controller.setOpen("textInputReviewOpen", true)}
+            onOpenPrivacyCheck={() => dropFailure(() => controller.openPrivacyCheck())}
+          />
+        </fieldset>
+      )}
+      {state.history === null && (
+        <GuideLibraryScreen
+          guides={state.guides}
+          isPortable={state.isPortable}
+          onStartRecording={(mode) => dropFailure(() => controller.openScopeDialog(mode))}
+          onOpenGuide={(guideId) => dropFailure(() => controller.openGuide(guideId))}
+          onOpenSettings={() => controller.setOpen("settingsDialogOpen", true)}
+        />
+      )}
+      {state.recoveryKey !== null && (
+        <FirstRunDialog recoveryKey={state.recoveryKey} onComplete={() => controller.completeFirstRun()} />
+      )}
+      {state.deepLinkTicket !== null && (
+        <DeepLinkConfirmDialog
+          ticket={state.deepLinkTicket}
+          onCancel={() => controller.cancelDeepLink()}
+          onStart={() => dropFailure(() => controller.confirmDeepLink())}
+        />
+      )}
+      {state.settingsDialogOpen && state.settings !== null && state.policy !== null && (
+        <SettingsDialog
+          settings={state.settings}
+          policy={state.policy}
+          licenses={state.credits}
+          onSave={(settings) => controller.saveSettings(settings)}
+          onClose={() => controller.setOpen("settingsDialogOpen", false)}
+          api={api}
+        />
+      )}
+      {state.saveFailure !== null && <SaveFailureNotice message={state.saveFailure} onDismiss={dismissSaveFailure} />}
+    </div>
+  );
 }

@@ -52,3 +52,7 @@ export const CheckIcon = icon(<path d="M5 12l5 5 9-10" />);
 export const FolderOpenIcon = icon(<path d="M3 7V5h6l2 2h8v3M3 7v12h15l3-9H6l-3 9" />);
 export const DownloadIcon = icon(<path d="M12 3v12M7 10l5 5 5-5M4 19h16" />);
 export const ClipboardIcon = icon(<path d="M9 4h6v3H9zM9 5H5v16h14V5h-4" />);
+export const KeyIcon = icon(<path d="M7.5 21a5.5 5.5 0 100-11 5.5 5.5 0 000 11zM11.4 11.6L21 2M15.5 7.5l3 3L22 7l-3-3" />);
+export const GearIcon = icon(
+  <path d="M12 15a3 3 0 100-6 3 3 0 000 6zM19.4 15a1.7 1.7 0 00.3 1.8l.1.1a2 2 0 11-2.8 2.8l-.1-.1a1.7 1.7 0 00-2.8 1.2V21a2 2 0 11-4 0v-.1a1.7 1.7 0 00-2.9-1.2l-.1.1a2 2 0 11-2.8-2.8l.1-.1a1.7 1.7 0 00-1.2-2.9H3a2 2 0 110-4h.1a1.7 1.7 0 001.2-2.9l-.1-.1a2 2 0 112.8-2.8l.1.1a1.7 1.7 0 002.9-1.2V3a2 2 0 114 0v.1a1.7 1.7 0 002.9 1.2l.1-.1a2 2 0 112.8 2.8l-.1.1a1.7 1.7 0 001.2 2.9H21a2 2 0 110 4h-.1a1.7 1.7 0 00-1.5 1z" />,
+);
