@@ -283,8 +283,10 @@ TEST(BuiltFrontEnd, RendersUnderThePolicyAndAnswersThroughTheBridge) {
 
         probe.request("watch-violations");
         EXPECT_EQ(probe.eval(rendered + " return window.zvViolations;"), "[]");
-        EXPECT_EQ(probe.eval("return JSON.parse(await window.__ZENTROVALE_IPC__.invoke('get_app_init_state', '{}'));"),
-                  R"({"initialized":false,"locked":false,"hasPendingRecoverySession":false})");
+        // The real front end sets a new library up at its start, so the probe asks what does not change.
+        EXPECT_EQ(probe.eval("return JSON.parse(await window.__ZENTROVALE_IPC__.invoke('get_runtime_mode_info', '{}'))"
+                             ".isPortable;"),
+                  "false");
     }
     std::error_code ec;
     std::filesystem::remove_all(folder, ec);
