@@ -14,6 +14,7 @@
 #include "exporter/scorm_export.hpp"
 #include "exporter/xliff_export.hpp"
 #include "exporter/xlsx_export.hpp"
+#include "exporter/zip_package.hpp"
 
 namespace zv::exporter {
 namespace {
@@ -33,8 +34,8 @@ constexpr std::array<FormatEntry, 16> kFormatWriters = {{
     {kHtmlFormat, write_html_export},
     {kMarkdownFormat, write_markdown_export},
     {"html_demo", write_demo_html_export},
-    {kSharedPackageFormat, nullptr},
-    {"problem_report_zip", nullptr},
+    {kSharedPackageFormat, write_shared_package},
+    {"problem_report_zip", write_problem_report_zip},
     {"scorm_1_2", write_scorm_export<ScormVersion::Scorm12>},
     {"scorm_2004", write_scorm_export<ScormVersion::Scorm2004>},
     {kXliffFormat, write_xliff_export},

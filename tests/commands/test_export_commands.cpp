@@ -6,6 +6,7 @@
 
 #include "export_fixture.hpp"
 #include "policy/enforced_policy.hpp"
+#include "storage/capture_images.hpp"
 #include "support/mixed_guide.hpp"
 
 namespace zv::commands {
@@ -126,19 +127,47 @@ TEST_F(ExportCommandTest, GuideExportWithoutAPathUsesTheDefaultFolder) {
     start_unlocked();
     store(guide_with_capture("g", CapturePlace::TopLevelStep, FindingStatus::Masked));
     const auto token = guide_token("g");
-    EXPECT_EQ(call("export_guide", guide_export("problem_report_zip", token, "", "  ")).text,
-              "対応していない出力形式です: problem_report_zip");
-    EXPECT_TRUE(std::filesystem::is_directory(dir_ / "profile" / "Documents" / "Zentrovale_Exports"));
+    const auto written = ok_value(call("export_guide", guide_export("problem_report_zip", token, "", "  ")));
+    const std::filesystem::path path = text_at(written, "outputPath");
+    EXPECT_EQ(path.parent_path(), dir_ / "profile" / "Documents" / "Zentrovale_Exports");
+    EXPECT_TRUE(std::filesystem::is_regular_file(path));
 }
 
 TEST_F(ExportCommandTest, SharedPackageAskedToBeEncryptedIsNeverWrittenWithoutPassword) {
     start_unlocked();
-    store(guide_with_capture("g", CapturePlace::TopLevelStep, FindingStatus::Masked));
+    auto guide = guide_with_capture("g", CapturePlace::TopLevelStep, FindingStatus::Masked);
+    store(guide);
+    const std::vector<std::uint8_t> picture = {0x89, 'P', 'N', 'G', 1, 2, 3};
+    {
+        auto vault = state().vault_handle->lock();
+        ASSERT_TRUE(storage::store_capture_image(**vault, "images/cap-1.png", picture));
+    }
     const auto token = guide_token("g");
-    EXPECT_EQ(call("export_guide", guide_export("zvale", token, R"(,"password":"  ")")).text,
+    const auto output = (dir_ / "shared.zvale").string();
+    EXPECT_EQ(call("export_guide", guide_export("zvale", token, R"(,"password":"  ")", output)).text,
               "暗号化する .zvale 出力にはパスワードを指定してください");
-    EXPECT_EQ(call("export_guide", guide_export("zvale", token, R"(,"encryptZvale":false)")).text,
-              "対応していない出力形式です: zvale");
+    EXPECT_FALSE(std::filesystem::exists(output));
+
+    // What the package export writes, the package import reads back: plain, and encrypted with the
+    // password exactly as typed.
+    const auto round_trip = [&](std::string_view options, std::string_view password) {
+        EXPECT_TRUE(call("export_guide", guide_export("zvale", token, options, output)).ok);
+        const auto imported = call("import_zvale_file", R"({"filePath":")" + output + R"(","password":")" +
+                                                            std::string(password) + R"("})");
+        EXPECT_TRUE(imported.ok) << imported.text;
+        if (!imported.ok) return;
+        auto copy = load(text_at(ok_value(imported), "guideId"));
+        auto& capture = std::get<model::StepItem>(copy.items.at(0).value).captures.at(0);
+        auto vault = state().vault_handle->lock();
+        EXPECT_EQ(storage::load_capture_image(**vault, capture.image_file).value_or(std::vector<std::uint8_t>{}), picture);
+        capture.image_file = "images/cap-1.png";
+        copy.guide_id = guide.guide_id;
+        copy.metadata.updated_at = guide.metadata.updated_at;
+        EXPECT_EQ(copy.items, guide.items);
+    };
+    round_trip(R"(,"encryptZvale":false)", "");
+    round_trip(R"(,"password":" pass ")", " pass ");
+    EXPECT_FALSE(call("import_zvale_file", R"({"filePath":")" + output + R"(","password":"pass"})").ok);
 }
 
 TEST_F(ExportCommandTest, HandbookExportNeedsAHandbookToken) {

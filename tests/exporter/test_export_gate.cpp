@@ -108,9 +108,9 @@ TEST_F(ExportGate, APackageAskedToBeEncryptedNeedsAPassword) {
 
     model::ExportOptions plain;
     plain.encrypt_zvale = false;
-    EXPECT_EQ(run("zvale", output, plain).error().kind, ExportErrorKind::UnsupportedFormat);
+    EXPECT_TRUE(run("zvale", output, plain));
     asked.password = util::WipingBuffer::from_text("secret");
-    EXPECT_EQ(run("zvale", output, asked).error().kind, ExportErrorKind::UnsupportedFormat);
+    EXPECT_TRUE(run("zvale", output, asked));
 }
 
 TEST_F(ExportGate, HandbookTokensAreJudgedAgainstTheHandbook) {

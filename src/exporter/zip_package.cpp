@@ -1,0 +1,132 @@
+#include "exporter/zip_package.hpp"
+
+#include <variant>
+
+#include "capture/captured_image.hpp"
+#include "exporter/html_page.hpp"
+#include "exporter/json_folder.hpp"
+#include "exporter/output_files.hpp"
+#include "exporter/render.hpp"
+#include "json/writer.hpp"
+#include "storage/storage_name.hpp"
+#include "util/zip_writer.hpp"
+
+namespace zv::exporter {
+namespace {
+
+constexpr std::string_view kGuideEntry = "guide.json";
+constexpr std::string_view kPageEntry = "index.html";
+constexpr std::string_view kReportEntry = "problem_report.json";
+constexpr std::string_view kEventLogsEntry = "event_logs.json";
+constexpr std::string_view kImagesFolder = "images/";
+
+using PackageStep = Result<void, ExportError>;
+
+ExportError archive_failure(std::string text) { return ExportError::output_failed(std::move(text)); }
+
+json::Value optional_text(const std::optional<std::string>& text) {
+    return text ? json::Value(*text) : json::Value(json::Null{});
+}
+
+std::string problem_report_json(const model::GuideDocument& guide, const model::ExportOptions& options) {
+    const json::Value report = json::Object{
+        {"problemDescription", optional_text(options.problem_description)},
+        {"systemContext", model::convert_system_context_to_value(guide.system_context)},
+        {"ticketNumber", optional_text(options.ticket_number)},
+    };
+    return json::write_value(report, json::Layout::Indented);
+}
+
+// The entry name of a picture. Names come from the guide: only the last component is kept, in the
+// form the vault stores it under, so that unpacking the archive cannot write outside its folder.
+std::string picture_entry_name(std::string_view image_file) {
+    return std::string(kImagesFolder) + storage::sanitize_storage_name(image_file);
+}
+
+// The report shows each picture as the exports do; one that cannot be rendered goes in as stored.
+std::vector<std::uint8_t> report_picture(const std::vector<std::uint8_t>& stored, const model::CaptureItem& capture) {
+    auto rendered = render_step_image(stored, capture, std::nullopt);
+    if (!rendered) return stored;
+    auto png = capture::encode_rgba_png(*rendered);
+    return png ? std::move(png).value() : stored;
+}
+
+PackageStep checked(Result<void, std::string> added) {
+    if (!added) return unexpected(archive_failure(std::move(added).error()));
+    return {};
+}
+
+PackageStep add_documents(util::ZipWriter& zip, const model::GuideDocument& guide, std::string_view page_html,
+                          PackageMode mode, const model::ExportOptions& options) {
+    const auto text_entry = [&](std::string_view name, std::string_view text) { return checked(zip.add(name, text)); };
+    if (auto added = text_entry(kGuideEntry, format_guide_json(guide)); !added) return added;
+    if (auto added = text_entry(kPageEntry, page_html); !added) return added;
+    if (mode == PackageMode::SharedPackage) return {};
+    if (auto added = text_entry(kReportEntry, problem_report_json(guide, options)); !added) return added;
+    if (options.include_event_logs.value_or(false) && options.event_logs) {
+        return text_entry(kEventLogsEntry, json::write_value(json::Array(*options.event_logs), json::Layout::Indented));
+    }
+    return {};
+}
+
+PackageStep add_pictures(util::ZipWriter& zip, const model::GuideDocument& guide, const PictureMap& pictures,
+                         PackageMode mode) {
+    if (pictures.empty()) return {};
+    for (const auto& item : guide.items) {
+        const auto* step = std::get_if<model::StepItem>(&item.value);
+        if (!step) continue;
+        for (const auto& capture : step->captures) {
+            const auto stored = pictures.find(capture.image_file);
+            if (stored == pictures.end()) continue;
+            auto bytes = mode == PackageMode::ProblemReport ? report_picture(stored->second, capture) : stored->second;
+            if (auto added = checked(zip.add(picture_entry_name(capture.image_file), std::move(bytes))); !added) {
+                return added;
+            }
+        }
+    }
+    return {};
+}
+
+Result<void, ExportError> write_archive(util::ZipWriter& zip, const std::string& output_path) {
+    auto bytes = zip.finish();
+    if (!bytes) return unexpected(archive_failure(std::move(bytes).error()));
+    return write_output_file(output_path, *bytes);
+}
+
+ExportOutcome write_package_export(const ExportJob& job, PackageMode mode) {
+    const auto page = render_html_page(job.guide, job.pictures, job.options.include_checkboxes, job.layout,
+                                       job.include_timestamps);
+    auto size = write_zip_package(job.guide, job.pictures, job.output_path, page, mode, job.options);
+    if (!size) return unexpected(std::move(size).error());
+    return model::ExportResult{job.output_path, *size};
+}
+
+}  // namespace
+
+Result<std::uint64_t, ExportError> write_zip_package(const model::GuideDocument& guide, const PictureMap& pictures,
+                                                     const std::string& output_path, std::string_view page_html,
+                                                     PackageMode mode, const model::ExportOptions& options) {
+    if (auto created = write_output_file(output_path, std::string_view()); !created) {
+        return unexpected(std::move(created).error());
+    }
+    const util::WipingBuffer* password = model::has_package_password(options) ? &*options.password : nullptr;
+    auto zip = util::ZipWriter::create(password);
+    if (!zip) return unexpected(archive_failure(std::move(zip).error()));
+
+    auto added = add_documents(*zip, guide, page_html, mode, options);
+    if (added) added = add_pictures(*zip, guide, pictures, mode);
+    if (!added) {
+        (void)write_archive(*zip, output_path);  // keep what was written; the first failure is the one reported
+        return unexpected(std::move(added).error());
+    }
+    if (auto written = write_archive(*zip, output_path); !written) return unexpected(std::move(written).error());
+    return output_file_size(output_path);
+}
+
+ExportOutcome write_shared_package(const ExportJob& job) { return write_package_export(job, PackageMode::SharedPackage); }
+
+ExportOutcome write_problem_report_zip(const ExportJob& job) {
+    return write_package_export(job, PackageMode::ProblemReport);
+}
+
+}  // namespace zv::exporter

@@ -1,0 +1,29 @@
+#pragma once
+// The shared package (".zvale": the guide document with its stored pictures, for another library
+// to import) and the problem-report ZIP (the same guide and page for a help desk, pictures as the
+// exports show them, the report's ticket, description and machine, optionally event logs).
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "exporter/format_dispatch.hpp"
+
+namespace zv::exporter {
+
+enum class PackageMode { SharedPackage, ProblemReport };
+
+// Writes the archive to `output_path`: "guide.json", "index.html" (`page_html` as given), in a
+// report "problem_report.json" and, when asked for and given, "event_logs.json", then a picture
+// per capture of every top-level step found in `pictures`. Every entry is encrypted with the
+// options' password, blanks included, when it is more than white space. Returns the file's size.
+// A failure after the file was created leaves it holding the entries written so far.
+Result<std::uint64_t, ExportError> write_zip_package(const model::GuideDocument& guide, const PictureMap& pictures,
+                                                     const std::string& output_path, std::string_view page_html,
+                                                     PackageMode mode, const model::ExportOptions& options);
+
+// The "zvale" and "problem_report_zip" exports, with the guide's page as the HTML export renders it.
+ExportOutcome write_shared_package(const ExportJob& job);
+ExportOutcome write_problem_report_zip(const ExportJob& job);
+
+}  // namespace zv::exporter
