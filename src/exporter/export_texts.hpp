@@ -10,6 +10,9 @@ inline constexpr std::string_view kTokenInvalid = "プライバシーチェッ�
 inline constexpr std::string_view kFormatForbidden = "管理者ポリシーによりこの出力形式は禁止されています";
 inline constexpr std::string_view kUnsupportedFormatPrefix = "対応していない出力形式です: ";
 inline constexpr std::string_view kOutputFailedPrefix = "ファイルの出力に失敗しました: ";
+inline constexpr std::string_view kNoGifFrames = "GIF に含める画像がありません";
+// The GIF format stores sizes in 16 bits.
+inline constexpr std::string_view kGifFrameTooLarge = "frame larger than 65535 pixels on a side";
 inline constexpr std::string_view kPackagePasswordMissing = "暗号化する .zvale 出力にはパスワードを指定してください";
 
 inline constexpr std::string_view kQrTextEmpty = "QRコードの文字列が空です";

@@ -5,6 +5,7 @@
 
 #include "exporter/demo_html_export.hpp"
 #include "exporter/docx_export.hpp"
+#include "exporter/gif_export.hpp"
 #include "exporter/html_export.hpp"
 #include "exporter/image_set.hpp"
 #include "exporter/json_folder.hpp"
@@ -30,7 +31,7 @@ constexpr std::array<FormatEntry, 16> kFormatWriters = {{
     {kDocxFormat, write_docx_export},
     {"xlsx", write_xlsx_export},
     {"pptx", write_pptx_export},
-    {"gif", nullptr},
+    {"gif", write_gif_export},
     {kHtmlFormat, write_html_export},
     {kMarkdownFormat, write_markdown_export},
     {"html_demo", write_demo_html_export},

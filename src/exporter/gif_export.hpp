@@ -1,0 +1,31 @@
+#pragma once
+// The "gif" export: one looping animation that shows the first picture of every top-level step in
+// order, each for the same time.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "capture/rgba_image.hpp"
+
+#include "exporter/format_dispatch.hpp"
+
+namespace zv::exporter {
+
+// The delay of every frame in milliseconds: the seconds asked for (1.8 when absent) kept within
+// 0.2 … 30 and rounded, halves away from zero; 1800 for a number that is not finite.
+std::uint32_t gif_frame_delay_ms(std::optional<double> seconds);
+
+// The frames of the animation: the first capture of each top-level step, when its picture is in
+// `pictures` and renders, scaled down to 800 pixels wide when wider.
+std::vector<capture::RgbaImage> collect_gif_frames(const model::GuideDocument& guide, const PictureMap& pictures);
+
+// Writes the frames, each stretched to the first one's size, with a palette of 256 colours of its
+// own. Fails without creating a file when no step gives a frame; returns the file's size.
+Result<std::uint64_t, ExportError> export_gif(const model::GuideDocument& guide, const PictureMap& pictures,
+                                              const std::string& output_path, std::optional<double> delay_seconds);
+
+ExportOutcome write_gif_export(const ExportJob& job);
+
+}  // namespace zv::exporter
