@@ -1,0 +1,33 @@
+#pragma once
+// A desktop-like 1920 × 1080 picture for the export benchmarks: flat panels with text-like rows and
+// gradient tiles, which compresses and quantises like a screenshot.
+
+#include <cstdlib>
+#include <vector>
+
+#include "capture/captured_image.hpp"
+
+namespace zv::bench {
+
+inline std::vector<std::uint8_t> screenshot_png() {
+    capture::RgbaImage image{1920, 1080, std::vector<std::uint8_t>(std::size_t{1920} * 1080 * 4, 255)};
+    for (std::uint32_t y = 0; y < image.height; ++y) {
+        for (std::uint32_t x = 0; x < image.width; ++x) {
+            auto* pixel = image.pixels.data() + (std::size_t{y} * image.width + x) * 4;
+            if ((x / 240 + y / 135) % 3 == 0) {
+                pixel[0] = static_cast<std::uint8_t>(x / 8);
+                pixel[1] = static_cast<std::uint8_t>(y / 5);
+                pixel[2] = 200;
+            } else if (y % 24 < 14 && x % 300 < 180) {
+                pixel[0] = 30;
+                pixel[1] = 41;
+                pixel[2] = 59;
+            }
+        }
+    }
+    auto png = capture::encode_rgba_png(image);
+    if (!png) std::abort();
+    return std::move(png).value();
+}
+
+}  // namespace zv::bench
