@@ -34,9 +34,7 @@ double ms_of(const std::function<void()>& run) {
 
 int main() {
     const auto guide = fixtures::make_large_guide(kSteps);
-    exporter::PictureMap pictures;
-    const auto png = bench::screenshot_png();
-    exporter::for_each_exported_capture(guide.items, [&](const model::CaptureItem& c) { pictures[c.image_file] = png; });
+    const auto pictures = bench::screenshot_pictures(guide);
     const auto output = (std::filesystem::temp_directory_path() / ("zv-bench-html-" + std::to_string(::getpid()) + ".html")).string();
     std::uint64_t page_bytes = 0;
 

@@ -34,9 +34,7 @@ double mb(std::uint64_t bytes) { return static_cast<double>(bytes) / 1e6; }
 
 int main() {
     const auto guide = fixtures::make_large_guide(kSteps);
-    exporter::PictureMap pictures;
-    const auto png = bench::screenshot_png();
-    exporter::for_each_exported_capture(guide.items, [&](const model::CaptureItem& c) { pictures[c.image_file] = png; });
+    const auto pictures = bench::screenshot_pictures(guide);
     const auto folder = std::filesystem::temp_directory_path() / ("zv-bench-package-" + std::to_string(::getpid()));
     std::filesystem::create_directories(folder / "frames");
 

@@ -122,47 +122,26 @@ public:
     }
 
     // The palette entry nearest to the colour (sum of channel distances), searching outward from
-    // the colour's green and stopping in each direction once green alone is too far.
+    // the colour's green in both directions of the sorted network.
     std::uint8_t nearest(int r, int g, int b) const {
         int best_distance = 1000;
         int best = 0;
+        // Looks at one neuron, `beyond` being how far its green lies past the colour's in the
+        // direction of the search; false once it, and so every neuron further on, is too far.
+        const auto consider = [&](const Neuron& n, int beyond) {
+            if (beyond >= best_distance) return false;
+            const int distance = std::abs(beyond) + std::abs(n.colour[0] - r) + std::abs(n.colour[2] - b);
+            if (distance < best_distance) {
+                best_distance = distance;
+                best = n.index;
+            }
+            return true;
+        };
         int up = green_index_[g];
         int down = up - 1;
         while (up < kNetSize || down >= 0) {
-            if (up < kNetSize) {
-                const Neuron& n = neurons_[up];
-                int d = n.colour[1] - g;
-                if (d >= best_distance) {
-                    up = kNetSize;
-                } else {
-                    ++up;
-                    d = std::abs(d) + std::abs(n.colour[0] - r);
-                    if (d < best_distance) {
-                        d += std::abs(n.colour[2] - b);
-                        if (d < best_distance) {
-                            best_distance = d;
-                            best = n.index;
-                        }
-                    }
-                }
-            }
-            if (down >= 0) {
-                const Neuron& n = neurons_[down];
-                int d = g - n.colour[1];
-                if (d >= best_distance) {
-                    down = -1;
-                } else {
-                    --down;
-                    d = std::abs(d) + std::abs(n.colour[0] - r);
-                    if (d < best_distance) {
-                        d += std::abs(n.colour[2] - b);
-                        if (d < best_distance) {
-                            best_distance = d;
-                            best = n.index;
-                        }
-                    }
-                }
-            }
+            if (up < kNetSize) up = consider(neurons_[up], neurons_[up].colour[1] - g) ? up + 1 : kNetSize;
+            if (down >= 0) down = consider(neurons_[down], g - neurons_[down].colour[1]) ? down - 1 : -1;
         }
         return static_cast<std::uint8_t>(best);
     }

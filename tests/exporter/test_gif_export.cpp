@@ -78,11 +78,21 @@ TEST(NeuQuant, ASmoothGradientStaysClose) {
         }
     }
     const auto indexed = quantise_neuquant(image, 10);
+    const auto distance = [&](std::size_t pixel, const std::array<std::uint8_t, 3>& colour) {
+        int sum = 0;
+        for (int k = 0; k < 3; ++k) sum += std::abs(colour[k] - image.pixels[pixel * 4 + k]);
+        return sum;
+    };
     double total = 0;
+    std::size_t not_nearest = 0;
     for (std::size_t i = 0; i < indexed.indices.size(); ++i) {
-        const auto& colour = indexed.palette[indexed.indices[i]];
-        for (int k = 0; k < 3; ++k) total += std::abs(colour[k] - image.pixels[i * 4 + k]);
+        const int chosen = distance(i, indexed.palette[indexed.indices[i]]);
+        int nearest = chosen;
+        for (const auto& colour : indexed.palette) nearest = std::min(nearest, distance(i, colour));
+        not_nearest += chosen != nearest;
+        total += chosen;
     }
+    EXPECT_EQ(not_nearest, 0u);  // every pixel takes the palette's nearest entry
     EXPECT_LT(total / (indexed.indices.size() * 3.0), 6.0);
 }
 
