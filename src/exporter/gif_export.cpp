@@ -134,12 +134,11 @@ Result<std::uint64_t, ExportError> export_gif(const model::GuideDocument& guide,
                                               const std::string& output_path, std::optional<double> delay_seconds) {
     auto frames = collect_gif_frames(guide, pictures);
     if (frames.empty()) return unexpected(ExportError::output_failed(std::string(texts::kNoGifFrames)));
-    if (auto created = write_output_file(output_path, std::string_view()); !created) {
-        return unexpected(std::move(created).error());
-    }
+    auto file = OutputFile::create(output_path);
+    if (!file) return unexpected(std::move(file).error());
     std::vector<std::uint8_t> bytes;
     auto encoded = encode_animation(frames, gif_frame_delay_ms(delay_seconds), bytes);
-    auto written = write_output_file(output_path, bytes);
+    auto written = file->write_and_close(bytes);  // on a failed encoding, what was encoded until then
     if (!encoded) return unexpected(std::move(encoded).error());
     if (!written) return unexpected(std::move(written).error());
     return output_file_size(output_path);

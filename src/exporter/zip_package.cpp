@@ -87,10 +87,10 @@ PackageStep add_pictures(util::ZipWriter& zip, const model::GuideDocument& guide
     return {};
 }
 
-Result<void, ExportError> write_archive(util::ZipWriter& zip, const std::string& output_path) {
+Result<void, ExportError> write_archive(util::ZipWriter& zip, OutputFile& file) {
     auto bytes = zip.finish();
     if (!bytes) return unexpected(archive_failure(std::move(bytes).error()));
-    return write_output_file(output_path, *bytes);
+    return file.write_and_close(*bytes);
 }
 
 ExportOutcome write_package_export(const ExportJob& job, PackageMode mode) {
@@ -106,9 +106,8 @@ ExportOutcome write_package_export(const ExportJob& job, PackageMode mode) {
 Result<std::uint64_t, ExportError> write_zip_package(const model::GuideDocument& guide, const PictureMap& pictures,
                                                      const std::string& output_path, std::string_view page_html,
                                                      PackageMode mode, const model::ExportOptions& options) {
-    if (auto created = write_output_file(output_path, std::string_view()); !created) {
-        return unexpected(std::move(created).error());
-    }
+    auto file = OutputFile::create(output_path);
+    if (!file) return unexpected(std::move(file).error());
     const util::WipingBuffer* password = model::has_package_password(options) ? &*options.password : nullptr;
     auto zip = util::ZipWriter::create(password);
     if (!zip) return unexpected(archive_failure(std::move(zip).error()));
@@ -116,10 +115,10 @@ Result<std::uint64_t, ExportError> write_zip_package(const model::GuideDocument&
     auto added = add_documents(*zip, guide, page_html, mode, options);
     if (added) added = add_pictures(*zip, guide, pictures, mode);
     if (!added) {
-        (void)write_archive(*zip, output_path);  // keep what was written; the first failure is the one reported
+        (void)write_archive(*zip, *file);  // keep what was written; the first failure is the one reported
         return unexpected(std::move(added).error());
     }
-    if (auto written = write_archive(*zip, output_path); !written) return unexpected(std::move(written).error());
+    if (auto written = write_archive(*zip, *file); !written) return unexpected(std::move(written).error());
     return output_file_size(output_path);
 }
 
