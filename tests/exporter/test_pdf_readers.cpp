@@ -25,6 +25,7 @@ class PdfReaders : public test::TempFolderTest {
 protected:
     void SetUp() override {
         TempFolderTest::SetUp();
+        pdf = dir_ / "guide.pdf";
         guide.metadata.subtitle = model::LocalizedText{{"ja-JP", "経理部向け"}};
         guide.qa = model::QaSummary{"保存される", "保存されない", "高", "Windows 11"};
         auto& first = std::get<model::StepItem>(guide.items[1].value);
@@ -53,7 +54,7 @@ protected:
 
     model::GuideDocument guide = fixtures::make_mixed_guide();
     PictureMap pictures = pictures_for(fixtures::mixed_guide_image_files());
-    std::filesystem::path pdf = dir_ / "guide.pdf";
+    std::filesystem::path pdf;  // in the test's folder, known once it is made
 };
 
 TEST_F(PdfReaders, StructureAndPages) {
