@@ -4,6 +4,7 @@
 
 #include "capture/capture_targets.hpp"
 #include "capture/input_hooks.hpp"
+#include "capture/preview_border.hpp"
 #include "commands/recording_session.hpp"
 #include "policy/enforced_policy.hpp"
 #include "storage/recovery_session.hpp"
@@ -56,6 +57,7 @@ model::RecordingStatus set_paused(AppState& state, bool paused) {
 Result<model::RecordingStatus, std::string> start_recording(std::shared_ptr<platform::AppHandle> app,
                                                             AppState& state, std::string guide_id,
                                                             model::CaptureScope scope, std::string mode) {
+    capture::hide_capture_preview_border(state.platform.preview_border);  // not to be recorded
     const model::AppSettings settings = copy_settings(state);
     const bool hide_icons = settings.hide_desktop_icons_while_recording;
     if (hide_icons) capture::set_desktop_icons_visible(state.platform.windows, false);

@@ -48,6 +48,7 @@ TEST_F(RecordingCommandsTest, StartPauseResumeAndStopReportTheSessionAndRemoveTh
     EXPECT_EQ(start_recording(guide.guide_id),
               Answer::success(R"({"state":"recording","guideId":")" + guide.guide_id +
                               R"(","mode":"how_to","elapsedSeconds":0,"stepCount":0})"));
+    EXPECT_EQ(border.calls, std::vector<std::optional<platform::WindowRect>>{std::nullopt});  // hidden first
     input.key_down(vk::kF1 + 4);
     ASSERT_EQ(shell.app->wait_for_events(1), 1u);
     EXPECT_TRUE(storage::has_recovery_session(**state_->vault_handle->lock()));
