@@ -2,6 +2,9 @@ import { defineConfig } from "vitest/config";
 import react from "@vitejs/plugin-react";
 import tailwindcss from "@tailwindcss/vite";
 
+// jsdom has no 2D canvas; component tests that render the annotation canvas get an inert one.
+const CANVAS_STUB = "tests/unit/canvasStub.ts";
+
 // The built files are embedded into the application, which serves them from memory; the shell's
 // page-side modules must stay separate chunks ("core", "event") that the main script imports on demand.
 export default defineConfig({
@@ -19,7 +22,7 @@ export default defineConfig({
     projects: [
       {
         extends: true,
-        test: { name: "unit", environment: "node", include: ["tests/unit/**/*.test.{ts,tsx}"] },
+        test: { name: "unit", environment: "node", include: ["tests/unit/**/*.test.{ts,tsx}"], setupFiles: [CANVAS_STUB] },
       },
       {
         extends: true,
@@ -41,6 +44,7 @@ export default defineConfig({
         test: {
           name: "e2e",
           environment: "node",
+          setupFiles: [CANVAS_STUB],
           include: ["e2e/**/*.test.{ts,tsx}"],
           testTimeout: 60_000,
           hookTimeout: 60_000,

@@ -1,10 +1,10 @@
 // The pictures of the shown step: one tab per picture, the retake button and the annotation editor of
 // the shown picture.
+import { AnnotationEditor } from "../annotation/AnnotationEditor";
 import { computeNextBadgeNumber, type BadgeNumberingMode } from "../annotationGeometry";
 import { RefreshIcon } from "../icons";
 import type { CaptureItem, GuideItem, StepItem } from "../types";
 import { LabelButton } from "./Buttons";
-import { CapturePreview } from "./CapturePreview";
 import { EDITOR_TEXT } from "./editorTexts";
 import { shownCaptureIndex } from "./guideEdits";
 
@@ -50,7 +50,7 @@ export function CapturePanel({ step, selectedIndex, badges, ...props }: CaptureP
           className="ml-auto border border-slate-300 text-slate-700 hover:bg-slate-100"
         />
       </div>
-      <CapturePreview
+      <AnnotationEditor
         capture={capture}
         nextBadgeNumber={computeNextBadgeNumber(badges.mode, capture, badges.items)}
         badgeNumberingMode={badges.mode}

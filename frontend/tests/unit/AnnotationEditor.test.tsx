@@ -1,5 +1,4 @@
 // @vitest-environment jsdom
-import "./canvasStub";
 import { act, useState } from "react";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { AnnotationEditor, type AnnotationEditorProps } from "../../src/annotation/AnnotationEditor";

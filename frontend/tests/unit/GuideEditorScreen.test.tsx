@@ -14,6 +14,8 @@ function open(initial: GuideDocument, overrides: Partial<GuideEditorScreenProps>
 }
 
 const cards = () => [...document.querySelectorAll<HTMLElement>("aside li > [role=button]")];
+/** The picture file the annotation editor asked for last: the one it shows. */
+const lastPictureAsked = () => vi.mocked(backend.loadImageUrl).mock.lastCall?.[0];
 const shownCardText = () => document.querySelector("[aria-current=true]")?.textContent;
 
 beforeEach(() => {
@@ -131,12 +133,12 @@ describe("GuideEditorScreen", () => {
     open(guide([step("a", { captures: [capture("c1"), capture("c2"), capture("c3")] })]));
     click(button("画像 3"));
     await settle();
-    expect(document.querySelector("main img")?.getAttribute("src")).toBe("data:image/png;name=images/c3.png");
+    expect(lastPictureAsked()).toBe("images/c3.png");
     click(button("画像を分割"));
     await settle();
     expect(cards()).toHaveLength(3);
     expect([...document.querySelectorAll("[role=tab]")].map((t) => [t.textContent, t.getAttribute("aria-selected")])).toEqual([["画像 1", "false"]]);
-    expect(document.querySelector("main img")?.getAttribute("src")).toBe("data:image/png;name=images/c1.png");
+    expect(lastPictureAsked()).toBe("images/c1.png");
   });
 
   it("retakes the shown picture and swallows a failed retake", async () => {

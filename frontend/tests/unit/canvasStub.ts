@@ -9,6 +9,7 @@ const inert: ProxyHandler<Record<string | symbol, unknown>> = {
   },
 };
 
-HTMLCanvasElement.prototype.getContext = function (this: HTMLCanvasElement) {
+if (typeof HTMLCanvasElement !== "undefined")
+  HTMLCanvasElement.prototype.getContext = function (this: HTMLCanvasElement) {
   return new Proxy({ canvas: this }, inert);
 } as unknown as typeof HTMLCanvasElement.prototype.getContext;
