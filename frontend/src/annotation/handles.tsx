@@ -2,6 +2,7 @@
 // ends, band edges and a badge's rim. A handle reports the pointer in canvas pixels and is put back by
 // its owner where the dragged shape places it.
 import type Konva from "konva";
+import { useRef } from "react";
 import { Circle, Rect } from "react-konva";
 import type { Point } from "../types";
 
@@ -22,7 +23,7 @@ export interface HandleDrag {
 const SQUARE_SIZE = 10;
 const ROUND_RADIUS = 6;
 
-function pointerOf(event: Konva.KonvaEventObject<DragEvent>): Point {
+function pointerOf(event: Konva.KonvaEventObject<unknown>): Point {
   return event.target.getStage()?.getPointerPosition() ?? { x: 0, y: 0 };
 }
 
@@ -32,6 +33,8 @@ function setCursor(event: Konva.KonvaEventObject<MouseEvent>, cursor: string) {
 }
 
 export function Handle({ at, look, drag, restCursor }: { at: Point; look: HandleLook; drag: HandleDrag; restCursor: string }) {
+  // The drag starts after the first movement; the movement counts from where the button went down.
+  const pressedAt = useRef<Point | null>(null);
   const common = {
     x: at.x,
     y: at.y,
@@ -44,9 +47,12 @@ export function Handle({ at, look, drag, restCursor }: { at: Point; look: Handle
     onClick: (e: Konva.KonvaEventObject<MouseEvent>) => {
       e.cancelBubble = true;
     },
+    onPointerDown: (e: Konva.KonvaEventObject<PointerEvent>) => {
+      pressedAt.current = e.target.getStage()?.getPointerPosition() ?? null;
+    },
     onDragStart: (e: Konva.KonvaEventObject<DragEvent>) => {
       e.cancelBubble = true;
-      drag.onStart(pointerOf(e));
+      drag.onStart(pressedAt.current ?? pointerOf(e));
     },
     onDragMove: (e: Konva.KonvaEventObject<DragEvent>) => {
       e.cancelBubble = true;

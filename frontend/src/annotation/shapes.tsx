@@ -24,10 +24,13 @@ const stroke = (style: AnnotationStyle, color: string, width: number) => ({
   strokeWidth: style.strokeWidth ?? width,
 });
 
+/** An outline is grabbed by its inside too, not only by its stroke. */
+const HIT_FILL = "rgba(0, 0, 0, 0)";
+
 const canvasRect = (g: RectGeometry, scale: number) => ({ x: g.x * scale, y: g.y * scale, width: g.w * scale, height: g.h * scale });
 
 function BoxShape({ annotation, geometry, scale }: ShapeProps<RectGeometry>) {
-  return <Rect {...canvasRect(geometry, scale)} {...stroke(annotation.style, DEFAULT_COLOR, DEFAULT_WIDTH)} cornerRadius={4} />;
+  return <Rect {...canvasRect(geometry, scale)} {...stroke(annotation.style, DEFAULT_COLOR, DEFAULT_WIDTH)} fill={HIT_FILL} cornerRadius={4} />;
 }
 
 function EllipseShape({ annotation, geometry, scale }: ShapeProps<RectGeometry>) {
@@ -38,6 +41,7 @@ function EllipseShape({ annotation, geometry, scale }: ShapeProps<RectGeometry>)
       y={y + height / 2}
       radiusX={Math.max(4, width / 2)}
       radiusY={Math.max(4, height / 2)}
+      fill={HIT_FILL}
       {...stroke(annotation.style, DEFAULT_COLOR, DEFAULT_WIDTH)}
     />
   );
@@ -61,7 +65,7 @@ function SpotlightShape({ annotation, geometry, scale }: ShapeProps<RectGeometry
 }
 
 function MagnifierShape({ annotation, geometry, scale }: ShapeProps<RectGeometry>) {
-  return <Rect {...canvasRect(geometry, scale)} {...stroke(annotation.style, "#2563EB", 3)} dash={[4, 2]} cornerRadius={8} />;
+  return <Rect {...canvasRect(geometry, scale)} {...stroke(annotation.style, "#2563EB", 3)} fill={HIT_FILL} dash={[4, 2]} cornerRadius={8} />;
 }
 
 function CalloutShape({ annotation, geometry, scale }: ShapeProps<RectGeometry>) {
