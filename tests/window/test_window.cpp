@@ -194,9 +194,10 @@ TEST_F(WindowTest, CtrlWithWheelOrPlusOrMinusDoesNotZoom) {
     window.pop_back();
     run_tool("xdotool windowfocus --sync " + window + " mousemove --window " + window +
              " 400 300 key ctrl+plus ctrl+minus ctrl+equal ctrl+KP_Add keydown ctrl click 4 click 5 keyup ctrl");
-    // Once the page has seen every input, any zoom would have happened.
-    EXPECT_EQ(probe().eval("return await window.zvPage.inputsReaching(6);"),
-              R"(["key +","key -","key =","key +","wheel","wheel"])");
+    // Once the page has seen every input, any zoom would have happened. The toolkit may deliver the
+    // wheel before keys sent ahead of it, so only which inputs arrived is compared.
+    EXPECT_EQ(probe().eval("return (await window.zvPage.inputsReaching(6)).sort();"),
+              R"(["key +","key +","key -","key =","wheel","wheel"])");
     EXPECT_EQ(probe().eval("return [innerWidth, innerHeight, devicePixelRatio];"), "[1180,740,1]");
 }
 
