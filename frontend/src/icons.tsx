@@ -40,6 +40,14 @@ export const PlusCircleIcon = icon(<path d="M12 21a9 9 0 100-18 9 9 0 000 18zM12
 export const MessagePlusIcon = icon(<path d="M21 15a2 2 0 01-2 2H7l-4 4V5a2 2 0 012-2h14a2 2 0 012 2zM12 7v6M9 10h6" />);
 export const CopyIcon = icon(<path d="M9 9h11v11H9zM5 15H4V4h11v1" />);
 export const TrashIcon = icon(<path d="M3 6h18M8 6V4h8v2M6 6l1 15h10l1-15" />);
+export const VideoCameraIcon = icon(<path d="M3 7h12v10H3zM15 10l6-3v10l-6-3" />);
+export const AlertCircleIcon = icon(<path d="M12 21a9 9 0 100-18 9 9 0 000 18zM12 8v4M12 16h.01" />);
+export const FolderArrowIcon = icon(<path d="M3 6h6l2 2h10v11H3zM9 13h7M13 10l3 3-3 3" />);
+export const FilmIcon = icon(<path d="M4 3h16v18H4zM8 3v18M16 3v18M4 8h4M4 16h4M16 8h4M16 16h4M4 12h16" />);
+export const BookOpenIcon = icon(<path d="M2 4h6a4 4 0 014 4v13a3 3 0 00-3-3H2zM22 4h-6a4 4 0 00-4 4v13a3 3 0 013-3h7z" />);
+export const MagnifierIcon = icon(<path d="M11 18a7 7 0 100-14 7 7 0 000 14zM21 21l-5-5" />);
+export const TagIcon = icon(<path d="M3 3h8l10 10-8 8L3 11zM7.5 7.5h.01" />);
+export const PackageOpenIcon = icon(<path d="M12 22V12M3 7l9 5 9-5M3 7l9-5 9 5v10l-9 5-9-5zM3 7l-1 4 9 5M21 7l1 4-9 5" />);
 export const ListPlusIcon = icon(<path d="M3 6h11M3 12h11M3 18h7M18 14v6M15 17h6" />);
 export const CombineIcon = icon(<path d="M4 4h7v7H4zM13 13h7v7h-7zM11 7h4a2 2 0 012 2v4" />);
 export const ScissorsIcon = icon(<path d="M6 9a3 3 0 100-6 3 3 0 000 6zM6 21a3 3 0 100-6 3 3 0 000 6zM20 4L8.1 15.9M14.5 14.5L20 20M8.1 8.1L12 12" />);

@@ -1,4 +1,5 @@
 // A modal card over a half-dark backdrop. Neither the backdrop nor Escape closes it: only its own buttons.
+// Without onClose it has no cross, and its own content offers the way out.
 import type { ReactNode } from "react";
 import { CrossIcon } from "../icons";
 import { IconButton } from "./Buttons";
@@ -6,8 +7,8 @@ import { IconButton } from "./Buttons";
 interface ModalCardProps {
   label: string;
   heading: string;
-  closeLabel: string;
-  onClose: () => void;
+  closeLabel?: string;
+  onClose?: () => void;
   widthClass: string;
   /** Shown before the heading. */
   icon?: ReactNode;
@@ -29,7 +30,7 @@ export function ModalCard({ label, heading, closeLabel, onClose, widthClass, ico
             {icon}
             {heading}
           </h2>
-          <IconButton label={closeLabel} icon={CrossIcon} onClick={onClose} />
+          {onClose && <IconButton label={closeLabel ?? ""} icon={CrossIcon} onClick={onClose} />}
         </div>
         {children}
       </div>

@@ -86,3 +86,20 @@ export async function waitFor<T>(read: () => T | null | undefined, timeoutMs = 1
     if (Date.now() > until) throw new Error("waited in vain");
   }
 }
+
+/** The drop-down whose aria-label or label text is `name`. */
+export function selector(name: string, scope: ParentNode = document): HTMLSelectElement {
+  const found = [...scope.querySelectorAll("select")].find(
+    (el) => el.getAttribute("aria-label") === name || [...el.labels].some((label) => label.textContent === name),
+  );
+  if (!found) throw new Error(`no drop-down "${name}"`);
+  return found;
+}
+
+/** Picks `value` in the drop-down as a user would. */
+export function choose(el: HTMLSelectElement, value: string) {
+  act(() => {
+    el.value = value;
+    el.dispatchEvent(new Event("change", { bubbles: true }));
+  });
+}
