@@ -13,18 +13,21 @@ interface FieldProps {
   placeholder?: string;
   /** A colour picker in place of the text field. */
   color?: boolean;
+  /** A masked field for a secret. */
+  password?: boolean;
+  required?: boolean;
   onKeyDown?: (event: KeyboardEvent) => void;
   /** Shown beside the field, such as its button. */
   beside?: ReactNode;
 }
 
-export function LabelledField({ label, value, onChange, rows, placeholder, color, onKeyDown, beside }: FieldProps) {
+export function LabelledField({ label, value, onChange, rows, placeholder, color, password, required, onKeyDown, beside }: FieldProps) {
   const id = useId();
-  const common = { id, value, placeholder, onKeyDown, className: color ? "h-9 w-full cursor-pointer rounded-md border border-slate-300" : TEXT_INPUT_CLASS };
+  const common = { id, value, placeholder, required, onKeyDown, className: color ? "h-9 w-full cursor-pointer rounded-md border border-slate-300" : TEXT_INPUT_CLASS };
   const control = rows ? (
     <textarea {...common} rows={rows} onChange={(event) => onChange(event.target.value)} />
   ) : (
-    <input {...common} type={color ? "color" : "text"} onChange={(event) => onChange(event.target.value)} />
+    <input {...common} type={color ? "color" : password ? "password" : "text"} onChange={(event) => onChange(event.target.value)} />
   );
   return (
     <div className="space-y-1">

@@ -71,6 +71,3 @@ export const IMPORT_KIND_TEXT = {
     second: undefined,
   },
 } as const;
-
-/** The title of an image-folder import whose title field was left empty. */
-export const IMPORT_DEFAULT_TITLE = "画像フォルダ取り込み";
