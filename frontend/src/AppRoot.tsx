@@ -8,7 +8,9 @@ import { AppRootController } from "./appRootController";
 import { DeepLinkConfirmDialog } from "./DeepLinkConfirmDialog";
 import { GuideEditorScreen } from "./editor/GuideEditorScreen";
 import { FirstRunDialog } from "./FirstRunDialog";
+import { ExportDialog } from "./export/ExportDialog";
 import { GuideLibraryScreen } from "./GuideLibraryScreen";
+import { PrivacyCheckDialog } from "./privacy/PrivacyCheckDialog";
 import { SaveFailureNotice } from "./SaveFailureNotice";
 import { SettingsDialog } from "./SettingsDialog";
 import { listenToShellEvent, STEP_RECORDED_EVENT } from "./shell/events";
@@ -92,6 +94,26 @@ export function AppRoot({ api = backend }: { api?: BackendApi }) {
           ticket={state.deepLinkTicket}
           onCancel={() => controller.cancelDeepLink()}
           onStart={() => dropFailure(() => controller.confirmDeepLink())}
+        />
+      )}
+      {state.privacyScan !== null && (
+        <PrivacyCheckDialog
+          scanResult={state.privacyScan}
+          onMaskFindings={(captureId, findingIds) => controller.maskFindings(captureId, findingIds)}
+          onIgnoreFinding={(captureId, findingId) => controller.ignoreFinding(captureId, findingId)}
+          onConfirmAndContinue={(acknowledged) => dropFailure(() => controller.confirmPrivacyCheck(acknowledged))}
+          onCancel={() => controller.cancelPrivacyCheck()}
+        />
+      )}
+      {state.exportDialogOpen && state.history !== null && (
+        <ExportDialog
+          initialAuthor={state.history.present.metadata.author}
+          isProblemReport={state.history.present.mode === "problem_report"}
+          blockedFormats={state.policy?.blockedExportFormats ?? []}
+          disableEventLogCollection={state.policy?.disableEventLogCollection ?? false}
+          onExecuteExport={(format, options) => controller.executeExport(format, options)}
+          onCopyRichHtml={() => controller.copyRichHtml()}
+          onClose={() => controller.setOpen("exportDialogOpen", false)}
         />
       )}
       {state.settingsDialogOpen && state.settings !== null && state.policy !== null && (
