@@ -1,7 +1,7 @@
 import { request } from "node:http";
 import { beforeAll, describe, expect, it } from "vitest";
 import type { StepRecordedPayload } from "../src/types";
-import { invokeInPage, useWebTestHost } from "./harness";
+import { HostProfile, invokeInPage, useWebTestHost, WebTestHost } from "./harness";
 
 const fixture = useWebTestHost();
 
@@ -69,6 +69,20 @@ describe("the web test host", () => {
     expect(await invokeInPage(app, "stop_recording")).toEqual({ guideId: guide.guideId, recordedSteps: 1 });
     const stored = await invokeInPage<{ items: { id: string }[] }>(app, "get_guide", { guideId: guide.guideId });
     expect(stored.items.map((item) => item.id)).toEqual([payload.stepId]);
+  });
+
+  it("ends cleanly while a recording is still storing the step of a click", async () => {
+    const profile = new HostProfile();
+    try {
+      const host = await WebTestHost.start(profile);
+      await host.call("complete_initial_setup");
+      const { guideId } = await host.call<{ guideId: string }>("create_guide", { title: "t", mode: "how_to", language: "ja-JP" });
+      await host.call("start_recording", { guideId, scope: { kind: "full_screen", displayId: "display-1" }, mode: "how_to" });
+      await host.control("click", { x: 10, y: 10 });
+      await host.stop();
+    } finally {
+      profile.remove();
+    }
   });
 
   it("refuses requests whose Host or Origin is not its own", async () => {

@@ -142,9 +142,13 @@ public:
     void set_focus() override {}
 };
 
+// Owns the event streams, so that whoever keeps the handle (a recording that outlives the shell's
+// loop) can still emit.
 class WebApp final : public platform::AppHandle {
 public:
-    WebApp(const platform::ManagedState& states, EventStreams& streams) : AppHandle(states), streams_(streams) {}
+    explicit WebApp(const platform::ManagedState& states) : AppHandle(states) {}
+
+    EventStreams& streams() { return streams_; }
 
     void emit(std::string_view event, std::string payload_json) override { streams_.broadcast(event, payload_json); }
     std::shared_ptr<platform::Window> window(std::string_view label) override {
@@ -158,7 +162,7 @@ public:
     void join_tasks() { tasks_.join_all(); }
 
 private:
-    EventStreams& streams_;
+    EventStreams streams_;
     std::shared_ptr<PageWindow> window_ = std::make_shared<PageWindow>();
     platform::TaskThreads tasks_;
 };
@@ -319,14 +323,14 @@ Result<void, std::string> WebTestShell::run(platform::AppContext context) {
     if (!listening) return unexpected(listening.error());
     const auto [listener, port] = *listening;
 
-    EventStreams streams;
+    auto app = std::make_shared<WebApp>(states_);
     {
         Server server{context,
                       "http://" + std::string(text::kLoopbackAddress) + ":" + std::to_string(port),
-                      std::make_shared<WebApp>(states_, streams),
+                      app,
                       {},
                       {},
-                      streams,
+                      app->streams(),
                       controls_,
                       [this](platform::Invoke call) { deliver(std::move(call)); }};
         announce_ << server.origin << std::endl;
