@@ -3,7 +3,7 @@
 // host, with a stand-in for the application root's part: it runs the back-end calls behind each
 // callback and names the output file as the root does.
 import { connectBridge } from "./nodeBridge";
-import { execFileSync } from "node:child_process";
+import { execFileSync, spawnSync } from "node:child_process";
 import { existsSync, mkdirSync, readFileSync, writeFileSync } from "node:fs";
 import { join } from "node:path";
 import { useState } from "react";
@@ -13,7 +13,7 @@ import { ExportDialog } from "../src/export/ExportDialog";
 import { defaultExportFileName } from "../src/exportFormats";
 import { PrivacyCheckDialog } from "../src/privacy/PrivacyCheckDialog";
 import type { EnforcedPolicy, GuideDocument, PrivacyScanResult, StepItem } from "../src/types";
-import { button, cleanup, click, dialog, field, render, waitFor } from "../tests/unit/dom";
+import { button, cleanup, click, dialog, field, render, type, waitFor } from "../tests/unit/dom";
 import { useComponentHost } from "./harness";
 
 const fixture = useComponentHost(connectBridge);
@@ -175,5 +175,23 @@ describe("export dialog against the real back end", () => {
       fixture.profile.setMachinePolicy({});
     }
   });
-});
 
+  it("an encrypted shared package opens with 7zz only with its password", async () => {
+    const guide = await importGuideWithEmail();
+    await openExport(guide);
+    click(tab("管理"));
+    click(formatButton("共有ファイル (.zvale)"));
+    const password = "秘密 pass-42";
+    type(field("保護パスワード（任意）"), password);
+    const zvale = await saveAndWait();
+    expect(zvale.endsWith(`Zentrovale_${guide.guideId}.zvale`)).toBe(true);
+    const sevenZip = (...args: string[]) => spawnSync("7zz", args, { encoding: "utf8" });
+    const listing = sevenZip("l", "-slt", `-p${password}`, zvale).stdout;
+    expect(listing).toContain("Path = guide.json");
+    expect(listing).toMatch(/Method = AES-256/);
+    expect(sevenZip("t", "-pwrong", zvale).status).not.toBe(0);
+    const extracted = sevenZip("x", "-so", `-p${password}`, zvale, "guide.json");
+    expect(extracted.status).toBe(0);
+    expect(JSON.parse(extracted.stdout).guideId).toBe(guide.guideId);
+  });
+});
