@@ -2,7 +2,7 @@
 // A removal takes effect at once: the rows come from the open guide, which the root edits.
 import { LabelButton } from "../editor/Buttons";
 import { ModalCard } from "../editor/ModalCard";
-import { BLUE_BUTTON } from "../controls/buttonStyles";
+import { BLUE_BUTTON, RED_BUTTON } from "../controls/buttonStyles";
 import { TrashIcon, WarningIcon } from "../icons";
 import type { StepItem } from "../types";
 import { TEXT_INPUT_REVIEW_TEXT as T } from "./guideCheckTexts";
@@ -43,7 +43,7 @@ export function TextInputReviewDialog({ steps, language, onRemoveStep, onClose }
               label={T.remove}
               icon={TrashIcon}
               onClick={() => onRemoveStep(step.id)}
-              className="bg-red-600 text-white hover:bg-red-700"
+              className={RED_BUTTON}
             />
           </li>
         ))}

@@ -1,5 +1,5 @@
 // The question before a handbook is deleted, shown above the manager.
-import { OUTLINED_BUTTON } from "../controls/buttonStyles";
+import { OUTLINED_BUTTON, RED_BUTTON } from "../controls/buttonStyles";
 import { LabelButton } from "../editor/Buttons";
 import { ModalDialog } from "../ModalDialog";
 import { displayTitle } from "./handbookModel";
@@ -18,7 +18,7 @@ export function HandbookDeleteConfirm({ title, onCancel, onConfirm }: HandbookDe
       <p className="mb-4 text-sm">{T.confirmBefore + displayTitle(title) + T.confirmAfter}</p>
       <div className="flex justify-end gap-2">
         <LabelButton label={T.cancel} onClick={onCancel} className={OUTLINED_BUTTON} />
-        <LabelButton label={T.confirmDelete} onClick={onConfirm} className="bg-red-600 font-semibold text-white hover:bg-red-700" />
+        <LabelButton label={T.confirmDelete} onClick={onConfirm} className={RED_BUTTON} />
       </div>
     </ModalDialog>
   );

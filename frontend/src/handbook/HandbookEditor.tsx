@@ -1,6 +1,6 @@
 // The manager's editing pane for the open handbook: its texts, its chapters, the export bar and the message.
 import { CheckBox } from "../controls/CheckBox";
-import { OUTLINED_BUTTON } from "../controls/buttonStyles";
+import { GREEN_BUTTON, OUTLINED_BUTTON } from "../controls/buttonStyles";
 import { LabelButton } from "../editor/Buttons";
 import { LabelledField, TEXT_INPUT_CLASS } from "../editor/fields";
 import { DownloadIcon, FolderOpenIcon } from "../icons";
@@ -60,7 +60,7 @@ export function HandbookEditor(props: HandbookEditorProps) {
         </select>
         <CheckBox label={T.includeCheckboxes} checked={choice.includeCheckboxes} onChange={(includeCheckboxes) => onChoice({ ...choice, includeCheckboxes })} />
         <LabelButton label={T.save} onClick={props.onSave} className={OUTLINED_BUTTON} />
-        <LabelButton label={T.export} icon={DownloadIcon} onClick={props.onExport} className="bg-green-600 font-semibold text-white hover:bg-green-700" />
+        <LabelButton label={T.export} icon={DownloadIcon} onClick={props.onExport} className={GREEN_BUTTON} />
       </div>
       {message !== null && (
         <div role="status" className="space-y-2 rounded-lg bg-blue-50 p-2 text-sm break-all text-blue-800 dark:bg-blue-950 dark:text-blue-200">
