@@ -9,7 +9,7 @@ import { DeepLinkConfirmDialog } from "./DeepLinkConfirmDialog";
 import { GuideEditorScreen } from "./editor/GuideEditorScreen";
 import { FirstRunDialog } from "./FirstRunDialog";
 import { ExportDialog } from "./export/ExportDialog";
-import { GuideLibraryScreen } from "./GuideLibraryScreen";
+import { GuideLibraryScreen } from "./library/GuideLibraryScreen";
 import { PrivacyCheckDialog } from "./privacy/PrivacyCheckDialog";
 import { SaveFailureNotice } from "./SaveFailureNotice";
 import { SettingsDialog } from "./SettingsDialog";
@@ -82,7 +82,10 @@ export function AppRoot({ api = backend }: { api?: BackendApi }) {
           guides={state.guides}
           isPortable={state.isPortable}
           onStartRecording={(mode) => dropFailure(() => controller.openScopeDialog(mode))}
+          onSingleShot={() => dropFailure(() => controller.takeSingleShot())}
           onOpenGuide={(guideId) => dropFailure(() => controller.openGuide(guideId))}
+          onDeleteGuide={(guideId) => controller.deleteGuide(guideId)}
+          onImport={(kind, path, second) => controller.importIntoLibrary(kind, path, second)}
           onOpenSettings={() => controller.setOpen("settingsDialogOpen", true)}
         />
       )}

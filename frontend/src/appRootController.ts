@@ -12,6 +12,7 @@ import type {
   GuideDocument,
   GuideItem,
   GuideMode,
+  ImportKind,
   StepItem,
   StepRecordedPayload,
 } from "./types";
@@ -25,8 +26,6 @@ const NEW_HOW_TO_TITLE = "新しい操作手順書";
 const SINGLE_SHOT_INSTRUCTION = "撮影した画面を確認します。";
 const PRIMARY_DISPLAY_SCOPE: CaptureScope = { kind: "full_screen", displayId: "display-1" };
 const SCROLLING_SHOT_MAX_SCROLLS = 5;
-
-export type ImportKind = "zvale" | "folder" | "psr";
 
 /** The text of a failure: the message of an error object, else its text form. */
 export function failureText(failure: unknown): string {

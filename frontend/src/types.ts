@@ -3,6 +3,9 @@
 
 export type GuideMode = "how_to" | "problem_report" | "qa_bug";
 
+/** What the library's import dialog brings in: a shared package, a picture folder or a step-recorder archive. */
+export type ImportKind = "zvale" | "folder" | "psr";
+
 /** A text per language tag ("ja-JP", "en-US", ...). */
 export type LocalizedText = Record<string, string>;
 

@@ -6,7 +6,7 @@ import { LabelButton } from "../editor/Buttons";
 import { LabelledField } from "../editor/fields";
 import { ModalCard } from "../editor/ModalCard";
 import { IMPORT_KIND_TEXT, IMPORT_TEXT } from "./libraryTexts";
-import type { ImportKind } from "./useImportForm";
+import type { ImportKind } from "../types";
 
 export interface ImportDialogProps {
   kind: ImportKind;

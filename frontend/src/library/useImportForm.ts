@@ -2,8 +2,7 @@
 // path, the second field and the last error until it opens again.
 import { useState } from "react";
 import { failureMessage } from "../backend/api";
-
-export type ImportKind = "zvale" | "folder" | "psr";
+import type { ImportKind } from "../types";
 
 /** Imports the file or folder; resolves once the imported guide is open, rejects with the failure. */
 export type ImportAction = (kind: ImportKind, path: string, secondField: string) => Promise<unknown>;
