@@ -61,6 +61,12 @@ export const FolderOpenIcon = icon(<path d="M3 7V5h6l2 2h8v3M3 7v12h15l3-9H6l-3 
 export const DownloadIcon = icon(<path d="M12 3v12M7 10l5 5 5-5M4 19h16" />);
 export const ClipboardIcon = icon(<path d="M9 4h6v3H9zM9 5H5v16h14V5h-4" />);
 export const KeyIcon = icon(<path d="M7.5 21a5.5 5.5 0 100-11 5.5 5.5 0 000 11zM11.4 11.6L21 2M15.5 7.5l3 3L22 7l-3-3" />);
+export const MonitorIcon = icon(<path d="M3 4h18v12H3zM8 20h8M12 16v4" />);
+export const AppWindowIcon = icon(<path d="M3 4h18v16H3zM3 9h18M6 6.5h.01M9 6.5h.01" />);
+export const SquareIcon = icon(<path d="M5 5h14v14H5z" />);
+export const DashedSquarePointerIcon = icon(<path d="M4 4h3M10 4h4M17 4h3v3M20 10v2M4 10v4M4 17v3h3M10 20h2M14 14l7 3-3 1-1 3z" />);
+export const PauseIcon = icon(<path d="M8 5v14M16 5v14" />);
+export const PlayIcon = icon(<path d="M7 4l13 8-13 8z" />);
 export const GearIcon = icon(
   <path d="M12 15a3 3 0 100-6 3 3 0 000 6zM19.4 15a1.7 1.7 0 00.3 1.8l.1.1a2 2 0 11-2.8 2.8l-.1-.1a1.7 1.7 0 00-2.8 1.2V21a2 2 0 11-4 0v-.1a1.7 1.7 0 00-2.9-1.2l-.1.1a2 2 0 11-2.8-2.8l.1-.1a1.7 1.7 0 00-1.2-2.9H3a2 2 0 110-4h.1a1.7 1.7 0 001.2-2.9l-.1-.1a2 2 0 112.8-2.8l.1.1a1.7 1.7 0 002.9-1.2V3a2 2 0 114 0v.1a1.7 1.7 0 002.9 1.2l.1-.1a2 2 0 112.8 2.8l-.1.1a1.7 1.7 0 001.2 2.9H21a2 2 0 110 4h-.1a1.7 1.7 0 00-1.5 1z" />,
 );

@@ -10,14 +10,23 @@ interface ButtonProps {
   className?: string;
   /** Marks a toggle or a choice among buttons as on or off. */
   pressed?: boolean;
+  /** The accessible name when it differs from the shown label. */
+  ariaLabel?: string;
 }
 
 const BASE =
   "inline-flex items-center gap-1.5 rounded-md text-sm font-medium transition disabled:cursor-not-allowed disabled:opacity-40";
 
-export function LabelButton({ label, icon: Icon, onClick, disabled, className = "", pressed }: ButtonProps) {
+export function LabelButton({ label, icon: Icon, onClick, disabled, className = "", pressed, ariaLabel }: ButtonProps) {
   return (
-    <button type="button" onClick={onClick} disabled={disabled} aria-pressed={pressed} className={`${BASE} px-2.5 py-1.5 ${className}`}>
+    <button
+      type="button"
+      aria-label={ariaLabel}
+      onClick={onClick}
+      disabled={disabled}
+      aria-pressed={pressed}
+      className={`${BASE} px-2.5 py-1.5 ${className}`}
+    >
       {Icon && <Icon />}
       {label}
     </button>
