@@ -14,7 +14,6 @@
 #include "exporter/export_runner.hpp"
 #include "exporter/exported_captures.hpp"
 #include "exporter/step_png.hpp"
-#include "screenshot_picture.hpp"
 #include "support/sample_guide.hpp"
 
 namespace {

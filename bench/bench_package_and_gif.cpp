@@ -14,11 +14,10 @@
 
 #include "best_time.hpp"
 #include "capture/image_codec.hpp"
+#include "desktop_picture.hpp"
 #include "exporter/export_runner.hpp"
-#include "exporter/exported_captures.hpp"
 #include "exporter/gif_export.hpp"
 #include "run_program.hpp"
-#include "screenshot_picture.hpp"
 #include "support/sample_guide.hpp"
 
 namespace {

@@ -7,6 +7,9 @@
 #include <vector>
 
 #include "capture/captured_image.hpp"
+#include "exporter/export_context.hpp"
+#include "exporter/exported_captures.hpp"
+#include "model/guide.hpp"
 
 namespace zv::bench {
 
@@ -29,6 +32,14 @@ inline std::vector<std::uint8_t> screenshot_png() {
     auto png = capture::encode_rgba_png(image);
     if (!png) std::abort();
     return std::move(png).value();
+}
+
+// The picture map of an export of `guide` in which every capture shows the screenshot.
+inline exporter::PictureMap screenshot_pictures(const model::GuideDocument& guide) {
+    exporter::PictureMap pictures;
+    const auto png = screenshot_png();
+    exporter::for_each_exported_capture(guide.items, [&](const model::CaptureItem& c) { pictures[c.image_file] = png; });
+    return pictures;
 }
 
 }  // namespace zv::bench
