@@ -5,28 +5,16 @@ import { connectBridge } from "./nodeBridge";
 import { execFileSync } from "node:child_process";
 import { writeFileSync } from "node:fs";
 import { join } from "node:path";
-import { afterAll, afterEach, beforeAll, describe, expect, it } from "vitest";
+import { afterEach, describe, expect, it } from "vitest";
 import { backend } from "../src/backend";
 import type { GuideDocument, StepItem } from "../src/types";
 import { button, buttons, cleanup, click, dialog, field, press, render, type, waitFor } from "../tests/unit/dom";
 import { EditorHost } from "../tests/unit/editorHost";
 import { capture, LANG, step } from "../tests/unit/guideFixture";
-import { HostProfile, WebTestHost } from "./harness";
+import { useComponentHost } from "./harness";
 
-let profile: HostProfile;
-let host: WebTestHost;
-
-beforeAll(async () => {
-  profile = new HostProfile();
-  host = await WebTestHost.start(profile);
-  connectBridge(host.origin);
-  await host.call("complete_initial_setup");
-});
+const fixture = useComponentHost(connectBridge);
 afterEach(cleanup);
-afterAll(async () => {
-  await host?.stop();
-  profile?.remove();
-});
 
 let lastUpdate: GuideDocument | undefined;
 
@@ -125,8 +113,8 @@ describe("guide editor against the real back end", () => {
     // The preview is the one drawing in the dialog that is not an icon.
     const preview = () => dialog("表紙とQA情報の設定")!.querySelector("svg:not([aria-hidden])");
     await waitFor(preview);
-    const svgFile = join(profile.root, "qr.svg");
-    const pngFile = join(profile.root, "qr.png");
+    const svgFile = join(fixture.profile.root, "qr.svg");
+    const pngFile = join(fixture.profile.root, "qr.png");
     writeFileSync(svgFile, preview()!.outerHTML);
     execFileSync("rsvg-convert", ["--width", "400", "--background-color", "white", "-o", pngFile, svgFile]);
     expect(execFileSync("zbarimg", ["--quiet", "--raw", pngFile], { encoding: "utf8", stdio: ["ignore", "pipe", "ignore"] }).trim()).toBe(text);

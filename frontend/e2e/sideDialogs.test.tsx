@@ -6,7 +6,7 @@ import { execFileSync } from "node:child_process";
 import { readFileSync } from "node:fs";
 import { join } from "node:path";
 import { act } from "react";
-import { afterAll, afterEach, beforeAll, describe, expect, it } from "vitest";
+import { afterEach, describe, expect, it } from "vitest";
 import { backend } from "../src/backend";
 import { FlowchartPreviewDialog } from "../src/guideChecks/FlowchartPreviewDialog";
 import { HandbookManagerDialog } from "../src/handbook/HandbookManagerDialog";
@@ -14,22 +14,10 @@ import type { GuideItem, StepItem } from "../src/types";
 import { VideoImportDialog } from "../src/video/VideoImportDialog";
 import { button, cleanup, click, dialog, field, render, type, waitFor } from "../tests/unit/dom";
 import { branch, LANG, step } from "../tests/unit/guideFixture";
-import { HostProfile, WebTestHost } from "./harness";
+import { useComponentHost } from "./harness";
 
-let profile: HostProfile;
-let host: WebTestHost;
-
-beforeAll(async () => {
-  profile = new HostProfile();
-  host = await WebTestHost.start(profile);
-  connectBridge(host.origin);
-  await host.call("complete_initial_setup");
-});
+const fixture = useComponentHost(connectBridge);
 afterEach(cleanup);
-afterAll(async () => {
-  await host?.stop();
-  profile?.remove();
-});
 
 async function storedGuide(title: string, items: GuideItem[]): Promise<string> {
   const created = await backend.createGuide({ title, mode: "how_to", language: LANG });
@@ -75,7 +63,7 @@ describe("side dialogs against the real back end", () => {
   });
 
   it("turns two of the three scenes of a clip into a guide of two steps", async () => {
-    const clip = join(profile.root, "clip.mp4");
+    const clip = join(fixture.profile.root, "clip.mp4");
     const scene = (colour: string, seconds: number) => ["-f", "lavfi", "-i", `color=c=${colour}:s=320x240:r=10:d=${seconds}`];
     execFileSync("ffmpeg", [
       "-nostdin", "-v", "error", "-y",
