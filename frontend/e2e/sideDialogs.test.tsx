@@ -33,7 +33,7 @@ describe("side dialogs against the real back end", () => {
     await storedGuide("VPN 接続", [step("s1", { text: { [LANG]: { instruction: "VPN を開く", edited: false } } })]);
     await storedGuide("プリンタ追加", [step("s2", { text: { [LANG]: { instruction: "プリンタを選ぶ", edited: false } } })]);
     const guides = await backend.listGuides();
-    render(<HandbookManagerDialog guides={guides} onClose={() => undefined} />);
+    render(<HandbookManagerDialog guides={guides} blockedFormats={[]} onClose={() => undefined} />);
     click(button("新規ハンドブック作成"));
     type(field("ハンドブック名"), "社内手順集");
     click(field("VPN 接続（1ステップ）"));

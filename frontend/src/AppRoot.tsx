@@ -4,17 +4,21 @@
 import { useCallback, useEffect, useState, useSyncExternalStore } from "react";
 import { backend } from "./backend";
 import type { BackendApi } from "./backend/api";
-import { AppRootController } from "./appRootController";
+import { AppRootController, textInputSteps } from "./appRootController";
 import { DeepLinkConfirmDialog } from "./DeepLinkConfirmDialog";
 import { GuideEditorScreen } from "./editor/GuideEditorScreen";
 import { FirstRunDialog } from "./FirstRunDialog";
 import { ExportDialog } from "./export/ExportDialog";
+import { FlowchartPreviewDialog } from "./guideChecks/FlowchartPreviewDialog";
+import { TextInputReviewDialog } from "./guideChecks/TextInputReviewDialog";
+import { HandbookManagerDialog } from "./handbook/HandbookManagerDialog";
 import { GuideLibraryScreen } from "./library/GuideLibraryScreen";
 import { PrivacyCheckDialog } from "./privacy/PrivacyCheckDialog";
 import { SaveFailureNotice } from "./SaveFailureNotice";
 import { SettingsDialog } from "./SettingsDialog";
 import { listenToShellEvent, STEP_RECORDED_EVENT } from "./shell/events";
 import type { StepRecordedPayload } from "./types";
+import { VideoImportDialog } from "./video/VideoImportDialog";
 
 const RECORDING_INTO_OPEN_GUIDE = "記録中の手順書です。記録を停止すると編集できます。";
 
@@ -86,6 +90,8 @@ export function AppRoot({ api = backend }: { api?: BackendApi }) {
           onOpenGuide={(guideId) => dropFailure(() => controller.openGuide(guideId))}
           onDeleteGuide={(guideId) => controller.deleteGuide(guideId)}
           onImport={(kind, path, second) => controller.importIntoLibrary(kind, path, second)}
+          onOpenHandbook={() => controller.setOpen("handbookDialogOpen", true)}
+          onOpenVideoImport={() => controller.setOpen("videoImportOpen", true)}
           onOpenSettings={() => controller.setOpen("settingsDialogOpen", true)}
         />
       )}
@@ -127,6 +133,31 @@ export function AppRoot({ api = backend }: { api?: BackendApi }) {
           onSave={(settings) => controller.saveSettings(settings)}
           onClose={() => controller.setOpen("settingsDialogOpen", false)}
           api={api}
+        />
+      )}
+      {state.handbookDialogOpen && (
+        <HandbookManagerDialog
+          guides={state.guides}
+          blockedFormats={state.policy?.blockedExportFormats ?? []}
+          onClose={() => controller.setOpen("handbookDialogOpen", false)}
+        />
+      )}
+      {state.videoImportOpen && (
+        <VideoImportDialog
+          language={controller.guideLanguage}
+          onImported={(guideId) => controller.onVideoImported(guideId)}
+          onClose={() => controller.setOpen("videoImportOpen", false)}
+        />
+      )}
+      {state.flowchart !== null && (
+        <FlowchartPreviewDialog svg={state.flowchart.svg} nodeCount={state.flowchart.nodeCount} onClose={() => controller.closeFlowchart()} />
+      )}
+      {state.textInputReviewOpen && state.history !== null && (
+        <TextInputReviewDialog
+          steps={textInputSteps(state.history.present)}
+          language={state.history.present.sourceLanguage}
+          onRemoveStep={(stepId) => controller.removeTextInputStep(stepId)}
+          onClose={() => controller.setOpen("textInputReviewOpen", false)}
         />
       )}
       {state.saveFailure !== null && <SaveFailureNotice message={state.saveFailure} onDismiss={dismissSaveFailure} />}

@@ -48,8 +48,13 @@ export function exportFileName(guideId: string, format: string): string {
   return `Zentrovale_${guideId}.${FILE_EXTENSIONS[format] ?? format}`;
 }
 
-function isTextInputStep(item: GuideItem): boolean {
+function isTextInputStep(item: GuideItem): item is StepItem {
   return item.type === "step" && item.action.type === "text_input";
+}
+
+/** The top-level steps made from typed text, in guide order: what the typed-text review lists. */
+export function textInputSteps(document: GuideDocument): StepItem[] {
+  return document.items.filter(isTextInputStep);
 }
 
 function topLevelSteps(document: GuideDocument): StepItem[] {
@@ -289,7 +294,7 @@ export class AppRootController {
     await this.reloadGuides();
     await this.openGuide(guideId);
     const recorded = await this.api.getGuide(guideId);
-    if (recorded.items.some(isTextInputStep)) this.store.update({ textInputReviewOpen: true });
+    if (textInputSteps(recorded).length > 0) this.store.update({ textInputReviewOpen: true });
   }
 
   // The deep link and the first run.

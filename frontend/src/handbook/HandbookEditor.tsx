@@ -16,6 +16,7 @@ export interface ExportChoice {
 interface HandbookEditorProps {
   handbook: HandbookDocument;
   guides: GuideListItem[];
+  blockedFormats: readonly string[];
   choice: ExportChoice;
   message: string | null;
   lastOutputPath: string | null;
@@ -27,7 +28,7 @@ interface HandbookEditorProps {
 }
 
 export function HandbookEditor(props: HandbookEditorProps) {
-  const { handbook, guides, choice, message, lastOutputPath, onChange, onChoice } = props;
+  const { handbook, guides, blockedFormats, choice, message, lastOutputPath, onChange, onChoice } = props;
   return (
     <div className="space-y-3">
       <LabelledField label={T.title} value={handbook.title} onChange={(title) => onChange({ ...handbook, title })} />
@@ -53,7 +54,7 @@ export function HandbookEditor(props: HandbookEditorProps) {
           className={`w-auto ${TEXT_INPUT_CLASS}`}
         >
           {handbookFormats.map((f) => (
-            <option key={f.value} value={f.value}>
+            <option key={f.value} value={f.value} disabled={blockedFormats.includes(f.value)}>
               {f.label}
             </option>
           ))}

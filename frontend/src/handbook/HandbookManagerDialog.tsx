@@ -1,6 +1,7 @@
 // The one place for handbooks: lists, creates, edits, saves, exports and deletes them, calling the
 // back end itself. Exporting saves first and asks for a handbook token; the back end refuses while a
-// guide of the handbook still has an unreviewed personal-data finding, or when the policy blocks the format.
+// guide of the handbook still has an unreviewed personal-data finding, or when the policy blocks the format,
+// so formats the policy blocks are listed but cannot be chosen.
 import { useEffect, useState } from "react";
 import { failureText } from "../appRootController";
 import { backend } from "../backend";
@@ -10,21 +11,23 @@ import type { GuideListItem, HandbookDocument, HandbookListItem } from "../types
 import { HandbookDeleteConfirm } from "./HandbookDeleteConfirm";
 import { HandbookEditor, type ExportChoice } from "./HandbookEditor";
 import { HandbookList } from "./HandbookList";
-import { handbookOutputPath, newHandbook } from "./handbookModel";
+import { firstAllowedFormat, handbookOutputPath, newHandbook } from "./handbookModel";
 import { HANDBOOK_TEXT as T } from "./handbookTexts";
 
 interface HandbookManagerDialogProps {
   guides: GuideListItem[];
+  /** The policy's blocked export formats: listed, but not to be chosen. */
+  blockedFormats: readonly string[];
   onClose: () => void;
 }
 
 /** Listing, loading, saving and deleting show nothing when they fail: the dialog keeps what it had. */
 const ignoreFailure = () => undefined;
 
-export function HandbookManagerDialog({ guides, onClose }: HandbookManagerDialogProps) {
+export function HandbookManagerDialog({ guides, blockedFormats, onClose }: HandbookManagerDialogProps) {
   const [handbooks, setHandbooks] = useState<HandbookListItem[]>([]);
   const [open, setOpen] = useState<HandbookDocument | null>(null);
-  const [choice, setChoice] = useState<ExportChoice>({ format: "html", includeCheckboxes: true });
+  const [choice, setChoice] = useState<ExportChoice>(() => ({ format: firstAllowedFormat(blockedFormats), includeCheckboxes: true }));
   const [message, setMessage] = useState<string | null>(null);
   const [lastOutputPath, setLastOutputPath] = useState<string | null>(null);
   const [deleteCandidate, setDeleteCandidate] = useState<HandbookListItem | null>(null);
@@ -97,6 +100,7 @@ export function HandbookManagerDialog({ guides, onClose }: HandbookManagerDialog
             <HandbookEditor
               handbook={open}
               guides={guides}
+              blockedFormats={blockedFormats}
               choice={choice}
               message={message}
               lastOutputPath={lastOutputPath}

@@ -1,4 +1,5 @@
-// The handbook values the manager makes: a new handbook, the chapter list after a tick, the export path.
+// The handbook values the manager makes: a new handbook, the chapter list after a tick, the initial
+// format, the export path.
 import type { HandbookDocument } from "../types";
 import { HANDBOOK_TEXT as T, handbookFormats } from "./handbookTexts";
 
@@ -21,6 +22,12 @@ export function newHandbook(now: Date): HandbookDocument {
 export function toggleGuide(guideIds: string[], guideId: string, ticked: boolean): string[] {
   const rest = guideIds.filter((id) => id !== guideId);
   return ticked ? [...rest, guideId] : rest;
+}
+
+/** The first format the policy leaves open; the first of all when it blocks every one (the back end then
+ *  refuses the export with its own message). */
+export function firstAllowedFormat(blockedFormats: readonly string[]): string {
+  return (handbookFormats.find((f) => !blockedFormats.includes(f.value)) ?? handbookFormats[0]).value;
 }
 
 /** A path relative to the back end's default export folder. */

@@ -32,7 +32,7 @@ export const HANDBOOK_TEXT = {
   idPrefix: "hb-",
 } as const;
 
-/** The export formats, all offered whatever the policy blocks: the back end refuses a blocked one. */
+/** The export formats; the first is the initial choice unless the policy blocks it. */
 export const handbookFormats: readonly { value: string; label: string; extension: string }[] = [
   { value: "html", label: "HTML（目次付き）", extension: "html" },
   { value: "docx", label: "Word (.docx)", extension: "docx" },

@@ -46,7 +46,7 @@ const choose = (select: HTMLSelectElement, value: string) =>
   });
 
 /** A back end holding `handbooks`, with spies on every handbook command the dialog calls. */
-function openManager(handbooks: HandbookDocument[] = []) {
+function openManager(handbooks: HandbookDocument[] = [], blockedFormats: string[] = []) {
   const byId = new Map(handbooks.map((h) => [h.handbookId, h]));
   const spies = {
     list: vi.spyOn(backend, "listHandbooks").mockImplementation(async () => [...byId.values()].map(row)),
@@ -64,7 +64,7 @@ function openManager(handbooks: HandbookDocument[] = []) {
     openFolder: vi.spyOn(backend, "openExportFolder").mockResolvedValue(null),
   };
   const onClose = vi.fn();
-  render(<HandbookManagerDialog guides={guides} onClose={onClose} />);
+  render(<HandbookManagerDialog guides={guides} blockedFormats={blockedFormats} onClose={onClose} />);
   return { spies, onClose };
 }
 
@@ -174,6 +174,18 @@ describe("HandbookManagerDialog", () => {
     expect(text()).toContain("フォルダを開けません");
   });
 
+  it("lists the formats the policy blocks as not to be chosen, and starts on the first open one", async () => {
+    const { spies } = openManager([stored("hb-1", "一")], ["html", "pdf"]);
+    await settle();
+    click(listButton("一"));
+    await settle();
+    expect([...formatSelect().options].filter((o) => o.disabled).map((o) => o.value)).toEqual(["html", "pdf"]);
+    expect(formatSelect().value).toBe("docx");
+    click(button("1冊にまとめて出力"));
+    await settle();
+    expect(spies.exportIt).toHaveBeenCalledWith(expect.objectContaining({ format: "docx", outputPath: "hb-1.docx" }));
+  });
+
   it("asks before deleting, names an untitled handbook, and empties the pane only when the open one goes", async () => {
     const { spies } = openManager([stored("hb-1", ""), stored("hb-2", "二")]);
     await settle();
@@ -204,7 +216,7 @@ describe("HandbookManagerDialog", () => {
   it("shows nothing when the first listing fails, and closes by the cross", async () => {
     vi.spyOn(backend, "listHandbooks").mockRejectedValue("ライブラリが初期化されていません");
     const onClose = vi.fn();
-    render(<HandbookManagerDialog guides={guides} onClose={onClose} />);
+    render(<HandbookManagerDialog guides={guides} blockedFormats={[]} onClose={onClose} />);
     await settle();
     expect(dialog("ハンドブック管理")!.querySelectorAll("li")).toHaveLength(0);
     expect(text()).not.toContain("ライブラリが初期化されていません");

@@ -3,6 +3,7 @@ import { afterEach, expect, it } from "vitest";
 import { AppRoot } from "../../src/AppRoot";
 import { makeSampleGuides, samplePolicy, startingSettings } from "../../src/backend/mockSamples";
 import type { GuideDocument } from "../../src/types";
+import { step } from "./guideFixture";
 import { button, cleanup, click, dialog, field, render, settle, type } from "./dom";
 import { scriptedBackend } from "./scriptedBackend";
 
@@ -61,4 +62,55 @@ it("opens a guide in the editor and saves each edit without waiting", async () =
   expect(backend.methods().slice(-2)).toEqual(["getGuide", "saveGuide"]);
   const saved = backend.calls.at(-1)!.args[0] as GuideDocument;
   expect(saved.metadata.title[saved.sourceLanguage]).toBe("新しい題名");
+});
+
+it("opens the handbook manager with the policy's blocked formats, and the video import, from the library", async () => {
+  const script = { ...startScript(true), getEnforcedPolicy: { ...samplePolicy(), blockedExportFormats: ["pdf"] } };
+  render(<AppRoot api={scriptedBackend(script).api} />);
+  await settle();
+  click(button("ハンドブック"));
+  await settle();
+  click(button("新規ハンドブック作成"));
+  const formats = document.querySelector<HTMLSelectElement>('select[aria-label="出力形式"]')!;
+  expect([...formats.options].filter((o) => o.disabled).map((o) => o.value)).toEqual(["pdf"]);
+  click(button("閉じる", dialog("ハンドブック管理")!));
+  expect(dialog("ハンドブック管理")).toBeNull();
+
+  click(button("動画から作成"));
+  expect(field("作成する手順書のタイトル").value).toBe("動画から作成した手順書");
+  click(button("閉じる", dialog("動画からの取り込み")!));
+  expect(dialog("動画からの取り込み")).toBeNull();
+});
+
+it("shows the flowchart of the open guide, and reviews its typed text, removing a step as an edit", async () => {
+  const typed = step("step-typed", { action: { type: "text_input", timestamp: "", keys: null, point: null, endPoint: null } });
+  typed.text = { [guide.sourceLanguage]: { instruction: "社外秘123 と入力", edited: false } };
+  const withTyped = { ...guide, items: [...guide.items, typed] };
+  const backend = scriptedBackend({
+    ...startScript(true),
+    getGuide: withTyped,
+    generateGuideFlowchartSvg: { svg: '<svg data-testid="drawn"></svg>', nodeCount: 4 },
+  });
+  render(<AppRoot api={backend.api} />);
+  await settle();
+  click(button("編集を開く"));
+  await settle();
+
+  click(button("流れ図"));
+  await settle();
+  expect(dialog("全体の流れ図プレビュー")?.textContent).toContain("要素数: 4");
+  expect(dialog("全体の流れ図プレビュー")!.querySelector('[data-testid="drawn"]')).not.toBeNull();
+  click(button("閉じる", dialog("全体の流れ図プレビュー")!));
+  expect(dialog("全体の流れ図プレビュー")).toBeNull();
+
+  click(button("入力文字確認"));
+  const review = dialog("入力文字を含むステップの確認")!;
+  expect(review.textContent).toContain("社外秘123 と入力");
+  click(button("削除", review));
+  expect(review.textContent).not.toContain("社外秘123 と入力");
+  const saved = backend.calls.at(-1)!;
+  expect(saved.method).toBe("saveGuide");
+  expect((saved.args[0] as GuideDocument).items.map((item) => item.id)).toEqual(guide.items.map((item) => item.id));
+  click(button("確認を完了する"));
+  expect(dialog("入力文字を含むステップの確認")).toBeNull();
 });
