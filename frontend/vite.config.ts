@@ -5,6 +5,16 @@ import tailwindcss from "@tailwindcss/vite";
 // jsdom has no 2D canvas; component tests that render the annotation canvas get an inert one.
 const CANVAS_STUB = "tests/unit/canvasStub.ts";
 
+// Runs that drive a real browser or the back end in node.
+const BROWSER_RUN = {
+  environment: "node",
+  testTimeout: 60_000,
+  hookTimeout: 60_000,
+  // A poll waits for a sign of progress; its bound only ends a test that would never pass, so it
+  // stays near the test's own limit rather than a guess at how fast a loaded machine is.
+  expect: { poll: { timeout: 50_000 } },
+} as const;
+
 // The built files are embedded into the application, which serves them from memory; the shell's
 // page-side modules must stay separate chunks ("core", "event") that the main script imports on demand.
 export default defineConfig({
@@ -27,31 +37,18 @@ export default defineConfig({
       {
         extends: true,
         // Checks of the built dist: its files, and the page in a real browser.
-        test: {
-          name: "built",
-          environment: "node",
-          include: ["tests/built/**/*.test.ts"],
-          testTimeout: 60_000,
-          hookTimeout: 60_000,
-          // A poll waits for a sign of progress; its bound only ends a test that would never pass, so it
-          // stays near the test's own limit rather than a guess at how fast a loaded machine is.
-          expect: { poll: { timeout: 50_000 } },
-        },
+        test: { name: "built", include: ["tests/built/**/*.test.ts"], ...BROWSER_RUN },
       },
       {
         extends: true,
         // End to end: the page in Chromium against the real back end of the web test host.
-        test: {
-          name: "e2e",
-          environment: "node",
-          setupFiles: [CANVAS_STUB],
-          include: ["e2e/**/*.test.{ts,tsx}"],
-          testTimeout: 60_000,
-          hookTimeout: 60_000,
-          // A poll waits for a sign of progress; its bound only ends a test that would never pass, so it
-          // stays near the test's own limit rather than a guess at how fast a loaded machine is.
-          expect: { poll: { timeout: 50_000 } },
-        },
+        test: { name: "e2e", setupFiles: [CANVAS_STUB], include: ["e2e/**/*.test.{ts,tsx}"], ...BROWSER_RUN },
+      },
+      {
+        extends: true,
+        // The product as a user meets it: whole journeys through the application, each from a new
+        // library, with every output opened by the program that reads it.
+        test: { name: "journeys", include: ["journeys/**/*.test.ts"], ...BROWSER_RUN, testTimeout: 180_000 },
       },
     ],
   },

@@ -1,0 +1,42 @@
+// What a user does on the way through the application, as steps the journeys share. Each step waits
+// for the sign that the application finished it.
+import type { Locator, Page } from "playwright-core";
+import type { HostFixture } from "../e2e/harness";
+
+export const LIBRARY_HEADING = { name: "Zentrovale", level: 1 } as const;
+
+export const firstRunDialog = (page: Page) => page.getByRole("dialog", { name: "初回起動と復旧キーの確認" });
+
+/** Opens the application on a new library, notes the recovery key shown once, and reaches the library. */
+export async function startAsNewUser(fixture: HostFixture): Promise<{ page: Page; recoveryKey: string }> {
+  const page = await fixture.openApp();
+  const dialog = firstRunDialog(page);
+  const recoveryKey = (await dialog.getByTestId("recovery-key").textContent()) ?? "";
+  await dialog.getByLabel("復旧キーを安全な場所へ控えました").check();
+  await dialog.getByRole("button", { name: "Zentrovale を使い始める" }).click();
+  await dialog.waitFor({ state: "detached" });
+  await page.getByRole("heading", LIBRARY_HEADING).waitFor();
+  return { page, recoveryKey };
+}
+
+/** From the editor: runs the privacy check, confirms it, and returns the export dialog it opens. */
+export async function passPrivacyCheck(page: Page): Promise<Locator> {
+  await page.getByRole("button", { name: "確認して出力" }).click();
+  const privacy = page.getByRole("dialog", { name: "出力前のプライバシーチェック" });
+  await privacy.getByLabel("画像の中に隠したい個人情報が残っていないことを目視で確認しました").check();
+  await privacy.getByRole("button", { name: "確認完了・出力へ進む" }).click();
+  await privacy.waitFor({ state: "detached" });
+  const exporting = page.getByRole("dialog", { name: "手順書の出力" });
+  await exporting.waitFor();
+  return exporting;
+}
+
+/** In the export dialog: chooses `format` (its label) on `tab`, saves, and returns the written file's path. */
+export async function exportAs(exporting: Locator, tab: string, format: string): Promise<string> {
+  await exporting.getByRole("tab", { name: tab }).click();
+  await exporting.getByRole("button", { name: format }).click();
+  await exporting.getByRole("button", { name: "ファイルとして保存する" }).click();
+  const outcome = exporting.getByText(/^出力しました: /);
+  await outcome.waitFor();
+  return (await outcome.textContent())!.replace(/^出力しました: /, "");
+}
