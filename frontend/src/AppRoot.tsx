@@ -5,6 +5,10 @@ import { useCallback, useEffect, useState, useSyncExternalStore } from "react";
 import { backend } from "./backend";
 import type { BackendApi } from "./backend/api";
 import { AppRootController, textInputSteps } from "./appRootController";
+import { CaptureScopeDialog } from "./capture/CaptureScopeDialog";
+import { RecordingHud } from "./capture/RecordingHud";
+import { scopeModeLabel } from "./capture/scopeChoice";
+import { SingleShotPanel } from "./capture/SingleShotPanel";
 import { DeepLinkConfirmDialog } from "./DeepLinkConfirmDialog";
 import { GuideEditorScreen } from "./editor/GuideEditorScreen";
 import { FirstRunDialog } from "./FirstRunDialog";
@@ -103,6 +107,28 @@ export function AppRoot({ api = backend }: { api?: BackendApi }) {
           ticket={state.deepLinkTicket}
           onCancel={() => controller.cancelDeepLink()}
           onStart={() => dropFailure(() => controller.confirmDeepLink())}
+        />
+      )}
+      {state.scopeRequest !== null && (
+        <CaptureScopeDialog
+          targets={state.scopeRequest.targets}
+          modeLabel={scopeModeLabel(state.scopeRequest)}
+          onStart={(scope) => dropFailure(() => controller.startRecordingFromScope(scope))}
+          onCancel={() => controller.cancelScopeDialog()}
+        />
+      )}
+      <RecordingHud
+        status={state.recordingStatus}
+        onPause={() => dropFailure(() => controller.pauseRecording())}
+        onResume={() => dropFailure(() => controller.resumeRecording())}
+        onStop={() => dropFailure(() => controller.finishRecording())}
+      />
+      {/* Kept mounted while shots follow one another, so its pinned view and sliders carry over. */}
+      {state.singleShot !== null && (
+        <SingleShotPanel
+          shot={state.singleShot}
+          onAddToCurrentGuide={() => dropFailure(() => controller.addShotToOpenGuide())}
+          onClose={() => controller.closeSingleShot()}
         />
       )}
       {state.privacyScan !== null && (

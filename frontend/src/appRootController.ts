@@ -2,6 +2,7 @@
 // shots, imports, the privacy check and export, the deep link, settings, and the edit history of the
 // open guide with its saves. Screens call these handlers; only the root talks to the back end for them.
 import type { BackendApi } from "./backend/api";
+import { dataUrlBytes } from "./dataUrl";
 import { createHistory, pushHistory, redoHistory, undoHistory } from "./history";
 import { IDLE_STATUS, RootStore, type RootState, type ScopeRequest } from "./rootStore";
 import type {
@@ -63,9 +64,7 @@ function topLevelSteps(document: GuideDocument): StepItem[] {
 
 /** The SHA-256 of the picture in a data URL, as 64 lower-case hexadecimal digits. */
 export async function dataUrlSha256(dataUrl: string): Promise<string> {
-  const base64 = dataUrl.slice(dataUrl.indexOf(",") + 1);
-  const bytes = Uint8Array.from(atob(base64), (c) => c.charCodeAt(0));
-  const digest = new Uint8Array(await crypto.subtle.digest("SHA-256", bytes));
+  const digest = new Uint8Array(await crypto.subtle.digest("SHA-256", dataUrlBytes(dataUrl)));
   return Array.from(digest, (b) => b.toString(16).padStart(2, "0")).join("");
 }
 

@@ -71,3 +71,5 @@ export const GearIcon = icon(
   <path d="M12 15a3 3 0 100-6 3 3 0 000 6zM19.4 15a1.7 1.7 0 00.3 1.8l.1.1a2 2 0 11-2.8 2.8l-.1-.1a1.7 1.7 0 00-2.8 1.2V21a2 2 0 11-4 0v-.1a1.7 1.7 0 00-2.9-1.2l-.1.1a2 2 0 11-2.8-2.8l.1-.1a1.7 1.7 0 00-1.2-2.9H3a2 2 0 110-4h.1a1.7 1.7 0 001.2-2.9l-.1-.1a2 2 0 112.8-2.8l.1.1a1.7 1.7 0 002.9-1.2V3a2 2 0 114 0v.1a1.7 1.7 0 002.9 1.2l.1-.1a2 2 0 112.8 2.8l-.1.1a1.7 1.7 0 001.2 2.9H21a2 2 0 110 4h-.1a1.7 1.7 0 00-1.5 1z" />,
 );
 export const PlusIcon = icon(<path d="M12 5v14M5 12h14" />);
+export const PinIcon = icon(<path d="M12 17v5M9 3h6l-1 7 4 4H6l4-4z" />);
+export const FilePlusIcon = icon(<path d="M14 3H6v18h12V7zM14 3v4h4M12 11v6M9 14h6" />);

@@ -1,4 +1,4 @@
-// Every fixed text of the capture scope dialog and the recording controls.
+// Every fixed text of the capture scope dialog, the recording controls and the single-shot panel.
 
 export const SCOPE_TEXT = {
   dialog: "撮影する範囲を選ぶ",
@@ -44,4 +44,27 @@ export const HUD_TEXT = {
   resume: "再開",
   stop: "終了",
   stopName: "記録を終了",
+} as const;
+
+export const SHOT_TEXT = {
+  panel: "単発撮影クイック操作パネル",
+  title: "撮影した画像",
+  pinnedTitle: "画面にピン留め中（最前面イメージ）",
+  close: "パネルを閉じる",
+  picture: "撮影したスクリーンショット",
+  opacityBefore: "透け具合: ",
+  sizeBefore: "大きさ: ",
+  clickThrough: "奥の画面をそのままクリックできるようにする（透過）",
+  copy: "コピー",
+  copied: "コピー完了",
+  pin: "ピン留め",
+  unpin: "ピン解除",
+  addToGuide: "手順へ追加",
+} as const;
+
+/** The word in the scope dialog's title for each kind of recording. */
+export const MODE_LABEL = {
+  append: "ステップを追加",
+  problemReport: "IT障害報告",
+  howTo: "操作手順書",
 } as const;

@@ -1,7 +1,8 @@
 // The pure rules of the capture scope dialog: option labels, where the preview frame goes, and the
 // scope handed back for each kind of choice.
+import type { ScopeRequest } from "../rootStore";
 import type { CaptureScope, CaptureTargets, DisplayInfo, Rect, WindowInfo } from "../types";
-import { SCOPE_TEXT } from "./captureTexts";
+import { MODE_LABEL, SCOPE_TEXT } from "./captureTexts";
 
 export type ScopeKind = CaptureScope["kind"];
 
@@ -10,6 +11,12 @@ export interface ScopeChoice {
   displayId: string;
   windowHandle: string;
   region: Rect | null;
+}
+
+/** The kind of recording named in the dialog's title. */
+export function scopeModeLabel(request: ScopeRequest): string {
+  if ("appendGuideId" in request) return MODE_LABEL.append;
+  return request.mode === "problem_report" ? MODE_LABEL.problemReport : MODE_LABEL.howTo;
 }
 
 export function initialChoice(targets: CaptureTargets): ScopeChoice {

@@ -4,7 +4,7 @@ import { AppRoot } from "../../src/AppRoot";
 import { makeSampleGuides, samplePolicy, startingSettings } from "../../src/backend/mockSamples";
 import type { GuideDocument } from "../../src/types";
 import { step } from "./guideFixture";
-import { button, cleanup, click, dialog, field, render, settle, type } from "./dom";
+import { button, buttons, cleanup, click, dialog, field, render, settle, type } from "./dom";
 import { scriptedBackend } from "./scriptedBackend";
 
 afterEach(cleanup);
@@ -113,4 +113,24 @@ it("shows the flowchart of the open guide, and reviews its typed text, removing 
   expect((saved.args[0] as GuideDocument).items.map((item) => item.id)).toEqual(guide.items.map((item) => item.id));
   click(button("確認を完了する"));
   expect(dialog("入力文字を含むステップの確認")).toBeNull();
+});
+
+it("keeps the shot panel's pinned view across shots while it is open, and starts afresh after closing", async () => {
+  const shots = ["single-a", "single-b", "single-c"].map((captureId) => ({ captureId, imageDataUrl: `data:image/png;base64,${btoa(captureId)}`, width: 4, height: 3 }));
+  render(<AppRoot api={scriptedBackend({ ...startScript(true), captureSingleScreenshot: () => shots.shift() }).api} />);
+  await settle();
+  const panel = () => dialog("単発撮影クイック操作パネル");
+  const shown = () => panel()!.querySelector("img")!.getAttribute("src");
+  click(button("1枚だけ撮る"));
+  await settle();
+  click(button("ピン留め"));
+  click(button("1枚だけ撮る"));
+  await settle();
+  expect(shown()).toBe(`data:image/png;base64,${btoa("single-b")}`);
+  expect(buttons("ピン解除")).toHaveLength(1);
+  click(button("パネルを閉じる"));
+  expect(panel()).toBeNull();
+  click(button("1枚だけ撮る"));
+  await settle();
+  expect(buttons("ピン留め")).toHaveLength(1);
 });
