@@ -1,5 +1,8 @@
 // What a user does on the way through the application, as steps the journeys share. Each step waits
 // for the sign that the application finished it.
+import { execFileSync } from "node:child_process";
+import { mkdirSync, writeFileSync } from "node:fs";
+import { join } from "node:path";
 import type { Locator, Page } from "playwright-core";
 import type { HostFixture } from "../e2e/harness";
 
@@ -39,4 +42,35 @@ export async function exportAs(exporting: Locator, tab: string, format: string):
   const outcome = exporting.getByText(/^出力しました: /);
   await outcome.waitFor();
   return (await outcome.textContent())!.replace(/^出力しました: /, "");
+}
+
+/** A new folder under `root` holding one generated PNG picture per name, each in a colour of its own;
+ *  the names sort in the order given. */
+export function pictureFolder(root: string, folderName: string, names: string[]): string {
+  const folder = join(root, folderName);
+  mkdirSync(folder);
+  names.forEach((name, i) => {
+    const hue = (i * 97 + folderName.length * 41) % 360;
+    const svg =
+      `<svg xmlns="http://www.w3.org/2000/svg" width="320" height="200"><rect width="320" height="200" fill="hsl(${hue},60%,55%)"/>` +
+      `<rect x="20" y="20" width="120" height="40" fill="#ffffff"/></svg>`;
+    const svgFile = join(root, `${folderName}-${name}.svg`);
+    writeFileSync(svgFile, svg);
+    execFileSync("rsvg-convert", ["-o", join(folder, `${name}.png`), svgFile]);
+  });
+  return folder;
+}
+
+/** From the library: imports `folder` as a guide called `title` through the import dialog, then goes
+ *  back from the editor the import opens to the library, where the guide's card shows. */
+export async function importPictureFolder(page: Page, folder: string, title: string): Promise<void> {
+  await page.getByRole("button", { name: "取り込み", exact: true }).click();
+  const dialog = page.getByRole("dialog", { name: "外部ファイルの取り込み" });
+  await dialog.getByRole("button", { name: "画像フォルダ一括" }).click();
+  await dialog.getByLabel("フォルダのフルパス").fill(folder);
+  await dialog.getByLabel("手順書のタイトル").fill(title);
+  await dialog.getByRole("button", { name: "取り込む", exact: true }).click();
+  await dialog.waitFor({ state: "detached" });
+  await page.getByRole("button", { name: "戻る", exact: true }).click();
+  await page.getByRole("heading", { name: title, level: 2 }).waitFor();
 }
