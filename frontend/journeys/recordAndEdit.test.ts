@@ -1,0 +1,150 @@
+// A new user records a how-to guide from clicks, a shortcut and typed text, drops a typed secret in the
+// typed-text review, edits the guide (a sentence, a box on a picture, the order, a branch) and, after
+// the application starts again, finds the guide in the library with every edit kept.
+import type { Page } from "playwright-core";
+import { expect, it } from "vitest";
+import { useWebTestHost } from "../e2e/harness";
+import type { BranchItem, GuideDocument, Rect, StepItem } from "../src/types";
+import { LIBRARY_HEADING, startAsNewUser } from "./userSteps";
+
+const fixture = useWebTestHost();
+
+const LANG = "ja-JP";
+const TITLE = "新しい操作手順書";
+const SENTENCE = "VPN クライアントを開く";
+const BRANCH_TITLE = "接続できない場合";
+const TYPED = "vpn";
+const SECRET = "himitsu";
+/** Where the box goes on the first step's 800 × 600 picture: the tool centres a 120 × 60 box there. */
+const BOX_AT = { x: 300, y: 200 };
+const BOX = { x: 240, y: 170, w: 120, h: 60 };
+
+// Virtual key codes of the keys the user presses.
+const VK = { tab: 0x09, enter: 0x0d, control: 0x11, a: 0x41 } as const;
+const letterKey = (ch: string) => VK.a + ch.charCodeAt(0) - "a".charCodeAt(0);
+
+const press = (vk: number, held: number[] = []) => fixture.host.control("key", { vk, held });
+async function type(text: string, end: number): Promise<void> {
+  for (const ch of text) await press(letterKey(ch));
+  await press(end);
+}
+
+const stored = (guideId: string) => fixture.host.call<GuideDocument>("get_guide", { guideId });
+
+/** Turns on the recording of short typed text in the settings. */
+async function allowTypedText(page: Page): Promise<void> {
+  await page.getByRole("button", { name: "設定を開く" }).click();
+  const settings = page.getByRole("dialog", { name: "アプリ設定" });
+  await settings.getByLabel("短い文字入力を手順書に表示する（CAP-05・初期OFF）").check();
+  await settings.getByRole("button", { name: "設定を保存する" }).click();
+  await settings.waitFor({ state: "detached" });
+}
+
+/** Records two clicks, text ended by Enter, Ctrl+S and a secret ended by Tab; returns the guide's id. */
+async function recordGuide(page: Page): Promise<string> {
+  // The capture scope dialog and the recording controls are not shown by the application yet, so the
+  // recording starts and stops through the back end; the user's actions are injected as input.
+  const { guideId } = await fixture.host.call<GuideDocument>("create_guide", { title: TITLE, mode: "how_to", language: LANG });
+  await fixture.host.call("start_recording", { guideId, scope: { kind: "full_screen", displayId: "display-1" }, mode: "how_to" });
+  await fixture.host.control("click", { x: 300, y: 200 });
+  await type(TYPED, VK.enter);
+  await press(letterKey("s"), [VK.control]);
+  await type(SECRET, VK.tab);
+  await expect.poll(async () => (await stored(guideId)).items.length).toBe(4);
+  await fixture.host.call("stop_recording");
+  await page.reload();
+  await page.getByRole("button", { name: "編集を開く" }).click();
+  await page.getByRole("button", { name: "入力文字確認" }).click();
+  return guideId;
+}
+
+/** In the typed-text review: removes the step that shows the secret and keeps the other. */
+async function dropTypedSecret(page: Page): Promise<void> {
+  const review = page.getByRole("dialog", { name: "入力文字を含むステップの確認" });
+  const rows = review.getByRole("listitem");
+  await expect.poll(() => rows.count()).toBe(2);
+  await rows.filter({ hasText: SECRET }).getByRole("button", { name: "削除" }).click();
+  await expect.poll(() => rows.count()).toBe(1);
+  expect(await rows.textContent()).toContain(TYPED);
+  await review.getByRole("button", { name: "確認を完了する" }).click();
+  await review.waitFor({ state: "detached" });
+}
+
+const cards = (page: Page) => page.locator("aside ol > li");
+const canvas = (page: Page) => page.locator("canvas").first();
+
+/** The page position of a point of the shown picture. */
+async function onPicture(page: Page, x: number, y: number): Promise<{ x: number; y: number }> {
+  const box = (await canvas(page).boundingBox())!;
+  const scale = box.width / 800;
+  return { x: box.x + x * scale, y: box.y + y * scale };
+}
+
+/** Whether the canvas shows red at a point of the picture. */
+async function isRedAt(page: Page, x: number, y: number): Promise<boolean> {
+  const spot = await onPicture(page, x, y);
+  const [r, g, b] = await canvas(page).evaluate((element, at) => {
+    const c = element as HTMLCanvasElement;
+    const bounds = c.getBoundingClientRect();
+    const ratio = c.width / bounds.width;
+    const data = c.getContext("2d")!.getImageData(Math.round((at.x - bounds.left) * ratio), Math.round((at.y - bounds.top) * ratio), 1, 1).data;
+    return [data[0], data[1], data[2]];
+  }, spot);
+  return r > 200 && g < 120 && b < 120;
+}
+
+it("records a guide, edits it, and finds every edit again after a restart", async () => {
+  const { page } = await startAsNewUser(fixture);
+  await allowTypedText(page);
+  const guideId = await recordGuide(page);
+  await dropTypedSecret(page);
+  const recorded = (await stored(guideId)).items as StepItem[];
+  expect(recorded.map((step) => step.action.type)).toEqual(["left_click", "text_input", "shortcut"]);
+  const [click, typed, shortcut] = recorded.map((step) => step.id);
+  const shortcutSentence = recorded[2].text[LANG].instruction;
+
+  // The first step's sentence.
+  await page.getByLabel("ステップ 1 の説明文").fill(SENTENCE);
+  await expect.poll(async () => ((await stored(guideId)).items[0] as StepItem).text[LANG]).toEqual({ instruction: SENTENCE, edited: true });
+
+  // A box on the first step's picture.
+  await page.getByRole("toolbar", { name: "注釈ツールバー" }).getByRole("button", { name: "四角枠", exact: true }).click();
+  const spot = await onPicture(page, BOX_AT.x, BOX_AT.y);
+  await page.mouse.click(spot.x, spot.y);
+  const annotations = async () => ((await stored(guideId)).items[0] as StepItem).captures[0].annotations;
+  await expect.poll(async () => (await annotations()).map((a) => a.kind)).toEqual(["box"]);
+  // A pointer position is a whole screen pixel, so the box may land a picture pixel off.
+  const box = (await annotations())[0].geometry as Rect;
+  for (const side of ["x", "y", "w", "h"] as const) expect(Math.abs(box[side] - BOX[side])).toBeLessThanOrEqual(1);
+
+  // The shortcut moves above the typed text.
+  await cards(page).nth(2).getByRole("button", { name: "上へ移動", exact: true }).click();
+  await expect.poll(async () => (await stored(guideId)).items.map((item) => item.id)).toEqual([click, shortcut, typed]);
+
+  // A branch after the last step, with its own title.
+  await cards(page).nth(2).click();
+  await page.getByRole("button", { name: "条件分岐" }).click();
+  await page.getByLabel("条件分岐ブロックの見出し").fill(BRANCH_TITLE);
+  const lastItem = async () => (await stored(guideId)).items.at(-1) as BranchItem;
+  await expect.poll(async () => (await lastItem()).title).toEqual({ [LANG]: BRANCH_TITLE });
+  expect((await lastItem()).cases).toHaveLength(2);
+  await page.close();
+
+  await fixture.restartHost();
+  const again = await fixture.openApp();
+  await again.getByRole("heading", LIBRARY_HEADING).waitFor();
+  const card = again.getByRole("listitem").filter({ has: again.getByRole("heading", { name: TITLE }) });
+  await card.getByText("3 ステップ").waitFor();
+  await card.getByRole("button", { name: "編集を開く" }).click();
+  const sentence = again.getByLabel("ステップ 1 の説明文");
+  await sentence.waitFor();
+  expect(await sentence.inputValue()).toBe(SENTENCE);
+  expect(await cards(again).allTextContents()).toEqual([
+    expect.stringContaining(SENTENCE),
+    expect.stringContaining(shortcutSentence),
+    expect.stringContaining(TYPED),
+    expect.stringContaining(`分岐: ${BRANCH_TITLE}（2通り）`),
+  ]);
+  await expect.poll(() => isRedAt(again, box.x, box.y + box.h / 2)).toBe(true);
+  expect(await isRedAt(again, box.x + box.w / 2, box.y + box.h / 2)).toBe(false);
+});
