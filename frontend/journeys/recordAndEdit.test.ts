@@ -4,7 +4,7 @@
 import type { Page } from "playwright-core";
 import { expect, it } from "vitest";
 import { useWebTestHost } from "../e2e/harness";
-import type { BranchItem, GuideDocument, Rect, StepItem } from "../src/types";
+import type { BranchItem, GuideDocument, GuideListItem, Rect, StepItem } from "../src/types";
 import { LIBRARY_HEADING, startAsNewUser } from "./userSteps";
 
 const fixture = useWebTestHost();
@@ -40,22 +40,24 @@ async function allowTypedText(page: Page): Promise<void> {
   await settings.waitFor({ state: "detached" });
 }
 
-/** Records two clicks, text ended by Enter, Ctrl+S and a secret ended by Tab; returns the guide's id. */
-async function recordGuide(page: Page): Promise<string> {
-  // The capture scope dialog and the recording controls are not shown by the application yet, so the
-  // recording starts and stops through the back end; the user's actions are injected as input.
-  const { guideId } = await fixture.host.call<GuideDocument>("create_guide", { title: TITLE, mode: "how_to", language: LANG });
-  await fixture.host.call("start_recording", { guideId, scope: { kind: "full_screen", displayId: "display-1" }, mode: "how_to" });
-  await fixture.host.control("click", { x: 300, y: 200 });
-  await type(TYPED, VK.enter);
-  await press(letterKey("s"), [VK.control]);
-  await type(SECRET, VK.tab);
-  await expect.poll(async () => (await stored(guideId)).items.length).toBe(4);
-  await fixture.host.call("stop_recording");
-  await page.reload();
-  await page.getByRole("button", { name: "編集を開く" }).click();
-  await page.getByRole("button", { name: "入力文字確認" }).click();
-  return guideId;
+/** From the library: records a how-to guide of the whole display with `actions`, each of which makes one
+ *  step that the recording controls count, then stops; the editor opens on the recorded guide. */
+async function recordGuide(page: Page, actions: (() => Promise<unknown>)[]): Promise<void> {
+  await page.getByRole("button", { name: "手順を記録する" }).click();
+  const scope = page.getByRole("dialog", { name: "撮影する範囲を選ぶ" });
+  await scope.getByRole("heading", { name: "撮影範囲を選ぶ（操作手順書）" }).waitFor();
+  await scope.getByLabel("記録するモニター").selectOption({ label: "メイン画面（800×600 / 拡大率 100%）" });
+  await scope.getByRole("button", { name: "この範囲で開始する" }).click();
+  await scope.waitFor({ state: "detached" });
+
+  const controls = page.getByRole("status", { name: "操作を記録中です" });
+  await controls.getByText("記録中", { exact: true }).waitFor();
+  for (const [done, act] of actions.entries()) {
+    await act();
+    await controls.getByText(`${done + 1} ステップ`).waitFor();
+  }
+  await controls.getByRole("button", { name: "記録を終了" }).click();
+  await controls.waitFor({ state: "detached" });
 }
 
 /** In the typed-text review: removes the step that shows the secret and keeps the other. */
@@ -96,8 +98,15 @@ async function isRedAt(page: Page, x: number, y: number): Promise<boolean> {
 it("records a guide, edits it, and finds every edit again after a restart", async () => {
   const { page } = await startAsNewUser(fixture);
   await allowTypedText(page);
-  const guideId = await recordGuide(page);
+  await recordGuide(page, [
+    () => fixture.host.control("click", BOX_AT),
+    () => type(TYPED, VK.enter),
+    () => press(letterKey("s"), [VK.control]),
+    () => type(SECRET, VK.tab),
+  ]);
+  // Typed text was recorded, so its review comes up over the editor.
   await dropTypedSecret(page);
+  const [{ guideId }] = await fixture.host.call<GuideListItem[]>("list_guides");
   const recorded = (await stored(guideId)).items as StepItem[];
   expect(recorded.map((step) => step.action.type)).toEqual(["left_click", "text_input", "shortcut"]);
   const [click, typed, shortcut] = recorded.map((step) => step.id);
