@@ -22,10 +22,12 @@ export async function startAsNewUser(fixture: HostFixture): Promise<{ page: Page
   return { page, recoveryKey };
 }
 
-/** From the editor: runs the privacy check, confirms it, and returns the export dialog it opens. */
-export async function passPrivacyCheck(page: Page): Promise<Locator> {
+/** From the editor: runs the privacy check, lets `settleFindings` mask or pass what it found, confirms
+ *  it, and returns the export dialog it opens. */
+export async function passPrivacyCheck(page: Page, settleFindings?: (privacy: Locator) => Promise<void>): Promise<Locator> {
   await page.getByRole("button", { name: "確認して出力" }).click();
   const privacy = page.getByRole("dialog", { name: "出力前のプライバシーチェック" });
+  await settleFindings?.(privacy);
   await privacy.getByLabel("画像の中に隠したい個人情報が残っていないことを目視で確認しました").check();
   await privacy.getByRole("button", { name: "確認完了・出力へ進む" }).click();
   await privacy.waitFor({ state: "detached" });
