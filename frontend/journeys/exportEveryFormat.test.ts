@@ -1,0 +1,310 @@
+// A recorded guide goes through the privacy check and out in every format the export dialog offers;
+// each output is opened by the program that really reads it, and the shared package comes back
+// through the library's import as the same guide.
+import { cpSync, existsSync, mkdirSync, readFileSync, writeFileSync } from "node:fs";
+import { basename, dirname, join } from "node:path";
+import type { Locator } from "playwright-core";
+import { describe, expect, it } from "vitest";
+import { useWebTestHost } from "../e2e/harness";
+import { defaultExportFileName, exportFormats, exportTabs } from "../src/exportFormats";
+import type { CaptureItem, GuideDocument, GuideListItem, StepItem } from "../src/types";
+import {
+  convertWithOffice,
+  filesIn,
+  identify,
+  openServed,
+  readDocx,
+  readPdf,
+  readXlsx,
+  schemaDir,
+  schemaProblems,
+  zipEntries,
+  zipEntryText,
+  type OpenedPage,
+} from "./outputReaders";
+import { exportAs, passPrivacyCheck, startAsNewUser } from "./userSteps";
+
+const fixture = useWebTestHost();
+
+const LANG = "ja-JP";
+const TITLE = "経費精算の手順";
+const EMAIL = "keiri.tanaka@example.com";
+const FIRST_SENTENCE = `経費精算フォームを開き、${EMAIL} 宛てに送ります。`;
+const SECOND_SENTENCE = "Test Editor の (500, 300) の位置をクリックします。";
+const PASSWORD = "共有 pass-7";
+const PICTURE = "800x600";
+
+// The guide as stored once the privacy check masked the address, and each format's output, copied
+// aside as soon as it was written (the page and the demo, and the two course packages, share a name).
+let guide: GuideDocument;
+const outputs: Record<string, string> = {};
+const outputFolder = () => join(fixture.profile.root, "outputs");
+
+const stored = (guideId: string) => fixture.host.call<GuideDocument>("get_guide", { guideId });
+const steps = (document: GuideDocument) => document.items as StepItem[];
+const sentence = (step: StepItem) => step.text[LANG].instruction;
+
+/** Records two clicks into a new guide. The library offers no recording controls yet, so the guide is
+ *  made and recorded through the back end's own commands, with the host's injected clicks. */
+async function recordTwoClicks(): Promise<string> {
+  const { host } = fixture;
+  const { guideId } = await host.call<GuideDocument>("create_guide", { title: TITLE, mode: "how_to", language: LANG });
+  await host.call("start_recording", { guideId, scope: { kind: "full_screen", displayId: "display-1" }, mode: "how_to" });
+  await host.control("click", { x: 300, y: 200 });
+  await host.control("click", { x: 500, y: 300 });
+  await expect.poll(async () => (await stored(guideId)).items.length).toBe(2);
+  await host.call("stop_recording");
+  return guideId;
+}
+
+/** Masks every finding the check lists, all at once, and waits until none is left pending. */
+async function maskEverything(privacy: Locator): Promise<void> {
+  await privacy.getByRole("button", { name: /件を一括ぼかし$/ }).click();
+  await privacy.getByText(/^未処理の項目が/).waitFor({ state: "detached" });
+  expect(await privacy.getByText("ぼかし済み").count()).toBe(2);
+}
+
+/** Keeps a copy of the output of `format`: the file, with the picture folder beside it for Markdown,
+ *  or the whole folder of the JSON export. */
+function keep(format: string, path: string): void {
+  const folder = join(outputFolder(), format);
+  mkdirSync(folder, { recursive: true });
+  const written = format === "json" ? [dirname(path)] : format === "markdown" ? [path, join(dirname(path), "images")] : [path];
+  for (const file of written) cpSync(file, join(folder, basename(file)), { recursive: true });
+  outputs[format] = join(folder, format === "json" ? join(basename(dirname(path)), "guide.json") : basename(path));
+}
+
+describe("export to every format and back", () => {
+  it("a recorded guide passes the privacy check and leaves in every format the dialog offers", async () => {
+    const { page } = await startAsNewUser(fixture);
+    const guideId = await recordTwoClicks();
+    await page.reload();
+    await page.getByRole("button", { name: "編集を開く" }).click();
+    await page.getByLabel("ステップ 1 の説明文").fill(FIRST_SENTENCE);
+    await expect.poll(async () => sentence(steps(await stored(guideId))[0])).toBe(FIRST_SENTENCE);
+
+    // Text recognition reads the address in both pictures; the user masks both before exporting.
+    await fixture.host.control("ocr", { lines: [{ text: EMAIL, words: [{ text: EMAIL, x: 40, y: 30, width: 320, height: 24 }] }] });
+    const exporting = await passPrivacyCheck(page, maskEverything);
+    guide = await stored(guideId);
+    expect(steps(guide).map(sentence)).toEqual([FIRST_SENTENCE, SECOND_SENTENCE]);
+    expect(steps(guide).map((step) => step.captures[0].annotations.map((a) => a.kind))).toEqual([["redact"], ["redact"]]);
+
+    for (const format of exportFormats.filter((f) => f.id !== "problem_report_zip")) {
+      const tab = exportTabs.find((t) => t.id === format.tab)!.label;
+      if (format.id === "zvale") {
+        await exporting.getByRole("tab", { name: tab }).click();
+        await exporting.getByRole("button", { name: format.label }).click();
+        await exporting.getByLabel("保護パスワード（任意）").fill(PASSWORD);
+      }
+      const path = await exportAs(exporting, tab, format.label);
+      const named = join(fixture.profile.home, "Documents", "Zentrovale_Exports", defaultExportFileName(guideId, format.id));
+      expect(path).toBe(format.id === "json" ? join(named, "guide.json") : named);
+      keep(format.id, path);
+    }
+  });
+
+  // Each format's reader and what it must find: both sentences, one picture per step, and the
+  // structure its program expects.
+  const officePdfs = lazily(() => convertWithOffice(["docx", "xlsx", "pptx"].map((format) => outputs[format]), outputFolder()));
+  const officePdf = (format: string) => readPdf(officePdfs()[basename(outputs[format])]);
+  const readers: Record<string, (output: string) => Promise<void> | void> = {
+    pdf(output) {
+      const pdf = readPdf(output);
+      expect(pdf.check).toContain("No syntax or stream encoding errors found");
+      // The sentences are drawn as pictures; the only text is the page labels.
+      expect(pdf.lines).toEqual(Array.from({ length: pdf.pages }, (_, i) => `${i + 1} / ${pdf.pages}`));
+      expect(pdf.pictures.filter((picture) => picture.size === PICTURE)).toHaveLength(2);
+    },
+    docx(output) {
+      const document = readDocx(output);
+      expect(document.texts.join("\n")).toContain(FIRST_SENTENCE);
+      expect(document.texts.join("\n")).toContain(SECOND_SENTENCE);
+      expect(document.pictures).toBe(2);
+      const converted = officePdf("docx");
+      expect(converted.lines.join("")).toContain(SECOND_SENTENCE);
+      expect(converted.pictures).toHaveLength(2);
+    },
+    xlsx(output) {
+      const workbook = readXlsx(output);
+      expect(workbook.texts).toEqual(expect.arrayContaining([expect.stringContaining(FIRST_SENTENCE), expect.stringContaining(SECOND_SENTENCE)]));
+      expect(workbook.pictures).toBe(2);
+      expect(officePdf("xlsx").pictures.length).toBeGreaterThanOrEqual(2);
+    },
+    pptx() {
+      // The title slide, then one slide a step with its picture.
+      const slides = officePdf("pptx");
+      expect(slides.pages).toBe(3);
+      expect(slides.lines.join("")).toContain(TITLE);
+      expect(slides.lines.join("")).toContain(SECOND_SENTENCE);
+      expect(slides.pictures.map((picture) => picture.page)).toEqual([2, 3]);
+    },
+    async html(output) {
+      const opened = await open({ "/guide.html": output }, "/guide.html");
+      expect(await opened.page.title()).toBe(TITLE);
+      const shown = await opened.frame.evaluate(() => ({
+        text: document.body.innerText,
+        pictures: [...document.images].map((image) => `${image.complete && image.naturalWidth}x${image.naturalHeight}`),
+      }));
+      expect(shown.text).toContain(FIRST_SENTENCE);
+      expect(shown.text).toContain(SECOND_SENTENCE);
+      expect(shown.pictures).toEqual([PICTURE, PICTURE]);
+      await close(opened);
+    },
+    async html_demo(output) {
+      const opened = await open({ "/demo.html": output }, "/demo.html");
+      expect(await stepLabel(opened)).toBe(`ステップ 1 / 2: ${FIRST_SENTENCE}`);
+      await clickHotspot(opened);
+      expect(await stepLabel(opened)).toBe(`ステップ 2 / 2: ${SECOND_SENTENCE}`);
+      await clickHotspot(opened);
+      expect(await stepLabel(opened)).toMatch(/^完了しました！/);
+      await close(opened);
+    },
+    markdown(output) {
+      const text = readFileSync(output, "utf8");
+      expect(text).toContain(`# ${TITLE}\n`);
+      expect(text).toContain(`**ステップ 1**: ${FIRST_SENTENCE}`);
+      expect(text).toContain(`**ステップ 2**: ${SECOND_SENTENCE}`);
+      const links = [...text.matchAll(/!\[[^\]]*\]\(([^)]+)\)/g)].map((link) => link[1]);
+      expect(links).toHaveLength(2);
+      for (const link of links) expect(identify(join(dirname(output), link))).toEqual([`PNG ${PICTURE} 0`]);
+    },
+    gif(output) {
+      // One frame a step, each shown for the dialog's 1.8 s (in hundredths).
+      expect(identify(output)).toEqual([`GIF ${PICTURE} 180`, `GIF ${PICTURE} 180`]);
+    },
+    png(output) {
+      expect(filesIn(output)).toEqual(["step_001_1.png", "step_002_1.png"]);
+      for (const file of filesIn(output)) expect(identify(join(output, file))).toEqual([`PNG ${PICTURE} 0`]);
+    },
+    jpeg(output) {
+      expect(filesIn(output)).toEqual(["step_001_1.jpg", "step_002_1.jpg"]);
+      for (const file of filesIn(output)) expect(identify(join(output, file))).toEqual([`JPEG ${PICTURE} 0`]);
+    },
+    zvale(output) {
+      const entries = zipEntries(output, PASSWORD);
+      expect(entries.map((entry) => entry.path)).toEqual(["guide.json", "index.html", ...steps(guide).map((step) => step.captures[0].imageFile)]);
+      expect(entries.every((entry) => entry.method.startsWith("AES-256"))).toBe(true);
+      expect(JSON.parse(zipEntryText(output, "guide.json", PASSWORD))).toEqual(guide);
+    },
+    scorm_1_2: (output) =>
+      checkCourse(output, "scorm12edition/zz_driver_scorm12.xsd", [
+        "API LMSInitialize ",
+        "API LMSSetValue cmi.core.score.raw 100",
+        "API LMSSetValue cmi.core.lesson_status passed",
+        "API LMSCommit ",
+      ]),
+    scorm_2004: (output) =>
+      checkCourse(output, "scorm20043rdedition/zz_driver_scorm2004.xsd", [
+        "API_1484_11 Initialize ",
+        "API_1484_11 SetValue cmi.score.raw 100",
+        "API_1484_11 SetValue cmi.score.min 0",
+        "API_1484_11 SetValue cmi.score.max 100",
+        "API_1484_11 SetValue cmi.completion_status completed",
+        "API_1484_11 SetValue cmi.success_status passed",
+        "API_1484_11 Commit ",
+      ]),
+    xliff(output) {
+      expect(schemaProblems(output, join(schemaDir, "xliff20/xliff_core_2.0.xsd"))).toBe("");
+      const text = readFileSync(output, "utf8");
+      expect(text).toContain('srcLang="ja-JP" trgLang="en-US"');
+      for (const step of steps(guide)) {
+        expect(text).toContain(`<unit id="step:${step.id}">\n      <segment>\n        <source>${sentence(step)}</source>`);
+      }
+    },
+    json(output) {
+      expect(JSON.parse(readFileSync(output, "utf8"))).toEqual(guide);
+      for (const step of steps(guide)) expect(existsSync(join(dirname(output), step.captures[0].imageFile))).toBe(true);
+    },
+  };
+
+  it.each(exportFormats.filter((f) => f.id !== "problem_report_zip").map((f) => f.id))("the %s output opens in its reader", async (format) => {
+    expect(outputs[format]).toBeDefined();
+    await readers[format](outputs[format]);
+  });
+
+  it("the shared package comes back through the library's import as the same guide", async () => {
+    const page = await fixture.openApp();
+    await page.getByRole("button", { name: "取り込み" }).click();
+    const importing = page.getByRole("dialog", { name: "外部ファイルの取り込み" });
+    await importing.getByLabel("ファイルのフルパス").fill(outputs.zvale);
+    await importing.getByLabel("パスワード（暗号化されている場合）").fill(PASSWORD);
+    await importing.getByRole("button", { name: "取り込む" }).click();
+    await importing.waitFor({ state: "detached" });
+    expect(await page.getByLabel("ステップ 1 の説明文").inputValue()).toBe(FIRST_SENTENCE);
+
+    const listed = await fixture.host.call<GuideListItem[]>("list_guides");
+    const imported = await stored(listed.find((summary) => summary.guideId !== guide.guideId)!.guideId);
+    expect(imported.metadata.title).toEqual(guide.metadata.title);
+    expect(steps(imported).map(sameStep)).toEqual(steps(guide).map(sameStep));
+  });
+});
+
+/** What makes two steps the same for the user: the action, the sentences, and the pictures with
+ *  their marks. */
+function sameStep(step: StepItem) {
+  const picture = (capture: CaptureItem) => ({
+    sha256: capture.sha256,
+    size: `${capture.width}x${capture.height}`,
+    annotations: capture.annotations.map(({ kind, geometry }) => ({ kind, geometry })),
+  });
+  return { action: step.action, text: step.text, captures: step.captures.map(picture) };
+}
+
+/** A SCORM package: its manifest valid against the schema, and its page, run in the frame of a
+ *  stand-in LMS, taken through both steps in practice mode without a miss: the LMS hears `calls`. */
+async function checkCourse(output: string, schema: string, calls: string[]): Promise<void> {
+  expect(zipEntries(output).map((entry) => entry.path)).toEqual(["imsmanifest.xml", "index.html"]);
+  const manifest = zipEntryText(output, "imsmanifest.xml");
+  expect(manifest).toContain(`<title>${TITLE}</title>`);
+  const unpacked = (name: string, text: string) => {
+    const file = join(dirname(output), name);
+    writeFileSync(file, text);
+    return file;
+  };
+  expect(schemaProblems(unpacked("imsmanifest.xml", manifest), join(schemaDir, schema))).toBe("");
+
+  const page = unpacked("index.html", zipEntryText(output, "index.html"));
+  const opened = await open({ "/course/index.html": page }, "/", { "/": LMS_PAGE });
+  const heard = () => opened.page.evaluate(() => (window as unknown as { calls: string[] }).calls);
+  expect(await stepLabel(opened)).toBe(`ステップ 1 / 2: ${FIRST_SENTENCE}`);
+  await clickHotspot(opened);
+  await clickHotspot(opened);
+  expect(await stepLabel(opened)).toBe("完了しました！（練習ミス回数: 0 回）");
+  expect(await heard()).toEqual(calls);
+  await close(opened);
+}
+
+// An LMS page whose window offers both course APIs, noting each call as "<api> <method> <arguments>",
+// with the course in a frame.
+const LMS_PAGE = `<!doctype html><html><body><script>
+  window.calls = [];
+  const stub = (name, methods) =>
+    Object.fromEntries(methods.map((m) => [m, (...args) => (window.calls.push([name, m, ...args].join(" ")), "true")]));
+  window.API_1484_11 = stub("API_1484_11", ["Initialize", "SetValue", "GetValue", "Commit", "Terminate", "GetLastError"]);
+  window.API = stub("API", ["LMSInitialize", "LMSSetValue", "LMSGetValue", "LMSCommit", "LMSFinish", "LMSGetLastError"]);
+</script><iframe id="course" src="/course/index.html" style="width:1000px;height:900px"></iframe></body></html>`;
+
+async function open(files: Record<string, string>, path: string, pages?: Record<string, string>): Promise<OpenedPage> {
+  const opened = await openServed(fixture.browser, files, path, pages);
+  await opened.frame.waitForLoadState();
+  return opened;
+}
+
+/** Closes a page opened from an output; it must have run without an error. */
+async function close(opened: OpenedPage): Promise<void> {
+  await opened.page.close();
+  expect(opened.errors).toEqual([]);
+}
+
+const stepLabel = ({ frame }: OpenedPage) => frame.locator("#stepLabel").textContent();
+async function clickHotspot({ page, frame }: OpenedPage): Promise<void> {
+  const box = (await frame.locator("#hotspot").boundingBox())!;
+  await page.mouse.click(box.x + box.width / 2, box.y + box.height / 2);
+}
+
+/** The value of `make`, made on first use. */
+function lazily<T>(make: () => T): () => T {
+  let made: { value: T } | undefined;
+  return () => (made ??= { value: make() }).value;
+}
