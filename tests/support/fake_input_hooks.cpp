@@ -13,9 +13,12 @@ public:
             if (quit_) return;
             Input input = queue_.front();
             queue_.pop_front();
+            calling_ = true;
             lock.unlock();
             call(input);
             lock.lock();
+            calling_ = false;
+            ready_.notify_all();
         }
     }
 
@@ -29,6 +32,11 @@ public:
         std::lock_guard lock(mutex_);
         queue_.push_back(input);
         ready_.notify_all();
+    }
+
+    void wait_until_delivered() {
+        std::unique_lock lock(mutex_);
+        ready_.wait(lock, [&] { return quit_ || (queue_.empty() && !calling_); });
     }
 
 private:
@@ -45,6 +53,7 @@ private:
     std::mutex mutex_;
     std::condition_variable ready_;
     std::deque<Input> queue_;
+    bool calling_ = false;  // a procedure is running with the input just taken from the queue
     bool quit_ = false;
 };
 
@@ -58,6 +67,10 @@ Result<std::shared_ptr<platform::InputHooks>, platform::InputHookError> FakeInpu
 
 void FakeInputSource::feed(Input input) {
     if (auto hooks = current_.lock()) hooks->feed(input);
+}
+
+void FakeInputSource::wait_until_delivered() {
+    if (auto hooks = current_.lock()) hooks->wait_until_delivered();
 }
 
 }  // namespace zv::test

@@ -37,6 +37,10 @@ public:
         feed(Keyboard{platform::input_message::kKeyDown, {vk_code, held}});
     }
 
+    // Blocks until the installed hooks have handed every input fed so far to the hook procedures, as
+    // a real hook has before the input goes on; returns at once when no hooks are installed.
+    void wait_until_delivered();
+
     // Whether hooks are installed now (they are removed when the hook thread lets them go).
     bool installed() const { return !current_.expired(); }
 

@@ -94,6 +94,7 @@ Answer HostControls::operator()(std::string_view name, const json::Value& argume
         input_.click(button == "left" ? platform::input_message::kLeftButtonDown
                                       : platform::input_message::kRightButtonDown,
                      static_cast<std::int32_t>(*x), static_cast<std::int32_t>(*y));
+        input_.wait_until_delivered();
         return Answer::success("null");
     }
     if (name == "key") {
@@ -108,6 +109,7 @@ Answer HostControls::operator()(std::string_view name, const json::Value& argume
             }
         }
         input_.key_down(static_cast<std::uint32_t>(*vk), held);
+        input_.wait_until_delivered();
         return Answer::success("null");
     }
     if (name == "ocr") {

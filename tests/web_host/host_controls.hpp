@@ -5,6 +5,8 @@
 //   ocr   {lines: [text | {text, words?: [{text, x?, y?, width?, height?}]}]} or {error: text}
 //                                                  what text recognition answers from now on
 //   clock {now: milliseconds since 1970}           the wall clock from now on (it then stands still)
+// A click or key press answers once the hook procedures have seen it, so a press made while the
+// recording is paused is dropped before a later resume can take effect.
 // The recognition and the clock are read by the recording worker on its own thread, so both are
 // safe to change at any time.
 

@@ -2,8 +2,8 @@
 // served over HTTP on the loopback address to a browser that tests drive (see web_shell.hpp).
 // It runs on the real vault, policy files, data protection and video decoding, found through the
 // environment as the application finds them, and on stand-ins for the desktop: a 800 x 600
-// display, one window in the foreground, input hooks fed by the test controls, scripted text
-// recognition and a settable clock. It ends at the end of its standard input or on SIGTERM/SIGINT.
+// display, one editor window in the foreground with its text field focused, input hooks fed by the
+// test controls, scripted text recognition and a settable clock. It ends at the end of its standard input or on SIGTERM/SIGINT.
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -49,6 +49,13 @@ void set_up_desktop(zv::test::FakeScreen& screen, zv::test::FakeDesktopWindows& 
     windows.process_paths[kProcessId] = "/usr/bin/test-editor";
 }
 
+// Typing goes into the editor's text field, so typed text can be recorded when the settings ask for it.
+std::shared_ptr<zv::test::FakeAccessibility> editor_focus() {
+    auto accessibility = std::make_shared<zv::test::FakeAccessibility>();
+    accessibility->focused = zv::platform::AccessibleElement{std::nullopt, zv::platform::ControlKind::edit, std::nullopt, false};
+    return accessibility;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -77,7 +84,7 @@ int main(int argc, char** argv) {
     const std::vector<std::string> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
     return app::run(shell,
                     commands::PlatformServices{registry, environment, data_protection, processes, clock, screen, input,
-                                               windows, std::make_shared<test::FakeAccessibility>(), clipboard, media,
+                                               windows, editor_focus(), clipboard, media,
                                                ocr, wheel, border, overlay},
                     app::embedded_front_end(), arguments, std::cerr);
 }
