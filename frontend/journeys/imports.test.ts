@@ -3,7 +3,7 @@
 // opens in the editor with its steps' sentences and pictures; the library then lists all three.
 import { writeFileSync } from "node:fs";
 import { join } from "node:path";
-import type { Page } from "playwright-core";
+import type { Locator, Page } from "playwright-core";
 import { expect, it } from "vitest";
 import { useWebTestHost } from "../e2e/harness";
 import { pictureFolder, sceneClip, SCREEN_SIZE, stepRecorderArchive, type Rgb, type Size } from "./importMaterial";
@@ -24,12 +24,28 @@ function shownPicture(page: Page): Promise<{ colour: number[]; aspect: number }>
   });
 }
 
-/** The picture of `colour` and `size`, drawn whole. Compression moves a plain colour a little; the
- *  colours of one guide lie far further apart. */
+/** The colour at the middle of each loaded thumbnail; none for one that has not loaded. */
+function thumbnailColours(dialog: Locator): Promise<number[][]> {
+  return dialog.locator('img[alt^="scene-"]').evaluateAll((images: HTMLImageElement[]) =>
+    images.map((image) => {
+      if (image.naturalWidth === 0) return [];
+      const canvas = document.createElement("canvas");
+      [canvas.width, canvas.height] = [image.naturalWidth, image.naturalHeight];
+      const context = canvas.getContext("2d")!;
+      context.drawImage(image, 0, 0);
+      return [...context.getImageData(canvas.width >> 1, canvas.height >> 1, 1, 1).data.slice(0, 3)];
+    }),
+  );
+}
+
+// Compression moves a plain colour a little; the colours of one guide lie far further apart.
+const isColour = (colour: Rgb) => (seen: number[]) => seen.length === 3 && seen.every((value, i) => Math.abs(value - colour[i]) <= 40);
+
+/** The picture of `colour` and `size`, drawn whole. */
 const isPicture =
   (colour: Rgb, [width, height]: Size) =>
   (shown: { colour: number[]; aspect: number }) =>
-    shown.colour.every((value, i) => Math.abs(value - colour[i]) <= 40) && Math.abs(shown.aspect / (width / height) - 1) < 0.01;
+    isColour(colour)(shown.colour) && Math.abs(shown.aspect / (width / height) - 1) < 0.01;
 
 /** Checks that the editor shows the guide `title` with `steps`: each step's sentence, and its picture
  *  loaded and drawn. Then goes back to the library. */
@@ -97,12 +113,16 @@ it("imports a step recording, a picture folder and a screen recording, each show
   const clip = sceneClip(join(material, "操作の録画.mp4"), scenes);
   await page.getByRole("button", { name: "動画から作成" }).click();
   const video = page.getByRole("dialog", { name: "動画からの取り込み" });
-  await video.getByPlaceholder("MP4 ファイルのパスを入力（例: C:\\Videos\\demo.mp4）").fill(clip);
+  const videoPath = video.getByPlaceholder("MP4 ファイルのパスを入力（例: C:\\Videos\\demo.mp4）");
+  // A slip in the file name is told in the dialog, which stays open for the corrected path.
+  await videoPath.fill(clip.replace("録画", "録書"));
+  await video.getByRole("button", { name: "場面転換を自動検出" }).click();
+  await video.getByRole("alert").getByText("指定された動画ファイルが見つかりません").waitFor();
+  await videoPath.fill(clip);
   await video.getByLabel("作成する手順書のタイトル").fill("精算システムの操作");
   await video.getByRole("button", { name: "場面転換を自動検出" }).click();
   await video.getByText("見つかった場面転換候補（4件）：手順書に入れたい画像にチェックを入れてください。").waitFor();
-  const thumbnails = video.locator('img[alt^="scene-"]');
-  await expect.poll(() => thumbnails.evaluateAll((images: HTMLImageElement[]) => images.map((image) => image.naturalWidth > 0))).toEqual([true, true, true, true]);
+  await expect.poll(() => thumbnailColours(video)).toSatisfy((seen: number[][]) => seen.every((colour, i) => isColour(scenes[i])(colour)));
   const candidates = video.locator("label:has(img)");
   const seconds = (await candidates.allTextContents()).map((text) => text.replace(" 秒", ""));
   await candidates.nth(1).getByRole("checkbox").uncheck();
