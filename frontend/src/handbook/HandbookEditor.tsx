@@ -3,6 +3,7 @@ import { CheckBox } from "../controls/CheckBox";
 import { GREEN_BUTTON, OUTLINED_BUTTON } from "../controls/buttonStyles";
 import { LabelButton } from "../editor/Buttons";
 import { LabelledField, TEXT_INPUT_CLASS } from "../editor/fields";
+import { EXPORT_TEXT } from "../export/exportTexts";
 import { DownloadIcon, FolderOpenIcon } from "../icons";
 import type { GuideListItem, HandbookDocument } from "../types";
 import { toggleGuide } from "./handbookModel";
@@ -53,11 +54,14 @@ export function HandbookEditor(props: HandbookEditorProps) {
           onChange={(event) => onChoice({ ...choice, format: event.target.value })}
           className={`w-auto ${TEXT_INPUT_CLASS}`}
         >
-          {handbookFormats.map((f) => (
-            <option key={f.value} value={f.value} disabled={blockedFormats.includes(f.value)}>
-              {f.label}
-            </option>
-          ))}
+          {handbookFormats.map((f) => {
+            const blocked = blockedFormats.includes(f.value);
+            return (
+              <option key={f.value} value={f.value} disabled={blocked}>
+                {blocked ? f.label + T.blockedSeparator + EXPORT_TEXT.blocked : f.label}
+              </option>
+            );
+          })}
         </select>
         <CheckBox label={T.includeCheckboxes} checked={choice.includeCheckboxes} onChange={(includeCheckboxes) => onChoice({ ...choice, includeCheckboxes })} />
         <LabelButton label={T.save} onClick={props.onSave} className={OUTLINED_BUTTON} />

@@ -15,6 +15,8 @@ export const HANDBOOK_TEXT = {
   stepCountBefore: "（",
   stepCountAfter: "ステップ）",
   format: "出力形式",
+  /** Between a blocked format and the reason it cannot be chosen. */
+  blockedSeparator: " — ",
   includeCheckboxes: "確認チェック欄（□）",
   save: "保存",
   export: "1冊にまとめて出力",

@@ -179,7 +179,11 @@ describe("HandbookManagerDialog", () => {
     await settle();
     click(listButton("一"));
     await settle();
-    expect([...formatSelect().options].filter((o) => o.disabled).map((o) => o.value)).toEqual(["html", "pdf"]);
+    const blocked = [...formatSelect().options].filter((o) => o.disabled);
+    expect(blocked.map((o) => [o.value, o.textContent])).toEqual([
+      ["html", "HTML（目次付き） — 管理者設定により禁止"],
+      ["pdf", "PDF (.pdf) — 管理者設定により禁止"],
+    ]);
     expect(formatSelect().value).toBe("docx");
     click(button("1冊にまとめて出力"));
     await settle();
