@@ -82,18 +82,22 @@ async function onPicture(page: Page, x: number, y: number): Promise<{ x: number;
   return { x: box.x + x * scale, y: box.y + y * scale };
 }
 
-/** Whether the canvas shows red at a point of the picture. */
-async function isRedAt(page: Page, x: number, y: number): Promise<boolean> {
+/** The colour the canvas shows at a point of the picture. */
+async function colourAt(page: Page, x: number, y: number): Promise<number[]> {
   const spot = await onPicture(page, x, y);
-  const [r, g, b] = await canvas(page).evaluate((element, at) => {
+  return canvas(page).evaluate((element, at) => {
     const c = element as HTMLCanvasElement;
     const bounds = c.getBoundingClientRect();
     const ratio = c.width / bounds.width;
     const data = c.getContext("2d")!.getImageData(Math.round((at.x - bounds.left) * ratio), Math.round((at.y - bounds.top) * ratio), 1, 1).data;
     return [data[0], data[1], data[2]];
   }, spot);
-  return r > 200 && g < 120 && b < 120;
 }
+
+const isRed = ([r, g, b]: number[]) => r > 200 && g < 120 && b < 120;
+/** The test desktop's own colour at a point: red 128, green y and blue x, both modulo 256. */
+const isDesktopAt = (x: number, y: number) => ([r, g, b]: number[]) =>
+  [r - 0x80, g - (y % 256), b - (x % 256)].every((off) => Math.abs(off) <= 3);
 
 it("records a guide, edits it, and finds every edit again after a restart", async () => {
   const { page } = await startAsNewUser(fixture);
@@ -142,6 +146,8 @@ it("records a guide, edits it, and finds every edit again after a restart", asyn
   await fixture.restartHost();
   const again = await fixture.openApp();
   await again.getByRole("heading", LIBRARY_HEADING).waitFor();
+  // The stopped recording left no copy behind to recover.
+  expect(await fixture.host.call("get_app_init_state")).toMatchObject({ hasPendingRecoverySession: false });
   const card = again.getByRole("listitem").filter({ has: again.getByRole("heading", { name: TITLE }) });
   await card.getByText("3 ステップ").waitFor();
   await card.getByRole("button", { name: "編集を開く" }).click();
@@ -154,6 +160,8 @@ it("records a guide, edits it, and finds every edit again after a restart", asyn
     expect.stringContaining(TYPED),
     expect.stringContaining(`分岐: ${BRANCH_TITLE}（2通り）`),
   ]);
-  await expect.poll(() => isRedAt(again, box.x, box.y + box.h / 2)).toBe(true);
-  expect(await isRedAt(again, box.x + box.w / 2, box.y + box.h / 2)).toBe(false);
+  // The recorded picture with the box's red edge on it.
+  const middle = { x: Math.round(box.x + box.w / 2), y: Math.round(box.y + box.h / 2) };
+  await expect.poll(async () => isDesktopAt(middle.x, middle.y)(await colourAt(again, middle.x, middle.y))).toBe(true);
+  expect(isRed(await colourAt(again, box.x, middle.y))).toBe(true);
 });
