@@ -134,3 +134,36 @@ it("keeps the shot panel's pinned view across shots while it is open, and starts
   await settle();
   expect(buttons("ピン留め")).toHaveLength(1);
 });
+
+it("adds steps to the open guide through the scope dialog, with the editor locked until the recording stops", async () => {
+  const targets = { displays: [{ id: "display-1", x: 0, y: 0, width: 800, height: 600, scale: 1, primary: true }], windows: [] };
+  const backend = scriptedBackend({
+    ...startScript(true),
+    listCaptureTargets: targets,
+    stopRecording: { guideId: guide.guideId, recordedSteps: 0 },
+    pauseRecording: { ...startScript(true).startRecording, state: "paused" },
+  });
+  render(<AppRoot api={backend.api} />);
+  await settle();
+  click(button("編集を開く"));
+  await settle();
+  click(button("ステップを追加（画面を選んで録画）"));
+  await settle();
+  const scope = dialog("撮影する範囲を選ぶ")!;
+  expect(scope.textContent).toContain("撮影範囲を選ぶ（ステップを追加）");
+  click(button("この範囲で開始する", scope));
+  await settle();
+  expect(dialog("撮影する範囲を選ぶ")).toBeNull();
+  const start = backend.calls.find((call) => call.method === "startRecording")!;
+  expect(start.args).toEqual([guide.guideId, { kind: "full_screen", displayId: "display-1" }, guide.mode]);
+  expect(field("手順書タイトル").closest("fieldset")!.disabled).toBe(true);
+
+  const controls = () => document.querySelector('[role="status"][aria-label="操作を記録中です"]');
+  click(button("一時停止"));
+  await settle();
+  expect(controls()!.textContent).toContain("一時停止中");
+  click(button("記録を終了"));
+  await settle();
+  expect(controls()).toBeNull();
+  expect(field("手順書タイトル").closest("fieldset")!.disabled).toBe(false);
+});
