@@ -63,16 +63,22 @@ export function pictureFolder(root: string, folderName: string, names: string[])
   return folder;
 }
 
+/** From the library: imports `path` through the import dialog as material of `kind` (its button there),
+ *  typing `title` where the kind takes one; the editor then shows the imported guide. */
+export async function importThroughDialog(page: Page, kind: string, path: string, title?: string): Promise<void> {
+  await page.getByRole("button", { name: "取り込み", exact: true }).click();
+  const dialog = page.getByRole("dialog", { name: "外部ファイルの取り込み" });
+  await dialog.getByRole("button", { name: kind }).click();
+  await dialog.getByLabel(kind === "画像フォルダ一括" ? "フォルダのフルパス" : "ファイルのフルパス").fill(path);
+  if (title !== undefined) await dialog.getByLabel("手順書のタイトル").fill(title);
+  await dialog.getByRole("button", { name: "取り込む", exact: true }).click();
+  await dialog.waitFor({ state: "detached" });
+}
+
 /** From the library: imports `folder` as a guide called `title` through the import dialog, then goes
  *  back from the editor the import opens to the library, where the guide's card shows. */
 export async function importPictureFolder(page: Page, folder: string, title: string): Promise<void> {
-  await page.getByRole("button", { name: "取り込み", exact: true }).click();
-  const dialog = page.getByRole("dialog", { name: "外部ファイルの取り込み" });
-  await dialog.getByRole("button", { name: "画像フォルダ一括" }).click();
-  await dialog.getByLabel("フォルダのフルパス").fill(folder);
-  await dialog.getByLabel("手順書のタイトル").fill(title);
-  await dialog.getByRole("button", { name: "取り込む", exact: true }).click();
-  await dialog.waitFor({ state: "detached" });
+  await importThroughDialog(page, "画像フォルダ一括", folder, title);
   await page.getByRole("button", { name: "戻る", exact: true }).click();
   await page.getByRole("heading", { name: title, level: 2 }).waitFor();
 }
