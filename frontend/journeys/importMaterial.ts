@@ -13,16 +13,16 @@ export const SCREEN_SIZE: Size = [1280, 720];
 
 const hex = ([r, g, b]: Rgb) => "0x" + [r, g, b].map((c) => c.toString(16).padStart(2, "0")).join("");
 
-const ffmpeg = (args: string[]) => execFileSync("ffmpeg", ["-nostdin", "-v", "error", "-y", ...args, "-threads", "1"]);
+const ffmpeg = (args: string[], output: string) => execFileSync("ffmpeg", ["-nostdin", "-v", "error", "-y", ...args, "-threads", "1", output]);
 
 /** A picture of one colour; the file's extension (.png, .jpg) chooses the format. */
 export function plainPicture(file: string, colour: Rgb, [width, height]: Size): string {
-  ffmpeg(["-f", "lavfi", "-i", `color=c=${hex(colour)}:s=${width}x${height}`, "-frames:v", "1", file]);
+  ffmpeg(["-f", "lavfi", "-i", `color=c=${hex(colour)}:s=${width}x${height}`, "-frames:v", "1"], file);
   return file;
 }
 
 /** A folder of pictures of one size, by file name. */
-export function pictureFolder(folder: string, size: Size, pictures: Record<string, Rgb>): string {
+export function plainPictureFolder(folder: string, size: Size, pictures: Record<string, Rgb>): string {
   mkdirSync(folder, { recursive: true });
   for (const [name, colour] of Object.entries(pictures)) plainPicture(join(folder, name), colour, size);
   return folder;
@@ -109,6 +109,6 @@ export function sceneClip(file: string, scenes: Rgb[], seconds = 2): string {
   const inputs = scenes.flatMap((colour) => ["-f", "lavfi", "-i", `color=c=${hex(colour)}:s=${size}:r=30:d=${seconds}`]);
   const joined = scenes.map((_, i) => `[${i}]`).join("") + `concat=n=${scenes.length}:v=1:a=0,format=yuv420p[v]`;
   const sound = ["-f", "lavfi", "-i", `anullsrc=r=44100:cl=stereo:d=${scenes.length * seconds}`];
-  ffmpeg([...inputs, ...sound, "-filter_complex", joined, "-map", "[v]", "-map", `${scenes.length}:a`, "-c:v", "libx264", "-preset", "ultrafast", "-c:a", "aac", file]);
+  ffmpeg([...inputs, ...sound, "-filter_complex", joined, "-map", "[v]", "-map", `${scenes.length}:a`, "-c:v", "libx264", "-preset", "ultrafast", "-c:a", "aac"], file);
   return file;
 }

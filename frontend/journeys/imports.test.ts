@@ -6,8 +6,8 @@ import { join } from "node:path";
 import type { Locator, Page } from "playwright-core";
 import { expect, it } from "vitest";
 import { useWebTestHost } from "../e2e/harness";
-import { pictureFolder, sceneClip, SCREEN_SIZE, stepRecorderArchive, type Rgb, type Size } from "./importMaterial";
-import { LIBRARY_HEADING, startAsNewUser } from "./userSteps";
+import { plainPictureFolder, sceneClip, SCREEN_SIZE, stepRecorderArchive, type Rgb, type Size } from "./importMaterial";
+import { importThroughDialog, LIBRARY_HEADING, startAsNewUser } from "./userSteps";
 
 const fixture = useWebTestHost();
 
@@ -63,16 +63,6 @@ async function expectEditorShows(page: Page, title: string, pictureSize: Size, s
   await page.getByRole("heading", LIBRARY_HEADING).waitFor();
 }
 
-async function importThroughDialog(page: Page, kind: string, pathLabel: string, path: string, title?: string) {
-  await page.getByRole("button", { name: "取り込み", exact: true }).click();
-  const dialog = page.getByRole("dialog", { name: "外部ファイルの取り込み" });
-  await dialog.getByRole("button", { name: kind }).click();
-  await dialog.getByLabel(pathLabel).fill(path);
-  if (title !== undefined) await dialog.getByLabel("手順書のタイトル").fill(title);
-  await dialog.getByRole("button", { name: "取り込む", exact: true }).click();
-  await dialog.waitFor({ state: "detached" });
-}
-
 /** Title, folder and step count of each guide card in the library. */
 function libraryCards(page: Page): Promise<string[][]> {
   return page.locator("main li:has(> h2)").evaluateAll((cards) =>
@@ -93,15 +83,15 @@ it("imports a step recording, a picture folder and a screen recording, each show
     { sentence: 'User left click on "送信 (button)"', colour: [40, 80, 200] },
   ];
   const archive = stepRecorderArchive(material, "経費精算の記録.zip", recorded.map(({ sentence, colour }) => ({ description: sentence, colour })));
-  await importThroughDialog(page, "psr.exe (.zip/.mht)", "ファイルのフルパス", archive);
+  await importThroughDialog(page, "psr.exe (.zip/.mht)", archive);
   await expectEditorShows(page, "経費精算の記録", SCREEN_SIZE, recorded);
 
   // Pictures are taken in name order whatever their extension's case; other files are passed over.
   // Upright pictures, as a phone takes them, are drawn whole too.
   const upright: Size = [150, 240];
-  const folder = pictureFolder(join(material, "勤怠"), upright, { "02_入力.JPG": [150, 50, 180], "01_ログイン.png": [230, 180, 30], "03_完了.jpeg": [30, 170, 170] });
+  const folder = plainPictureFolder(join(material, "勤怠"), upright, { "02_入力.JPG": [150, 50, 180], "01_ログイン.png": [230, 180, 30], "03_完了.jpeg": [30, 170, 170] });
   writeFileSync(join(folder, "Thumbs.db"), "not a picture");
-  await importThroughDialog(page, "画像フォルダ一括", "フォルダのフルパス", folder, "勤怠入力の手順");
+  await importThroughDialog(page, "画像フォルダ一括", folder, "勤怠入力の手順");
   await expectEditorShows(page, "勤怠入力の手順", upright, [
     { sentence: "手順 1: 01_ログイン の画面を確認します。", colour: [230, 180, 30] },
     { sentence: "手順 2: 02_入力 の画面を確認します。", colour: [150, 50, 180] },
