@@ -21,9 +21,11 @@
 namespace zv::test {
 
 struct FakePlatform {
-    commands::PlatformServices services() {
+    commands::PlatformServices services() { return services(media); }
+    // The fakes around another media framework, for a program that decodes real videos.
+    commands::PlatformServices services(const platform::MediaFramework& decoder) {
         return commands::PlatformServices{registry, environment, protection, processes, clock, screen, input, windows,
-                                          accessibility, clipboard, media, ocr, wheel, border, overlay};
+                                          accessibility, clipboard, decoder, ocr, wheel, border, overlay};
     }
 
     FakeRegistry registry;

@@ -293,5 +293,49 @@ TEST(BuiltFrontEnd, RendersUnderThePolicyAndAnswersThroughTheBridge) {
     std::filesystem::remove_all(folder, ec);
 }
 
+// A scan answers every whole frame as a PNG data URL, and the chosen rows go back whole to build the
+// guide: for a full-HD recording that changes all the time both messages are tens of megabytes, and
+// both must cross the bridge in one piece.
+TEST(VideoImportThroughTheBridge, WholeFrameCandidatesCrossBothWays) {
+    const auto folder = probe_folder("video-import");
+    const auto clip = folder / "changing.mp4";
+    // Ten seconds of colour noise at one frame a second: every sampled frame is a new scene, and noise
+    // is what PNG compresses worst.
+    run_tool("ffmpeg -nostdin -v error -y -f lavfi -i "
+             "\"nullsrc=s=1920x1080:r=1:d=10,format=yuv444p,geq=lum='random(1)*255':cb='random(2)*255':cr='random(3)*255'\" "
+             "-c:v libx264 -preset ultrafast -crf 35 -pix_fmt yuv444p " + clip.string());
+    ASSERT_TRUE(std::filesystem::exists(clip));
+    {
+        Probe probe(folder);
+        probe.request("wait-load");
+        const std::string round_trip = R"(
+            const ipc = window.__ZENTROVALE_IPC__;
+            await ipc.invoke('complete_initial_setup', '{}');
+            const scan = await ipc.invoke('extract_video_scene_candidates', JSON.stringify({filePath: ')" + clip.string() + R"('}));
+            const {candidates} = JSON.parse(scan);
+            const request = JSON.stringify({title: 'noise', language: 'ja-JP', candidates});
+            const guide = JSON.parse(await ipc.invoke('import_video_frames_as_guide', request));
+            const wholeFrames = candidates.every((c) => c.width === 1920 && c.height === 1080 && c.thumbnailDataUrl.startsWith('data:image/png;base64,'));
+            return [scan.length, request.length, candidates.length, wholeFrames, guide.items.length];)";
+        const auto answer = probe.eval(round_trip);
+        long scan_bytes = 0, request_bytes = 0, candidates = 0, steps = 0;
+        char whole_frames[6] = {};
+        ASSERT_EQ(std::sscanf(answer.c_str(), "[%ld,%ld,%ld,%5[a-z],%ld]", &scan_bytes, &request_bytes, &candidates,
+                              whole_frames, &steps),
+                  5)
+            << answer;
+        EXPECT_EQ(candidates, 10);
+        EXPECT_STREQ(whole_frames, "true");
+        EXPECT_EQ(steps, candidates);
+        // Colour noise gives about 8 MB of data URL a frame.
+        EXPECT_GT(scan_bytes, 60'000'000);
+        EXPECT_GT(request_bytes, 60'000'000);
+        ::testing::Test::RecordProperty("video_scan_answer_bytes", std::to_string(scan_bytes));
+        std::cout << "video scan answer: " << scan_bytes << " bytes, import request: " << request_bytes << " bytes\n";
+    }
+    std::error_code ec;
+    std::filesystem::remove_all(folder, ec);
+}
+
 }  // namespace
 }  // namespace zv::test

@@ -8,7 +8,8 @@
 //   watch-violations     reloads the page with window.zvViolations recording every policy
 //                        violation from the start; answers once the page has loaded again
 // The end of the input closes the window. The command "probe_emit_from_worker" {event, payload}
-// emits the event from a worker thread before it answers.
+// emits the event from a worker thread before it answers. Videos are decoded for real, so that a
+// scan's answer is as large as the application's.
 // usage: zv_window_probe <folder for the application's data> [--built-front-end]
 // The window shows the test page, or with --built-front-end the front end the programs embed.
 
@@ -25,6 +26,7 @@
 #include "app/test_front_end.hpp"
 #include "commands/dispatcher.hpp"
 #include "json/writer.hpp"
+#include "platform/linux/ffmpeg_media.hpp"
 #include "platform/linux/webkit/webkit_shell.hpp"
 #include "support/fake_platform.hpp"
 
@@ -168,8 +170,10 @@ int main(int argc, char** argv) {
     platform.environment.executable = std::filesystem::path(argv[1]) / "zentrovale";
     platform.environment.variables["LOCALAPPDATA"] = argv[1];
 
+    const zv::platform::FfmpegMedia media;
+
     zv::platform::WebKitShell shell;
-    shell.managed_state().manage(zv::commands::build_app_state(platform.services(), {}));
+    shell.managed_state().manage(zv::commands::build_app_state(platform.services(media), {}));
     shell.set_command_handler([](zv::platform::Invoke& call) {
         if (call.command == "probe_emit_from_worker") return emit_from_worker(call);
         return zv::commands::dispatch_command(call);
