@@ -2,9 +2,7 @@
 // The handbook manager, the video import and the flowchart preview, rendered in jsdom against the real
 // back end of the web test host.
 import { connectBridge } from "./nodeBridge";
-import { execFileSync } from "node:child_process";
 import { readFileSync } from "node:fs";
-import { join } from "node:path";
 import { act } from "react";
 import { afterEach, describe, expect, it } from "vitest";
 import { backend } from "../src/backend";
@@ -15,6 +13,7 @@ import { VideoImportDialog } from "../src/video/VideoImportDialog";
 import { button, cleanup, click, dialog, field, render, type, waitFor } from "../tests/unit/dom";
 import { branch, LANG, step } from "../tests/unit/guideFixture";
 import { useComponentHost } from "./harness";
+import { makeThreeSceneClip } from "./sceneClip";
 
 const fixture = useComponentHost(connectBridge);
 afterEach(cleanup);
@@ -63,13 +62,7 @@ describe("side dialogs against the real back end", () => {
   });
 
   it("turns two of the three scenes of a clip into a guide of two steps", async () => {
-    const clip = join(fixture.profile.root, "clip.mp4");
-    const scene = (colour: string, seconds: number) => ["-f", "lavfi", "-i", `color=c=${colour}:s=320x240:r=10:d=${seconds}`];
-    execFileSync("ffmpeg", [
-      "-nostdin", "-v", "error", "-y",
-      ...scene("0x202020", 3), ...scene("white", 3), ...scene("0x2040C0", 4),
-      "-filter_complex", "[0][1][2]concat=n=3:v=1:a=0,format=yuv420p", "-threads", "1", "-c:v", "libx264", clip,
-    ]);
+    const clip = makeThreeSceneClip(fixture.profile.root);
     let imported = "";
     render(<VideoImportDialog language={LANG} onImported={async (id) => void (imported = id)} onClose={() => undefined} />);
     type(field("MP4 ファイルのパスを入力（例: C:\\Videos\\demo.mp4）"), clip);
