@@ -57,9 +57,14 @@ public:
         const std::string data = folder.string();
         char* argv[] = {const_cast<char*>(program.c_str()), const_cast<char*>(data.c_str()),
                         option.empty() ? nullptr : const_cast<char*>(option.c_str()), nullptr};
-        // GTK and WebKit keep allocations until exit that the leak checker would report; the web
-        // view keeps its caches in the test's folder.
+        // GTK and WebKit keep allocations until exit that the leak checker would report, and WebKit's
+        // objects lack the type information the undefined-behaviour checker reads; the web view keeps
+        // its caches in the test's folder.
         setenv("ASAN_OPTIONS", "detect_leaks=0", 1);
+        const char* checks = getenv("UBSAN_OPTIONS");
+        const std::string ubsan = std::string(checks ? checks : "") + ":suppressions=" + ZV_SOURCE_DIR +
+                                  "/tests/window/webkit_ubsan.supp";
+        setenv("UBSAN_OPTIONS", ubsan.c_str(), 1);
         setenv("XDG_CACHE_HOME", data.c_str(), 1);
         setenv("XDG_DATA_HOME", data.c_str(), 1);
         started_ = std::chrono::system_clock::now();
