@@ -98,6 +98,8 @@ const ignore = () => undefined;
 
 export class AppRootController {
   private started = false;
+  private pendingSaves: Promise<void> = Promise.resolve();
+  private savesInFlight = 0;
 
   constructor(
     private readonly api: BackendApi,
@@ -172,14 +174,20 @@ export class AppRootController {
 
   // The edit history and saves.
 
-  /** Sends a save; a failure shows the notice and is passed on to a caller that awaits it. */
-  private async save(document: GuideDocument): Promise<void> {
-    try {
-      await this.api.saveGuide(document);
-    } catch (failure) {
+  /** Sends a save; a failure shows the notice and is passed on to a caller that awaits it. Saves go out
+   *  one at a time in the order of the edits: sent side by side, an older document could be stored
+   *  after a newer one and undo it. */
+  private save(document: GuideDocument): Promise<void> {
+    const send = () => this.api.saveGuide(document);
+    const sent = this.savesInFlight === 0 ? send() : this.pendingSaves.then(send);
+    this.savesInFlight += 1;
+    this.pendingSaves = sent.then(ignore, ignore).finally(() => {
+      this.savesInFlight -= 1;
+    });
+    return sent.then(ignore, (failure: unknown) => {
       this.store.update({ saveFailure: SAVE_FAILED_PREFIX + failureText(failure) });
       throw failure;
-    }
+    });
   }
 
   private pushDocument(document: GuideDocument): void {
@@ -219,6 +227,7 @@ export class AppRootController {
   async retakeStep(stepId: string, captureId: string): Promise<void> {
     const guideId = this.openDocument?.guideId;
     if (guideId === undefined) return;
+    await this.pendingSaves; // a save landing later would put the old picture back
     await this.api.retakeStepCapture({ guideId, stepId, captureId, scope: PRIMARY_DISPLAY_SCOPE, keepAnnotations: true });
     this.pushDocument(await this.api.getGuide(guideId));
   }
@@ -226,6 +235,7 @@ export class AppRootController {
   async restoreRevision(revisionId: string): Promise<void> {
     const guideId = this.openDocument?.guideId;
     if (guideId === undefined) return;
+    await this.pendingSaves; // a save landing later would undo the restore
     this.pushDocument(await this.api.restoreGuideRevision(guideId, revisionId));
   }
 

@@ -196,6 +196,28 @@ describe("edits and saves", () => {
     expect(methods()).toEqual(["saveGuide", "listGuides"]);
   });
 
+  it("sends saves one at a time in the order of the edits, and a retake only after them", async () => {
+    const answers: (() => void)[] = [];
+    const { controller, methods, calls } = withOpenGuide({
+      saveGuide: () => new Promise((resolve) => answers.push(() => resolve({ updatedAt: "t" }))),
+      retakeStepCapture: {},
+      getGuide: guide,
+    });
+    const first = { ...guide, items: guide.items.slice(1) };
+    const second = { ...guide, items: guide.items.slice(2) };
+    controller.updateDocument(first);
+    controller.updateDocument(second);
+    const retaken = controller.retakeStep("step-1", "cap-1");
+    await flush();
+    expect(calls).toEqual([{ method: "saveGuide", args: [first] }]);
+    answers.shift()!();
+    await flush();
+    expect(calls.map((call) => call.args[0])).toEqual([first, second]);
+    answers.shift()!();
+    await retaken;
+    expect(methods()).toEqual(["saveGuide", "saveGuide", "retakeStepCapture", "getGuide"]);
+  });
+
   it("adds a single shot as a step carrying the digest of its picture", async () => {
     const png = Buffer.from("89504e470d0a1a0a0000000d49484452", "hex");
     const shot = { captureId: "single-1", imageDataUrl: `data:image/png;base64,${png.toString("base64")}`, width: 4, height: 3 };
