@@ -7,9 +7,9 @@
 #include "capture/preview_border.hpp"
 #include "capture/screen_capture.hpp"
 #include "capture/scroll_capture.hpp"
+#include "commands/capture_files.hpp"
 #include "commands/capture_texts.hpp"
 #include "commands/library_texts.hpp"
-#include "commands/recording_texts.hpp"
 #include "commands/vault_access.hpp"
 #include "privacy/text_recognition.hpp"
 #include "storage/capture_images.hpp"
@@ -30,8 +30,7 @@ Result<model::CaptureImageResult, std::string> screenshot_result(AppState& state
     if (!uuid) return unexpected(std::string(messages::kRandomUnavailable));
     std::string capture_id = std::string(id_prefix) + *uuid;
     {
-        const std::string image_name =
-            std::string(recording_texts::kImageFolder) + capture_id + std::string(recording_texts::kImageSuffix);
+        const std::string image_name = capture_image_name(capture_id);
         auto vault = state.vault_handle->lock();
         // The picture belongs to no guide yet: a vault that cannot take it only costs the stored copy.
         if (vault->has_value() && (*vault)->has_master_key()) {
@@ -84,6 +83,7 @@ Result<model::StepItem, std::string> retake_step_capture(AppState& state, std::s
     if (step == nullptr) return unexpected(std::string(capture_texts::kStepNotFound));
     for (auto& capture : step->captures) {
         if (capture.id != capture_id) continue;
+        give_capture_own_image_file(*guide, capture);
         if (auto stored = with_vault_message(storage::store_capture_image(open, capture.image_file, captured->png));
             !stored) {
             return unexpected(std::move(stored).error());

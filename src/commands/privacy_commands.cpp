@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "capture/image_mosaic.hpp"
+#include "commands/capture_files.hpp"
 #include "commands/capture_texts.hpp"
 #include "commands/export_command_texts.hpp"
 #include "commands/library_texts.hpp"
@@ -209,6 +210,7 @@ Result<model::CaptureItem, std::string> apply_privacy_mask(AppState& state, std:
         finding->annotation_id = capture->annotations.back().id;
     }
     if (picture) {
+        give_capture_own_image_file(*guide, *capture);
         if (auto stored = with_vault_message(storage::store_capture_image(open, capture->image_file, *picture));
             !stored) {
             return unexpected(std::move(stored).error());

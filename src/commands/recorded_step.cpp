@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "commands/capture_files.hpp"
 #include "commands/recording_texts.hpp"
 #include "util/uuid.hpp"
 
@@ -40,7 +41,7 @@ std::optional<model::StepItem> assemble_step(StepFacts facts, const capture::Cap
     if (!step_id || !capture_id) return std::nullopt;
 
     model::CaptureItem capture;
-    capture.image_file = std::string(texts::kImageFolder) + *capture_id + std::string(texts::kImageSuffix);
+    capture.image_file = capture_image_name(*capture_id);
     capture.id = std::move(*capture_id);
     capture.sha256 = picture.sha256;
     capture.display_id = picture.display_id;

@@ -156,6 +156,28 @@ TEST_F(CaptureCommandTest, RetakeReplacesThePictureAndDropsFindings) {
     }
 }
 
+// A duplicated step shows its original's picture file: retaking the copy's picture gives the copy a
+// file of its own and leaves the original's picture as it was.
+TEST_F(CaptureCommandTest, RetakeOfACopyLeavesTheOriginalsPicture) {
+    start_unlocked();
+    auto guide = retake_guide();
+    auto copy = std::get<model::StepItem>(guide.items.front().value);
+    copy.id = "s-copy";
+    copy.captures.front().id = "cap-1-copy";
+    guide.items.push_back(model::GuideItem{copy});
+    store(guide);
+    const std::vector<std::uint8_t> original = {1, 2, 3};
+    store_picture("images/cap-1.png", original);
+
+    ASSERT_TRUE(call("retake_step_capture", retake_arguments("s-copy", "cap-1-copy", true)).ok);
+    const auto stored = load("g");
+    const auto& retaken = std::get<model::StepItem>(stored.items.back().value).captures.front();
+    EXPECT_EQ(retaken.image_file, "images/cap-1-copy.png");
+    EXPECT_EQ(retaken.sha256, util::sha256_hex(stored_picture("images/cap-1-copy.png")));
+    EXPECT_EQ(stored_picture("images/cap-1.png"), original);
+    EXPECT_EQ(std::get<model::StepItem>(stored.items.front().value).captures.front().image_file, "images/cap-1.png");
+}
+
 TEST_F(CaptureCommandTest, RetakeOfWhatIsNotATopLevelCapture) {
     start_unlocked();
     const auto guide = retake_guide();

@@ -221,6 +221,27 @@ TEST_F(PrivacyCommandTest, MaskPixelatesTheFindingsBlocksAndRecordsIt) {
     EXPECT_EQ(masked->privacy_findings[1].status, FindingStatus::Pending);
 }
 
+// A duplicated step shows its original's picture file: masking the copy gives the copy a file of its
+// own and leaves the original's picture as it was.
+TEST_F(PrivacyCommandTest, MaskOfACopyLeavesTheOriginalsPicture) {
+    start_unlocked();
+    store_one_capture(capture_named("c"));
+    auto copy = capture_named("c-copy", {finding("f1", {12, 12, 12, 12})});
+    copy.image_file = "images/c.png";
+    auto guide = load("g");
+    guide.items.push_back(step_with({copy}));
+    store(guide);
+    const auto original = stored_picture("images/c.png");
+
+    const auto masked = apply_privacy_mask(state(), "g", "c-copy", {"f1"});
+    ASSERT_TRUE(masked) << masked.error();
+    EXPECT_EQ(masked->image_file, "images/c-copy.png");
+    EXPECT_EQ(masked->sha256, util::sha256_hex(stored_picture("images/c-copy.png")));
+    EXPECT_NE(stored_picture("images/c-copy.png"), original);
+    EXPECT_EQ(stored_picture("images/c.png"), original);
+    EXPECT_EQ(stored_capture().image_file, "images/c.png");
+}
+
 TEST_F(PrivacyCommandTest, MaskReachesSubStepsAndRefusesUnknownCaptures) {
     start_unlocked();
     store(guide_with_capture("g", CapturePlace::SubStep, FindingStatus::Pending));
