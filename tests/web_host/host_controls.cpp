@@ -2,6 +2,7 @@
 
 #include <optional>
 
+#include "json/writer.hpp"
 #include "platform/input_hooks.hpp"
 #include "web_host/host_texts.hpp"
 
@@ -65,6 +66,26 @@ std::optional<platform::OcrTextLine> read_line(const json::Value& line) {
         read.words.push_back(std::move(*box));
     }
     return read;
+}
+
+std::string clipboard_json(const std::optional<platform::ClipboardContent>& content) {
+    std::string out;
+    {
+        json::Writer w(out, json::Layout::Compact);
+        if (!content) {
+            w.null();
+        } else {
+            w.begin_object();
+            w.key("htmlFormat");
+            w.string(content->html_format);
+            w.key("htmlFragment");
+            w.string(content->html_fragment);
+            w.key("plainText");
+            w.string(content->plain_text);
+            w.end_object();
+        }
+    }
+    return out;
 }
 
 }  // namespace
@@ -134,6 +155,7 @@ Answer HostControls::operator()(std::string_view name, const json::Value& argume
         clock_.set(*now);
         return Answer::success("null");
     }
+    if (name == "clipboard") return Answer::success(clipboard_json(clipboard_.last()));
     return Answer::failure(std::string(text::kUnknownControl) + std::string(name));
 }
 

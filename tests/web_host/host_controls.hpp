@@ -5,6 +5,8 @@
 //   ocr   {lines: [text | {text, words?: [{text, x?, y?, width?, height?}]}]} or {error: text}
 //                                                  what text recognition answers from now on
 //   clock {now: milliseconds since 1970}           the wall clock from now on (it then stands still)
+//   clipboard {}                                   what the last copy placed on the clipboard:
+//                                                  {htmlFormat, htmlFragment, plainText}, or null
 // A click or key press answers once the hook procedures have seen it, so a press made while the
 // recording is paused is dropped before a later resume can take effect.
 // The recognition and the clock are read by the recording worker on its own thread, so both are
@@ -15,6 +17,7 @@
 #include <string_view>
 
 #include "json/value.hpp"
+#include "platform/clipboard.hpp"
 #include "platform/clock.hpp"
 #include "platform/ocr_engine.hpp"
 #include "platform/shell.hpp"
@@ -45,8 +48,9 @@ private:
 
 class HostControls {
 public:
-    HostControls(test::FakeInputSource& input, ScriptedOcr& ocr, SettableClock& clock)
-        : input_(input), ocr_(ocr), clock_(clock) {}
+    HostControls(test::FakeInputSource& input, ScriptedOcr& ocr, SettableClock& clock,
+                 const platform::MemoryClipboard& clipboard)
+        : input_(input), ocr_(ocr), clock_(clock), clipboard_(clipboard) {}
 
     platform::Answer operator()(std::string_view name, const json::Value& arguments);
 
@@ -54,6 +58,7 @@ private:
     test::FakeInputSource& input_;
     ScriptedOcr& ocr_;
     SettableClock& clock_;
+    const platform::MemoryClipboard& clipboard_;
 };
 
 }  // namespace zv::webhost

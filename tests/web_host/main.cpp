@@ -80,7 +80,7 @@ int main(int argc, char** argv) {
     test::FakePreviewBorder border;
     test::FakeRegionOverlay overlay;
 
-    webhost::WebTestShell shell(webhost::HostControls(input, ocr, clock), std::cout, STDIN_FILENO, signal_pipe[0]);
+    webhost::WebTestShell shell(webhost::HostControls(input, ocr, clock, clipboard), std::cout, STDIN_FILENO, signal_pipe[0]);
     const std::vector<std::string> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
     return app::run(shell,
                     commands::PlatformServices{registry, environment, data_protection, processes, clock, screen, input,
