@@ -7,7 +7,7 @@ import type { Locator } from "playwright-core";
 import { describe, expect, it } from "vitest";
 import { useWebTestHost } from "../e2e/harness";
 import { defaultExportFileName, exportFormats, exportTabs } from "../src/exportFormats";
-import type { CaptureItem, GuideDocument, GuideListItem, StepItem } from "../src/types";
+import type { CaptureItem, GuideDocument, GuideListItem, GuideMode, StepItem } from "../src/types";
 import {
   convertWithOffice,
   filesIn,
@@ -19,6 +19,7 @@ import {
   schemaDir,
   schemaProblems,
   zipEntries,
+  zipEntry,
   zipEntryText,
   type OpenedPage,
 } from "./outputReaders";
@@ -32,27 +33,38 @@ const EMAIL = "keiri.tanaka@example.com";
 const FIRST_SENTENCE = `経費精算フォームを開き、${EMAIL} 宛てに送ります。`;
 const SECOND_SENTENCE = "Test Editor の (500, 300) の位置をクリックします。";
 const PASSWORD = "共有 pass-7";
+const REPORT_TITLE = "経費精算で保存できない";
+const TICKET = "INC-20261214";
+const PROBLEM = "保存を押すとエラーが出る";
 const PICTURE = "800x600";
 
 // The guide as stored once the privacy check masked the address, and each format's output, copied
 // aside as soon as it was written (the page and the demo, and the two course packages, share a name).
 let guide: GuideDocument;
 const outputs: Record<string, string> = {};
+let copied: ClipboardContent;
 const outputFolder = () => join(fixture.profile.root, "outputs");
+
+/** What the copy for Word and Excel placed on the clipboard, as the host's clipboard holds it. */
+interface ClipboardContent {
+  /** The HTML clipboard document: a header of byte offsets, then the page around the fragment. */
+  htmlFormat: string;
+  htmlFragment: string;
+  plainText: string;
+}
 
 const stored = (guideId: string) => fixture.host.call<GuideDocument>("get_guide", { guideId });
 const steps = (document: GuideDocument) => document.items as StepItem[];
 const sentence = (step: StepItem) => step.text[LANG].instruction;
 
-/** Records two clicks into a new guide. The library offers no recording controls yet, so the guide is
- *  made and recorded through the back end's own commands, with the host's injected clicks. */
-async function recordTwoClicks(): Promise<string> {
+/** Records a click at each point into a new guide. The library offers no recording controls yet, so
+ *  the guide is made and recorded through the back end's own commands, with the host's injected clicks. */
+async function recordGuide(title: string, mode: GuideMode, points: { x: number; y: number }[]): Promise<string> {
   const { host } = fixture;
-  const { guideId } = await host.call<GuideDocument>("create_guide", { title: TITLE, mode: "how_to", language: LANG });
-  await host.call("start_recording", { guideId, scope: { kind: "full_screen", displayId: "display-1" }, mode: "how_to" });
-  await host.control("click", { x: 300, y: 200 });
-  await host.control("click", { x: 500, y: 300 });
-  await expect.poll(async () => (await stored(guideId)).items.length).toBe(2);
+  const { guideId } = await host.call<GuideDocument>("create_guide", { title, mode, language: LANG });
+  await host.call("start_recording", { guideId, scope: { kind: "full_screen", displayId: "display-1" }, mode });
+  for (const point of points) await host.control("click", point);
+  await expect.poll(async () => (await stored(guideId)).items.length).toBe(points.length);
   await host.call("stop_recording");
   return guideId;
 }
@@ -77,7 +89,10 @@ function keep(format: string, path: string): void {
 describe("export to every format and back", () => {
   it("a recorded guide passes the privacy check and leaves in every format the dialog offers", async () => {
     const { page } = await startAsNewUser(fixture);
-    const guideId = await recordTwoClicks();
+    const guideId = await recordGuide(TITLE, "how_to", [
+      { x: 300, y: 200 },
+      { x: 500, y: 300 },
+    ]);
     await page.reload();
     await page.getByRole("button", { name: "編集を開く" }).click();
     await page.getByLabel("ステップ 1 の説明文").fill(FIRST_SENTENCE);
@@ -102,6 +117,10 @@ describe("export to every format and back", () => {
       expect(path).toBe(format.id === "json" ? join(named, "guide.json") : named);
       keep(format.id, path);
     }
+
+    await exporting.getByRole("button", { name: "Word / Excel 用にコピー" }).click();
+    await exporting.getByRole("button", { name: "コピーしました" }).waitFor();
+    copied = (await fixture.host.control<ClipboardContent | null>("clipboard"))!;
   });
 
   // Each format's reader and what it must find: both sentences, one picture per step, and the
@@ -142,10 +161,7 @@ describe("export to every format and back", () => {
     async html(output) {
       const opened = await open({ "/guide.html": output }, "/guide.html");
       expect(await opened.page.title()).toBe(TITLE);
-      const shown = await opened.frame.evaluate(() => ({
-        text: document.body.innerText,
-        pictures: [...document.images].map((image) => `${image.complete && image.naturalWidth}x${image.naturalHeight}`),
-      }));
+      const shown = await shownPage(opened);
       expect(shown.text).toContain(FIRST_SENTENCE);
       expect(shown.text).toContain(SECOND_SENTENCE);
       expect(shown.pictures).toEqual([PICTURE, PICTURE]);
@@ -238,7 +254,61 @@ describe("export to every format and back", () => {
     expect(imported.metadata.title).toEqual(guide.metadata.title);
     expect(steps(imported).map(sameStep)).toEqual(steps(guide).map(sameStep));
   });
+
+  it("the copy for Word and Excel holds both forms, its offsets frame the fragment, and it shows both steps", async () => {
+    expect(copied.plainText).toContain(FIRST_SENTENCE);
+    expect(copied.plainText).toContain(SECOND_SENTENCE);
+    // A pasting program finds the page and the fragment by the header's byte offsets.
+    const bytes = Buffer.from(copied.htmlFormat);
+    const offset = (name: string) => Number(new RegExp(`^${name}:(\\d{10})\r$`, "m").exec(copied.htmlFormat)?.[1]);
+    expect(offset("EndHTML")).toBe(bytes.length);
+    expect(bytes.subarray(offset("StartHTML"), offset("StartHTML") + 6).toString()).toBe("<html>");
+    expect(bytes.subarray(offset("StartFragment"), offset("EndFragment")).toString()).toBe(copied.htmlFragment);
+
+    const opened = await open({}, "/copy.html", { "/copy.html": copied.htmlFormat.slice(copied.htmlFormat.indexOf("<html>")) });
+    const shown = await shownPage(opened);
+    expect(shown.text).toContain(FIRST_SENTENCE);
+    expect(shown.text).toContain(SECOND_SENTENCE);
+    expect(shown.pictures).toHaveLength(2);
+    expect(shown.pictures.every((size) => /^[1-9]\d*x[1-9]\d*$/.test(size))).toBe(true);
+    await close(opened);
+  });
+
+  it("a problem report leaves as the helpdesk's package with its ticket, its report and its page", async () => {
+    await fixture.host.control("ocr", { lines: [] });
+    const guideId = await recordGuide(REPORT_TITLE, "problem_report", [{ x: 200, y: 150 }]);
+    const page = await fixture.openApp();
+    const card = page.getByRole("listitem").filter({ has: page.getByRole("heading", { name: REPORT_TITLE }) });
+    await card.getByRole("button", { name: "編集を開く" }).click();
+    const exporting = await passPrivacyCheck(page);
+    await exporting.getByLabel("問い合わせ番号").fill(TICKET);
+    await exporting.getByLabel("困っている内容").fill(PROBLEM);
+    const path = await exportAs(exporting, "管理", "IT障害報告パッケージ (.zip)");
+    expect(basename(path)).toBe(defaultExportFileName(guideId, "problem_report_zip"));
+
+    const report = await stored(guideId);
+    const picture = steps(report)[0].captures[0].imageFile;
+    expect(zipEntries(path).map((entry) => entry.path)).toEqual(["guide.json", "index.html", "problem_report.json", picture]);
+    expect(JSON.parse(zipEntryText(path, "guide.json"))).toEqual(report);
+    expect(JSON.parse(zipEntryText(path, "problem_report.json"))).toMatchObject({ ticketNumber: TICKET, problemDescription: PROBLEM });
+    expect(identify(unpacked(path, picture))).toEqual([`PNG ${PICTURE} 0`]);
+
+    const opened = await open({ "/index.html": unpacked(path, "index.html") }, "/index.html");
+    expect(await opened.page.title()).toBe(REPORT_TITLE);
+    const shown = await shownPage(opened);
+    expect(shown.text).toContain(sentence(steps(report)[0]));
+    expect(shown.pictures).toEqual([PICTURE]);
+    await close(opened);
+  });
 });
+
+/** Writes one entry of a ZIP archive beside it, for a reader that takes files. */
+function unpacked(archive: string, entry: string): string {
+  const file = join(dirname(archive), "unpacked", entry);
+  mkdirSync(dirname(file), { recursive: true });
+  writeFileSync(file, zipEntry(archive, entry));
+  return file;
+}
 
 /** What makes two steps the same for the user: the action, the sentences, and the pictures with
  *  their marks. */
@@ -255,16 +325,11 @@ function sameStep(step: StepItem) {
  *  stand-in LMS, taken through both steps in practice mode without a miss: the LMS hears `calls`. */
 async function checkCourse(output: string, schema: string, calls: string[]): Promise<void> {
   expect(zipEntries(output).map((entry) => entry.path)).toEqual(["imsmanifest.xml", "index.html"]);
-  const manifest = zipEntryText(output, "imsmanifest.xml");
-  expect(manifest).toContain(`<title>${TITLE}</title>`);
-  const unpacked = (name: string, text: string) => {
-    const file = join(dirname(output), name);
-    writeFileSync(file, text);
-    return file;
-  };
-  expect(schemaProblems(unpacked("imsmanifest.xml", manifest), join(schemaDir, schema))).toBe("");
+  const manifest = unpacked(output, "imsmanifest.xml");
+  expect(readFileSync(manifest, "utf8")).toContain(`<title>${TITLE}</title>`);
+  expect(schemaProblems(manifest, join(schemaDir, schema))).toBe("");
 
-  const page = unpacked("index.html", zipEntryText(output, "index.html"));
+  const page = unpacked(output, "index.html");
   const opened = await open({ "/course/index.html": page }, "/", { "/": LMS_PAGE });
   const heard = () => opened.page.evaluate(() => (window as unknown as { calls: string[] }).calls);
   expect(await stepLabel(opened)).toBe(`ステップ 1 / 2: ${FIRST_SENTENCE}`);
@@ -296,6 +361,13 @@ async function close(opened: OpenedPage): Promise<void> {
   await opened.page.close();
   expect(opened.errors).toEqual([]);
 }
+
+/** The text a page shows and the size of each of its pictures as decoded ("0x0" for one that failed). */
+const shownPage = ({ frame }: OpenedPage) =>
+  frame.evaluate(() => ({
+    text: document.body.innerText,
+    pictures: [...document.images].map((image) => `${image.complete ? image.naturalWidth : 0}x${image.naturalHeight}`),
+  }));
 
 const stepLabel = ({ frame }: OpenedPage) => frame.locator("#stepLabel").textContent();
 async function clickHotspot({ page, frame }: OpenedPage): Promise<void> {

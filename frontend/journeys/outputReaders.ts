@@ -106,9 +106,11 @@ export function zipEntries(archive: string, password = ""): { path: string; meth
 }
 
 /** One entry of a ZIP archive, as 7-Zip extracts it. */
-export function zipEntryText(archive: string, entry: string, password = ""): string {
-  return run("7zz", ["x", "-so", `-p${password}`, archive, entry]);
+export function zipEntry(archive: string, entry: string, password = ""): Buffer {
+  return execFileSync("7zz", ["x", "-so", `-p${password}`, archive, entry], { maxBuffer: 1 << 26, stdio: ["ignore", "pipe", "pipe"] });
 }
+
+export const zipEntryText = (archive: string, entry: string, password = "") => zipEntry(archive, entry, password).toString("utf8");
 
 /** Whether xmllint finds the document valid against the schema; what it said otherwise. */
 export function schemaProblems(document: string, schema: string): string {
