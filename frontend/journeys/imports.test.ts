@@ -1,6 +1,7 @@
 // A new user brings outside material into the library: a step recorder's archive and a folder of
 // pictures through the import dialog, then a screen recording through the video import. Each import
-// opens in the editor with its steps' sentences and pictures; the library then lists all three.
+// opens in the editor with its steps' sentences and pictures; the library then lists all three, and
+// one opened again from its card shows the same.
 import { writeFileSync } from "node:fs";
 import { join } from "node:path";
 import type { Locator, Page } from "playwright-core";
@@ -73,7 +74,7 @@ function libraryCards(page: Page): Promise<string[][]> {
   );
 }
 
-it("imports a step recording, a picture folder and a screen recording, each shown in the editor and listed", async () => {
+it("imports a step recording, a picture folder and a screen recording, each shown in the editor, listed and opened again", async () => {
   const material = join(fixture.profile.root, "material");
   const { page } = await startAsNewUser(fixture);
 
@@ -130,4 +131,8 @@ it("imports a step recording, a picture folder and a screen recording, each show
     ["精算システムの操作", "一般手順書", "3 ステップ"],
     ["経費精算の記録", "障害報告", "3 ステップ"],
   ]);
+  // Opened again from its card, the guide is read back from the vault, pictures included.
+  const recording = page.locator("main li").filter({ has: page.getByRole("heading", { name: "経費精算の記録", level: 2 }) });
+  await recording.getByRole("button", { name: "編集を開く" }).click();
+  await expectEditorShows(page, "経費精算の記録", SCREEN_SIZE, recorded);
 });
