@@ -5,7 +5,7 @@ import type { Page } from "playwright-core";
 import { expect, it } from "vitest";
 import { useWebTestHost } from "../e2e/harness";
 import type { BranchItem, GuideDocument, GuideListItem, Rect, StepItem } from "../src/types";
-import { LIBRARY_HEADING, startAsNewUser } from "./userSteps";
+import { LIBRARY_HEADING, recordGuide, startAsNewUser } from "./userSteps";
 
 const fixture = useWebTestHost();
 
@@ -38,26 +38,6 @@ async function allowTypedText(page: Page): Promise<void> {
   await settings.getByLabel("短い文字入力を手順書に表示する（CAP-05・初期OFF）").check();
   await settings.getByRole("button", { name: "設定を保存する" }).click();
   await settings.waitFor({ state: "detached" });
-}
-
-/** From the library: records a how-to guide of the whole display with `actions`, each of which makes one
- *  step that the recording controls count, then stops; the editor opens on the recorded guide. */
-async function recordGuide(page: Page, actions: (() => Promise<unknown>)[]): Promise<void> {
-  await page.getByRole("button", { name: "手順を記録する" }).click();
-  const scope = page.getByRole("dialog", { name: "撮影する範囲を選ぶ" });
-  await scope.getByRole("heading", { name: "撮影範囲を選ぶ（操作手順書）" }).waitFor();
-  await scope.getByLabel("記録するモニター").selectOption({ label: "メイン画面（800×600 / 拡大率 100%）" });
-  await scope.getByRole("button", { name: "この範囲で開始する" }).click();
-  await scope.waitFor({ state: "detached" });
-
-  const controls = page.getByRole("status", { name: "操作を記録中です" });
-  await controls.getByText("記録中", { exact: true }).waitFor();
-  for (const [done, act] of actions.entries()) {
-    await act();
-    await controls.getByText(`${done + 1} ステップ`).waitFor();
-  }
-  await controls.getByRole("button", { name: "記録を終了" }).click();
-  await controls.waitFor({ state: "detached" });
 }
 
 /** In the typed-text review: removes the step that shows the secret and keeps the other. */

@@ -22,6 +22,33 @@ export async function startAsNewUser(fixture: HostFixture): Promise<{ page: Page
   return { page, recoveryKey };
 }
 
+// The library's button that starts each kind of recording, and the word for it in the scope dialog's title.
+const RECORDINGS = {
+  how_to: { button: "手順を記録する", scope: "操作手順書" },
+  problem_report: { button: "問題を報告（IT障害）", scope: "IT障害報告" },
+} as const;
+
+/** From the library: records a guide of the whole display (a how-to guide unless `mode` says otherwise)
+ *  with `actions`, each of which makes one step that the recording controls count, then stops; the
+ *  editor opens on the recorded guide. */
+export async function recordGuide(page: Page, actions: (() => Promise<unknown>)[], mode: keyof typeof RECORDINGS = "how_to"): Promise<void> {
+  await page.getByRole("button", { name: RECORDINGS[mode].button }).click();
+  const scope = page.getByRole("dialog", { name: "撮影する範囲を選ぶ" });
+  await scope.getByRole("heading", { name: `撮影範囲を選ぶ（${RECORDINGS[mode].scope}）` }).waitFor();
+  await scope.getByLabel("記録するモニター").selectOption({ label: "メイン画面（800×600 / 拡大率 100%）" });
+  await scope.getByRole("button", { name: "この範囲で開始する" }).click();
+  await scope.waitFor({ state: "detached" });
+
+  const controls = page.getByRole("status", { name: "操作を記録中です" });
+  await controls.getByText("記録中", { exact: true }).waitFor();
+  for (const [done, act] of actions.entries()) {
+    await act();
+    await controls.getByText(`${done + 1} ステップ`).waitFor();
+  }
+  await controls.getByRole("button", { name: "記録を終了" }).click();
+  await controls.waitFor({ state: "detached" });
+}
+
 /** From the editor: runs the privacy check, lets `settleFindings` mask or pass what it found, confirms
  *  it, and returns the export dialog it opens. */
 export async function passPrivacyCheck(page: Page, settleFindings?: (privacy: Locator) => Promise<void>): Promise<Locator> {
@@ -64,13 +91,14 @@ export function pictureFolder(root: string, folderName: string, names: string[])
 }
 
 /** From the library: imports `path` through the import dialog as material of `kind` (its button there),
- *  typing `title` where the kind takes one; the editor then shows the imported guide. */
-export async function importThroughDialog(page: Page, kind: string, path: string, title?: string): Promise<void> {
+ *  typing `second` into the kind's second field (the title of a picture folder, the password of a
+ *  shared package); the editor then shows the imported guide. */
+export async function importThroughDialog(page: Page, kind: string, path: string, second?: string): Promise<void> {
   await page.getByRole("button", { name: "取り込み", exact: true }).click();
   const dialog = page.getByRole("dialog", { name: "外部ファイルの取り込み" });
   await dialog.getByRole("button", { name: kind }).click();
   await dialog.getByLabel(kind === "画像フォルダ一括" ? "フォルダのフルパス" : "ファイルのフルパス").fill(path);
-  if (title !== undefined) await dialog.getByLabel("手順書のタイトル").fill(title);
+  if (second !== undefined) await dialog.getByLabel(kind === ".zvale" ? "パスワード（暗号化されている場合）" : "手順書のタイトル").fill(second);
   await dialog.getByRole("button", { name: "取り込む", exact: true }).click();
   await dialog.waitFor({ state: "detached" });
 }
