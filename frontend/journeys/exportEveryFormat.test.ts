@@ -3,7 +3,7 @@
 // through the library's import as the same guide.
 import { cpSync, existsSync, mkdirSync, readFileSync, writeFileSync } from "node:fs";
 import { basename, dirname, join } from "node:path";
-import type { Locator } from "playwright-core";
+import type { Locator, Page } from "playwright-core";
 import { describe, expect, it } from "vitest";
 import { useWebTestHost } from "../e2e/harness";
 import { defaultExportFileName, exportFormats, exportTabs } from "../src/exportFormats";
@@ -23,7 +23,7 @@ import {
   zipEntryText,
   type OpenedPage,
 } from "./outputReaders";
-import { exportAs, passPrivacyCheck, startAsNewUser } from "./userSteps";
+import { exportAs, importThroughDialog, passPrivacyCheck, recordGuide, startAsNewUser } from "./userSteps";
 
 const fixture = useWebTestHost();
 
@@ -57,15 +57,15 @@ const stored = (guideId: string) => fixture.host.call<GuideDocument>("get_guide"
 const steps = (document: GuideDocument) => document.items as StepItem[];
 const sentence = (step: StepItem) => step.text[LANG].instruction;
 
-/** Records a click at each point into a new guide. The library offers no recording controls yet, so
- *  the guide is made and recorded through the back end's own commands, with the host's injected clicks. */
-async function recordGuide(title: string, mode: GuideMode, points: { x: number; y: number }[]): Promise<string> {
-  const { host } = fixture;
-  const { guideId } = await host.call<GuideDocument>("create_guide", { title, mode, language: LANG });
-  await host.call("start_recording", { guideId, scope: { kind: "full_screen", displayId: "display-1" }, mode });
-  for (const point of points) await host.control("click", point);
-  await expect.poll(async () => (await stored(guideId)).items.length).toBe(points.length);
-  await host.call("stop_recording");
+/** A recorded click at a point of the display. */
+const clickAt = (x: number, y: number) => () => fixture.host.control("click", { x, y });
+
+/** In the editor the recording opened: names the guide and waits until it is stored; gives its id. */
+async function nameRecordedGuide(page: Page, mode: GuideMode, title: string): Promise<string> {
+  await page.getByLabel("手順書タイトル").fill(title);
+  const listed = await fixture.host.call<GuideListItem[]>("list_guides");
+  const { guideId } = listed.find((summary) => summary.mode === mode)!;
+  await expect.poll(async () => (await stored(guideId)).metadata.title[LANG]).toBe(title);
   return guideId;
 }
 
@@ -89,12 +89,8 @@ function keep(format: string, path: string): void {
 describe("export to every format and back", () => {
   it("a recorded guide passes the privacy check and leaves in every format the dialog offers", async () => {
     const { page } = await startAsNewUser(fixture);
-    const guideId = await recordGuide(TITLE, "how_to", [
-      { x: 300, y: 200 },
-      { x: 500, y: 300 },
-    ]);
-    await page.reload();
-    await page.getByRole("button", { name: "編集を開く" }).click();
+    await recordGuide(page, [clickAt(300, 200), clickAt(500, 300)]);
+    const guideId = await nameRecordedGuide(page, "how_to", TITLE);
     await page.getByLabel("ステップ 1 の説明文").fill(FIRST_SENTENCE);
     await expect.poll(async () => sentence(steps(await stored(guideId))[0])).toBe(FIRST_SENTENCE);
 
@@ -241,12 +237,7 @@ describe("export to every format and back", () => {
 
   it("the shared package comes back through the library's import as the same guide", async () => {
     const page = await fixture.openApp();
-    await page.getByRole("button", { name: "取り込み" }).click();
-    const importing = page.getByRole("dialog", { name: "外部ファイルの取り込み" });
-    await importing.getByLabel("ファイルのフルパス").fill(outputs.zvale);
-    await importing.getByLabel("パスワード（暗号化されている場合）").fill(PASSWORD);
-    await importing.getByRole("button", { name: "取り込む" }).click();
-    await importing.waitFor({ state: "detached" });
+    await importThroughDialog(page, ".zvale", outputs.zvale, PASSWORD);
     expect(await page.getByLabel("ステップ 1 の説明文").inputValue()).toBe(FIRST_SENTENCE);
 
     const listed = await fixture.host.call<GuideListItem[]>("list_guides");
@@ -276,10 +267,9 @@ describe("export to every format and back", () => {
 
   it("a problem report leaves as the helpdesk's package with its ticket, its report and its page", async () => {
     await fixture.host.control("ocr", { lines: [] });
-    const guideId = await recordGuide(REPORT_TITLE, "problem_report", [{ x: 200, y: 150 }]);
     const page = await fixture.openApp();
-    const card = page.getByRole("listitem").filter({ has: page.getByRole("heading", { name: REPORT_TITLE }) });
-    await card.getByRole("button", { name: "編集を開く" }).click();
+    await recordGuide(page, [clickAt(200, 150)], "problem_report");
+    const guideId = await nameRecordedGuide(page, "problem_report", REPORT_TITLE);
     const exporting = await passPrivacyCheck(page);
     await exporting.getByLabel("問い合わせ番号").fill(TICKET);
     await exporting.getByLabel("困っている内容").fill(PROBLEM);
