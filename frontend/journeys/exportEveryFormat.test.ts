@@ -13,6 +13,7 @@ import {
   filesIn,
   identify,
   openServed,
+  pictureRow,
   readDocx,
   readPdf,
   readXlsx,
@@ -37,6 +38,8 @@ const REPORT_TITLE = "経費精算で保存できない";
 const TICKET = "INC-20261214";
 const PROBLEM = "保存を押すとエラーが出る";
 const PICTURE = "800x600";
+/** Where text recognition reads the address in each recorded picture. */
+const ADDRESS = { x: 40, y: 30, width: 320, height: 24 };
 
 // The guide as stored once the privacy check masked the address, and each format's output, copied
 // aside as soon as it was written (the page and the demo, and the two course packages, share a name).
@@ -95,7 +98,7 @@ describe("export to every format and back", () => {
     await expect.poll(async () => sentence(steps(await stored(guideId))[0])).toBe(FIRST_SENTENCE);
 
     // Text recognition reads the address in both pictures; the user masks both before exporting.
-    await fixture.host.control("ocr", { lines: [{ text: EMAIL, words: [{ text: EMAIL, x: 40, y: 30, width: 320, height: 24 }] }] });
+    await fixture.host.control("ocr", { lines: [{ text: EMAIL, words: [{ text: EMAIL, ...ADDRESS }] }] });
     const exporting = await passPrivacyCheck(page, maskEverything);
     guide = await stored(guideId);
     expect(steps(guide).map(sentence)).toEqual([FIRST_SENTENCE, SECOND_SENTENCE]);
@@ -187,7 +190,15 @@ describe("export to every format and back", () => {
     },
     png(output) {
       expect(filesIn(output)).toEqual(["step_001_1.png", "step_002_1.png"]);
-      for (const file of filesIn(output)) expect(identify(join(output, file))).toEqual([`PNG ${PICTURE} 0`]);
+      for (const file of filesIn(output)) {
+        const picture = join(output, file);
+        expect(identify(picture)).toEqual([`PNG ${PICTURE} 0`]);
+        // The test screen's pixels tell where they were taken (blue = x mod 256, green = y mod 256):
+        // away from the address the picture is as taken; across it, a mosaic of few colours.
+        expect(pictureRow(picture, 120, 40, 360)).toEqual(Array.from({ length: 320 }, (_, i) => [0x80, 120, (40 + i) % 256]));
+        const acrossAddress = pictureRow(picture, ADDRESS.y + ADDRESS.height / 2, ADDRESS.x, ADDRESS.x + ADDRESS.width);
+        expect(new Set(acrossAddress.map(String)).size).toBeLessThan(ADDRESS.width / 4);
+      }
     },
     jpeg(output) {
       expect(filesIn(output)).toEqual(["step_001_1.jpg", "step_002_1.jpg"]);

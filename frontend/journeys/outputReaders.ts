@@ -93,6 +93,19 @@ export function identify(file: string): string[] {
     .split("\n");
 }
 
+const ROW_READER = `
+from PIL import Image
+import json, sys
+picture = Image.open(sys.argv[1]).convert("RGB")
+y, x0, x1 = (int(n) for n in sys.argv[2:5])
+print(json.dumps([picture.getpixel((x, y)) for x in range(x0, x1)]))
+`;
+
+/** The colours of row `y` of a picture from `x0` up to `x1`, as [red, green, blue], read with PIL. */
+export function pictureRow(file: string, y: number, x0: number, x1: number): [number, number, number][] {
+  return JSON.parse(run("/usr/bin/python3", ["-c", ROW_READER, file, String(y), String(x0), String(x1)])) as [number, number, number][];
+}
+
 /** The files of a folder, sorted by name. */
 export const filesIn = (folder: string) => readdirSync(folder).sort();
 
