@@ -92,12 +92,17 @@ std::string clipboard_json(const std::optional<platform::ClipboardContent>& cont
 
 Result<std::vector<platform::OcrTextLine>, platform::OcrError> ScriptedOcr::recognize(const platform::OcrPicture&) {
     std::lock_guard lock(mutex_);
+    if (!pictures_left_) return answer_;
+    if (*pictures_left_ == 0) return std::vector<platform::OcrTextLine>{};
+    --*pictures_left_;
     return answer_;
 }
 
-void ScriptedOcr::set(Result<std::vector<platform::OcrTextLine>, platform::OcrError> answer) {
+void ScriptedOcr::set(Result<std::vector<platform::OcrTextLine>, platform::OcrError> answer,
+                      std::optional<std::uint64_t> pictures) {
     std::lock_guard lock(mutex_);
     answer_ = std::move(answer);
+    pictures_left_ = pictures;
 }
 
 platform::TimePoint SettableClock::now() const {
@@ -140,13 +145,16 @@ Answer HostControls::operator()(std::string_view name, const json::Value& argume
         }
         const json::Value* lines = member(arguments, "lines");
         if (lines == nullptr || !lines->is<json::Array>()) return invalid(name);
+        const json::Value* pictures = member(arguments, "pictures");
+        const auto count = integer(pictures);
+        if (pictures != nullptr && (!count || *count < 0)) return invalid(name);
         std::vector<platform::OcrTextLine> read;
         for (const auto& line : lines->as<json::Array>()) {
             auto one = read_line(line);
             if (!one) return invalid(name);
             read.push_back(std::move(*one));
         }
-        ocr_.set(std::move(read));
+        ocr_.set(std::move(read), count ? std::optional<std::uint64_t>(static_cast<std::uint64_t>(*count)) : std::nullopt);
         return Answer::success("null");
     }
     if (name == "clock") {

@@ -2,8 +2,10 @@
 // The test controls of the web test host, over the platform stand-ins it runs on:
 //   click {x, y, button?: "left" | "right"}       a recorded mouse press, through the input hooks
 //   key   {vk, held?: [vk, ...]}                   a recorded key press with the keys held before it
-//   ocr   {lines: [text | {text, words?: [{text, x?, y?, width?, height?}]}]} or {error: text}
-//                                                  what text recognition answers from now on
+//   ocr   {lines: [text | {text, words?: [{text, x?, y?, width?, height?}]}], pictures?: n} or {error: text}
+//                                                  what text recognition answers from now on; with
+//                                                  `pictures`, only the next n pictures read the lines
+//                                                  and the later ones read nothing
 //   clock {now: milliseconds since 1970}           the wall clock from now on (it then stands still)
 //   clipboard {}                                   what the last copy placed on the clipboard:
 //                                                  {htmlFormat, htmlFragment, plainText}, or null
@@ -14,6 +16,7 @@
 
 #include <atomic>
 #include <mutex>
+#include <optional>
 #include <string_view>
 
 #include "json/value.hpp"
@@ -28,11 +31,14 @@ namespace zv::webhost {
 class ScriptedOcr final : public platform::OcrEngine {
 public:
     Result<std::vector<platform::OcrTextLine>, platform::OcrError> recognize(const platform::OcrPicture&) override;
-    void set(Result<std::vector<platform::OcrTextLine>, platform::OcrError> answer);
+    // `pictures`: how many recognitions give the answer before the text reads empty; none for all.
+    void set(Result<std::vector<platform::OcrTextLine>, platform::OcrError> answer,
+             std::optional<std::uint64_t> pictures = std::nullopt);
 
 private:
     std::mutex mutex_;
     Result<std::vector<platform::OcrTextLine>, platform::OcrError> answer_ = std::vector<platform::OcrTextLine>{};
+    std::optional<std::uint64_t> pictures_left_;
 };
 
 // The real time until a test sets it.
