@@ -10,14 +10,20 @@ export const LIBRARY_HEADING = { name: "Zentrovale", level: 1 } as const;
 
 export const firstRunDialog = (page: Page) => page.getByRole("dialog", { name: "初回起動と復旧キーの確認" });
 
-/** Opens the application on a new library, notes the recovery key shown once, and reaches the library. */
-export async function startAsNewUser(fixture: HostFixture): Promise<{ page: Page; recoveryKey: string }> {
-  const page = await fixture.openApp();
+/** In the first-run dialog: notes the recovery key shown once, confirms that it was kept, and gives it. */
+export async function noteRecoveryKey(page: Page): Promise<string> {
   const dialog = firstRunDialog(page);
   const recoveryKey = (await dialog.getByTestId("recovery-key").textContent()) ?? "";
   await dialog.getByLabel("復旧キーを安全な場所へ控えました").check();
   await dialog.getByRole("button", { name: "Zentrovale を使い始める" }).click();
   await dialog.waitFor({ state: "detached" });
+  return recoveryKey;
+}
+
+/** Opens the application on a new library, notes the recovery key shown once, and reaches the library. */
+export async function startAsNewUser(fixture: HostFixture): Promise<{ page: Page; recoveryKey: string }> {
+  const page = await fixture.openApp();
+  const recoveryKey = await noteRecoveryKey(page);
   await page.getByRole("heading", LIBRARY_HEADING).waitFor();
   return { page, recoveryKey };
 }
@@ -27,12 +33,19 @@ const RECORDINGS = {
   how_to: { button: "手順を記録する", scope: "操作手順書" },
   problem_report: { button: "問題を報告（IT障害）", scope: "IT障害報告" },
 } as const;
+type RecordingMode = keyof typeof RECORDINGS;
 
 /** From the library: records a guide of the whole display (a how-to guide unless `mode` says otherwise)
- *  with `actions`, each of which makes one step that the recording controls count, then stops; the
- *  editor opens on the recorded guide. */
-export async function recordGuide(page: Page, actions: (() => Promise<unknown>)[], mode: keyof typeof RECORDINGS = "how_to"): Promise<void> {
+ *  with `actions`, as `recordInScopeDialog` does. */
+export async function recordGuide(page: Page, actions: (() => Promise<unknown>)[], mode: RecordingMode = "how_to"): Promise<void> {
   await page.getByRole("button", { name: RECORDINGS[mode].button }).click();
+  await recordInScopeDialog(page, actions, mode);
+}
+
+/** In the open capture scope dialog for a guide of `mode`: records the whole main display with
+ *  `actions`, each of which makes one step that the recording controls count, then stops; the editor
+ *  opens on the recorded guide. */
+export async function recordInScopeDialog(page: Page, actions: (() => Promise<unknown>)[], mode: RecordingMode): Promise<void> {
   const scope = page.getByRole("dialog", { name: "撮影する範囲を選ぶ" });
   await scope.getByRole("heading", { name: `撮影範囲を選ぶ（${RECORDINGS[mode].scope}）` }).waitFor();
   await scope.getByLabel("記録するモニター").selectOption({ label: "メイン画面（800×600 / 拡大率 100%）" });
