@@ -1,0 +1,155 @@
+// A ticket link starts the application on a new library: the user confirms the link, records a problem
+// report under the ticket, masks the e-mail address the privacy check finds on one picture, and sends
+// the report out as the help desk's ZIP and as PNG pictures. The archive is read with unzip, and the
+// pictures are decoded to show the address's rectangle pixelated and everything else as recorded.
+import { execFileSync } from "node:child_process";
+import { join } from "node:path";
+import type { Locator } from "playwright-core";
+import { expect, it } from "vitest";
+import { useWebTestHost } from "../e2e/harness";
+import type { GuideDocument, Rect, StepItem } from "../src/types";
+import { filesIn } from "./outputReaders";
+import { exportAs, noteRecoveryKey, passPrivacyCheck, recordInScopeDialog } from "./userSteps";
+
+const TICKET = "INC-2026-0815";
+const fixture = useWebTestHost([`zentrovale://record?ticket=${TICKET}`]);
+
+const REPORT_TITLE = `障害報告 (${TICKET})`;
+const PROBLEM = "経費精算の送信後に画面が固まる";
+const EMAIL = "keiri.tanaka@example.com";
+const ADDRESS_WORD = { text: EMAIL, x: 40, y: 30, width: 320, height: 24 };
+const PICTURE = { width: 800, height: 600 };
+const PIXEL_BLOCK = 12;
+
+// Virtual key codes of the keys the user presses.
+const VK = { enter: 0x0d, control: 0x11, s: 0x53 } as const;
+const press = (vk: number, held: number[] = []) => fixture.host.control("key", { vk, held });
+
+/** The standard output of a reader program. */
+const read = (program: string, args: string[]) => execFileSync(program, args, { encoding: "utf8", maxBuffer: 1 << 26 });
+const zipListing = (archive: string) => read("zipinfo", ["-1", archive]).trim().split("\n");
+const zipText = (archive: string, entry: string) => read("unzip", ["-p", archive, entry]);
+
+/** In the privacy check: the only finding is an address on one step's picture; the user masks it and
+ *  the label of that step ("ステップ n") is given back. */
+async function maskTheAddress(privacy: Locator): Promise<string> {
+  const rows = privacy.locator("tbody tr");
+  await expect.poll(() => rows.count()).toBe(1);
+  const cells = () => rows.first().locator("td").allTextContents();
+  const [step, kind, status] = await cells();
+  expect([kind, status]).toEqual(["メールアドレス", "未処理"]);
+  await rows.first().getByRole("button", { name: "ぼかす" }).click();
+  await rows.first().getByText("ぼかし済み").waitFor();
+  return step;
+}
+
+interface PictureFacts {
+  size: string;
+  /** Pixels outside the rectangle that differ from the unmasked picture. */
+  changedOutside: number;
+  /** Pixels inside the rectangle that still have the unmasked picture's colour. */
+  keptInside: number;
+  /** Blocks of the rectangle, counted from its top-left corner, that hold more than one colour. */
+  mixedBlocks: number;
+  /** Pixels of the unmasked picture that differ from the test desktop (red 128, green y, blue x, mod 256). */
+  originalOffDesktop: number;
+}
+
+// Decodes both pictures with PIL and compares them, inside and outside the rectangle.
+const PICTURE_READER = `
+import json, sys
+from PIL import Image
+masked, original = (Image.open(path).convert("RGB") for path in sys.argv[1:3])
+x, y, w, h, block = (int(round(float(v))) for v in sys.argv[3:8])
+m, o = masked.load(), original.load()
+inside = lambda i, j: x <= i < x + w and y <= j < y + h
+changed_outside = sum(1 for j in range(masked.height) for i in range(masked.width) if not inside(i, j) and m[i, j] != o[i, j])
+kept_inside = sum(1 for j in range(y, y + h) for i in range(x, x + w) if m[i, j] == o[i, j])
+mixed = 0
+for by in range(y, y + h, block):
+    for bx in range(x, x + w, block):
+        colours = {m[i, j] for j in range(by, min(by + block, y + h)) for i in range(bx, min(bx + block, x + w))}
+        mixed += len(colours) > 1
+off_desktop = sum(1 for j in range(original.height) for i in range(original.width) if o[i, j] != (128, j % 256, i % 256))
+print(json.dumps({"size": f"{masked.width}x{masked.height}", "changedOutside": changed_outside, "keptInside": kept_inside, "mixedBlocks": mixed, "originalOffDesktop": off_desktop}))
+`;
+
+function comparePictures(masked: string, original: string, rect: Rect): PictureFacts {
+  const args = [masked, original, ...[rect.x, rect.y, rect.w, rect.h, PIXEL_BLOCK].map(String)];
+  return JSON.parse(read("/usr/bin/python3", ["-c", PICTURE_READER, ...args])) as PictureFacts;
+}
+
+/** The masked picture shows the rectangle in blocks of one colour each, none of them as recorded, and
+ *  every other pixel as in the unmasked picture of the same screen. */
+function expectMaskedOnlyIn(masked: string, original: string, rect: Rect): void {
+  const facts = comparePictures(masked, original, rect);
+  expect(facts.size).toBe(`${PICTURE.width}x${PICTURE.height}`);
+  expect(facts.originalOffDesktop).toBe(0);
+  expect(facts.changedOutside).toBe(0);
+  expect(facts.mixedBlocks).toBe(0);
+  // A block's average may match a pixel or two near its middle; the rest is new.
+  expect(facts.keptInside).toBeLessThan(rect.w * rect.h * 0.05);
+}
+
+it("a ticket link leads to a problem report whose address is masked in the help-desk ZIP and the pictures", async () => {
+  const page = await fixture.openApp();
+  const confirmation = page.getByRole("dialog", { name: "外部リンクからの記録開始確認" });
+  await confirmation.getByText(`チケット番号: ${TICKET}`).waitFor();
+  await confirmation.getByRole("button", { name: "範囲を選んで開始する" }).click();
+  await confirmation.waitFor({ state: "detached" });
+
+  await recordInScopeDialog(page, [
+    () => fixture.host.control("click", { x: 300, y: 200 }),
+    () => press(VK.enter),
+    () => press(VK.s, [VK.control]),
+    () => fixture.host.control("click", { x: 500, y: 300 }),
+  ], "problem_report");
+  // The recovery key of the new library waited under the link's dialogs; the report is open behind it.
+  expect(await noteRecoveryKey(page)).toMatch(/^(\w{4}-){5}\w{4}$/);
+  expect(await page.getByLabel("手順書タイトル").inputValue()).toBe(REPORT_TITLE);
+
+  // Text recognition reads the address on the first picture it is given, and nothing on the others.
+  await fixture.host.control("ocr", { lines: [{ text: EMAIL, words: [ADDRESS_WORD] }], pictures: 1 });
+  let maskedStep = "";
+  const exporting = await passPrivacyCheck(page, async (privacy) => {
+    maskedStep = await maskTheAddress(privacy);
+  });
+  const masked = Number(/^ステップ (\d+)$/.exec(maskedStep)![1]);
+  const unmasked = masked === 1 ? 2 : 1;
+
+  // The report's own format is the one the dialog offers first; the user adds the ticket and the problem.
+  await exporting.getByLabel("問い合わせ番号").fill(TICKET);
+  await exporting.getByLabel("困っている内容").fill(PROBLEM);
+  const archive = await exportAs(exporting, "管理", "IT障害報告パッケージ (.zip)");
+  const pictures = await exportAs(exporting, "画像", "PNG 画像一式");
+
+  // The archive: the guide, its page, the report, and the pictures as the exports draw them.
+  const guide = JSON.parse(zipText(archive, "guide.json")) as GuideDocument;
+  const steps = guide.items as StepItem[];
+  const imageFiles = steps.map((step) => step.captures[0].imageFile);
+  expect(steps.map((step) => step.action.type)).toEqual(["left_click", "key", "shortcut", "left_click"]);
+  expect(zipListing(archive)).toEqual(["guide.json", "index.html", "problem_report.json", ...imageFiles]);
+  expect(guide.mode).toBe("problem_report");
+  expect(guide.metadata.ticketNumber).toBe(TICKET);
+  const report = JSON.parse(zipText(archive, "problem_report.json"));
+  expect(report).toEqual({ problemDescription: PROBLEM, systemContext: guide.systemContext, ticketNumber: TICKET });
+  expect(zipText(archive, "index.html")).toContain(`<title>${REPORT_TITLE}</title>`);
+
+  // Only the picture the address was read on holds a finding, masked in the word's place.
+  const findings = steps.map((step) => step.captures[0].privacyFindings);
+  expect(findings.map((list) => list.length)).toEqual(steps.map((_, i) => (i + 1 === masked ? 1 : 0)));
+  const [finding] = findings[masked - 1];
+  expect(finding).toMatchObject({ kind: "email", status: "masked" });
+  const rect = finding.rect;
+  expect(rect).toEqual({ x: ADDRESS_WORD.x, y: ADDRESS_WORD.y, w: ADDRESS_WORD.width, h: ADDRESS_WORD.height });
+
+  // Every step shows the same screen, so an unmasked step's picture is the masked one's original.
+  const unpacked = join(fixture.profile.root, "report");
+  read("unzip", ["-q", "-d", unpacked, archive]);
+  const inArchive = (step: number) => join(unpacked, imageFiles[step - 1]);
+  expectMaskedOnlyIn(inArchive(masked), inArchive(unmasked), rect);
+  expect(filesIn(pictures)).toEqual(steps.map((_, i) => `step_00${i + 1}_1.png`));
+  const inFolder = (step: number) => join(pictures, `step_00${step}_1.png`);
+  expectMaskedOnlyIn(inFolder(masked), inFolder(unmasked), rect);
+  expect(comparePictures(inFolder(unmasked), inArchive(unmasked), rect)).toMatchObject({ changedOutside: 0, keptInside: rect.w * rect.h });
+});
