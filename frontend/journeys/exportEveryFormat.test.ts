@@ -6,6 +6,7 @@ import { basename, dirname, join } from "node:path";
 import type { Locator, Page } from "playwright-core";
 import { describe, expect, it } from "vitest";
 import { useWebTestHost } from "../e2e/harness";
+import { LMS_PAGE, lmsCalls } from "../tests/lmsStandIn";
 import { defaultExportFileName, exportFormats, exportTabs } from "../src/exportFormats";
 import type { CaptureItem, GuideDocument, GuideListItem, GuideMode, StepItem } from "../src/types";
 import {
@@ -56,6 +57,10 @@ interface ClipboardContent {
   plainText: string;
 }
 
+// What the dialog offers a how-to guide: every format but the helpdesk package of a problem report,
+// which the last test exports from a report of its own.
+const GUIDE_FORMATS = exportFormats.filter((format) => format.id !== "problem_report_zip");
+
 const stored = (guideId: string) => fixture.host.call<GuideDocument>("get_guide", { guideId });
 const steps = (document: GuideDocument) => document.items as StepItem[];
 const sentence = (step: StepItem) => step.text[LANG].instruction;
@@ -104,7 +109,7 @@ describe("export to every format and back", () => {
     expect(steps(guide).map(sentence)).toEqual([FIRST_SENTENCE, SECOND_SENTENCE]);
     expect(steps(guide).map((step) => step.captures[0].annotations.map((a) => a.kind))).toEqual([["redact"], ["redact"]]);
 
-    for (const format of exportFormats.filter((f) => f.id !== "problem_report_zip")) {
+    for (const format of GUIDE_FORMATS) {
       const tab = exportTabs.find((t) => t.id === format.tab)!.label;
       if (format.id === "zvale") {
         await exporting.getByRole("tab", { name: tab }).click();
@@ -241,7 +246,7 @@ describe("export to every format and back", () => {
     },
   };
 
-  it.each(exportFormats.filter((f) => f.id !== "problem_report_zip").map((f) => f.id))("the %s output opens in its reader", async (format) => {
+  it.each(GUIDE_FORMATS.map((format) => format.id))("the %s output opens in its reader", async (format) => {
     expect(outputs[format]).toBeDefined();
     await readers[format](outputs[format]);
   });
@@ -332,24 +337,13 @@ async function checkCourse(output: string, schema: string, calls: string[]): Pro
 
   const page = unpacked(output, "index.html");
   const opened = await open({ "/course/index.html": page }, "/", { "/": LMS_PAGE });
-  const heard = () => opened.page.evaluate(() => (window as unknown as { calls: string[] }).calls);
   expect(await stepLabel(opened)).toBe(`ステップ 1 / 2: ${FIRST_SENTENCE}`);
   await clickHotspot(opened);
   await clickHotspot(opened);
   expect(await stepLabel(opened)).toBe("完了しました！（練習ミス回数: 0 回）");
-  expect(await heard()).toEqual(calls);
+  expect(await lmsCalls(opened.page)).toEqual(calls);
   await close(opened);
 }
-
-// An LMS page whose window offers both course APIs, noting each call as "<api> <method> <arguments>",
-// with the course in a frame.
-const LMS_PAGE = `<!doctype html><html><body><script>
-  window.calls = [];
-  const stub = (name, methods) =>
-    Object.fromEntries(methods.map((m) => [m, (...args) => (window.calls.push([name, m, ...args].join(" ")), "true")]));
-  window.API_1484_11 = stub("API_1484_11", ["Initialize", "SetValue", "GetValue", "Commit", "Terminate", "GetLastError"]);
-  window.API = stub("API", ["LMSInitialize", "LMSSetValue", "LMSGetValue", "LMSCommit", "LMSFinish", "LMSGetLastError"]);
-</script><iframe id="course" src="/course/index.html" style="width:1000px;height:900px"></iframe></body></html>`;
 
 async function open(files: Record<string, string>, path: string, pages?: Record<string, string>): Promise<OpenedPage> {
   const opened = await openServed(fixture.browser, files, path, pages);

@@ -3,6 +3,7 @@ import { join } from "node:path";
 import type { Browser, Frame, Page } from "playwright-core";
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
 import { launchChromium } from "../chromium";
+import { LMS_PAGE, lmsCalls } from "../lmsStandIn";
 
 // The click-through demo pages that the back end exported, in the folder named by ZV_DEMO_PAGES
 // (the exporter's C++ test writes them and runs this file):
@@ -13,16 +14,6 @@ import { launchChromium } from "../chromium";
 //                    default options (practice on)
 // Pages are served from memory under made-up origins; nothing leaves the machine.
 const folder = process.env.ZV_DEMO_PAGES ?? "";
-
-// An LMS page whose window offers both APIs, recording each call as "<api> <method> <arguments>",
-// with the course in a frame.
-const LMS_PAGE = `<!doctype html><html><body><script>
-  window.calls = [];
-  const stub = (name, methods) =>
-    Object.fromEntries(methods.map((m) => [m, (...args) => (window.calls.push([name, m, ...args].join(" ")), "true")]));
-  window.API_1484_11 = stub("API_1484_11", ["Initialize", "SetValue", "GetValue", "Commit", "Terminate", "GetLastError"]);
-  window.API = stub("API", ["LMSInitialize", "LMSSetValue", "LMSGetValue", "LMSCommit", "LMSFinish", "LMSGetLastError"]);
-</script><iframe id="course" src="/course/index.html" style="width:1000px;height:1000px"></iframe></body></html>`;
 
 interface Opened {
   page: Page;
@@ -172,7 +163,7 @@ describe.skipIf(!folder)("the exported click-through demo in Chromium", () => {
     ],
   ])("%s finds its API in the LMS frame above and reports the score at the end", async (name, expected) => {
     const opened = await open({ "/": LMS_PAGE, "/course/index.html": read(name) }, "http://lms.test/");
-    const calls = () => opened.page.evaluate(() => (window as unknown as { calls: string[] }).calls);
+    const calls = () => lmsCalls(opened.page);
     expect(await calls()).toEqual(expected.slice(0, 1));
     expect((await look(opened.frame)).stage).toBe("stage practice");
     await click(opened, "stage corner");
