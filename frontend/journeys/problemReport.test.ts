@@ -3,6 +3,7 @@
 // the report out as the help desk's ZIP and as PNG pictures. The archive is read with unzip, and the
 // pictures are decoded to show the address's rectangle pixelated and everything else as recorded.
 import { execFileSync } from "node:child_process";
+import { mkdirSync, writeFileSync } from "node:fs";
 import { join } from "node:path";
 import type { Locator } from "playwright-core";
 import { expect, it } from "vitest";
@@ -29,6 +30,16 @@ const press = (vk: number, held: number[] = []) => fixture.host.control("key", {
 const read = (program: string, args: string[]) => execFileSync(program, args, { encoding: "utf8", maxBuffer: 1 << 26 });
 const zipListing = (archive: string) => read("zipinfo", ["-1", archive]).trim().split("\n");
 const zipText = (archive: string, entry: string) => read("unzip", ["-p", archive, entry]);
+
+/** The pictures a page carries inside itself, in page order, written out as PNG files into `folder`. */
+function pagePictures(html: string, folder: string): string[] {
+  mkdirSync(folder, { recursive: true });
+  return [...html.matchAll(/<img src="data:image\/png;base64,([^"]+)"/g)].map((picture, i) => {
+    const file = join(folder, `picture-${i + 1}.png`);
+    writeFileSync(file, Buffer.from(picture[1], "base64"));
+    return file;
+  });
+}
 
 /** In the privacy check: the only finding is an address on one step's picture; the user masks it and
  *  the label of that step ("ステップ n") is given back. */
@@ -133,7 +144,8 @@ it("a ticket link leads to a problem report whose address is masked in the help-
   expect(guide.metadata.ticketNumber).toBe(TICKET);
   const report = JSON.parse(zipText(archive, "problem_report.json"));
   expect(report).toEqual({ problemDescription: PROBLEM, systemContext: guide.systemContext, ticketNumber: TICKET });
-  expect(zipText(archive, "index.html")).toContain(`<title>${REPORT_TITLE}</title>`);
+  const helpDeskPage = zipText(archive, "index.html");
+  expect(helpDeskPage).toContain(`<title>${REPORT_TITLE}</title>`);
 
   // Only the picture the address was read on holds a finding, masked in the word's place.
   const findings = steps.map((step) => step.captures[0].privacyFindings);
@@ -148,6 +160,10 @@ it("a ticket link leads to a problem report whose address is masked in the help-
   read("unzip", ["-q", "-d", unpacked, archive]);
   const inArchive = (step: number) => join(unpacked, imageFiles[step - 1]);
   expectMaskedOnlyIn(inArchive(masked), inArchive(unmasked), rect);
+  // The help desk's page carries the pictures drawn the same way.
+  const onPage = pagePictures(helpDeskPage, join(unpacked, "page"));
+  expect(onPage).toHaveLength(steps.length);
+  expectMaskedOnlyIn(onPage[masked - 1], onPage[unmasked - 1], rect);
   expect(filesIn(pictures)).toEqual(steps.map((_, i) => `step_00${i + 1}_1.png`));
   const inFolder = (step: number) => join(pictures, `step_00${step}_1.png`);
   expectMaskedOnlyIn(inFolder(masked), inFolder(unmasked), rect);
