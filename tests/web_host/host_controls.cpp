@@ -3,6 +3,7 @@
 #include <optional>
 
 #include "json/writer.hpp"
+#include "diagnostics/event_logs.hpp"
 #include "platform/input_hooks.hpp"
 #include "web_host/host_texts.hpp"
 
@@ -88,6 +89,21 @@ std::string clipboard_json(const std::optional<platform::ClipboardContent>& cont
     return out;
 }
 
+platform::ProcessError not_found() {
+    return platform::ProcessError{platform::ProcessErrorCode::NotFound, std::string(text::kProgramNotFound)};
+}
+
+// The {log name: text} members of the eventLogs control; none when one is not a text.
+std::optional<std::map<std::string, std::string, std::less<>>> read_event_logs(const json::Value* logs) {
+    if (logs == nullptr || !logs->is<json::Object>()) return std::nullopt;
+    std::map<std::string, std::string, std::less<>> read;
+    for (const auto& [log, output] : logs->as<json::Object>()) {
+        if (!output.is<std::string>()) return std::nullopt;
+        read.emplace(log, output.as<std::string>());
+    }
+    return read;
+}
+
 }  // namespace
 
 Result<std::vector<platform::OcrTextLine>, platform::OcrError> ScriptedOcr::recognize(const platform::OcrPicture&) {
@@ -103,6 +119,27 @@ void ScriptedOcr::set(Result<std::vector<platform::OcrTextLine>, platform::OcrEr
     std::lock_guard lock(mutex_);
     answer_ = std::move(answer);
     pictures_left_ = pictures;
+}
+
+Result<platform::ProcessOutput, platform::ProcessError> ScriptedPrograms::run(std::string_view program,
+                                                                              std::span<const std::string> arguments) {
+    if (program != diagnostics::kEventLogTool || arguments.size() < 2 || arguments[0] != text::kEventLogQuery) {
+        return unexpected(not_found());
+    }
+    std::lock_guard lock(mutex_);
+    const auto log = event_logs_.find(arguments[1]);
+    if (log == event_logs_.end()) return unexpected(not_found());
+    return platform::ProcessOutput{0, log->second, {}};
+}
+
+Result<void, platform::ProcessError> ScriptedPrograms::start_detached(std::string_view,
+                                                                      std::span<const std::string>) {
+    return unexpected(not_found());
+}
+
+void ScriptedPrograms::set_event_logs(std::map<std::string, std::string, std::less<>> logs) {
+    std::lock_guard lock(mutex_);
+    event_logs_ = std::move(logs);
 }
 
 platform::TimePoint SettableClock::now() const {
@@ -164,6 +201,12 @@ Answer HostControls::operator()(std::string_view name, const json::Value& argume
         return Answer::success("null");
     }
     if (name == "clipboard") return Answer::success(clipboard_json(clipboard_.last()));
+    if (name == "eventLogs") {
+        auto logs = read_event_logs(member(arguments, "logs"));
+        if (!logs) return invalid(name);
+        programs_.set_event_logs(std::move(*logs));
+        return Answer::success("null");
+    }
     return Answer::failure(std::string(text::kUnknownControl) + std::string(name));
 }
 

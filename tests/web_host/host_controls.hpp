@@ -9,20 +9,25 @@
 //   clock {now: milliseconds since 1970}           the wall clock from now on (it then stands still)
 //   clipboard {}                                   what the last copy placed on the clipboard:
 //                                                  {htmlFormat, htmlFragment, plainText}, or null
+//   eventLogs {logs: {<log name>: text}}           what the event-log tool prints for each log from
+//                                                  now on; a log not named cannot be read
 // A click or key press answers once the hook procedures have seen it, so a press made while the
 // recording is paused is dropped before a later resume can take effect.
 // The recognition and the clock are read by the recording worker on its own thread, so both are
 // safe to change at any time.
 
 #include <atomic>
+#include <map>
 #include <mutex>
 #include <optional>
+#include <string>
 #include <string_view>
 
 #include "json/value.hpp"
 #include "platform/clipboard.hpp"
 #include "platform/clock.hpp"
 #include "platform/ocr_engine.hpp"
+#include "platform/process.hpp"
 #include "platform/shell.hpp"
 #include "support/fake_input_hooks.hpp"
 
@@ -41,6 +46,21 @@ private:
     std::optional<std::uint64_t> pictures_left_;
 };
 
+// The programs the back end runs: only the event-log tool's query answers, with the text a test set
+// for the log; every other program, and a log without text, is not found.
+class ScriptedPrograms final : public platform::ProcessRunner {
+public:
+    Result<platform::ProcessOutput, platform::ProcessError> run(std::string_view program,
+                                                                std::span<const std::string> arguments) override;
+    Result<void, platform::ProcessError> start_detached(std::string_view program,
+                                                        std::span<const std::string> arguments) override;
+    void set_event_logs(std::map<std::string, std::string, std::less<>> logs);
+
+private:
+    std::mutex mutex_;
+    std::map<std::string, std::string, std::less<>> event_logs_;
+};
+
 // The real time until a test sets it.
 class SettableClock final : public platform::Clock {
 public:
@@ -55,8 +75,8 @@ private:
 class HostControls {
 public:
     HostControls(test::FakeInputSource& input, ScriptedOcr& ocr, SettableClock& clock,
-                 const platform::MemoryClipboard& clipboard)
-        : input_(input), ocr_(ocr), clock_(clock), clipboard_(clipboard) {}
+                 const platform::MemoryClipboard& clipboard, ScriptedPrograms& programs)
+        : input_(input), ocr_(ocr), clock_(clock), clipboard_(clipboard), programs_(programs) {}
 
     platform::Answer operator()(std::string_view name, const json::Value& arguments);
 
@@ -65,6 +85,7 @@ private:
     ScriptedOcr& ocr_;
     SettableClock& clock_;
     const platform::MemoryClipboard& clipboard_;
+    ScriptedPrograms& programs_;
 };
 
 }  // namespace zv::webhost

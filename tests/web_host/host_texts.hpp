@@ -28,5 +28,9 @@ inline constexpr std::string_view kNoAnswer = "the command ended without an answ
 inline constexpr std::string_view kUnknownControl = "unknown test control: ";
 inline constexpr std::string_view kInvalidControl = "invalid test control arguments: ";
 inline constexpr std::string_view kListenFailed = "cannot listen on the loopback address: ";
+inline constexpr std::string_view kProgramNotFound = "No such file or directory";
+
+// The event-log tool's command that queries one log.
+inline constexpr std::string_view kEventLogQuery = "qe";
 
 }  // namespace zv::webhost::text

@@ -21,7 +21,6 @@
 #include "support/fake_accessibility.hpp"
 #include "support/fake_capture_devices.hpp"
 #include "support/fake_desktop_windows.hpp"
-#include "support/fake_process.hpp"
 #include "support/fake_screen.hpp"
 #include "web_host/host_controls.hpp"
 #include "web_host/web_shell.hpp"
@@ -67,7 +66,7 @@ int main(int argc, char** argv) {
     platform::LinuxEnvironment environment;
     platform::FileRegistry registry(platform::registry_files_from_environment(environment));
     platform::LinuxDataProtection data_protection(platform::user_key_file(environment));
-    test::FakeProcessRunner processes;
+    webhost::ScriptedPrograms programs;
     webhost::SettableClock clock;
     test::FakeScreen screen;
     test::FakeInputSource input;
@@ -80,10 +79,10 @@ int main(int argc, char** argv) {
     test::FakePreviewBorder border;
     test::FakeRegionOverlay overlay;
 
-    webhost::WebTestShell shell(webhost::HostControls(input, ocr, clock, clipboard), std::cout, STDIN_FILENO, signal_pipe[0]);
+    webhost::WebTestShell shell(webhost::HostControls(input, ocr, clock, clipboard, programs), std::cout, STDIN_FILENO, signal_pipe[0]);
     const std::vector<std::string> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
     return app::run(shell,
-                    commands::PlatformServices{registry, environment, data_protection, processes, clock, screen, input,
+                    commands::PlatformServices{registry, environment, data_protection, programs, clock, screen, input,
                                                windows, editor_focus(), clipboard, media,
                                                ocr, wheel, border, overlay},
                     app::embedded_front_end(), arguments, std::cerr);
