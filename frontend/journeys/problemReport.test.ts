@@ -1,7 +1,8 @@
 // A ticket link starts the application on a new library: the user confirms the link, records a problem
 // report under the ticket, masks the e-mail address the privacy check finds on one picture, and sends
-// the report out as the help desk's ZIP and as PNG pictures. The archive is read with unzip, and the
-// pictures are decoded to show the address's rectangle pixelated and everything else as recorded.
+// the report out as the help desk's ZIP, with the machine's recent error events, and as PNG pictures.
+// The archive is read with unzip, and the pictures are decoded to show the address's rectangle
+// pixelated and everything else as recorded.
 import { execFileSync } from "node:child_process";
 import { mkdirSync, writeFileSync } from "node:fs";
 import { join } from "node:path";
@@ -20,6 +21,19 @@ const PROBLEM = "経費精算の送信後に画面が固まる";
 const EMAIL = "keiri.tanaka@example.com";
 const ADDRESS_WORD = { text: EMAIL, x: 40, y: 30, width: 320, height: 24 };
 const PICTURE = { width: 800, height: 600 };
+const EVENT_LOGS = "直近の Windows エラーログを収集して中身を確認のうえ同梱する（任意）";
+/** The one event the event-log tool prints for the Application log; the System log holds none. */
+const APPLICATION_EVENT =
+  "<Event xmlns='http://schemas.microsoft.com/win/2004/08/events/event'><System><Provider Name='Application Error'/>" +
+  "<EventID>1000</EventID><Level>2</Level><TimeCreated SystemTime='2026-12-14T09:12:03.000Z'/></System></Event>";
+const COLLECTED_EVENT = {
+  channel: "Application",
+  eventId: "1000",
+  level: "エラー",
+  provider: "Application Error",
+  summary: "Application Error (ID: 1000)",
+  timeCreated: "2026-12-14T09:12:03.000Z",
+};
 const PIXEL_BLOCK = 12;
 
 // Virtual key codes of the keys the user presses.
@@ -131,6 +145,13 @@ it("a ticket link leads to a problem report whose address is masked in the help-
   // The report's own format is the one the dialog offers first; the user adds the ticket and the problem.
   await exporting.getByLabel("問い合わせ番号").fill(TICKET);
   await exporting.getByLabel("困っている内容").fill(PROBLEM);
+  // The user reads the collected events before they go into the package.
+  await fixture.host.control("eventLogs", { logs: { Application: APPLICATION_EVENT, System: "" } });
+  await exporting.getByLabel(EVENT_LOGS).check();
+  await exporting
+    .getByRole("list", { name: EVENT_LOGS })
+    .getByText("[Application/エラー] Application Error (ID: 1000) (2026-12-14T09:12:03.000Z)", { exact: true })
+    .waitFor();
   const archive = await exportAs(exporting, "管理", "IT障害報告パッケージ (.zip)");
   const pictures = await exportAs(exporting, "画像", "PNG 画像一式");
 
@@ -139,11 +160,12 @@ it("a ticket link leads to a problem report whose address is masked in the help-
   const steps = guide.items as StepItem[];
   const imageFiles = steps.map((step) => step.captures[0].imageFile);
   expect(steps.map((step) => step.action.type)).toEqual(["left_click", "key", "shortcut", "left_click"]);
-  expect(zipListing(archive)).toEqual(["guide.json", "index.html", "problem_report.json", ...imageFiles]);
+  expect(zipListing(archive)).toEqual(["guide.json", "index.html", "problem_report.json", "event_logs.json", ...imageFiles]);
   expect(guide.mode).toBe("problem_report");
   expect(guide.metadata.ticketNumber).toBe(TICKET);
   const report = JSON.parse(zipText(archive, "problem_report.json"));
   expect(report).toEqual({ problemDescription: PROBLEM, systemContext: guide.systemContext, ticketNumber: TICKET });
+  expect(JSON.parse(zipText(archive, "event_logs.json"))).toEqual([COLLECTED_EVENT]);
   const helpDeskPage = zipText(archive, "index.html");
   expect(helpDeskPage).toContain(`<title>${REPORT_TITLE}</title>`);
 
