@@ -207,6 +207,12 @@ Answer HostControls::operator()(std::string_view name, const json::Value& argume
         programs_.set_event_logs(std::move(*logs));
         return Answer::success("null");
     }
+    if (name == "screen") {
+        const auto red = integer(member(arguments, "red"));
+        if (!red || *red < 0 || *red > 255) return invalid(name);
+        screen_.set_red(static_cast<std::uint8_t>(*red));
+        return Answer::success("null");
+    }
     return Answer::failure(std::string(text::kUnknownControl) + std::string(name));
 }
 

@@ -11,6 +11,7 @@
 //                                                  {htmlFormat, htmlFragment, plainText}, or null
 //   eventLogs {logs: {<log name>: text}}           what the event-log tool prints for each log from
 //                                                  now on; a log not named cannot be read
+//   screen {red: 0..255}                           the red of every screen pixel from now on
 // A click or key press answers once the hook procedures have seen it, so a press made while the
 // recording is paused is dropped before a later resume can take effect.
 // The recognition and the clock are read by the recording worker on its own thread, so both are
@@ -30,6 +31,7 @@
 #include "platform/process.hpp"
 #include "platform/shell.hpp"
 #include "support/fake_input_hooks.hpp"
+#include "web_host/stand_in_screen.hpp"
 
 namespace zv::webhost {
 
@@ -75,8 +77,8 @@ private:
 class HostControls {
 public:
     HostControls(test::FakeInputSource& input, ScriptedOcr& ocr, SettableClock& clock,
-                 const platform::MemoryClipboard& clipboard, ScriptedPrograms& programs)
-        : input_(input), ocr_(ocr), clock_(clock), clipboard_(clipboard), programs_(programs) {}
+                 const platform::MemoryClipboard& clipboard, ScriptedPrograms& programs, StandInScreen& screen)
+        : input_(input), ocr_(ocr), clock_(clock), clipboard_(clipboard), programs_(programs), screen_(screen) {}
 
     platform::Answer operator()(std::string_view name, const json::Value& arguments);
 
@@ -86,6 +88,7 @@ private:
     SettableClock& clock_;
     const platform::MemoryClipboard& clipboard_;
     ScriptedPrograms& programs_;
+    StandInScreen& screen_;
 };
 
 }  // namespace zv::webhost

@@ -2,8 +2,9 @@
 // served over HTTP on the loopback address to a browser that tests drive (see web_shell.hpp).
 // It runs on the real vault, policy files, data protection and video decoding, found through the
 // environment as the application finds them, and on stand-ins for the desktop: a 800 x 600
-// display, one editor window in the foreground with its text field focused, input hooks fed by the
-// test controls, scripted text recognition and a settable clock. It ends at the end of its standard input or on SIGTERM/SIGINT.
+// display whose content the wheel scrolls, one editor window in the foreground with its text field
+// focused, input hooks fed by the test controls, scripted text recognition and a settable clock.
+// It ends at the end of its standard input or on SIGTERM/SIGINT.
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -23,6 +24,7 @@
 #include "support/fake_desktop_windows.hpp"
 #include "support/fake_screen.hpp"
 #include "web_host/host_controls.hpp"
+#include "web_host/stand_in_screen.hpp"
 #include "web_host/web_shell.hpp"
 
 namespace {
@@ -68,18 +70,21 @@ int main(int argc, char** argv) {
     platform::LinuxDataProtection data_protection(platform::user_key_file(environment));
     webhost::ScriptedPrograms programs;
     webhost::SettableClock clock;
-    test::FakeScreen screen;
+    test::FakeScreen desktop;
     test::FakeInputSource input;
     test::FakeDesktopWindows windows;
-    set_up_desktop(screen, windows);
+    set_up_desktop(desktop, windows);
+    webhost::StandInScreen screen(desktop);
     platform::MemoryClipboard clipboard;
     platform::FfmpegMedia media;
     webhost::ScriptedOcr ocr;
     test::FakeWheelInput wheel;
+    wheel.on_turn = [&screen](unsigned notches) { screen.scroll_down(notches); };
     test::FakePreviewBorder border;
     test::FakeRegionOverlay overlay;
 
-    webhost::WebTestShell shell(webhost::HostControls(input, ocr, clock, clipboard, programs), std::cout, STDIN_FILENO, signal_pipe[0]);
+    webhost::WebTestShell shell(webhost::HostControls(input, ocr, clock, clipboard, programs, screen), std::cout,
+                                STDIN_FILENO, signal_pipe[0]);
     const std::vector<std::string> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
     return app::run(shell,
                     commands::PlatformServices{registry, environment, data_protection, programs, clock, screen, input,
