@@ -5,7 +5,8 @@ import type { Page } from "playwright-core";
 import { expect, it } from "vitest";
 import { useWebTestHost } from "../e2e/harness";
 import type { BranchItem, GuideDocument, GuideListItem, Rect, StepItem } from "../src/types";
-import { LIBRARY_HEADING, recordGuide, startAsNewUser } from "./userSteps";
+import { cards, colourAt, onPicture } from "./editorView";
+import { changeSettings, LIBRARY_HEADING, recordGuide, startAsNewUser } from "./userSteps";
 
 const fixture = useWebTestHost();
 
@@ -32,13 +33,8 @@ async function type(text: string, end: number): Promise<void> {
 const stored = (guideId: string) => fixture.host.call<GuideDocument>("get_guide", { guideId });
 
 /** Turns on the recording of short typed text in the settings. */
-async function allowTypedText(page: Page): Promise<void> {
-  await page.getByRole("button", { name: "設定を開く" }).click();
-  const settings = page.getByRole("dialog", { name: "アプリ設定" });
-  await settings.getByLabel("短い文字入力を手順書に表示する（CAP-05・初期OFF）").check();
-  await settings.getByRole("button", { name: "設定を保存する" }).click();
-  await settings.waitFor({ state: "detached" });
-}
+const allowTypedText = (page: Page) =>
+  changeSettings(page, (settings) => settings.getByLabel("短い文字入力を手順書に表示する（CAP-05・初期OFF）").check());
 
 /** In the typed-text review: removes the step that shows the secret and keeps the other. */
 async function dropTypedSecret(page: Page): Promise<void> {
@@ -50,28 +46,6 @@ async function dropTypedSecret(page: Page): Promise<void> {
   expect(await rows.textContent()).toContain(TYPED);
   await review.getByRole("button", { name: "確認を完了する" }).click();
   await review.waitFor({ state: "detached" });
-}
-
-const cards = (page: Page) => page.locator("aside ol > li");
-const canvas = (page: Page) => page.locator("canvas").first();
-
-/** The page position of a point of the shown picture. */
-async function onPicture(page: Page, x: number, y: number): Promise<{ x: number; y: number }> {
-  const box = (await canvas(page).boundingBox())!;
-  const scale = box.width / 800;
-  return { x: box.x + x * scale, y: box.y + y * scale };
-}
-
-/** The colour the canvas shows at a point of the picture. */
-async function colourAt(page: Page, x: number, y: number): Promise<number[]> {
-  const spot = await onPicture(page, x, y);
-  return canvas(page).evaluate((element, at) => {
-    const c = element as HTMLCanvasElement;
-    const bounds = c.getBoundingClientRect();
-    const ratio = c.width / bounds.width;
-    const data = c.getContext("2d")!.getImageData(Math.round((at.x - bounds.left) * ratio), Math.round((at.y - bounds.top) * ratio), 1, 1).data;
-    return [data[0], data[1], data[2]];
-  }, spot);
 }
 
 const isRed = ([r, g, b]: number[]) => r > 200 && g < 120 && b < 120;

@@ -28,6 +28,15 @@ export async function startAsNewUser(fixture: HostFixture): Promise<{ page: Page
   return { page, recoveryKey };
 }
 
+/** Opens the settings, lets `change` change them, and saves them. */
+export async function changeSettings(page: Page, change: (settings: Locator) => Promise<unknown>): Promise<void> {
+  await page.getByRole("button", { name: "設定を開く" }).click();
+  const settings = page.getByRole("dialog", { name: "アプリ設定" });
+  await change(settings);
+  await settings.getByRole("button", { name: "設定を保存する" }).click();
+  await settings.waitFor({ state: "detached" });
+}
+
 // The library's button that starts each kind of recording, and the word for it in the scope dialog's title.
 const RECORDINGS = {
   how_to: { button: "手順を記録する", scope: "操作手順書" },
