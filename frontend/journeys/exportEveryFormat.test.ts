@@ -137,7 +137,10 @@ describe("export to every format and back", () => {
       expect(pdf.check).toContain("No syntax or stream encoding errors found");
       // The sentences are drawn as pictures; the only text is the page labels.
       expect(pdf.lines).toEqual(Array.from({ length: pdf.pages }, (_, i) => `${i + 1} / ${pdf.pages}`));
-      expect(pdf.pictures.filter((picture) => picture.size === PICTURE)).toHaveLength(2);
+      // Each step's picture fills the page's width, so no two share a page.
+      const stepPictures = pdf.pictures.filter((picture) => picture.size === PICTURE);
+      expect(stepPictures).toHaveLength(2);
+      expect(new Set(stepPictures.map((picture) => picture.page)).size).toBe(2);
     },
     docx(output) {
       const document = readDocx(output);
