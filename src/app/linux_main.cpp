@@ -7,7 +7,6 @@
 
 #include "app/embedded_front_end.hpp"
 #include "app/start.hpp"
-#include "platform/clipboard.hpp"
 #include "platform/linux/accessibility.hpp"
 #include "platform/linux/clock.hpp"
 #include "platform/linux/data_protection.hpp"
@@ -25,7 +24,7 @@
 
 namespace zv::app {
 
-int run_on_linux(platform::Shell& shell, int argc, char** argv) {
+int run_on_linux(platform::Shell& shell, platform::Clipboard& clipboard, int argc, char** argv) {
     platform::LinuxEnvironment environment;
     platform::FileRegistry registry(platform::registry_files_from_environment(environment));
     platform::LinuxDataProtection data_protection(platform::user_key_file(environment));
@@ -35,8 +34,6 @@ int run_on_linux(platform::Shell& shell, int argc, char** argv) {
     platform::X11ScreenSource screen(&preview_border);  // captures leave the border out
     platform::X11InputSource input;
     platform::X11DesktopWindows windows;
-    // Kept in memory until the window shell offers the desktop clipboard.
-    platform::MemoryClipboard clipboard;
     platform::FfmpegMedia media;
     platform::TesseractOcr ocr(environment);
     platform::X11WheelInput wheel;

@@ -27,6 +27,10 @@ inline constexpr std::string_view kInvalidUnlisten = "expected {\"event\": strin
 inline constexpr std::string_view kNavigationRefused = "Zentrovale: refused navigation to ";
 inline constexpr std::string_view kIconNotLoaded = "Zentrovale: the window icon could not be loaded: ";
 
+// The desktop clipboard: the window could not take the selection, or its loop did not take the copy.
+inline constexpr std::string_view kClipboardNotOwned = "the window could not take the desktop clipboard";
+inline constexpr std::string_view kClipboardNotTaken = "the window did not take the copy in time";
+
 // A call text that is no command call, and an application without its main window.
 inline constexpr std::string_view kInvalidCallLine = "invalid IPC call: ";
 inline constexpr std::string_view kExpectedCallObject = "expected an object with a string \"cmd\"";

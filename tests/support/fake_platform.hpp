@@ -21,11 +21,12 @@
 namespace zv::test {
 
 struct FakePlatform {
-    commands::PlatformServices services() { return services(media); }
-    // The fakes around another media framework, for a program that decodes real videos.
-    commands::PlatformServices services(const platform::MediaFramework& decoder) {
+    commands::PlatformServices services() { return services(media, clipboard); }
+    // The fakes around another media framework and clipboard, for a program that decodes real videos
+    // and copies to the desktop.
+    commands::PlatformServices services(const platform::MediaFramework& decoder, platform::Clipboard& copies) {
         return commands::PlatformServices{registry, environment, protection, processes, clock, screen, input, windows,
-                                          accessibility, clipboard, decoder, ocr, wheel, border, overlay};
+                                          accessibility, copies, decoder, ocr, wheel, border, overlay};
     }
 
     FakeRegistry registry;

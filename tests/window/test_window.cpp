@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <thread>
 
@@ -293,6 +294,68 @@ TEST(BuiltFrontEnd, RendersUnderThePolicyAndAnswersThroughTheBridge) {
         EXPECT_EQ(probe.eval("return JSON.parse(await window.__ZENTROVALE_IPC__.invoke('get_runtime_mode_info', '{}'))"
                              ".isPortable;"),
                   "false");
+    }
+    std::error_code ec;
+    std::filesystem::remove_all(folder, ec);
+}
+
+// What another program reads from the desktop's clipboard as `target`, once `ready` accepts it;
+// the last reading when none did in time.
+std::string clipboard_once(const std::string& target, const std::function<bool(const std::string&)>& ready) {
+    std::string read;
+    for (const auto until = Clock::now() + kDeadline; Clock::now() < until; std::this_thread::sleep_for(20ms)) {
+        read = run_tool("xclip -o -selection clipboard -t '" + target + "' 2>/dev/null");
+        if (ready(read)) break;
+    }
+    return read;
+}
+
+std::function<bool(const std::string&)> equals(const std::string& text) {
+    return [text](const std::string& read) { return read == text; };
+}
+
+// A guide of two steps, copied through the bridge: the page's guide id, then the copy's answer.
+const std::string kCopySteps = R"(
+    const {invoke} = await window.zvPage.modules;
+    await invoke('complete_initial_setup', {});
+    const guide = await invoke('create_guide', {title: 'clipboard', mode: 'how_to', language: 'ja-JP'});
+    const step = (id, instruction) => ({type: 'step', id, text: {'ja-JP': {instruction, edited: false}},
+        action: {type: 'manual', timestamp: '2026-01-01T00:00:00+00:00'}, notes: [], captures: []});
+    guide.items = [step('s1', '設定を開く'), step('s2', '保存する')];
+    await invoke('save_guide', {guide});
+    const {token} = await invoke('issue_privacy_check_token', {guideId: guide.guideId, acknowledgeWarnings: true});
+    window.zvCopy = (stepIds) => invoke('copy_steps_to_clipboard',
+        {guideId: guide.guideId, stepIds, format: 'rich_html', privacyCheckToken: token});
+    return await window.zvCopy([]);)";
+
+// Copies reach the desktop's clipboard, where other programs read them as HTML and as UTF-8 text
+// for as long as the window serves them, whichever thread copied.
+TEST(DesktopClipboard, OtherProgramsReadTheCopiedStepsAsHtmlAndText) {
+    const auto folder = probe_folder("clipboard");
+    {
+        Probe probe(folder);
+        probe.request("wait-load");
+        ASSERT_EQ(probe.eval(kCopySteps), R"({"copied":true})");
+        // The toolkit ends text/plain lines with CR LF.
+        const struct {
+            const char* target;
+            std::string text;
+        } texts[] = {{"UTF8_STRING", "1. 設定を開く\n2. 保存する"}, {"text/plain;charset=utf-8", "1. 設定を開く\r\n2. 保存する"}};
+        for (const auto& [target, text] : texts) EXPECT_EQ(clipboard_once(target, equals(text)), text) << target;
+        // Plain HTML: the page itself, without the offset header Windows readers take.
+        const auto html = clipboard_once("text/html", [](const std::string& read) { return !read.empty(); });
+        EXPECT_TRUE(html.starts_with("<!doctype html>")) << html.substr(0, 80);
+        EXPECT_NE(html.find("保存する"), std::string::npos);
+        EXPECT_EQ(html.find("StartHTML"), std::string::npos);
+
+        // A second copy replaces the first, and one from a worker thread waits for the window.
+        ASSERT_EQ(probe.eval("return await window.zvCopy(['s2']);"), R"({"copied":true})");
+        EXPECT_EQ(clipboard_once("UTF8_STRING", equals("1. 保存する")), "1. 保存する");
+        EXPECT_EQ(probe.eval("const {invoke} = await window.zvPage.modules;"
+                             " return await invoke('probe_copy_from_worker', {text: 'ワーカー'});"),
+                  "null");
+        EXPECT_EQ(clipboard_once("UTF8_STRING", equals("ワーカー")), "ワーカー");
+        EXPECT_EQ(clipboard_once("text/html", equals("<p>ワーカー</p>")), "<p>ワーカー</p>");
     }
     std::error_code ec;
     std::filesystem::remove_all(folder, ec);

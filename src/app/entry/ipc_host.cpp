@@ -7,5 +7,6 @@
 
 int main(int argc, char** argv) {
     zv::platform::HeadlessShell shell(std::cin, std::cout);
-    return zv::app::run_on_linux(shell, argc, argv);
+    zv::platform::MemoryClipboard clipboard;
+    return zv::app::run_on_linux(shell, clipboard, argc, argv);
 }

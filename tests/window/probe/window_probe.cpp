@@ -8,8 +8,9 @@
 //   watch-violations     reloads the page with window.zvViolations recording every policy
 //                        violation from the start; answers once the page has loaded again
 // The end of the input closes the window. The command "probe_emit_from_worker" {event, payload}
-// emits the event from a worker thread before it answers. Videos are decoded for real, so that a
-// scan's answer is as large as the application's.
+// emits the event from a worker thread before it answers; "probe_copy_from_worker" {text} copies
+// the text from a worker thread and answers with the clipboard's failure or null. Videos are decoded for real, so that a
+// scan's answer is as large as the application's, and copies go to the desktop's clipboard.
 // usage: zv_window_probe <folder for the application's data> [--built-front-end]
 // The window shows the test page, or with --built-front-end the front end the programs embed.
 
@@ -27,6 +28,7 @@
 #include "commands/dispatcher.hpp"
 #include "json/writer.hpp"
 #include "platform/linux/ffmpeg_media.hpp"
+#include "platform/linux/webkit/gtk_desktop_clipboard.hpp"
 #include "platform/linux/webkit/webkit_shell.hpp"
 #include "support/fake_platform.hpp"
 
@@ -145,19 +147,35 @@ gboolean on_input(gint fd, GIOCondition, gpointer) {
     return G_SOURCE_CONTINUE;
 }
 
+const zv::json::Object* argument_object(const zv::platform::Invoke& call) {
+    const auto* object = std::get_if<zv::json::Value>(&call.body);
+    return object && object->is<zv::json::Object>() ? &object->as<zv::json::Object>() : nullptr;
+}
+
 bool emit_from_worker(zv::platform::Invoke& call) {
-    const auto& args = call.body;
-    const auto* object = std::get_if<zv::json::Value>(&args);
-    if (!object || !object->is<zv::json::Object>()) return false;
-    const auto& fields = object->as<zv::json::Object>();
-    std::string event = fields.at("event").as<std::string>();
+    const auto* fields = argument_object(call);
+    if (!fields) return false;
+    std::string event = fields->at("event").as<std::string>();
     std::string payload;
-    zv::json::append_quoted(payload, fields.at("payload").as<std::string>());
+    zv::json::append_quoted(payload, fields->at("payload").as<std::string>());
     auto app = call.app;
     auto responder = std::make_shared<zv::platform::Responder>(std::move(call.responder));
     return app->spawn_blocking([app, event, payload, responder] {
         app->emit(event, payload);
         responder->respond(zv::platform::Answer::success("null"));
+    });
+}
+
+bool copy_from_worker(zv::platform::Invoke& call, zv::platform::Clipboard& clipboard) {
+    const auto* fields = argument_object(call);
+    if (!fields) return false;
+    std::string text = fields->at("text").as<std::string>();
+    auto responder = std::make_shared<zv::platform::Responder>(std::move(call.responder));
+    return call.app->spawn_blocking([&clipboard, text, responder] {
+        const auto placed = clipboard.place({"", "<p>" + text + "</p>", text});
+        std::string failure;
+        if (!placed) zv::json::append_quoted(failure, placed.error());
+        responder->respond(zv::platform::Answer::success(placed ? "null" : failure));
     });
 }
 
@@ -171,11 +189,13 @@ int main(int argc, char** argv) {
     platform.environment.variables["LOCALAPPDATA"] = argv[1];
 
     const zv::platform::FfmpegMedia media;
+    zv::platform::GtkDesktopClipboard clipboard;
 
     zv::platform::WebKitShell shell;
-    shell.managed_state().manage(zv::commands::build_app_state(platform.services(media), {}));
-    shell.set_command_handler([](zv::platform::Invoke& call) {
+    shell.managed_state().manage(zv::commands::build_app_state(platform.services(media, clipboard), {}));
+    shell.set_command_handler([&clipboard](zv::platform::Invoke& call) {
         if (call.command == "probe_emit_from_worker") return emit_from_worker(call);
+        if (call.command == "probe_copy_from_worker") return copy_from_worker(call, clipboard);
         return zv::commands::dispatch_command(call);
     });
     g_unix_fd_add(STDIN_FILENO, static_cast<GIOCondition>(G_IO_IN | G_IO_HUP), on_input, nullptr);
