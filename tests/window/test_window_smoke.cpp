@@ -58,10 +58,14 @@ protected:
     }
 
     // Starts the window program with the profile's environment; GTK and WebKit keep allocations
-    // until exit that the leak checker would report.
+    // until exit that the leak checker would report, and WebKit's objects lack the type information
+    // the undefined-behaviour checker reads.
     void start_window() {
         auto environment = variables;
         environment["ASAN_OPTIONS"] = "detect_leaks=0";
+        const char* checks = std::getenv("UBSAN_OPTIONS");
+        environment["UBSAN_OPTIONS"] = std::string(checks ? checks : "") + ":suppressions=" + ZV_SOURCE_DIR +
+                                       "/tests/window/webkit_ubsan.supp";
         std::vector<std::string> env_text;
         for (const auto& [name, value] : environment) env_text.push_back(name + "=" + value);
         std::vector<char*> envp;
