@@ -1,11 +1,13 @@
 #include "commands/recording_commands.hpp"
 
+#include <charconv>
 #include <utility>
 
 #include "capture/capture_targets.hpp"
 #include "capture/input_hooks.hpp"
 #include "capture/preview_border.hpp"
 #include "commands/recording_session.hpp"
+#include "commands/recording_texts.hpp"
 #include "policy/enforced_policy.hpp"
 #include "storage/recovery_session.hpp"
 
@@ -19,6 +21,14 @@ std::shared_ptr<RecordingSession> take_session(AppState& state) {
     return std::exchange(*state.active_recording.lock(), nullptr);
 }
 
+std::uint64_t control_lookup_ms(const platform::Environment& environment) {
+    const auto text = environment.variable(recording_texts::kControlLookupVariable);
+    std::uint64_t ms = 0;
+    if (!text || std::from_chars(text->data(), text->data() + text->size(), ms).ec != std::errc{} || ms == 0)
+        return recording_texts::kControlLookupMs;
+    return ms;
+}
+
 RecordingConfig recording_config(AppState& state, const model::AppSettings& settings, std::string guide_id,
                                  model::CaptureScope scope, std::string mode) {
     RecordingConfig config{
@@ -30,6 +40,7 @@ RecordingConfig recording_config(AppState& state, const model::AppSettings& sett
         .scope = std::move(scope),
         .auto_highlight_uia = settings.auto_highlight_uia,
         .capture_short_text_input = settings.capture_short_text_input,
+        .control_lookup_ms = control_lookup_ms(state.platform.environment),
     };
     auto enforced = policy::lookup_enforced_policy(state.platform.registry).enforcedExcludedApps;
     config.excluded_apps.insert(config.excluded_apps.end(), std::make_move_iterator(enforced.begin()),

@@ -34,6 +34,7 @@ Result<RecordingSession, std::string> start_recording_session(RecordingConfig co
         .scope = std::move(config.scope),
         .auto_highlight_uia = config.auto_highlight_uia,
         .capture_short_text_input = config.capture_short_text_input,
+        .control_lookup_ms = config.control_lookup_ms,
         .stop_flag = session.stop_flag,
         .step_count = session.step_count,
         .vault_handle = std::move(vault_handle),

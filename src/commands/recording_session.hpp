@@ -12,6 +12,7 @@
 
 #include "capture/input_hooks.hpp"
 #include "commands/app_state.hpp"
+#include "commands/recording_texts.hpp"
 #include "commands/recording_worker.hpp"
 #include "model/export_options.hpp"
 #include "platform/shell.hpp"
@@ -29,6 +30,7 @@ struct RecordingConfig {
     model::CaptureScope scope;
     bool auto_highlight_uia = true;
     bool capture_short_text_input = false;
+    std::uint64_t control_lookup_ms = recording_texts::kControlLookupMs;
 };
 
 class RecordingSession {

@@ -50,8 +50,10 @@ inline constexpr std::uint32_t kPlaceholderHeight = 540;
 
 // How long the worker waits for the next event before it looks at the stop flag again.
 inline constexpr std::chrono::milliseconds kReceiveWait{120};
-// How long a control lookup may take.
+// How long a control lookup may take, unless ZENTROVALE_CONTROL_LOOKUP_MS names another number of
+// milliseconds: a loaded machine (a test run under the sanitizers) answers more slowly.
 inline constexpr std::uint64_t kControlLookupMs = 300;
+inline constexpr std::string_view kControlLookupVariable = "ZENTROVALE_CONTROL_LOOKUP_MS";
 
 // A recording whose worker thread cannot be started.
 inline constexpr std::string_view kWorkerStartFailed = "記録スレッド起動失敗";

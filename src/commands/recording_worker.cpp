@@ -126,7 +126,7 @@ private:
     void on_typing(const Char& e, const WindowFacts& window) {
         if (!typing_recorded(window)) return typed_.wipe();
         typed_.push(e.ch, capture::lookup_focused_control_with_timeout(c_.platform.accessibility,
-                                                                        texts::kControlLookupMs));
+                                                                        c_.control_lookup_ms));
     }
     void on_typing(const Backspace&, const WindowFacts& window) {
         if (!typing_recorded(window)) return typed_.wipe();
@@ -173,7 +173,7 @@ private:
 
     std::optional<BuiltStep> build(const Click& click, const WindowFacts& window, capture::CapturedImage picture) {
         const auto element = capture::lookup_uia_element_with_timeout(c_.platform.accessibility, click.x, click.y,
-                                                                      texts::kControlLookupMs);
+                                                                      c_.control_lookup_ms);
         const std::int32_t rel_x = click.x - picture.origin_x;
         const std::int32_t rel_y = click.y - picture.origin_y;
 

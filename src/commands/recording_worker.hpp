@@ -10,6 +10,7 @@
 
 #include "capture/hook_event.hpp"
 #include "commands/app_state.hpp"
+#include "commands/recording_texts.hpp"
 #include "model/export_options.hpp"
 #include "platform/shell.hpp"
 
@@ -29,6 +30,7 @@ struct WorkerContext {
     model::CaptureScope scope;
     bool auto_highlight_uia = true;
     bool capture_short_text_input = false;
+    std::uint64_t control_lookup_ms = recording_texts::kControlLookupMs;
     StopFlag stop_flag;
     StepCounter step_count;
     VaultHandle vault_handle;

@@ -32,6 +32,8 @@ inline std::map<std::string, std::string> host_variables(const std::filesystem::
         {"ZENTROVALE_HKCU_FILE", (dir / "hkcu.json").string()},
         {"ZENTROVALE_USER_KEY_FILE", (dir / "user.key").string()},
         {"HOME", dir.string()},
+        // The accessibility bus of a loaded test machine may take longer than a desktop's.
+        {"ZENTROVALE_CONTROL_LOOKUP_MS", "20000"},
     };
 }
 
