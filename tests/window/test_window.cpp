@@ -60,8 +60,11 @@ public:
                         option.empty() ? nullptr : const_cast<char*>(option.c_str()), nullptr};
         // GTK and WebKit keep allocations until exit that the leak checker would report, and WebKit's
         // objects lack the type information the undefined-behaviour checker reads; the web view keeps
-        // its caches in the test's folder.
-        setenv("ASAN_OPTIONS", "detect_leaks=0", 1);
+        // its caches in the test's folder. WebKit's script engine can still read a large page
+        // message it freed when the message's context is released; under the address checker a freed
+        // block that size is unmapped once it leaves the quarantine (256 MB by default), which turns
+        // that read into a crash. A quarantine larger than all these tests free keeps such blocks mapped.
+        setenv("ASAN_OPTIONS", "detect_leaks=0:quarantine_size_mb=2048", 1);
         const char* checks = getenv("UBSAN_OPTIONS");
         const std::string ubsan = std::string(checks ? checks : "") + ":suppressions=" + ZV_SOURCE_DIR +
                                   "/tests/window/webkit_ubsan.supp";
