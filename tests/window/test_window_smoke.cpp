@@ -94,7 +94,8 @@ protected:
     // Takes a screenshot of the window into `file` and reads its pixels back.
     Screenshot screenshot(const std::string& window, const std::filesystem::path& file) const {
         Screenshot shot;
-        const auto [taken, said] = run_tool("import -window " + window + " '" + file.string() + "'");
+        // A window that went away leaves the grab waiting for ever; the bound only ends such a run.
+        const auto [taken, said] = run_tool("timeout 120 import -window " + window + " '" + file.string() + "'");
         EXPECT_EQ(taken, 0) << said;
         std::istringstream size(run_tool("identify -format '%w %h' '" + file.string() + "'").second);
         size >> shot.width >> shot.height;
