@@ -5,6 +5,7 @@ import { createRoot } from "react-dom/client";
 import "../../src/index.css";
 import { AnnotationEditor } from "../../src/annotation/AnnotationEditor";
 import type { CaptureItem } from "../../src/types";
+import { capture } from "../unit/guideFixture";
 
 declare global {
   interface Window {
@@ -12,18 +13,7 @@ declare global {
   }
 }
 
-const initial: CaptureItem = {
-  id: "cap-page",
-  imageFile: "images/page.png",
-  sha256: "0".repeat(64),
-  timing: "before_action",
-  displayId: "display-1",
-  width: 960,
-  height: 540,
-  crop: null,
-  annotations: [],
-  privacyFindings: [],
-};
+const initial = capture("page");
 
 window.handedBack = [];
 
