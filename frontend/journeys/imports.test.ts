@@ -7,6 +7,7 @@ import { join } from "node:path";
 import type { Locator, Page } from "playwright-core";
 import { expect, it } from "vitest";
 import { useWebTestHost } from "../e2e/harness";
+import { cards } from "./editorView";
 import { plainPictureFolder, sceneClip, SCREEN_SIZE, stepRecorderArchive, type Rgb, type Size } from "./importMaterial";
 import { importThroughDialog, LIBRARY_HEADING, startAsNewUser } from "./userSteps";
 
@@ -51,11 +52,10 @@ const isPicture =
 /** Checks that the editor shows the guide `title` with `steps`: each step's sentence, and its picture
  *  loaded and drawn. Then goes back to the library. */
 async function expectEditorShows(page: Page, title: string, pictureSize: Size, steps: ShownStep[]) {
-  const cards = page.locator("aside ol > li");
   await expect.poll(() => page.getByLabel("手順書タイトル").inputValue()).toBe(title);
-  expect(await cards.count()).toBe(steps.length);
+  expect(await cards(page).count()).toBe(steps.length);
   for (const [i, step] of steps.entries()) {
-    await cards.nth(i).locator("p").first().click();
+    await cards(page).nth(i).locator("p").first().click();
     expect(await page.getByLabel(`ステップ ${i + 1} の説明文`).inputValue()).toBe(step.sentence);
     // The last step's picture stays until the next one has loaded, so only the step's own colour is a sign.
     await expect.poll(() => shownPicture(page)).toSatisfy(isPicture(step.colour, pictureSize));
