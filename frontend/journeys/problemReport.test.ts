@@ -1,8 +1,8 @@
 // A ticket link starts the application on a new library: the user confirms the link, records a problem
 // report under the ticket, masks the e-mail address the privacy check finds on one picture, and sends
 // the report out as the help desk's ZIP, with the machine's recent error events, and as PNG pictures.
-// The archive is read with unzip, and the pictures are decoded to show the address's rectangle
-// pixelated and everything else as recorded.
+// The archive is read with 7-Zip and unzip, and the pictures are decoded to show the address's
+// rectangle pixelated and everything else as recorded.
 import { execFileSync } from "node:child_process";
 import { mkdirSync, writeFileSync } from "node:fs";
 import { join } from "node:path";
@@ -10,7 +10,7 @@ import type { Locator } from "playwright-core";
 import { expect, it } from "vitest";
 import { useWebTestHost } from "../e2e/harness";
 import type { GuideDocument, Rect, StepItem } from "../src/types";
-import { filesIn } from "./outputReaders";
+import { filesIn, zipEntries, zipEntryText } from "./outputReaders";
 import { exportAs, noteRecoveryKey, passPrivacyCheck, recordInScopeDialog } from "./userSteps";
 
 const TICKET = "INC-2026-0815";
@@ -42,8 +42,6 @@ const press = (vk: number, held: number[] = []) => fixture.host.control("key", {
 
 /** The standard output of a reader program. */
 const read = (program: string, args: string[]) => execFileSync(program, args, { encoding: "utf8", maxBuffer: 1 << 26 });
-const zipListing = (archive: string) => read("zipinfo", ["-1", archive]).trim().split("\n");
-const zipText = (archive: string, entry: string) => read("unzip", ["-p", archive, entry]);
 
 /** The pictures a page carries inside itself, in page order, written out as PNG files into `folder`. */
 function pagePictures(html: string, folder: string): string[] {
@@ -156,17 +154,17 @@ it("a ticket link leads to a problem report whose address is masked in the help-
   const pictures = await exportAs(exporting, "画像", "PNG 画像一式");
 
   // The archive: the guide, its page, the report, and the pictures as the exports draw them.
-  const guide = JSON.parse(zipText(archive, "guide.json")) as GuideDocument;
+  const guide = JSON.parse(zipEntryText(archive, "guide.json")) as GuideDocument;
   const steps = guide.items as StepItem[];
   const imageFiles = steps.map((step) => step.captures[0].imageFile);
   expect(steps.map((step) => step.action.type)).toEqual(["left_click", "key", "shortcut", "left_click"]);
-  expect(zipListing(archive)).toEqual(["guide.json", "index.html", "problem_report.json", "event_logs.json", ...imageFiles]);
+  expect(zipEntries(archive).map((entry) => entry.path)).toEqual(["guide.json", "index.html", "problem_report.json", "event_logs.json", ...imageFiles]);
   expect(guide.mode).toBe("problem_report");
   expect(guide.metadata.ticketNumber).toBe(TICKET);
-  const report = JSON.parse(zipText(archive, "problem_report.json"));
+  const report = JSON.parse(zipEntryText(archive, "problem_report.json"));
   expect(report).toEqual({ problemDescription: PROBLEM, systemContext: guide.systemContext, ticketNumber: TICKET });
-  expect(JSON.parse(zipText(archive, "event_logs.json"))).toEqual([COLLECTED_EVENT]);
-  const helpDeskPage = zipText(archive, "index.html");
+  expect(JSON.parse(zipEntryText(archive, "event_logs.json"))).toEqual([COLLECTED_EVENT]);
+  const helpDeskPage = zipEntryText(archive, "index.html");
   expect(helpDeskPage).toContain(`<title>${REPORT_TITLE}</title>`);
 
   // Only the picture the address was read on holds a finding, masked in the word's place.
