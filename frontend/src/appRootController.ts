@@ -3,6 +3,7 @@
 // open guide with its saves. Screens call these handlers; only the root talks to the back end for them.
 import type { BackendApi } from "./backend/api";
 import { dataUrlBytes } from "./dataUrl";
+import { defaultExportFileName } from "./exportFormats";
 import { createHistory, pushHistory, redoHistory, undoHistory } from "./history";
 import { IDLE_STATUS, RootStore, type RootState, type ScopeRequest } from "./rootStore";
 import type {
@@ -35,18 +36,6 @@ export function failureText(failure: unknown): string {
 
 export function problemReportTitle(ticket: string): string {
   return `障害報告 (${ticket})`;
-}
-
-const FILE_EXTENSIONS: Record<string, string> = {
-  markdown: "md",
-  html_demo: "html",
-  problem_report_zip: "zip",
-  scorm_1_2: "zip",
-  scorm_2004: "zip",
-};
-
-export function exportFileName(guideId: string, format: string): string {
-  return `Zentrovale_${guideId}.${FILE_EXTENSIONS[format] ?? format}`;
 }
 
 function isTextInputStep(item: GuideItem): item is StepItem {
@@ -421,7 +410,7 @@ export class AppRootController {
     const result = await this.api.exportGuide({
       guideId: document.guideId,
       format,
-      outputPath: exportFileName(document.guideId, format),
+      outputPath: defaultExportFileName(document.guideId, format),
       options,
       privacyCheckToken: token,
     });

@@ -2,7 +2,6 @@ import { createHash } from "node:crypto";
 import { describe, expect, it } from "vitest";
 import {
   AppRootController,
-  exportFileName,
   SAVE_FAILED_PREFIX,
   TOKEN_REQUIRED,
 } from "../../src/appRootController";
@@ -252,17 +251,6 @@ describe("edits and saves", () => {
 });
 
 describe("export", () => {
-  it.each([
-    ["markdown", "md"],
-    ["html_demo", "html"],
-    ["scorm_2004", "zip"],
-    ["problem_report_zip", "zip"],
-    ["jpeg", "jpeg"],
-    ["zvale", "zvale"],
-  ])("names a %s export .%s", (format, extension) => {
-    expect(exportFileName("g-1", format)).toBe(`Zentrovale_g-1.${extension}`);
-  });
-
   it("refuses without a token and saves a changed author before exporting", async () => {
     const { controller, calls, methods } = withOpenGuide({
       saveGuide: { updatedAt: "t" },

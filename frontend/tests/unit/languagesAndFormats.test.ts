@@ -37,6 +37,7 @@ describe("export formats", () => {
     ["scorm_2004", "Zentrovale_g-1.zip"],
     ["zvale", "Zentrovale_g-1.zvale"],
     ["pdf", "Zentrovale_g-1.pdf"],
+    ["jpeg", "Zentrovale_g-1.jpeg"],
   ])("names the default %s output %s", (format, name) => {
     expect(defaultExportFileName("g-1", format)).toBe(name);
   });
