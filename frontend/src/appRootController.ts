@@ -156,9 +156,10 @@ export class AppRootController {
     this.store.update({ guides });
   }
 
-  async openGuide(guideId: string): Promise<void> {
+  async openGuide(guideId: string): Promise<GuideDocument> {
     const document = await this.api.getGuide(guideId);
     this.store.update({ history: createHistory(document) });
+    return document;
   }
 
   // The edit history and saves.
@@ -290,8 +291,7 @@ export class AppRootController {
     const { guideId } = await this.api.stopRecording();
     this.store.update({ recordingStatus: IDLE_STATUS });
     await this.reloadGuides();
-    await this.openGuide(guideId);
-    const recorded = await this.api.getGuide(guideId);
+    const recorded = await this.openGuide(guideId);
     if (textInputSteps(recorded).length > 0) this.store.update({ textInputReviewOpen: true });
   }
 

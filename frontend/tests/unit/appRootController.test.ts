@@ -173,7 +173,7 @@ describe("recording from the scope dialog", () => {
     expect(controller.store.get().history!.present).toBe(guide);
 
     await controller.finishRecording();
-    expect(methods()).toEqual(["saveGuide", "listCaptureTargets", "startRecording", "stopRecording", "listGuides", "getGuide", "getGuide"]);
+    expect(methods()).toEqual(["saveGuide", "listCaptureTargets", "startRecording", "stopRecording", "listGuides", "getGuide"]);
     expect(controller.store.get()).toMatchObject({ recordingStatus: { state: "idle" }, textInputReviewOpen: true });
     expect(controller.store.get().history).toEqual(createHistory(recorded));
   });
