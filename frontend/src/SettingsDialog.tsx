@@ -1,13 +1,12 @@
 // The settings dialog: edits a working copy of the settings and hands it to the root on saving,
 // registers the URL scheme itself, and shows the credits list.
 import { useState, type FormEvent } from "react";
-import type { BackendApi } from "./backend/api";
+import { failureMessage, type BackendApi } from "./backend/api";
 import { backend } from "./backend";
 import { guideLanguages, isRtlLanguage } from "./guideLanguages";
 import { CrossIcon } from "./icons";
 import { ModalDialog } from "./ModalDialog";
 import type { AppSettings, CreditEntry, EnforcedPolicy } from "./types";
-import { failureText } from "./appRootController";
 
 const TEXT = {
   label: "アプリ設定",
@@ -80,7 +79,7 @@ export function SettingsDialog({ settings, policy, licenses, onSave, onClose, ap
   const registerUrlScheme = () => {
     api.registerUrlScheme().then(
       () => setUrlMessage(TEXT.urlSchemeRegistered),
-      (failure: unknown) => setUrlMessage(failureText(failure)),
+      (failure: unknown) => setUrlMessage(failureMessage(failure)),
     );
   };
 

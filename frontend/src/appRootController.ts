@@ -1,7 +1,7 @@
 // Every flow of the root that spans more than one screen: start-up, the recording event, recording,
 // shots, imports, the privacy check and export, the deep link, settings, and the edit history of the
 // open guide with its saves. Screens call these handlers; only the root talks to the back end for them.
-import type { BackendApi } from "./backend/api";
+import { failureMessage, type BackendApi } from "./backend/api";
 import { dataUrlBytes } from "./dataUrl";
 import { defaultExportFileName } from "./exportFormats";
 import { createHistory, pushHistory, redoHistory, undoHistory } from "./history";
@@ -28,11 +28,6 @@ const NEW_HOW_TO_TITLE = "新しい操作手順書";
 const SINGLE_SHOT_INSTRUCTION = "撮影した画面を確認します。";
 const PRIMARY_DISPLAY_SCOPE: CaptureScope = { kind: "full_screen", displayId: "display-1" };
 const SCROLLING_SHOT_MAX_SCROLLS = 5;
-
-/** The text of a failure: the message of an error object, else its text form. */
-export function failureText(failure: unknown): string {
-  return failure instanceof Error ? failure.message : String(failure);
-}
 
 export function problemReportTitle(ticket: string): string {
   return `障害報告 (${ticket})`;
@@ -175,7 +170,7 @@ export class AppRootController {
       this.savesInFlight -= 1;
     });
     return sent.then(ignore, (failure: unknown) => {
-      this.store.update({ saveFailure: SAVE_FAILED_PREFIX + failureText(failure) });
+      this.store.update({ saveFailure: SAVE_FAILED_PREFIX + failureMessage(failure) });
       throw failure;
     });
   }

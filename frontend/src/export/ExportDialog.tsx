@@ -3,6 +3,7 @@
 // clipboard copy and printing.
 import { useEffect, useRef, useState } from "react";
 import { backend } from "../backend";
+import { failureMessage } from "../backend/api";
 import { BLUE_BUTTON, OUTLINED_BUTTON } from "../controls/buttonStyles";
 import { LabelButton } from "../editor/Buttons";
 import { ModalCard } from "../editor/ModalCard";
@@ -23,8 +24,6 @@ export interface ExportDialogProps {
   onCopyRichHtml: () => Promise<unknown>;
   onClose: () => void;
 }
-
-const messageOf = (failure: unknown) => (failure instanceof Error ? failure.message : String(failure));
 
 export function ExportDialog(props: ExportDialogProps) {
   const [tab, setTab] = useState(props.isProblemReport ? "admin" : "general");
@@ -54,7 +53,7 @@ export function ExportDialog(props: ExportDialogProps) {
     try {
       setOutputPath(await props.onExecuteExport(format, buildExportOptions(format, choices, eventLogs)));
     } catch (failure) {
-      setError(messageOf(failure));
+      setError(failureMessage(failure));
     } finally {
       setExporting(false);
     }
@@ -62,7 +61,7 @@ export function ExportDialog(props: ExportDialogProps) {
 
   const openFolder = (path: string) => {
     setError(null);
-    backend.openExportFolder(path).catch((failure: unknown) => setError(messageOf(failure)));
+    backend.openExportFolder(path).catch((failure: unknown) => setError(failureMessage(failure)));
   };
 
   // A failed copy keeps the button's label and shows nothing.

@@ -3,8 +3,8 @@
 // guide of the handbook still has an unreviewed personal-data finding, or when the policy blocks the format,
 // so formats the policy blocks are listed but cannot be chosen.
 import { useEffect, useState } from "react";
-import { failureText } from "../appRootController";
 import { backend } from "../backend";
+import { failureMessage } from "../backend/api";
 import { ModalCard } from "../editor/ModalCard";
 import { BookOpenIcon } from "../icons";
 import type { GuideListItem, HandbookDocument, HandbookListItem } from "../types";
@@ -65,11 +65,11 @@ export function HandbookManagerDialog({ guides, blockedFormats, onClose }: Handb
       setLastOutputPath(result.outputPath);
       setMessage(T.exported + result.outputPath);
     } catch (failure) {
-      setMessage(failureText(failure));
+      setMessage(failureMessage(failure));
     }
   };
 
-  const openFolder = (path: string) => backend.openExportFolder(path).catch((failure: unknown) => setMessage(failureText(failure)));
+  const openFolder = (path: string) => backend.openExportFolder(path).catch((failure: unknown) => setMessage(failureMessage(failure)));
 
   const confirmDelete = (row: HandbookListItem) => {
     setDeleteCandidate(null);

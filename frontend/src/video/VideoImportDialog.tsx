@@ -2,8 +2,8 @@
 // and the back end builds one step per chosen frame. The chosen rows go back whole, pictures included,
 // since the guide is built from them and not from the video file.
 import { useState } from "react";
-import { failureText } from "../appRootController";
 import { backend } from "../backend";
+import { failureMessage } from "../backend/api";
 import { GREEN_BUTTON } from "../controls/buttonStyles";
 import { LabelButton } from "../editor/Buttons";
 import { LabelledField, TEXT_INPUT_CLASS } from "../editor/fields";
@@ -35,7 +35,7 @@ export function VideoImportDialog({ language, onImported, onClose }: VideoImport
     try {
       await work();
     } catch (failure) {
-      setError(failureText(failure));
+      setError(failureMessage(failure));
     } finally {
       setBusy(false);
     }
