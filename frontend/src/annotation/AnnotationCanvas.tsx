@@ -4,7 +4,7 @@
 import type Konva from "konva";
 import { useEffect, useRef, useState, type ReactNode } from "react";
 import { Group, Image as KonvaImage, Layer, Stage } from "react-konva";
-import { resizeHandles, type HandleId } from "../annotationGeometry";
+import { handlePosition, resizeHandles, type HandleId } from "../annotationGeometry";
 import type { AnnotationItem, CaptureItem, CutoutItem, Point } from "../types";
 import type { AnnotationTool } from "./annotationTexts";
 import { dropBand, dropCrop, moveGeometry, updateAnnotation, type Selection } from "./captureEdits";
@@ -166,7 +166,7 @@ export function AnnotationCanvas(props: AnnotationCanvasProps) {
           resizeHandles.map(({ id }) => (
             <Handle
               key={id}
-              at={annotationHandlePositions({ shape: "rect", ...crop }, {}, scale)[id]!}
+              at={handlePosition(crop, id, scale)}
               look={squareLook(id, "#D97706")}
               drag={handleDrag((p) => ({ targetType: "crop", startPtrX: p.x, startPtrY: p.y, originCrop: capture.crop ?? crop }), id)}
               restCursor={restCursor}
