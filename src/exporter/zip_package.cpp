@@ -2,11 +2,10 @@
 
 #include <variant>
 
-#include "capture/captured_image.hpp"
 #include "exporter/html_page.hpp"
 #include "exporter/json_folder.hpp"
 #include "exporter/output_files.hpp"
-#include "exporter/render.hpp"
+#include "exporter/step_png.hpp"
 #include "json/writer.hpp"
 #include "storage/storage_name.hpp"
 #include "util/zip_writer.hpp"
@@ -45,10 +44,8 @@ std::string picture_entry_name(std::string_view image_file) {
 
 // The report shows each picture as the exports do; one that cannot be rendered goes in as stored.
 std::vector<std::uint8_t> report_picture(const std::vector<std::uint8_t>& stored, const model::CaptureItem& capture) {
-    auto rendered = render_step_image(stored, capture, std::nullopt);
-    if (!rendered) return stored;
-    auto png = capture::encode_rgba_png(*rendered);
-    return png ? std::move(png).value() : stored;
+    auto rendered = render_step_picture(stored, capture, std::nullopt);
+    return rendered ? std::move(rendered->png) : stored;
 }
 
 PackageStep checked(Result<void, std::string> added) {
