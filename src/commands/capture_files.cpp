@@ -1,7 +1,7 @@
 #include "commands/capture_files.hpp"
 
 #include "commands/recording_texts.hpp"
-#include "exporter/exported_captures.hpp"
+#include "model/capture_walk.hpp"
 
 namespace zv::commands {
 
@@ -12,7 +12,7 @@ std::string capture_image_name(std::string_view capture_id) {
 
 void give_capture_own_image_file(model::GuideDocument& guide, model::CaptureItem& capture) {
     bool shared = false;
-    exporter::for_each_exported_capture(guide.items, [&](const model::CaptureItem& other) {
+    model::for_each_capture(guide.items, [&](const model::CaptureItem& other) {
         shared = shared || (&other != &capture && other.image_file == capture.image_file);
     });
     if (shared) capture.image_file = capture_image_name(capture.id);
