@@ -83,7 +83,7 @@ Result<model::StepItem, std::string> retake_step_capture(AppState& state, std::s
     if (step == nullptr) return unexpected(std::string(capture_texts::kStepNotFound));
     for (auto& capture : step->captures) {
         if (capture.id != capture_id) continue;
-        give_capture_own_image_file(*guide, capture);
+        if (auto own = give_capture_own_image_file(*guide, capture); !own) return unexpected(std::move(own).error());
         if (auto stored = with_vault_message(storage::store_capture_image(open, capture.image_file, captured->png));
             !stored) {
             return unexpected(std::move(stored).error());

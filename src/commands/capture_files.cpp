@@ -1,21 +1,38 @@
 #include "commands/capture_files.hpp"
 
+#include "commands/library_texts.hpp"
 #include "commands/recording_texts.hpp"
 #include "model/capture_walk.hpp"
+#include "util/uuid.hpp"
 
 namespace zv::commands {
+namespace {
+
+bool shown_by_another(const model::GuideDocument& guide, const model::CaptureItem& capture, const std::string& file) {
+    bool shown = false;
+    model::for_each_capture(guide.items, [&](const model::CaptureItem& other) {
+        shown = shown || (&other != &capture && other.image_file == file);
+    });
+    return shown;
+}
+
+}  // namespace
 
 std::string capture_image_name(std::string_view capture_id) {
     return std::string(recording_texts::kImageFolder) + std::string(capture_id) +
            std::string(recording_texts::kImageSuffix);
 }
 
-void give_capture_own_image_file(model::GuideDocument& guide, model::CaptureItem& capture) {
-    bool shared = false;
-    model::for_each_capture(guide.items, [&](const model::CaptureItem& other) {
-        shared = shared || (&other != &capture && other.image_file == capture.image_file);
-    });
-    if (shared) capture.image_file = capture_image_name(capture.id);
+Result<void, std::string> give_capture_own_image_file(const model::GuideDocument& guide, model::CaptureItem& capture) {
+    if (!shown_by_another(guide, capture, capture.image_file)) return {};
+    std::string name = capture_image_name(capture.id);
+    if (name == capture.image_file || shown_by_another(guide, capture, name)) {
+        const auto uuid = util::random_uuid_v4();
+        if (!uuid) return unexpected(std::string(messages::kRandomUnavailable));
+        name = capture_image_name(capture.id + "-" + *uuid);
+    }
+    capture.image_file = std::move(name);
+    return {};
 }
 
 }  // namespace zv::commands

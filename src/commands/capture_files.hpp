@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "model/guide.hpp"
+#include "util/result.hpp"
 
 namespace zv::commands {
 
@@ -12,8 +13,10 @@ namespace zv::commands {
 std::string capture_image_name(std::string_view capture_id);
 
 // Before a capture's picture is replaced in place. A duplicated step shows the same files as its
-// original, so a capture whose file another capture of the guide also shows moves to a file named
-// after its own id; the other capture keeps the old picture.
-void give_capture_own_image_file(model::GuideDocument& guide, model::CaptureItem& capture);
+// original, so a capture whose file another capture of the guide also shows moves to a file of its
+// own: named after its id, or after its id and a fresh UUID when that name is the shared file itself
+// (the original of a duplicate) or another capture's. The other captures keep the old picture.
+// Fails only when no UUID can be made.
+Result<void, std::string> give_capture_own_image_file(const model::GuideDocument& guide, model::CaptureItem& capture);
 
 }  // namespace zv::commands

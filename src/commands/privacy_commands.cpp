@@ -210,7 +210,7 @@ Result<model::CaptureItem, std::string> apply_privacy_mask(AppState& state, std:
         finding->annotation_id = capture->annotations.back().id;
     }
     if (picture) {
-        give_capture_own_image_file(*guide, *capture);
+        if (auto own = give_capture_own_image_file(*guide, *capture); !own) return unexpected(std::move(own).error());
         if (auto stored = with_vault_message(storage::store_capture_image(open, capture->image_file, *picture));
             !stored) {
             return unexpected(std::move(stored).error());

@@ -178,6 +178,29 @@ TEST_F(CaptureCommandTest, RetakeOfACopyLeavesTheOriginalsPicture) {
     EXPECT_EQ(std::get<model::StepItem>(stored.items.front().value).captures.front().image_file, "images/cap-1.png");
 }
 
+// The original of a duplicated step already stores under its own id: retaking it moves it to a fresh
+// file, so that the copy keeps showing the old picture.
+TEST_F(CaptureCommandTest, RetakeOfAnOriginalLeavesItsCopysPicture) {
+    start_unlocked();
+    auto guide = retake_guide();
+    auto copy = std::get<model::StepItem>(guide.items.front().value);
+    copy.id = "s-copy";
+    copy.captures.front().id = "cap-1-copy";
+    guide.items.push_back(model::GuideItem{copy});
+    store(guide);
+    const std::vector<std::uint8_t> original = {1, 2, 3};
+    store_picture("images/cap-1.png", original);
+
+    ASSERT_TRUE(call("retake_step_capture", retake_arguments("s", "cap-1", true)).ok);
+    const auto stored = load("g");
+    const auto& retaken = std::get<model::StepItem>(stored.items.front().value).captures.front();
+    EXPECT_TRUE(std::regex_match(retaken.image_file, std::regex("images/cap-1-[0-9a-f-]{36}\\.png")))
+        << retaken.image_file;
+    EXPECT_EQ(retaken.sha256, util::sha256_hex(stored_picture(retaken.image_file)));
+    EXPECT_EQ(stored_picture("images/cap-1.png"), original);
+    EXPECT_EQ(std::get<model::StepItem>(stored.items.back().value).captures.front().image_file, "images/cap-1.png");
+}
+
 TEST_F(CaptureCommandTest, RetakeOfWhatIsNotATopLevelCapture) {
     start_unlocked();
     const auto guide = retake_guide();
