@@ -156,18 +156,28 @@ TEST_F(CaptureCommandTest, RetakeReplacesThePictureAndDropsFindings) {
     }
 }
 
+// Stores the retake guide with a copy of step "s" ("s-copy", capture "cap-1-copy") that shows the
+// same picture file; returns that picture.
+class DuplicatedStepRetakeTest : public CaptureCommandTest {
+protected:
+    std::vector<std::uint8_t> store_step_and_its_copy() {
+        start_unlocked();
+        auto guide = retake_guide();
+        auto copy = std::get<model::StepItem>(guide.items.front().value);
+        copy.id = "s-copy";
+        copy.captures.front().id = "cap-1-copy";
+        guide.items.push_back(model::GuideItem{copy});
+        store(guide);
+        const std::vector<std::uint8_t> original = {1, 2, 3};
+        store_picture("images/cap-1.png", original);
+        return original;
+    }
+};
+
 // A duplicated step shows its original's picture file: retaking the copy's picture gives the copy a
 // file of its own and leaves the original's picture as it was.
-TEST_F(CaptureCommandTest, RetakeOfACopyLeavesTheOriginalsPicture) {
-    start_unlocked();
-    auto guide = retake_guide();
-    auto copy = std::get<model::StepItem>(guide.items.front().value);
-    copy.id = "s-copy";
-    copy.captures.front().id = "cap-1-copy";
-    guide.items.push_back(model::GuideItem{copy});
-    store(guide);
-    const std::vector<std::uint8_t> original = {1, 2, 3};
-    store_picture("images/cap-1.png", original);
+TEST_F(DuplicatedStepRetakeTest, RetakeOfACopyLeavesTheOriginalsPicture) {
+    const auto original = store_step_and_its_copy();
 
     ASSERT_TRUE(call("retake_step_capture", retake_arguments("s-copy", "cap-1-copy", true)).ok);
     const auto stored = load("g");
@@ -180,16 +190,8 @@ TEST_F(CaptureCommandTest, RetakeOfACopyLeavesTheOriginalsPicture) {
 
 // The original of a duplicated step already stores under its own id: retaking it moves it to a fresh
 // file, so that the copy keeps showing the old picture.
-TEST_F(CaptureCommandTest, RetakeOfAnOriginalLeavesItsCopysPicture) {
-    start_unlocked();
-    auto guide = retake_guide();
-    auto copy = std::get<model::StepItem>(guide.items.front().value);
-    copy.id = "s-copy";
-    copy.captures.front().id = "cap-1-copy";
-    guide.items.push_back(model::GuideItem{copy});
-    store(guide);
-    const std::vector<std::uint8_t> original = {1, 2, 3};
-    store_picture("images/cap-1.png", original);
+TEST_F(DuplicatedStepRetakeTest, RetakeOfAnOriginalLeavesItsCopysPicture) {
+    const auto original = store_step_and_its_copy();
 
     ASSERT_TRUE(call("retake_step_capture", retake_arguments("s", "cap-1", true)).ok);
     const auto stored = load("g");
