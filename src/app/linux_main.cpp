@@ -10,6 +10,7 @@
 #include "platform/linux/accessibility.hpp"
 #include "platform/linux/clock.hpp"
 #include "platform/linux/data_protection.hpp"
+#include "platform/linux/desktop_session.hpp"
 #include "platform/linux/environment.hpp"
 #include "platform/linux/ffmpeg_media.hpp"
 #include "platform/linux/process.hpp"
@@ -43,7 +44,8 @@ int run_on_linux(platform::Shell& shell, platform::Clipboard& clipboard, int arg
     return run(shell,
                commands::PlatformServices{registry, environment, data_protection, processes, clock, screen, input,
                                           windows, std::make_shared<platform::LinuxAccessibility>(), clipboard,
-                                          media, ocr, wheel, preview_border, region_overlay},
+                                          media, ocr, wheel, preview_border, region_overlay,
+                                          platform::screen_refusal(environment)},
                embedded_front_end(), arguments, std::cerr);
 }
 

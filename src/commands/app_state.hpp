@@ -52,6 +52,9 @@ struct PlatformServices {
     platform::WheelInput& wheel;
     platform::PreviewBorder& preview_border;
     platform::RegionOverlay& region_overlay;
+    // Why this session cannot be recorded or captured; none where the screen and the input can be
+    // had. The commands that need them answer this at once and start nothing.
+    std::optional<std::string> screen_refusal{};
 };
 
 using exporter::PrivacyTokenEntry;

@@ -35,6 +35,9 @@ namespace {
 
 constexpr CommandEntry on_loop(std::string_view name, CallHandler handler) { return {name, handler}; }
 constexpr CommandEntry as_task(std::string_view name, TaskHandler handler) { return {name, handler}; }
+// The same, for a command that sees the screen or the user's input.
+constexpr CommandEntry on_screen(std::string_view name, CallHandler handler) { return {name, handler, true}; }
+constexpr CommandEntry on_screen(std::string_view name, TaskHandler handler) { return {name, handler, true}; }
 
 Required<model::CaptureScope> scope(std::string_view key) { return record(key, model::read_capture_scope); }
 Required<model::Rect> rect(std::string_view key) { return record(key, model::read_rect); }
@@ -111,31 +114,31 @@ const std::array kCommands = {
             [](CommandCall& c) { return c.without_state(generate_offline_qr_svg, text("text")); }),
 
     // Recording and capture.
-    on_loop("start_recording",
-            [](CommandCall& c) {
-                return c.with_shared_app_and_state(start_recording, text("guideId"), scope("scope"), text("mode"));
-            }),
+    on_screen("start_recording",
+              [](CommandCall& c) {
+                  return c.with_shared_app_and_state(start_recording, text("guideId"), scope("scope"), text("mode"));
+              }),
     on_loop("pause_recording", [](CommandCall& c) { return c.with_state(pause_recording); }),
     on_loop("resume_recording", [](CommandCall& c) { return c.with_state(resume_recording); }),
     on_loop("stop_recording", [](CommandCall& c) { return c.with_state(stop_recording); }),
-    on_loop("list_capture_targets", [](CommandCall& c) { return c.with_platform(list_capture_targets); }),
-    on_loop("show_capture_preview_border",
-            [](CommandCall& c) { return c.with_platform(show_capture_preview_border, rect("rect")); }),
+    on_screen("list_capture_targets", [](CommandCall& c) { return c.with_platform(list_capture_targets); }),
+    on_screen("show_capture_preview_border",
+              [](CommandCall& c) { return c.with_platform(show_capture_preview_border, rect("rect")); }),
     on_loop("hide_capture_preview_border",
             [](CommandCall& c) { return c.with_platform(hide_capture_preview_border); }),
-    as_task("select_region_interactive", select_region_task),
-    on_loop("capture_single_screenshot",
-            [](CommandCall& c) { return c.with_state(capture_single_screenshot, scope("scope")); }),
-    on_loop("capture_scrolling_screenshot",
-            [](CommandCall& c) {
-                return c.with_state(capture_scrolling_screenshot, scope("scope"),
-                                    optional_unsigned("maxScrolls", kDefaultMaxScrolls));
-            }),
-    on_loop("retake_step_capture",
-            [](CommandCall& c) {
-                return c.with_state(retake_step_capture, text("guideId"), text("stepId"), text("captureId"),
-                                    scope("scope"), flag("keepAnnotations"));
-            }),
+    on_screen("select_region_interactive", select_region_task),
+    on_screen("capture_single_screenshot",
+              [](CommandCall& c) { return c.with_state(capture_single_screenshot, scope("scope")); }),
+    on_screen("capture_scrolling_screenshot",
+              [](CommandCall& c) {
+                  return c.with_state(capture_scrolling_screenshot, scope("scope"),
+                                      optional_unsigned("maxScrolls", kDefaultMaxScrolls));
+              }),
+    on_screen("retake_step_capture",
+              [](CommandCall& c) {
+                  return c.with_state(retake_step_capture, text("guideId"), text("stepId"), text("captureId"),
+                                      scope("scope"), flag("keepAnnotations"));
+              }),
     on_loop("set_desktop_clean_mode",
             [](CommandCall& c) { return c.with_platform(set_desktop_clean_mode, flag("hideIcons")); }),
     on_loop("extract_text_from_capture",

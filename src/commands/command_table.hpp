@@ -20,6 +20,9 @@ using TaskHandler = platform::Answer (*)(platform::AppHandle&);
 struct CommandEntry {
     std::string_view name;
     std::variant<CallHandler, TaskHandler> handler;
+    // Sees the screen or the user's input: where the session refuses them, the call is answered
+    // with the refusal before its arguments are read or anything starts.
+    bool needs_screen = false;
 };
 
 // What an absent optional number means.

@@ -1,6 +1,8 @@
 #include "commands/dispatcher.hpp"
 
 #include <memory>
+#include <optional>
+#include <string>
 
 #include "commands/app_state.hpp"
 #include "commands/command_table.hpp"
@@ -15,6 +17,13 @@ platform::Answer answer_on_loop(CallHandler handler, const platform::Invoke& cal
     return handler(command);
 }
 
+// The session's refusal of the screen and the input, for a command that needs them.
+std::optional<std::string> screen_refusal(const CommandEntry& entry, const platform::Invoke& call) {
+    if (!entry.needs_screen) return std::nullopt;
+    const AppState* state = call.app->states().get<AppState>();
+    return state == nullptr ? std::nullopt : state->platform.screen_refusal;
+}
+
 // The whole call moves into the task, which answers it when the body ends.
 void start_task(TaskHandler handler, platform::Invoke& call) {
     auto moved = std::make_shared<platform::Invoke>(std::move(call));
@@ -27,7 +36,9 @@ void start_task(TaskHandler handler, platform::Invoke& call) {
 bool dispatch_command(platform::Invoke& call) {
     const CommandEntry* entry = find_command(call.command);
     if (entry == nullptr) return false;
-    if (const auto* task = std::get_if<TaskHandler>(&entry->handler)) {
+    if (auto refusal = screen_refusal(*entry, call)) {
+        call.responder.respond(platform::Answer::failure(std::move(*refusal)));
+    } else if (const auto* task = std::get_if<TaskHandler>(&entry->handler)) {
         start_task(*task, call);
     } else {
         call.responder.respond(answer_on_loop(std::get<CallHandler>(entry->handler), call));

@@ -4,7 +4,10 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <utility>
 #include <vector>
+
+#include <gmock/gmock.h>
 
 #include "host_process.hpp"
 
@@ -108,5 +111,52 @@ TEST_F(IpcHostTest, PolicyComesFromTheMachineHiveFile) {
     EXPECT_NE(run.lines[0].find(R"("disableUrlScheme":true)"), std::string::npos) << run.lines[0];
     EXPECT_EQ(run.lines[1], R"({"ok": null})");  // the policy refused the link at start
 }
+
+// In a Wayland session the commands that see the screen or the user's input answer at once that
+// they need an X11 session; the rest of the application answers as on any desktop.
+class WaylandSessionTest : public IpcHostTest,
+                           public ::testing::WithParamInterface<std::pair<const char*, const char*>> {};
+
+TEST_P(WaylandSessionTest, ScreenCommandsAreRefusedAndNothingStarts) {
+    variables[GetParam().first] = GetParam().second;
+    using ::testing::Eq;
+    using ::testing::StartsWith;
+    const auto call = [](std::string_view command, std::string_view arguments = "{}") {
+        return R"({"cmd": ")" + std::string(command) + R"(", "args": )" + std::string(arguments) + "}";
+    };
+    const auto refused = Eq(R"({"err": "記録と画面キャプチャには X11 セッションが必要です（Wayland では利用できません）。)"
+                            R"(ログイン画面で X11 (Xorg) のセッションを選んでください"})");
+    const std::string scope = R"({"kind": "full_screen", "displayId": "display-1"})";
+    const std::vector<std::pair<std::string, ::testing::Matcher<const std::string&>>> calls = {
+        {call("complete_initial_setup"), StartsWith(R"({"ok": {)")},
+        {call("create_guide", R"({"title": "手順", "mode": "how_to", "language": "ja-JP"})"),
+         StartsWith(R"({"ok": {)")},
+        {call("start_recording", R"({"guideId": "g", "scope": )" + scope + R"(, "mode": "how_to"})"), refused},
+        {call("list_capture_targets"), refused},
+        {call("show_capture_preview_border", R"({"rect": {"x": 0, "y": 0, "w": 100, "h": 100}})"), refused},
+        {call("hide_capture_preview_border"), Eq(R"({"ok": null})")},
+        // Answered in call order: no selector task was started.
+        {call("select_region_interactive"), refused},
+        {call("capture_single_screenshot", R"({"scope": )" + scope + "}"), refused},
+        {call("capture_scrolling_screenshot", R"({"scope": )" + scope + "}"), refused},
+        {call("retake_step_capture", R"({"guideId": "g", "stepId": "s", "captureId": "c", "scope": )" + scope +
+                                         R"(, "keepAnnotations": true})"),
+         refused},
+        // No recording was started.
+        {call("pause_recording"), StartsWith(R"({"ok": {"state":"idle",)")},
+        {call("stop_recording"), Eq(R"({"ok": {"guideId":"","recordedSteps":0}})")},
+        {call("list_guides"), StartsWith(R"({"ok": [{)")},
+    };
+    std::vector<std::string> lines;
+    for (const auto& [line, answer] : calls) lines.push_back(line);
+    const auto run = run_host(lines);
+    EXPECT_EQ(run.status, 0);
+    ASSERT_EQ(run.lines.size(), calls.size());
+    for (std::size_t i = 0; i < calls.size(); ++i) EXPECT_THAT(run.lines[i], calls[i].second) << calls[i].first;
+}
+
+INSTANTIATE_TEST_SUITE_P(SessionVariables, WaylandSessionTest,
+                         ::testing::Values(std::pair{"WAYLAND_DISPLAY", "wayland-0"},
+                                           std::pair{"XDG_SESSION_TYPE", "wayland"}));
 
 }  // namespace
