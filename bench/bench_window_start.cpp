@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "app/linux_main.hpp"
+#include "platform/linux/webkit/gtk_desktop_clipboard.hpp"
 #include "platform/linux/webkit/webkit_shell.hpp"
 
 extern char** environ;
@@ -81,9 +82,10 @@ gboolean watch_for_view(gpointer) {
 
 int one_round(char* program) {
     zv::platform::WebKitShell shell;
+    zv::platform::GtkDesktopClipboard clipboard;
     g_idle_add(watch_for_view, nullptr);
     char* argv[] = {program, nullptr};
-    return zv::app::run_on_linux(shell, 1, argv);
+    return zv::app::run_on_linux(shell, clipboard, 1, argv);
 }
 
 double run_round(const std::string& self, const std::filesystem::path& home) {

@@ -30,7 +30,7 @@ function(zv_test_module name)
   target_link_libraries(zv_${name}_tests PRIVATE ${T_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
   target_compile_definitions(zv_${name}_tests PRIVATE
     ZV_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
-    ZV_TESTDATA_DIR="${PROJECT_SOURCE_DIR}/../shared/testdata"
+    ZV_TESTDATA_DIR="${ZV_TESTDATA_DIR}"
     ZV_BIN_DIR="${CMAKE_BINARY_DIR}/bin")
   if(T_DISPLAY)
     add_test(NAME ${name} COMMAND ${PROJECT_SOURCE_DIR}/scripts/with-test-display $<TARGET_FILE:zv_${name}_tests>)
