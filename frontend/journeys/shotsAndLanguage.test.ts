@@ -8,7 +8,7 @@ import { dirname, join } from "node:path";
 import type { Page } from "playwright-core";
 import { expect, it } from "vitest";
 import { useWebTestHost } from "../e2e/harness";
-import { dataUrlBytes } from "../src/dataUrl";
+import { dataUrlContent } from "../src/dataUrl";
 import type { CaptureItem, GuideDocument, GuideListItem, StepItem } from "../src/types";
 import { cards, colourAt } from "./editorView";
 import { identify, pictureRow } from "./outputReaders";
@@ -35,7 +35,7 @@ const pictureOf = (step: StepItem) => step.captures[0];
 /** The SHA-256 of the picture the vault holds under the capture's file name. */
 async function storedPictureSha256(capture: CaptureItem): Promise<string> {
   const dataUrl = await fixture.host.call<string>("get_capture_image_data_url", { imageFile: capture.imageFile });
-  return createHash("sha256").update(dataUrlBytes(dataUrl)).digest("hex");
+  return createHash("sha256").update(dataUrlContent(dataUrl).bytes).digest("hex");
 }
 
 /** In the editor: takes a shot with the header's `button` and adds it from the single-shot panel as

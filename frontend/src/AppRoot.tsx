@@ -127,6 +127,7 @@ export function AppRoot({ api = backend }: { api?: BackendApi }) {
       {state.singleShot !== null && (
         <SingleShotPanel
           shot={state.singleShot}
+          addBlocker={controller.shotAddBlocker(state)}
           onAddToCurrentGuide={() => dropFailure(() => controller.addShotToOpenGuide())}
           onClose={() => controller.closeSingleShot()}
         />

@@ -2,7 +2,8 @@
 // shots, imports, the privacy check and export, the deep link, settings, and the edit history of the
 // open guide with its saves. Screens call these handlers; only the root talks to the back end for them.
 import { failureMessage, type BackendApi } from "./backend/api";
-import { dataUrlBytes } from "./dataUrl";
+import { SHOT_TEXT } from "./capture/captureTexts";
+import { dataUrlContent } from "./dataUrl";
 import { defaultExportFileName } from "./exportFormats";
 import { createHistory, pushHistory, redoHistory, undoHistory } from "./history";
 import { IDLE_STATUS, RootStore, type RootState, type ScopeRequest } from "./rootStore";
@@ -48,7 +49,7 @@ function topLevelSteps(document: GuideDocument): StepItem[] {
 
 /** The SHA-256 of the picture in a data URL, as 64 lower-case hexadecimal digits. */
 export async function dataUrlSha256(dataUrl: string): Promise<string> {
-  const digest = new Uint8Array(await crypto.subtle.digest("SHA-256", dataUrlBytes(dataUrl)));
+  const digest = new Uint8Array(await crypto.subtle.digest("SHA-256", dataUrlContent(dataUrl).bytes));
   return Array.from(digest, (b) => b.toString(16).padStart(2, "0")).join("");
 }
 
@@ -319,18 +320,25 @@ export class AppRootController {
     });
   }
 
+  /** Why the single-shot panel cannot add its shot to a guide now, or null when it can: a guide must
+   *  be open in the editor and not be taking recorded steps. */
+  shotAddBlocker(state: RootState = this.state): string | null {
+    if (!state.history) return SHOT_TEXT.addNeedsOpenGuide;
+    if (this.isOpenGuideRecording(state)) return SHOT_TEXT.addWhileRecording;
+    return null;
+  }
+
+  /** Adds the shot as the last step of the open guide and closes the panel; while it cannot be added,
+   *  nothing happens and the panel stays, so no shot is thrown away. */
   async addShotToOpenGuide(now: Date = new Date()): Promise<void> {
-    const { singleShot: shot } = this.state;
-    if (!shot || !this.openDocument) {
-      this.store.update({ singleShot: null });
-      return;
-    }
+    const shot = this.state.singleShot;
+    if (!shot || this.shotAddBlocker() !== null) return;
     const sha256 = await dataUrlSha256(shot.imageDataUrl);
+    // The guide may have closed, or started taking recorded steps, while the digest was computed.
     const document = this.openDocument;
-    if (document) {
-      const step = singleShotStep(shot, document.sourceLanguage, sha256, now);
-      this.updateDocument({ ...document, items: [...document.items, step] });
-    }
+    if (this.state.singleShot !== shot || !document || this.shotAddBlocker() !== null) return;
+    const step = singleShotStep(shot, document.sourceLanguage, sha256, now);
+    this.updateDocument({ ...document, items: [...document.items, step] });
     this.store.update({ singleShot: null });
   }
 

@@ -8,10 +8,12 @@ import { IconButton, LabelButton } from "../editor/Buttons";
 import { CopyIcon, CrossIcon, FilePlusIcon, PinIcon } from "../icons";
 import type { CaptureImageResult } from "../types";
 import { SHOT_TEXT } from "./captureTexts";
-import { copyPngToClipboard } from "./pictureClipboard";
+import { copyPictureToClipboard } from "./pictureClipboard";
 
 export interface SingleShotPanelProps {
   shot: CaptureImageResult;
+  /** Why the shot cannot be added to a guide now; the add button is offered only without one. */
+  addBlocker: string | null;
   onAddToCurrentGuide: () => void;
   onClose: () => void;
 }
@@ -20,12 +22,13 @@ const COPIED_LABEL_MS = 2000;
 const GREY_BUTTON = "bg-slate-200 hover:bg-slate-300 dark:bg-slate-700 dark:hover:bg-slate-600";
 const AMBER_BUTTON = "bg-amber-400 text-amber-950 hover:bg-amber-500";
 
-export function SingleShotPanel({ shot, onAddToCurrentGuide, onClose }: SingleShotPanelProps) {
+export function SingleShotPanel({ shot, addBlocker, onAddToCurrentGuide, onClose }: SingleShotPanelProps) {
+  const blockerId = useId();
   const [pinned, setPinned] = useState(false);
   const [opacity, setOpacity] = useState(100);
   const [size, setSize] = useState(100);
   const [clickThrough, setClickThrough] = useState(false);
-  const [copied, copy] = useCopiedFlag(() => copyPngToClipboard(shot.imageDataUrl));
+  const [copied, copy] = useCopiedFlag(() => copyPictureToClipboard(shot.imageDataUrl));
 
   return (
     <div
@@ -61,8 +64,20 @@ export function SingleShotPanel({ shot, onAddToCurrentGuide, onClose }: SingleSh
           onClick={() => setPinned(!pinned)}
           className={`justify-center ${pinned ? AMBER_BUTTON : GREY_BUTTON}`}
         />
-        <LabelButton label={SHOT_TEXT.addToGuide} icon={FilePlusIcon} onClick={onAddToCurrentGuide} className={`justify-center ${BLUE_BUTTON}`} />
+        <LabelButton
+          label={SHOT_TEXT.addToGuide}
+          icon={FilePlusIcon}
+          disabled={addBlocker !== null}
+          describedBy={addBlocker !== null ? blockerId : undefined}
+          onClick={onAddToCurrentGuide}
+          className={`justify-center ${BLUE_BUTTON}`}
+        />
       </div>
+      {addBlocker !== null && (
+        <p id={blockerId} className="mt-2 text-right text-xs text-slate-700 dark:text-slate-300">
+          {addBlocker}
+        </p>
+      )}
     </div>
   );
 }

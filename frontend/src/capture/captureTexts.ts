@@ -60,6 +60,9 @@ export const SHOT_TEXT = {
   pin: "ピン留め",
   unpin: "ピン解除",
   addToGuide: "手順へ追加",
+  /** Why "手順へ追加" is not offered. */
+  addNeedsOpenGuide: "手順書を編集中のときに追加できます",
+  addWhileRecording: "記録中の手順書には追加できません",
 } as const;
 
 /** The word in the scope dialog's title for each kind of recording. */

@@ -12,16 +12,19 @@ interface ButtonProps {
   pressed?: boolean;
   /** The accessible name when it differs from the shown label. */
   ariaLabel?: string;
+  /** The id of the text that says more, such as why the button is disabled. */
+  describedBy?: string;
 }
 
 const BASE =
   "inline-flex items-center gap-1.5 rounded-md text-sm font-medium transition disabled:cursor-not-allowed disabled:opacity-40";
 
-export function LabelButton({ label, icon: Icon, onClick, disabled, className = "", pressed, ariaLabel }: ButtonProps) {
+export function LabelButton({ label, icon: Icon, onClick, disabled, className = "", pressed, ariaLabel, describedBy }: ButtonProps) {
   return (
     <button
       type="button"
       aria-label={ariaLabel}
+      aria-describedby={describedBy}
       onClick={onClick}
       disabled={disabled}
       aria-pressed={pressed}

@@ -22,9 +22,12 @@ function slide(slider: HTMLInputElement, value: number) {
   });
 }
 
+function showPanel(shot = SHOT, addBlocker: string | null = null) {
+  render(<SingleShotPanel shot={shot} addBlocker={addBlocker} onAddToCurrentGuide={() => presses.push("add")} onClose={() => presses.push("close")} />);
+}
+
 beforeEach(() => {
   presses.length = 0;
-  render(<SingleShotPanel shot={SHOT} onAddToCurrentGuide={() => presses.push("add")} onClose={() => presses.push("close")} />);
 });
 
 afterEach(() => {
@@ -35,6 +38,7 @@ afterEach(() => {
 
 describe("SingleShotPanel", () => {
   it("shows the shot at full width with its three actions, and hands add and close to the root", () => {
+    showPanel();
     expect(panel().getAttribute("aria-modal")).toBeNull();
     expect(panel().textContent).toContain("撮影した画像");
     expect(picture().alt).toBe("撮影したスクリーンショット");
@@ -46,7 +50,17 @@ describe("SingleShotPanel", () => {
     expect(presses).toEqual(["add", "close"]);
   });
 
+  it("offers no add, and says why, where the shot cannot be added", () => {
+    showPanel(SHOT, "手順書を編集中のときに追加できます");
+    const add = button("手順へ追加")!;
+    expect(add.disabled).toBe(true);
+    expect(document.getElementById(add.getAttribute("aria-describedby")!)!.textContent).toBe("手順書を編集中のときに追加できます");
+    click(add);
+    expect(presses).toEqual([]);
+  });
+
   it("fades and resizes only while pinned, keeping size and click-through after unpinning", () => {
+    showPanel();
     click(button("ピン留め"));
     expect(panel().textContent).toContain("画面にピン留め中（最前面イメージ）");
     const [opacity, size] = sliders();
@@ -69,14 +83,21 @@ describe("SingleShotPanel", () => {
     expect(panel().style.opacity).toBe("0.3");
   });
 
-  it("puts the shot's PNG bytes on the clipboard and only then shows done", async () => {
+  // The demonstration back end's shots are drawings in percent-encoded data URLs.
+  const svg = '<svg xmlns="http://www.w3.org/2000/svg"><text>設定</text></svg>';
+  const pictures: [string, string, string, number[]][] = [
+    ["PNG", SHOT.imageDataUrl, "image/png", PNG_SIGNATURE],
+    ["SVG", `data:image/svg+xml;charset=utf-8,${encodeURIComponent(svg)}`, "image/svg+xml", [...Buffer.from(svg)]],
+  ];
+  it.each(pictures)("puts the shot's %s bytes on the clipboard under their own type and only then shows done", async (_, imageDataUrl, type, bytes) => {
+    showPanel({ ...SHOT, imageDataUrl });
     const written = stubClipboard(async () => undefined);
     click(button("コピー"));
     await settle();
     const [item] = written.mock.calls[0][0] as { items: Record<string, Blob> }[];
-    const png = item.items["image/png"];
-    expect(png.type).toBe("image/png");
-    expect([...(await bytesOf(png))]).toEqual(PNG_SIGNATURE);
+    expect(Object.keys(item.items)).toEqual([type]);
+    expect(item.items[type].type).toBe(type);
+    expect([...(await bytesOf(item.items[type]))]).toEqual(bytes);
     expect(button("コピー完了")).toBeTruthy();
   });
 
@@ -86,6 +107,7 @@ describe("SingleShotPanel", () => {
     ["the page has no clipboard", () => vi.stubGlobal("navigator", {})],
   ];
   it.each(failures)("keeps the plain copy label when %s", async (_, stub) => {
+    showPanel();
     stub();
     click(button("コピー"));
     await settle();
@@ -93,6 +115,7 @@ describe("SingleShotPanel", () => {
   });
 
   it("shows done for two seconds after a copy", async () => {
+    showPanel();
     vi.useFakeTimers();
     stubClipboard(async () => undefined);
     click(button("コピー"));

@@ -217,11 +217,18 @@ describe("edits and saves", () => {
     expect(methods()).toEqual(["saveGuide", "saveGuide", "retakeStepCapture", "getGuide"]);
   });
 
-  it("adds a single shot as a step carrying the digest of its picture", async () => {
-    const png = Buffer.from("89504e470d0a1a0a0000000d49484452", "hex");
-    const shot = { captureId: "single-1", imageDataUrl: `data:image/png;base64,${png.toString("base64")}`, width: 4, height: 3 };
+  // The back end's shots are base64 PNGs; the demonstration back end's are percent-encoded drawings.
+  const png = Buffer.from("89504e470d0a1a0a0000000d49484452", "hex");
+  const svg = '<svg xmlns="http://www.w3.org/2000/svg"><text>設定 100%</text></svg>';
+  const pictures: [string, string, Buffer][] = [
+    ["a PNG in base64", `data:image/png;base64,${png.toString("base64")}`, png],
+    ["a percent-encoded drawing", `data:image/svg+xml;charset=utf-8,${encodeURIComponent(svg)}`, Buffer.from(svg)],
+  ];
+  it.each(pictures)("adds a single shot of %s as a step carrying the digest of its picture", async (_, imageDataUrl, bytes) => {
+    const shot = { captureId: "single-1", imageDataUrl, width: 4, height: 3 };
     const { controller, calls } = withOpenGuide({ saveGuide: { updatedAt: "t" } });
     controller.store.update({ singleShot: shot });
+    expect(controller.shotAddBlocker()).toBeNull();
     await controller.addShotToOpenGuide(new Date(Date.UTC(2026, 0, 2, 3, 4, 5, 6)));
 
     const saved = calls[0].args[0] as GuideDocument;
@@ -233,20 +240,35 @@ describe("edits and saves", () => {
     });
     expect(step.captures[0]).toMatchObject({
       imageFile: "images/single-1.png",
-      sha256: createHash("sha256").update(png).digest("hex"),
+      sha256: createHash("sha256").update(bytes).digest("hex"),
       width: 4,
       height: 3,
     });
     expect(controller.store.get().singleShot).toBeNull();
   });
 
-  it("closes the shot panel and adds nothing while no guide is open", async () => {
-    const { api, calls } = scriptedBackend({});
-    const controller = new AppRootController(api);
-    controller.store.update({ singleShot: { captureId: "c", imageDataUrl: "data:image/png;base64,", width: 1, height: 1 } });
+  // The panel offers no add then; a call that comes all the same must not throw the shot away.
+  const SHOT = { captureId: "c", imageDataUrl: "data:image/png;base64,", width: 1, height: 1 };
+  const blocked: [string, () => AppRootController, string][] = [
+    ["no guide is open", () => new AppRootController(scriptedBackend({}).api), "手順書を編集中のときに追加できます"],
+    [
+      "a recording adds steps to the open guide",
+      () => {
+        const { controller } = withOpenGuide({});
+        controller.store.update({ recordingStatus: RECORDING });
+        return controller;
+      },
+      "記録中の手順書には追加できません",
+    ],
+  ];
+  it.each(blocked)("keeps the shot panel and adds nothing while %s", async (_, make, reason) => {
+    const controller = make();
+    controller.store.update({ singleShot: SHOT });
+    expect(controller.shotAddBlocker()).toBe(reason);
+    const before = controller.store.get().history;
     await controller.addShotToOpenGuide();
-    expect(calls).toEqual([]);
-    expect(controller.store.get().singleShot).toBeNull();
+    expect(controller.store.get().history).toBe(before);
+    expect(controller.store.get().singleShot).toBe(SHOT);
   });
 });
 
