@@ -96,7 +96,7 @@ const rectOf = (g: AnnotationItem["geometry"] | Rect | null) => {
 };
 
 describe("annotation editor in Chromium", () => {
-  it("places a box, moves it by its body, resizes it by a handle and deletes it", async () => {
+  it("places a box, moves it by its body, resizes it by a handle and deletes it, also from the width slider", async () => {
     await openEditor();
     await tool("四角枠");
     await clickAt(300, 200);
@@ -122,6 +122,10 @@ describe("annotation editor in Chromium", () => {
     await drag(p(resized.x + resized.w, resized.y), p(resized.x - 400, resized.y + 400));
     expect((await lastAnnotation()).geometry).toEqual({ shape: "rect", x: resized.x, y: resized.y + resized.h - 12, w: 12, h: 12 });
 
+    // A width set with the slider leaves the keys with the drawing: Delete still deletes the box.
+    await page.getByRole("slider", { name: "線の太さスライダー" }).focus();
+    await page.keyboard.press("ArrowRight");
+    expect((await lastAnnotation()).style.strokeWidth).toBe(4);
     const before = (await handed()).length;
     await page.keyboard.press("Delete");
     expect((await last()).annotations).toEqual([]);

@@ -44,14 +44,18 @@ export const picturePoint = (canvas: { x: number; y: number }, scale: number) =>
   y: Math.round(canvas.y / scale),
 });
 
-/** Whether a key press goes to a place where the user types or chooses (Delete then edits the text). */
+/** The input types into which the user types text, where Delete and Backspace edit that text.
+ *  Sliders, colour pickers, check boxes and buttons take no text, so the keys stay the editor's. */
+const TEXT_ENTRY_TYPES = new Set(["text", "search", "url", "tel", "email", "password", "number", "date", "datetime-local", "month", "time", "week"]);
+
+/** Whether a key press goes to a place where the user types or chooses: a text input, a text area, a
+ *  drop-down or an editable element (Delete then edits that, not the drawing). */
 export function isTypingTarget(target: EventTarget | null): boolean {
   if (!(target instanceof Element)) return false;
-  const tag = target.tagName;
+  if (target instanceof HTMLInputElement) return TEXT_ENTRY_TYPES.has(target.type);
   return (
-    tag === "INPUT" ||
-    tag === "TEXTAREA" ||
-    tag === "SELECT" ||
+    target instanceof HTMLTextAreaElement ||
+    target instanceof HTMLSelectElement ||
     target.closest('[contenteditable]:not([contenteditable="false"])') !== null
   );
 }

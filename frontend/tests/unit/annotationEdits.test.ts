@@ -233,14 +233,32 @@ describe("view and keys", () => {
     expect(measuredViewSize(undefined, { innerWidth: 100, innerHeight: 100 })).toEqual({ width: 240, height: 240 });
   });
 
-  it("Delete goes to fields, Escape never does", () => {
-    const input = document.createElement("input");
-    const editable = document.createElement("div");
-    editable.setAttribute("contenteditable", "true");
-    expect(editorKeyAction("Delete", input)).toBeNull();
-    expect(editorKeyAction("Backspace", editable)).toBeNull();
-    expect(editorKeyAction("Backspace", document.body)).toBe("delete");
-    expect(editorKeyAction("Escape", input)).toBe("clear");
+  // Delete and Backspace edit what the user types into; after a slider, a colour picker, a check box
+  // or a button they delete the selection.
+  const element = (tag: string, attributes: Record<string, string> = {}) => {
+    const made = document.createElement(tag);
+    for (const [name, value] of Object.entries(attributes)) made.setAttribute(name, value);
+    return made;
+  };
+  const targets: [string, () => Element, "delete" | null][] = [
+    ["a text field", () => element("input"), null],
+    ["a number field", () => element("input", { type: "number" }), null],
+    ["a text area", () => element("textarea"), null],
+    ["a drop-down", () => element("select"), null],
+    ["an editable element", () => element("div", { contenteditable: "true" }), null],
+    ["a slider", () => element("input", { type: "range" }), "delete"],
+    ["a colour picker", () => element("input", { type: "color" }), "delete"],
+    ["a check box", () => element("input", { type: "checkbox" }), "delete"],
+    ["a button", () => element("button"), "delete"],
+    ["the page", () => document.body, "delete"],
+  ];
+  it.each(targets)("Delete and Backspace pressed in %s: %s", (_, target, action) => {
+    expect(editorKeyAction("Delete", target())).toBe(action);
+    expect(editorKeyAction("Backspace", target())).toBe(action);
+  });
+
+  it("Escape clears from anywhere; other keys do nothing", () => {
+    expect(editorKeyAction("Escape", element("input"))).toBe("clear");
     expect(editorKeyAction("a", document.body)).toBeNull();
   });
 });
