@@ -6,6 +6,7 @@ import { existsSync, readdirSync, readFileSync } from "node:fs";
 import { dirname, join } from "node:path";
 import type { Locator, Page } from "playwright-core";
 import { expect, it } from "vitest";
+import { renderedContrast } from "../e2e/contrast";
 import { useWebTestHost } from "../e2e/harness";
 import type { GuideListItem, HandbookListItem } from "../src/types";
 import { exportAs, importPictureFolder, LIBRARY_HEADING, passPrivacyCheck, pictureFolder, startAsNewUser } from "./userSteps";
@@ -21,14 +22,21 @@ const REFUSAL = "管理者ポリシーによりこの出力形式は禁止され
 const exportFolder = () => join(fixture.profile.home, "Documents", "Zentrovale_Exports");
 const writtenExports = () => (existsSync(exportFolder()) ? readdirSync(exportFolder()).sort() : []);
 
+/** Text that must be read on screen, such as why a format is blocked, keeps at least this contrast. */
+const READABLE = 4.5;
+
 /** The guide's export dialog: Excel, the format a guide starts with, and HTML are dimmed and say
- *  why; saving the preselected Excel shows the refusal; Markdown, on the same tab as HTML, leaves
- *  with its pictures. */
+ *  why, in ink that can be read; saving the preselected Excel shows the refusal; Markdown, on the
+ *  same tab as HTML, leaves with its pictures. */
 async function exportGuideUnderPolicy(page: Page) {
   await page.getByRole("button", { name: "編集を開く" }).click();
   const exporting = await passPrivacyCheck(page);
   const excel = exporting.getByRole("button", { name: "Excel (.xlsx)" });
   expect([await excel.isDisabled(), await excel.getAttribute("aria-pressed"), await excel.textContent()]).toEqual([true, "true", "Excel (.xlsx)管理者設定により禁止"]);
+  // Its name is fainter than an open format's, while the reason stays readable.
+  const word = exporting.getByRole("button", { name: "Word (.docx)" });
+  expect(await renderedContrast(excel.getByText("Excel (.xlsx)"))).toBeLessThan(await renderedContrast(word.getByText("Word (.docx)")));
+  expect(await renderedContrast(excel.getByText("管理者設定により禁止"))).toBeGreaterThanOrEqual(READABLE);
   await exporting.getByRole("button", { name: "ファイルとして保存する" }).click();
   await exporting.getByRole("alert").getByText(REFUSAL).waitFor();
   expect(writtenExports()).toEqual([]);
@@ -49,8 +57,9 @@ async function exportGuideUnderPolicy(page: Page) {
   await page.getByRole("heading", LIBRARY_HEADING).waitFor();
 }
 
-/** The handbook manager lists the blocked HTML with the reason but will not take it, starts on the
- *  first format left open, and exports the handbook in it. Returns the handbook's id. */
+/** The handbook manager lists the blocked HTML with the reason but will not take it, says why in
+ *  readable ink, starts on the first format left open, and exports the handbook in it. Returns the
+ *  handbook's id. */
 async function exportHandbookUnderPolicy(page: Page): Promise<string> {
   await page.getByRole("button", { name: "ハンドブック", exact: true }).click();
   const manager: Locator = page.getByRole("dialog", { name: "ハンドブック管理" });
@@ -65,6 +74,8 @@ async function exportHandbookUnderPolicy(page: Page): Promise<string> {
     [false, "Markdown (.md)"],
   ]);
   expect(await format.inputValue()).toBe("docx");
+  const reason = manager.locator("p", { hasText: "HTML（目次付き） — 管理者設定により禁止" });
+  expect(await renderedContrast(reason)).toBeGreaterThanOrEqual(READABLE);
 
   await manager.getByRole("button", { name: "1冊にまとめて出力" }).click();
   const outcome = manager.getByRole("status").getByText(/^目次付きハンドブックを出力しました: .*\.docx$/);

@@ -73,3 +73,4 @@ export const GearIcon = icon(
 export const PlusIcon = icon(<path d="M12 5v14M5 12h14" />);
 export const PinIcon = icon(<path d="M12 17v5M9 3h6l-1 7 4 4H6l4-4z" />);
 export const FilePlusIcon = icon(<path d="M14 3H6v18h12V7zM14 3v4h4M12 11v6M9 14h6" />);
+export const LockIcon = icon(<path d="M5 11h14v10H5zM8 11V7a4 4 0 018 0v4" />);

@@ -1,6 +1,8 @@
 // The tab bar and the format grid of the export dialog. Formats the policy forbids are listed but
 // cannot be chosen.
 import { exportTabs, formatsOfTab } from "../exportFormats";
+import { LockIcon } from "../icons";
+import { BLOCKED_REASON } from "../controls/buttonStyles";
 import { EXPORT_TEXT } from "./exportTexts";
 
 interface FormatPickerProps {
@@ -38,17 +40,33 @@ export function FormatPicker({ tab, format, blockedFormats, onChoose }: FormatPi
       <div className="grid grid-cols-1 gap-2 sm:grid-cols-2">
         {formatsOfTab(tab).map((entry) => {
           const blocked = blockedFormats.includes(entry.id);
+          const chosen = entry.id === format;
+          // A blocked card is greyed, dashed and locked rather than faded as a whole, so that the
+          // reason under its name stays readable; the chosen card keeps its blue outline either way.
+          const border = chosen ? "border-blue-600" : blocked ? "border-slate-300 dark:border-slate-600" : "border-slate-200 hover:border-slate-400 dark:border-slate-700";
+          const fill = blocked
+            ? "cursor-not-allowed border-dashed bg-slate-50 text-slate-500 dark:bg-slate-900 dark:text-slate-400"
+            : chosen
+              ? "bg-blue-50 dark:bg-blue-950"
+              : "";
           return (
             <button
               key={entry.id}
               type="button"
-              aria-pressed={entry.id === format}
+              aria-pressed={chosen}
               disabled={blocked}
               onClick={() => onChoose(tab, entry.id)}
-              className={`rounded-lg border-2 p-3 text-left disabled:cursor-not-allowed disabled:opacity-40 ${entry.id === format ? "border-blue-600 bg-blue-50 dark:bg-blue-950" : "border-slate-200 hover:border-slate-400 dark:border-slate-700"}`}
+              className={`rounded-lg border-2 p-3 text-left ${border} ${fill}`}
             >
               <span className="block text-sm font-bold">{entry.label}</span>
-              <span className="block text-xs text-slate-500">{blocked ? EXPORT_TEXT.blocked : entry.desc}</span>
+              {blocked ? (
+                <span className={`flex items-center gap-1 text-xs ${BLOCKED_REASON}`}>
+                  <LockIcon />
+                  {EXPORT_TEXT.blocked}
+                </span>
+              ) : (
+                <span className="block text-xs text-slate-500">{entry.desc}</span>
+              )}
             </button>
           );
         })}

@@ -1,10 +1,10 @@
 // The manager's editing pane for the open handbook: its texts, its chapters, the export bar and the message.
 import { CheckBox } from "../controls/CheckBox";
-import { GREEN_BUTTON, OUTLINED_BUTTON } from "../controls/buttonStyles";
+import { BLOCKED_REASON, GREEN_BUTTON, OUTLINED_BUTTON } from "../controls/buttonStyles";
 import { LabelButton } from "../editor/Buttons";
 import { LabelledField, TEXT_INPUT_CLASS } from "../editor/fields";
 import { EXPORT_TEXT } from "../export/exportTexts";
-import { DownloadIcon, FolderOpenIcon } from "../icons";
+import { DownloadIcon, FolderOpenIcon, LockIcon } from "../icons";
 import type { GuideListItem, HandbookDocument } from "../types";
 import { toggleGuide } from "./handbookModel";
 import { HANDBOOK_TEXT as T, handbookFormats } from "./handbookTexts";
@@ -30,6 +30,7 @@ interface HandbookEditorProps {
 
 export function HandbookEditor(props: HandbookEditorProps) {
   const { handbook, guides, blockedFormats, choice, message, lastOutputPath, onChange, onChoice } = props;
+  const blockedLabels = handbookFormats.filter((f) => blockedFormats.includes(f.value)).map((f) => f.label);
   return (
     <div className="space-y-3">
       <LabelledField label={T.title} value={handbook.title} onChange={(title) => onChange({ ...handbook, title })} />
@@ -67,6 +68,14 @@ export function HandbookEditor(props: HandbookEditorProps) {
         <LabelButton label={T.save} onClick={props.onSave} className={OUTLINED_BUTTON} />
         <LabelButton label={T.export} icon={DownloadIcon} onClick={props.onExport} className={GREEN_BUTTON} />
       </div>
+      {/* A drop-down draws its disabled choices faded, beyond the page's styling: the reason is also
+          said here, in readable ink. */}
+      {blockedLabels.length > 0 && (
+        <p className={`flex items-center gap-1 text-xs ${BLOCKED_REASON}`}>
+          <LockIcon />
+          {blockedLabels.join(T.blockedListSeparator) + T.blockedSeparator + EXPORT_TEXT.blocked}
+        </p>
+      )}
       {message !== null && (
         <div role="status" className="space-y-2 rounded-lg bg-blue-50 p-2 text-sm break-all text-blue-800 dark:bg-blue-950 dark:text-blue-200">
           <p>{message}</p>

@@ -17,6 +17,8 @@ export const HANDBOOK_TEXT = {
   format: "出力形式",
   /** Between a blocked format and the reason it cannot be chosen. */
   blockedSeparator: " — ",
+  /** Between the blocked formats named under the export bar. */
+  blockedListSeparator: "、",
   includeCheckboxes: "確認チェック欄（□）",
   save: "保存",
   export: "1冊にまとめて出力",

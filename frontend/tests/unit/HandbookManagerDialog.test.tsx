@@ -184,6 +184,8 @@ describe("HandbookManagerDialog", () => {
       ["html", "HTML（目次付き） — 管理者設定により禁止"],
       ["pdf", "PDF (.pdf) — 管理者設定により禁止"],
     ]);
+    // The drop-down draws those faded; the reason is also told beside it.
+    expect(dialog("ハンドブック管理")!.textContent).toContain("HTML（目次付き）、PDF (.pdf) — 管理者設定により禁止");
     expect(formatSelect().value).toBe("docx");
     click(button("1冊にまとめて出力"));
     await settle();
