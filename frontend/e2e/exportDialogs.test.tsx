@@ -75,6 +75,7 @@ function PrivacyRoot({ guide, initial, policy }: { guide: GuideDocument; initial
   return (
     <PrivacyCheckDialog
       scanResult={scan}
+      scanning={false}
       onMaskFindings={async (captureId, ids) => {
         await backend.applyPrivacyMask(guide.guideId, captureId, ids);
         await rescan();

@@ -132,13 +132,14 @@ export function AppRoot({ api = backend }: { api?: BackendApi }) {
           onClose={() => controller.closeSingleShot()}
         />
       )}
-      {state.privacyScan !== null && (
+      {state.privacyCheckOpen && (
         <PrivacyCheckDialog
           scanResult={state.privacyScan}
+          scanning={state.privacyScansRunning > 0}
           onMaskFindings={(captureId, findingIds) => controller.maskFindings(captureId, findingIds)}
           onIgnoreFinding={(captureId, findingId) => controller.ignoreFinding(captureId, findingId)}
           onConfirmAndContinue={(acknowledged) => dropFailure(() => controller.confirmPrivacyCheck(acknowledged))}
-          onCancel={() => controller.cancelPrivacyCheck()}
+          onCancel={() => controller.closePrivacyCheck()}
         />
       )}
       {state.exportDialogOpen && state.history !== null && (

@@ -83,6 +83,8 @@ const ignore = () => undefined;
 
 export class AppRootController {
   private started = false;
+  /** Counts the openings of the privacy check, so that a scan knows whether its check is still shown. */
+  private privacyCheck = 0;
   private pendingSaves: Promise<void> = Promise.resolve();
   private savesInFlight = 0;
 
@@ -366,16 +368,37 @@ export class AppRootController {
 
   // The privacy check and export.
 
+  /** Shows the check at once, busy, then saves the guide and scans it. A failure before the first
+   *  result closes the dialog again: there is nothing to show in it. */
   async openPrivacyCheck(): Promise<void> {
     const document = this.openDocument;
-    if (!document) return;
-    await this.save(document);
-    this.store.update({ privacyScan: await this.api.scanGuidePrivacy(document.guideId) });
+    if (!document || this.state.privacyCheckOpen) return;
+    const check = ++this.privacyCheck;
+    this.store.update({ privacyCheckOpen: true, privacyScan: null });
+    try {
+      await this.save(document);
+      await this.scanForCheck(document.guideId, check);
+    } catch (failure) {
+      if (check === this.privacyCheck && this.state.privacyScan === null) this.closePrivacyCheck();
+      throw failure;
+    }
+  }
+
+  /** Scans the guide and hands the result to the dialog while it still shows the check that asked. */
+  private async scanForCheck(guideId: string, check: number): Promise<void> {
+    this.store.update((state) => ({ privacyScansRunning: state.privacyScansRunning + 1 }));
+    try {
+      const result = await this.api.scanGuidePrivacy(guideId);
+      if (check === this.privacyCheck) this.store.update({ privacyScan: result });
+    } finally {
+      this.store.update((state) => ({ privacyScansRunning: state.privacyScansRunning - 1 }));
+    }
   }
 
   private async afterFindingChange(guideId: string): Promise<void> {
+    const check = this.privacyCheck;
     this.pushDocument(await this.api.getGuide(guideId));
-    this.store.update({ privacyScan: await this.api.scanGuidePrivacy(guideId) });
+    await this.scanForCheck(guideId, check);
   }
 
   async maskFindings(captureId: string, findingIds: string[]): Promise<void> {
@@ -396,7 +419,8 @@ export class AppRootController {
     const guideId = this.openDocument?.guideId;
     if (guideId === undefined) return;
     const { token } = await this.api.issuePrivacyCheckToken(guideId, acknowledgeWarnings);
-    this.store.update({ privacyToken: token, privacyScan: null, exportDialogOpen: true });
+    this.closePrivacyCheck();
+    this.store.update({ privacyToken: token, exportDialogOpen: true });
   }
 
   /** Resolves with the full path of what was written; a failure rejects to the export dialog. */
@@ -447,7 +471,9 @@ export class AppRootController {
     this.store.update({ flowchart: null });
   }
 
-  cancelPrivacyCheck(): void {
-    this.store.update({ privacyScan: null });
+  /** Closes the check; scans it asked for that answer later are dropped. */
+  closePrivacyCheck(): void {
+    this.privacyCheck += 1;
+    this.store.update({ privacyCheckOpen: false, privacyScan: null });
   }
 }

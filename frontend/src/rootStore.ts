@@ -28,7 +28,12 @@ export interface RootState {
   deepLinkTicket: string | null;
   scopeRequest: ScopeRequest | null;
   recordingStatus: RecordingStatus;
+  /** The privacy check dialog is shown: from the moment the check starts, before its first scan answers. */
+  privacyCheckOpen: boolean;
+  /** The latest scan of the open check; null until its first scan answers. */
   privacyScan: PrivacyScanResult | null;
+  /** How many privacy scans are under way; the dialog shows that it is busy meanwhile. */
+  privacyScansRunning: number;
   privacyToken: string | null;
   exportDialogOpen: boolean;
   singleShot: CaptureImageResult | null;
@@ -54,7 +59,9 @@ export const INITIAL_ROOT_STATE: RootState = {
   deepLinkTicket: null,
   scopeRequest: null,
   recordingStatus: IDLE_STATUS,
+  privacyCheckOpen: false,
   privacyScan: null,
+  privacyScansRunning: 0,
   privacyToken: null,
   exportDialogOpen: false,
   singleShot: null,

@@ -8,6 +8,7 @@ export const PRIVACY_TEXT = {
   noticeBody:
     "セキュリティ保護のため、検出された文字そのものは画面にもファイルにも保存していません。 隠したい名前や番号が写っていないか、ご自身の目でも確認してください。",
   warningSeparator: ": ",
+  scanning: "画像の文字を読み取り、個人情報らしき文字を探しています…",
   nothingFound: "個人情報らしき文字は見つかりませんでした。",
   columnStep: "ステップ",
   columnKind: "見つかった種類",

@@ -1,5 +1,5 @@
 // @vitest-environment jsdom
-import { useState } from "react";
+import { act, useState } from "react";
 import { afterEach, describe, expect, it, vi } from "vitest";
 import { PrivacyCheckDialog } from "../../src/privacy/PrivacyCheckDialog";
 import type { FindingStatus, PiiKind, PrivacyFindingRow, PrivacyScanResult, PrivacyWarning } from "../../src/types";
@@ -22,6 +22,7 @@ function Root({ initial, answer, confirm }: { initial: PrivacyScanResult; answer
   return (
     <PrivacyCheckDialog
       scanResult={scan}
+      scanning={false}
       onMaskFindings={async (captureId, ids) => setScan(await answer(captureId, ids))}
       onIgnoreFinding={async (captureId, id) => setScan(await answer(captureId, [id]))}
       onConfirmAndContinue={confirm}
@@ -53,6 +54,25 @@ describe("PrivacyCheckDialog", () => {
     expect(button(CONFIRM).disabled).toBe(false);
     click(button(CONFIRM));
     expect(confirm).toHaveBeenCalledWith(true);
+  });
+
+  it("before the first scan answers shows only that it is at work, and keeps the tick for the result", () => {
+    let answer: (scan: PrivacyScanResult) => void = () => undefined;
+    function Scanning() {
+      const [scan, setScan] = useState<PrivacyScanResult | null>(null);
+      answer = setScan;
+      const noop = vi.fn();
+      return <PrivacyCheckDialog scanResult={scan} scanning={scan === null} onMaskFindings={noop} onIgnoreFinding={noop} onConfirmAndContinue={noop} onCancel={noop} />;
+    }
+    render(<Scanning />);
+    expect(dialog(DIALOG)!.querySelector('[role="status"]')!.textContent).toBe("画像の文字を読み取り、個人情報らしき文字を探しています…");
+    expect(dialog(DIALOG)!.querySelector("table")).toBeNull();
+    click(field(TICK));
+    expect(button(CONFIRM).disabled).toBe(true);
+    act(() => answer(result([])));
+    expect(dialog(DIALOG)!.querySelector('[role="status"]')).toBeNull();
+    expect(dialog(DIALOG)!.textContent).toContain("個人情報らしき文字は見つかりませんでした。");
+    expect(button(CONFIRM).disabled).toBe(false);
   });
 
   it("lists warnings without blocking, and shows kind labels, raw unknown kinds and status badges", () => {

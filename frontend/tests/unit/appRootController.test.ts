@@ -272,6 +272,53 @@ describe("edits and saves", () => {
   });
 });
 
+describe("the privacy check", () => {
+  const SCAN = { guideId: guide.guideId, findings: [], warnings: [] };
+  /** A controller whose scans wait until `answer` is called with the result or a failure. */
+  function scanOnCall() {
+    const answers: ((outcome: typeof SCAN | Error) => void)[] = [];
+    const opened = withOpenGuide({
+      saveGuide: { updatedAt: "t" },
+      scanGuidePrivacy: () => new Promise((resolve, reject) => answers.push((o) => (o instanceof Error ? reject(o) : resolve(o)))),
+    });
+    return { ...opened, answer: (outcome: typeof SCAN | Error) => answers.shift()!(outcome) };
+  }
+  const shown = (controller: AppRootController) => {
+    const { privacyCheckOpen, privacyScan, privacyScansRunning } = controller.store.get();
+    return { privacyCheckOpen, privacyScan, scanning: privacyScansRunning > 0 };
+  };
+
+  it("opens at once, busy, and shows the result when the scan answers", async () => {
+    const { controller, answer, methods } = scanOnCall();
+    const opening = controller.openPrivacyCheck();
+    expect(shown(controller)).toEqual({ privacyCheckOpen: true, privacyScan: null, scanning: false });
+    await flush();
+    expect(methods()).toEqual(["saveGuide", "scanGuidePrivacy"]);
+    expect(shown(controller)).toEqual({ privacyCheckOpen: true, privacyScan: null, scanning: true });
+    await controller.openPrivacyCheck();
+    expect(methods()).toHaveLength(2);
+    answer(SCAN);
+    await opening;
+    expect(shown(controller)).toEqual({ privacyCheckOpen: true, privacyScan: SCAN, scanning: false });
+  });
+
+  it("stays closed when cancelled before the scan answers, and closes when the first scan fails", async () => {
+    const { controller, answer } = scanOnCall();
+    const cancelled = controller.openPrivacyCheck();
+    await flush();
+    controller.closePrivacyCheck();
+    answer(SCAN);
+    await cancelled;
+    expect(shown(controller)).toEqual({ privacyCheckOpen: false, privacyScan: null, scanning: false });
+
+    const failed = controller.openPrivacyCheck();
+    await flush();
+    answer(new Error("scan"));
+    await expect(failed).rejects.toThrow("scan");
+    expect(shown(controller)).toEqual({ privacyCheckOpen: false, privacyScan: null, scanning: false });
+  });
+});
+
 describe("export", () => {
   it("refuses without a token and saves a changed author before exporting", async () => {
     const { controller, calls, methods } = withOpenGuide({
