@@ -55,6 +55,18 @@ export function AppRoot({ api = backend }: { api?: BackendApi }) {
     };
   }, [api, controller]);
 
+  // Edits that wait to be stored go out at once when the page is hidden or left.
+  useEffect(() => {
+    const flush = () => void controller.flushSaves();
+    const flushWhenHidden = () => document.visibilityState === "hidden" && flush();
+    window.addEventListener("pagehide", flush);
+    document.addEventListener("visibilitychange", flushWhenHidden);
+    return () => {
+      window.removeEventListener("pagehide", flush);
+      document.removeEventListener("visibilitychange", flushWhenHidden);
+    };
+  }, [controller]);
+
   const dismissSaveFailure = useCallback(() => controller.dismissSaveFailure(), [controller]);
 
   return (

@@ -5,6 +5,7 @@ import { failureMessage, type BackendApi } from "./backend/api";
 import { SHOT_TEXT } from "./capture/captureTexts";
 import { dataUrlContent } from "./dataUrl";
 import { defaultExportFileName } from "./exportFormats";
+import { GuideSaver, SAVE_TIMING, type SaveTiming } from "./guideSaver";
 import { createHistory, pushHistory, redoHistory, undoHistory } from "./history";
 import { IDLE_STATUS, RootStore, type RootState, type ScopeRequest } from "./rootStore";
 import type {
@@ -85,13 +86,19 @@ export class AppRootController {
   private started = false;
   /** Counts the openings of the privacy check, so that a scan knows whether its check is still shown. */
   private privacyCheck = 0;
-  private pendingSaves: Promise<void> = Promise.resolve();
-  private savesInFlight = 0;
+  private readonly saver: GuideSaver;
 
   constructor(
     private readonly api: BackendApi,
     readonly store: RootStore = new RootStore(),
-  ) {}
+    saveTiming: SaveTiming = SAVE_TIMING,
+  ) {
+    this.saver = new GuideSaver(
+      (document) => this.api.saveGuide(document),
+      (failure) => this.store.update({ saveFailure: SAVE_FAILED_PREFIX + failureMessage(failure) }),
+      saveTiming,
+    );
+  }
 
   private get state(): RootState {
     return this.store.get();
@@ -162,20 +169,9 @@ export class AppRootController {
 
   // The edit history and saves.
 
-  /** Sends a save; a failure shows the notice and is passed on to a caller that awaits it. Saves go out
-   *  one at a time in the order of the edits: sent side by side, an older document could be stored
-   *  after a newer one and undo it. */
-  private save(document: GuideDocument): Promise<void> {
-    const send = () => this.api.saveGuide(document);
-    const sent = this.savesInFlight === 0 ? send() : this.pendingSaves.then(send);
-    this.savesInFlight += 1;
-    this.pendingSaves = sent.then(ignore, ignore).finally(() => {
-      this.savesInFlight -= 1;
-    });
-    return sent.then(ignore, (failure: unknown) => {
-      this.store.update({ saveFailure: SAVE_FAILED_PREFIX + failureMessage(failure) });
-      throw failure;
-    });
+  /** Sends the edits that wait to be stored at once: before the page goes away, say. */
+  flushSaves(): Promise<void> {
+    return this.saver.flush();
   }
 
   private pushDocument(document: GuideDocument): void {
@@ -185,7 +181,7 @@ export class AppRootController {
   updateDocument(document: GuideDocument): void {
     if (!this.state.history || this.isOpenGuideRecording()) return;
     this.pushDocument(document);
-    this.save(document).catch(ignore);
+    this.saver.later(document);
   }
 
   undo(): void {
@@ -202,9 +198,13 @@ export class AppRootController {
     this.store.update({ saveFailure: null });
   }
 
+  /** The list is loaded once the last edits are stored, so that it shows them. */
   backToLibrary(): void {
     this.store.update({ history: null });
-    this.reloadGuides().catch(ignore);
+    this.saver
+      .flush()
+      .then(() => this.reloadGuides())
+      .catch(ignore);
   }
 
   async deleteGuide(guideId: string): Promise<void> {
@@ -215,7 +215,7 @@ export class AppRootController {
   async retakeStep(stepId: string, captureId: string): Promise<void> {
     const guideId = this.openDocument?.guideId;
     if (guideId === undefined) return;
-    await this.pendingSaves; // a save landing later would put the old picture back
+    await this.saver.flush(); // a save landing later would put the old picture back
     await this.api.retakeStepCapture({ guideId, stepId, captureId, scope: PRIMARY_DISPLAY_SCOPE, keepAnnotations: true });
     this.pushDocument(await this.api.getGuide(guideId));
   }
@@ -223,7 +223,7 @@ export class AppRootController {
   async restoreRevision(revisionId: string): Promise<void> {
     const guideId = this.openDocument?.guideId;
     if (guideId === undefined) return;
-    await this.pendingSaves; // a save landing later would undo the restore
+    await this.saver.flush(); // a save landing later would undo the restore
     this.pushDocument(await this.api.restoreGuideRevision(guideId, revisionId));
   }
 
@@ -249,7 +249,7 @@ export class AppRootController {
   async addStepsToOpenGuide(): Promise<void> {
     const document = this.openDocument;
     if (!document) return;
-    await this.save(document);
+    await this.saver.now(document);
     const targets = await this.api.listCaptureTargets();
     this.store.update({ scopeRequest: { mode: document.mode, targets, appendGuideId: document.guideId } });
   }
@@ -268,7 +268,7 @@ export class AppRootController {
     let guide = await this.api.createGuide({ title, mode: request.mode, language: this.guideLanguage });
     if (ticket !== "") {
       guide = { ...guide, metadata: { ...guide.metadata, ticketNumber: ticket } };
-      await this.save(guide);
+      await this.saver.now(guide);
     }
     this.store.update({ recordingStatus: await this.api.startRecording(guide.guideId, scope, request.mode) });
   }
@@ -376,7 +376,7 @@ export class AppRootController {
     const check = ++this.privacyCheck;
     this.store.update({ privacyCheckOpen: true, privacyScan: null });
     try {
-      await this.save(document);
+      await this.saver.now(document);
       await this.scanForCheck(document.guideId, check);
     } catch (failure) {
       if (check === this.privacyCheck && this.state.privacyScan === null) this.closePrivacyCheck();
@@ -432,7 +432,7 @@ export class AppRootController {
     if (author !== "" && author !== document.metadata.author) {
       document = { ...document, metadata: { ...document.metadata, author } };
       this.pushDocument(document);
-      await this.save(document);
+      await this.saver.now(document);
     }
     const result = await this.api.exportGuide({
       guideId: document.guideId,

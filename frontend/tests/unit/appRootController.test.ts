@@ -1,11 +1,12 @@
 import { createHash } from "node:crypto";
-import { describe, expect, it } from "vitest";
+import { afterEach, describe, expect, it, vi } from "vitest";
 import {
   AppRootController,
   SAVE_FAILED_PREFIX,
   TOKEN_REQUIRED,
 } from "../../src/appRootController";
 import { makeSampleGuides, samplePolicy, startingSettings } from "../../src/backend/mockSamples";
+import { SAVE_TIMING } from "../../src/guideSaver";
 import { createHistory } from "../../src/history";
 import type { BackendApi } from "../../src/backend/api";
 import type { GuideDocument, RecordingStatus, StepItem } from "../../src/types";
@@ -40,6 +41,10 @@ function withOpenGuide(script: Partial<Record<keyof BackendApi, unknown>>, docum
 }
 
 const flush = () => new Promise((resolve) => setTimeout(resolve, 0));
+
+afterEach(() => {
+  vi.useRealTimers();
+});
 
 describe("start-up", () => {
   it("at the first start sets the vault up, shows the key, loads the five together, then the list", async () => {
@@ -180,22 +185,28 @@ describe("recording from the scope dialog", () => {
 });
 
 describe("edits and saves", () => {
-  it("saves each edit without waiting, saves nothing on undo or back, and shows a failed save", async () => {
+  it("stores the edits once they pause, nothing on undo, what waits on going back, and shows a failed save", async () => {
+    vi.useFakeTimers();
     const edited = { ...guide, items: guide.items.slice(1) };
     const { controller, calls, methods } = withOpenGuide({ saveGuide: rejectWith("ロックされています"), listGuides: [] });
     controller.updateDocument(edited);
     expect(controller.store.get().history!.present).toBe(edited);
-    await flush();
+    await vi.advanceTimersByTimeAsync(SAVE_TIMING.pauseMs);
     expect(calls).toEqual([{ method: "saveGuide", args: [edited] }]);
     expect(controller.store.get().saveFailure).toBe(SAVE_FAILED_PREFIX + "ロックされています");
 
     controller.undo();
+    await vi.advanceTimersByTimeAsync(SAVE_TIMING.maxWaitMs);
+    expect(methods()).toEqual(["saveGuide"]);
+    // Back to the library with an edit waiting: it is stored before the list is loaded.
+    const again = { ...guide, items: guide.items.slice(2) };
+    controller.updateDocument(again);
     controller.backToLibrary();
-    await flush();
-    expect(methods()).toEqual(["saveGuide", "listGuides"]);
+    await vi.advanceTimersByTimeAsync(0);
+    expect(calls.slice(1)).toEqual([{ method: "saveGuide", args: [again] }, { method: "listGuides", args: [] }]);
   });
 
-  it("sends saves one at a time in the order of the edits, and a retake only after them", async () => {
+  it("stores what waits, one save at a time, before a retake", async () => {
     const answers: (() => void)[] = [];
     const { controller, methods, calls } = withOpenGuide({
       saveGuide: () => new Promise((resolve) => answers.push(() => resolve({ updatedAt: "t" }))),
@@ -205,6 +216,7 @@ describe("edits and saves", () => {
     const first = { ...guide, items: guide.items.slice(1) };
     const second = { ...guide, items: guide.items.slice(2) };
     controller.updateDocument(first);
+    void controller.flushSaves();
     controller.updateDocument(second);
     const retaken = controller.retakeStep("step-1", "cap-1");
     await flush();
@@ -230,6 +242,7 @@ describe("edits and saves", () => {
     controller.store.update({ singleShot: shot });
     expect(controller.shotAddBlocker()).toBeNull();
     await controller.addShotToOpenGuide(new Date(Date.UTC(2026, 0, 2, 3, 4, 5, 6)));
+    await controller.flushSaves();
 
     const saved = calls[0].args[0] as GuideDocument;
     const step = saved.items.at(-1) as StepItem;
