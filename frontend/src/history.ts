@@ -70,13 +70,16 @@ export function numberedSteps(items: GuideItem[]): StepItem[] {
   });
 }
 
+/** The label of the sub-step at `index` (from 0) of the step labelled `stepLabel`. */
+export const subStepLabel = (stepLabel: string, index: number) => `${stepLabel}.${index + 1}`;
+
 /** Maps item ids to their labels: "n" for numbered steps, one running count, "n.k" for sub-steps. */
 export function numberSteps(items: GuideItem[]): Map<string, string> {
   const labels = new Map<string, string>();
   numberedSteps(items).forEach((step, index) => {
     const number = String(index + 1);
     labels.set(step.id, number);
-    step.subSteps?.forEach((subStep, k) => labels.set(subStep.id, `${number}.${k + 1}`));
+    step.subSteps?.forEach((subStep, k) => labels.set(subStep.id, subStepLabel(number, k)));
   });
   return labels;
 }

@@ -9,8 +9,13 @@ export function usePicture(imageFile: string, sha256: string): HTMLImageElement 
   const [picture, setPicture] = useState<HTMLImageElement | null>(null);
   useEffect(() => {
     let current = true;
+    let shown = false;
     const image = new Image();
-    image.onload = () => current && setPicture(image);
+    image.onload = () => {
+      if (!current) return;
+      shown = true;
+      setPicture(image);
+    };
     backend
       .loadImageUrl(imageFile)
       .then((url) => {
@@ -20,8 +25,12 @@ export function usePicture(imageFile: string, sha256: string): HTMLImageElement 
     return () => {
       current = false;
       image.onload = null;
+      if (!shown) image.removeAttribute("src");
     };
   }, [imageFile, sha256]);
+  // A full-screen picture takes megabytes once decoded: a picture no longer shown lets go of them at
+  // once instead of whenever its element is collected.
+  useEffect(() => () => picture?.removeAttribute("src"), [picture]);
   return picture;
 }
 

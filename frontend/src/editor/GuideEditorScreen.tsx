@@ -1,7 +1,7 @@
 // Edits the open guide: the item list at the left, the editing pane of the shown item, the header's
 // guide-wide actions and the cover and revision dialogs. It never stores anything itself: each change is
 // a new document handed to onUpdateDocument.
-import { useMemo, useState } from "react";
+import { useMemo, useRef, useState } from "react";
 import type { BadgeNumberingMode } from "../annotationGeometry";
 import { backend } from "../backend";
 import { canRedo, canUndo, numberSteps, type UndoHistory } from "../history";
@@ -10,6 +10,7 @@ import { CoverInfoDialog } from "./CoverInfoDialog";
 import { EditorHeader } from "./EditorHeader";
 import { EditPane } from "./EditPane";
 import * as edits from "./guideEdits";
+import type { ItemActions } from "./ItemCard";
 import { ItemPane } from "./ItemPane";
 import { RevisionHistoryDialog } from "./RevisionHistoryDialog";
 import { useHistoryKeys } from "./useHistoryKeys";
@@ -49,19 +50,44 @@ export function GuideEditorScreen(props: GuideEditorScreenProps) {
   // The shown item falls back to the first one when the selection has gone (after an undo, say).
   const shown = items.find((item) => item.id === selectedId) ?? items[0];
 
-  const update = (next: GuideDocument) => {
-    if (next !== document) onUpdateDocument(next);
-  };
-  const edit = (change: (d: GuideDocument) => GuideDocument) => update(change(document));
-  const editAndSelect = (result: edits.EditResult) => {
-    update(result.document);
-    setSelectedId(result.select);
-  };
+  // The callbacks handed to the item cards and the pictures stay the same from one document to the
+  // next, so that those are drawn again only when what they show changes; each reads the document the
+  // screen shows at the moment it is called.
+  const latest = useRef({ document, selectedId, badgeMode, onUpdateDocument, onRetakeStep: props.onRetakeStep });
+  latest.current = { document, selectedId, badgeMode, onUpdateDocument, onRetakeStep: props.onRetakeStep };
+  const stable = useMemo(() => {
+    const update = (next: GuideDocument) => {
+      if (next !== latest.current.document) latest.current.onUpdateDocument(next);
+    };
+    const edit = (change: (d: GuideDocument) => GuideDocument) => update(change(latest.current.document));
+    const editAndSelect = (change: (d: GuideDocument) => edits.EditResult) => {
+      const result = change(latest.current.document);
+      update(result.document);
+      setSelectedId(result.select);
+    };
+    const items: ItemActions = {
+      onSelect: (id) => {
+        setSelectedId(id);
+        setCaptureIndex(0);
+      },
+      onMove: (index, delta) => edit((d) => edits.moveItem(d, index, delta)),
+      onDuplicate: (index) => editAndSelect((d) => edits.duplicateItem(d, index)),
+      onDelete: (index) => editAndSelect((d) => edits.deleteItem(d, index)),
+      onAddSubStep: (stepId) => edit((d) => edits.addSubStep(d, stepId)),
+      onMergeNext: (index) => edit((d) => edits.mergeWithNext(d, index)),
+      onSplit: (index) => edit((d) => edits.splitStep(d, index)),
+    };
+    const newItem = (kind: edits.NewItemKind) => editAndSelect((d) => edits.insertNewItem(d, kind, latest.current.selectedId));
+    const renumber = () => edit((d) => edits.renumberGuideBadges(d, latest.current.badgeMode));
+    const retake = (stepId: string, captureId: string) => {
+      latest.current.onRetakeStep(stepId, captureId).catch(() => undefined);
+    };
+    return { update, edit, items, newItem, renumber, retake };
+  }, []);
+  const badges = useMemo(() => ({ mode: badgeMode, onChangeMode: setBadgeMode, onRenumber: stable.renumber }), [badgeMode, stable]);
+  const { update, edit } = stable;
   const openRevisions = () => {
     backend.listGuideRevisions(document.guideId).then(setRevisions, () => undefined);
-  };
-  const retake = (stepId: string, captureId: string) => {
-    props.onRetakeStep(stepId, captureId).catch(() => undefined);
   };
 
   return (
@@ -90,33 +116,20 @@ export function GuideEditorScreen(props: GuideEditorScreenProps) {
           language={language}
           labels={labels}
           shownId={shown?.id}
-          onSelect={(id) => {
-            setSelectedId(id);
-            setCaptureIndex(0);
-          }}
+          actions={stable.items}
           onAddSteps={props.onAddSteps}
-          onNewItem={(kind) => editAndSelect(edits.insertNewItem(document, kind, selectedId))}
-          onMove={(index, delta) => edit((d) => edits.moveItem(d, index, delta))}
-          onDuplicate={(index) => editAndSelect(edits.duplicateItem(document, index))}
-          onDelete={(index) => editAndSelect(edits.deleteItem(document, index))}
-          onAddSubStep={(stepId) => edit((d) => edits.addSubStep(d, stepId))}
-          onMergeNext={(index) => edit((d) => edits.mergeWithNext(d, index))}
-          onSplit={(index) => edit((d) => edits.splitStep(d, index))}
+          onNewItem={stable.newItem}
         />
         <EditPane
           item={shown}
+          items={items}
           language={language}
           labels={labels}
           captureIndex={captureIndex}
-          badges={{
-            items,
-            mode: badgeMode,
-            onChangeMode: setBadgeMode,
-            onRenumber: () => edit((d) => edits.renumberGuideBadges(d, badgeMode)),
-          }}
+          badges={badges}
           onEdit={edit}
           onSelectCapture={setCaptureIndex}
-          onRetake={retake}
+          onRetake={stable.retake}
         />
       </div>
       {coverOpen && (

@@ -4,22 +4,16 @@ import type { GuideItem } from "../types";
 import { LabelButton } from "./Buttons";
 import { EDITOR_TEXT } from "./editorTexts";
 import type { NewItemKind } from "./guideEdits";
-import { ItemCard } from "./ItemCard";
+import { ItemCard, type ItemActions } from "./ItemCard";
 
 export interface ItemPaneProps {
   items: GuideItem[];
   language: string;
   labels: Map<string, string>;
   shownId: string | undefined;
-  onSelect: (id: string) => void;
+  actions: ItemActions;
   onAddSteps?: () => void;
   onNewItem: (kind: NewItemKind) => void;
-  onMove: (index: number, delta: -1 | 1) => void;
-  onDuplicate: (index: number) => void;
-  onDelete: (index: number) => void;
-  onAddSubStep: (stepId: string) => void;
-  onMergeNext: (index: number) => void;
-  onSplit: (index: number) => void;
 }
 
 const SMALL = "border border-slate-300 text-slate-700 hover:bg-slate-100 dark:border-slate-600 dark:text-slate-200 dark:hover:bg-slate-800";
@@ -46,19 +40,14 @@ export function ItemPane(props: ItemPaneProps) {
           <ItemCard
             key={item.id}
             item={item}
+            index={index}
             language={props.language}
-            labels={props.labels}
+            label={props.labels.get(item.id)}
             shown={item.id === props.shownId}
             isFirst={index === 0}
             isLast={index === items.length - 1}
             nextIsStep={items[index + 1]?.type === "step"}
-            onSelect={() => props.onSelect(item.id)}
-            onMove={(delta) => props.onMove(index, delta)}
-            onDuplicate={() => props.onDuplicate(index)}
-            onDelete={() => props.onDelete(index)}
-            onAddSubStep={() => props.onAddSubStep(item.id)}
-            onMergeNext={() => props.onMergeNext(index)}
-            onSplit={() => props.onSplit(index)}
+            actions={props.actions}
           />
         ))}
       </ol>

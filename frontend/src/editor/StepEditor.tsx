@@ -1,20 +1,23 @@
 // The editing pane of a step: its instruction and expected result, its sub-steps and its pictures.
-import type { GuideDocument, StepItem } from "../types";
+import { computeNextBadgeNumber } from "../annotationGeometry";
+import type { GuideDocument, GuideItem, StepItem } from "../types";
 import { CapturePanel, type BadgeContext } from "./CapturePanel";
 import { EDITOR_TEXT } from "./editorTexts";
 import { LabelledField, TEXT_INPUT_CLASS } from "./fields";
 import {
   removeSubStep,
-  replaceCapture,
   setExpectedResult,
   setStepInstruction,
   setSubStepInstruction,
+  shownCaptureIndex,
 } from "./guideEdits";
 
 export type Edit = (change: (document: GuideDocument) => GuideDocument) => void;
 
 export interface StepEditorProps {
   step: StepItem;
+  /** The guide's top-level items, for the numbering of badges across the guide. */
+  items: GuideItem[];
   language: string;
   labels: Map<string, string>;
   captureIndex: number;
@@ -24,7 +27,7 @@ export interface StepEditorProps {
   onRetake: (stepId: string, captureId: string) => void;
 }
 
-export function StepEditor({ step, language, labels, captureIndex, badges, onEdit, ...props }: StepEditorProps) {
+export function StepEditor({ step, items, language, labels, captureIndex, badges, onEdit, ...props }: StepEditorProps) {
   return (
     <div className="space-y-4">
       <div className="grid gap-3 sm:grid-cols-2">
@@ -69,12 +72,14 @@ export function StepEditor({ step, language, labels, captureIndex, badges, onEdi
       )}
       {step.captures.length > 0 && (
         <CapturePanel
-          step={step}
+          stepId={step.id}
+          captures={step.captures}
           selectedIndex={captureIndex}
           badges={badges}
+          nextBadgeNumber={computeNextBadgeNumber(badges.mode, step.captures[shownCaptureIndex(step.captures, captureIndex)], items)}
+          onEdit={onEdit}
           onSelectCapture={props.onSelectCapture}
-          onRetake={(captureId) => props.onRetake(step.id, captureId)}
-          onChangeCapture={(capture) => onEdit((d) => replaceCapture(d, step.id, captureIndex, capture))}
+          onRetake={props.onRetake}
         />
       )}
     </div>

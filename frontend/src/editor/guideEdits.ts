@@ -283,14 +283,14 @@ export function setCaseCondition(document: GuideDocument, branchId: string, case
 }
 
 /** The index of the picture shown for a step: the chosen one, or the first when the choice is beyond. */
-export function shownCaptureIndex(step: StepItem, selectedIndex: number): number {
-  return selectedIndex < step.captures.length ? selectedIndex : 0;
+export function shownCaptureIndex(captures: readonly CaptureItem[], selectedIndex: number): number {
+  return selectedIndex < captures.length ? selectedIndex : 0;
 }
 
 export function replaceCapture(document: GuideDocument, stepId: string, selectedIndex: number, capture: CaptureItem) {
   return updateStep(document, stepId, (step) => {
     const captures = [...step.captures];
-    captures[shownCaptureIndex(step, selectedIndex)] = capture;
+    captures[shownCaptureIndex(captures, selectedIndex)] = capture;
     return { ...step, captures };
   });
 }
