@@ -16,18 +16,15 @@ constexpr std::string_view kWordNamespace = "http://schemas.openxmlformats.org/w
 constexpr std::string_view kWordDrawingNamespace =
     "http://schemas.openxmlformats.org/drawingml/2006/wordprocessingDrawing";
 
-// Tab, carriage return and everything from the blank up are the characters XML 1.0 can hold
-// below U+0080; the line feed is dropped on purpose.
-bool keeps(char c) { return static_cast<unsigned char>(c) >= 0x20 || c == '\t' || c == '\r'; }
-
+// A run holds no line feed: the pieces on either side are joined.
 void append_run_text(std::string& xml, std::string_view text) {
-    std::string kept;
-    kept.reserve(text.size());
+    std::string joined;
+    joined.reserve(text.size());
     for (const char c : text) {
-        if (keeps(c)) kept += c;
+        if (c != '\n') joined += c;
     }
     xml += "<w:t xml:space=\"preserve\">";
-    append_escaped_xml(xml, kept);
+    append_escaped_xml(xml, joined);
     xml += "</w:t>";
 }
 

@@ -108,7 +108,7 @@ public:
     }
     SvgWriter& attr(std::string_view name, std::string_view value) {
         out_.append(" ").append(name).append("=\"");
-        append_escaped_html(out_, value);
+        append_escaped_xml(out_, value, Apostrophe::Kept);
         out_.append("\"");
         return *this;
     }
@@ -116,7 +116,7 @@ public:
     void close() { out_.append("/>"); }
     void text(std::string_view content) {
         out_.append(">");
-        append_escaped_html(out_, content);
+        append_escaped_xml(out_, content, Apostrophe::Kept);
         out_.append("</text>");
     }
     void raw(std::string_view markup) { out_.append(markup); }

@@ -11,10 +11,19 @@ namespace zv::exporter {
 std::string escape_html(std::string_view text);
 void append_escaped_html(std::string& out, std::string_view text);
 
-// Like escape_html, and the apostrophe as "&apos;" too: the form XML attributes and texts take.
-// Line breaks and control characters stay as they are.
-std::string escape_xml(std::string_view text);
-void append_escaped_xml(std::string& out, std::string_view text);
+// `text` with only the characters an XML 1.0 document can hold: the control characters other than
+// tab, line feed and carriage return are left out, and so are U+FFFE and U+FFFF; bytes that are not
+// UTF-8 become U+FFFD. Every XML writer passes guide text through here, so that no reader refuses
+// the document over one stray character.
+std::string xml_characters(std::string_view text);
+
+// Whether an XML escape also writes the apostrophe as "&apos;".
+enum class Apostrophe { Escaped, Kept };
+
+// xml_characters, then escaped like escape_html, and the apostrophe as "&apos;" too unless it is
+// kept: the form XML attributes and texts take.
+std::string escape_xml(std::string_view text, Apostrophe apostrophe = Apostrophe::Escaped);
+void append_escaped_xml(std::string& out, std::string_view text, Apostrophe apostrophe = Apostrophe::Escaped);
 
 // `color` when it is "#" and six hexadecimal digits, else `fallback`: a colour from a guide goes
 // into style sheets and attributes, where any other text could add markup.

@@ -157,7 +157,7 @@ std::string slide_relationships(std::size_t n, bool with_picture) {
 
 }  // namespace
 
-std::string escape_pptx_text(std::string_view text) { return escape_html(text); }
+std::string escape_pptx_text(std::string_view text) { return escape_xml(text, Apostrophe::Kept); }
 
 Result<std::vector<std::uint8_t>, std::string> build_presentation(std::vector<Slide> slides) {
     auto zip = util::ZipWriter::create();

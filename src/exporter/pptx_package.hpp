@@ -16,8 +16,8 @@ struct Slide {
     std::optional<std::vector<std::uint8_t>> png;
 };
 
-// "&", "<", ">" and the double quotation mark as entities; the apostrophe, line feeds and every
-// other character stay as they are.
+// The characters XML can hold, with "&", "<", ">" and the double quotation mark as entities; the
+// apostrophe and line feeds stay as they are.
 std::string escape_pptx_text(std::string_view text);
 
 // The .pptx package in memory, its parts in a fixed order; the pictures move into it. Fails with

@@ -10,6 +10,7 @@
 #include "exporter/export_texts.hpp"
 #include "exporter/guide_texts.hpp"
 #include "exporter/html_text.hpp"
+#include "exporter/markup_text.hpp"
 #include "exporter/office_items.hpp"
 #include "exporter/output_files.hpp"
 #include "exporter/step_png.hpp"
@@ -61,6 +62,10 @@ Columns columns_for(bool include_checkboxes) {
             {{texts::kXlsxNumberHeader, 8}, {texts::kXlsxDescriptionHeader, 48}, {texts::kXlsxPictureHeader, 64}}};
 }
 
+// A guide text as a cell holds it: only the characters XML can hold (and so never cut short at a
+// NUL by the writer's C strings).
+std::string cell_text(std::string_view text) { return xml_characters(text); }
+
 struct WorkbookFree {
     void operator()(lxw_workbook* workbook) const { lxw_workbook_free(workbook); }
 };
@@ -103,12 +108,13 @@ public:
           formats_(add_formats(workbook)) {}
 
     Result<void, ExportError> write() {
-        const std::string title(office_title(guide_));
+        const auto title = cell_text(office_title(guide_));
         if (const auto error = worksheet_write_string(sheet_, kTitleRow, 0, title.c_str(), formats_.title)) {
             return unexpected(writer_failure(error));
         }
-        const auto author = std::string(texts::kOfficeAuthorLabel) + guide_.metadata.author +
-                            std::string(texts::kOfficeUpdatedLabel) + format_jst_date(guide_.metadata.updated_at);
+        const auto author = cell_text(std::string(texts::kOfficeAuthorLabel) + guide_.metadata.author +
+                                      std::string(texts::kOfficeUpdatedLabel) +
+                                      format_jst_date(guide_.metadata.updated_at));
         if (const auto error = worksheet_write_string(sheet_, kAuthorRow, 0, author.c_str(), nullptr)) {
             return unexpected(writer_failure(error));
         }
@@ -128,7 +134,7 @@ private:
     std::string_view language() const { return guide_.source_language; }
 
     void describe(std::string_view text, lxw_format* format) {
-        const std::string cell(text);
+        const auto cell = cell_text(text);
         worksheet_write_string(sheet_, row_, columns_.description, cell.c_str(), format);
     }
 

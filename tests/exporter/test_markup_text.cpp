@@ -5,22 +5,38 @@
 namespace zv::exporter {
 namespace {
 
-TEST(MarkupText, HtmlAndXmlEscapesDifferOnlyInTheApostrophe) {
+using namespace std::string_literals;
+
+TEST(MarkupText, HtmlAndXmlEscapesDifferInTheApostropheAndTheCharactersXmlCannotHold) {
     struct Case {
-        std::string_view input, html, xml;
+        std::string input, html, xml;
     };
     const Case cases[] = {
         {"a & b", "a &amp; b", "a &amp; b"},
         {"<p class=\"x\">", "&lt;p class=&quot;x&quot;&gt;", "&lt;p class=&quot;x&quot;&gt;"},
         {"it's", "it's", "it&apos;s"},
         {"&lt;", "&amp;lt;", "&amp;lt;"},  // an entity already present is escaped again
-        {"line\nbreak\t\x01", "line\nbreak\t\x01", "line\nbreak\t\x01"},
+        {"]]>", "]]&gt;", "]]&gt;"},
+        {"line\nbreak\r\t\x01", "line\nbreak\r\t\x01", "line\nbreak\r\t"},
         {"", "", ""},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(escape_html(c.input), c.html) << c.input;
         EXPECT_EQ(escape_xml(c.input), c.xml) << c.input;
     }
+    EXPECT_EQ(escape_xml("it's <\x02>", Apostrophe::Kept), "it's &lt;&gt;");
+}
+
+TEST(MarkupText, XmlKeepsOnlyTheCharactersXmlCanHold) {
+    const std::pair<std::string, std::string> cases[] = {
+        {"a\0b\x01\x08\x0B\x0C\x1B\x1F"s, "ab"},
+        {"\t\n\r ~\x7F", "\t\n\r ~\x7F"},
+        {"\u202Eevil\u200B\u00A0", "\u202Eevil\u200B\u00A0"},  // direction marks and C1 range stay
+        {"x\uFFFEy\uFFFFz\uFFFD", "xyz\uFFFD"},
+        {"\U0001F600 \uE000", "\U0001F600 \uE000"},
+        {"bad \xC3 \xED\xA0\x80 end", "bad \uFFFD \uFFFD\uFFFD\uFFFD end"},  // not UTF-8, a surrogate
+    };
+    for (const auto& [input, kept] : cases) EXPECT_EQ(xml_characters(input), kept) << input;
 }
 
 }  // namespace
