@@ -165,20 +165,22 @@ std::string render_handbook_html(const model::HandbookDocument& handbook,
 
 std::string render_handbook_markdown(const model::HandbookDocument& handbook,
                                      const std::vector<model::GuideDocument>& guides) {
-    std::string out = "# " + handbook.title + "\n\n" + handbook.description + "\n\n## " +
-                      std::string(texts::kHandbookContents) + "\n";
+    std::string out = "# " + escape_markdown(handbook.title) + "\n\n" + escape_markdown(handbook.description) +
+                      "\n\n## " + std::string(texts::kHandbookContents) + "\n";
+    std::vector<std::string> titles;
     for (std::size_t i = 0; i < guides.size(); ++i) {
-        out.append(std::to_string(i + 1)).append(". ").append(chapter_title(guides[i], i + 1)).append("\n");
+        titles.push_back(escape_markdown(chapter_title(guides[i], i + 1)));
+        out.append(std::to_string(i + 1)).append(". ").append(titles.back()).append("\n");
     }
     out += "\n";
     for (std::size_t i = 0; i < guides.size(); ++i) {
         const auto chapter = std::to_string(i + 1);
-        out.append("## ").append(chapter_heading(i + 1, chapter_title(guides[i], i + 1))).append("\n\n");
+        out.append("## ").append(chapter_heading(i + 1, titles[i])).append("\n\n");
         std::size_t k = 0;
         for (const auto& item : guides[i].items) {
             if (const auto* step = std::get_if<model::StepItem>(&item.value)) {
                 out.append(chapter).append(".").append(std::to_string(++k)).append(". ");
-                out.append(instruction_in(step->text, guides[i].source_language)).append("\n");
+                out.append(escape_markdown(instruction_in(step->text, guides[i].source_language))).append("\n");
             }
         }
         out += "\n";

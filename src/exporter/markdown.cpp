@@ -3,6 +3,7 @@
 #include <variant>
 
 #include "exporter/guide_texts.hpp"
+#include "exporter/markup_text.hpp"
 #include "exporter/output_files.hpp"
 #include "exporter/step_png.hpp"
 #include "exporter/writer_texts.hpp"
@@ -20,7 +21,8 @@ public:
           embed_(embed_pictures) {}
 
     Result<std::string, ExportError> write() {
-        out_.append("# ").append(title_in(guide_.metadata.title, language(), texts::kMarkdownUntitled)).append("\n\n");
+        out_.append("# ").append(escape_markdown(title_in(guide_.metadata.title, language(), texts::kMarkdownUntitled)));
+        out_ += "\n\n";
         for (const auto& item : guide_.items) {
             auto written = std::visit([&](const auto& value) { return this->item(value); }, item.value);
             if (!written) return unexpected(std::move(written).error());
@@ -34,7 +36,9 @@ private:
     std::string_view language() const { return guide_.source_language; }
 
     void line_if_present(std::string_view prefix, const model::LocalizedText& text) {
-        if (const auto found = find_text(text, language())) out_.append(prefix).append(*found).append("\n\n");
+        if (const auto found = find_text(text, language())) {
+            out_.append(prefix).append(escape_markdown(*found)).append("\n\n");
+        }
     }
 
     Written item(const model::SectionItem& section) {
@@ -43,7 +47,8 @@ private:
     }
     Written item(const model::CalloutItem& callout) {
         if (const auto text = find_text(callout.text, language())) {
-            out_.append("> [").append(callout.kind).append("] ").append(*text).append("\n\n");
+            out_.append("> [").append(escape_markdown(callout.kind)).append("] ");
+            out_.append(escape_markdown(*text)).append("\n\n");
         }
         return {};
     }
@@ -55,7 +60,7 @@ private:
         const auto number = ++counter_;
         if (checkboxes_) out_ += "- [ ] ";
         out_.append("**").append(texts::kMarkdownStepLabel).append(std::to_string(number)).append("**: ");
-        out_.append(instruction_in(step.text, language())).append("\n\n");
+        out_.append(escape_markdown(instruction_in(step.text, language()))).append("\n\n");
         if (pictures_.empty()) return {};
         std::size_t position = 0;
         for (const auto& capture : step.captures) {

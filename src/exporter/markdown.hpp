@@ -1,7 +1,7 @@
 #pragma once
 // A guide as Markdown: title, section headings, callouts, branch titles and the numbered step
 // sentences with their pictures, either inline as data URLs or as PNG files in "images" beside the
-// document. Texts are written as stored, without Markdown escaping.
+// document. Guide texts are escaped so that they read as written and never become markup.
 
 #include <filesystem>
 #include <optional>

@@ -1,5 +1,5 @@
 #pragma once
-// Guide texts placed into HTML, SVG and XML, and the colours written into their styles.
+// Guide texts placed into HTML, SVG, XML and Markdown, and the colours written into their styles.
 
 #include <string>
 #include <string_view>
@@ -24,6 +24,14 @@ enum class Apostrophe { Escaped, Kept };
 // kept: the form XML attributes and texts take.
 std::string escape_xml(std::string_view text, Apostrophe apostrophe = Apostrophe::Escaped);
 void append_escaped_xml(std::string& out, std::string_view text, Apostrophe apostrophe = Apostrophe::Escaped);
+
+// Guide text as Markdown that reads as written, rendered or not: "&", "<" and ">" as entities (so
+// no HTML and no link in angle brackets), a backslash before each character that would mark
+// emphasis, code, strikethrough, a heading or a link where it stands, and line breaks as blanks, so
+// that the text stays inside the line the writer gives it. What would open a block where the text
+// starts a line (a list, heading or link definition mark, an indent) is made plain too. Characters
+// that mark nothing where they stand ("02_printer", "[F5]", "C#") are left as they are.
+std::string escape_markdown(std::string_view text);
 
 // `color` when it is "#" and six hexadecimal digits, else `fallback`: a colour from a guide goes
 // into style sheets and attributes, where any other text could add markup.

@@ -39,5 +39,32 @@ TEST(MarkupText, XmlKeepsOnlyTheCharactersXmlCanHold) {
     for (const auto& [input, kept] : cases) EXPECT_EQ(xml_characters(input), kept) << input;
 }
 
+TEST(MarkupText, MarkdownTextReadsAsWritten) {
+    const std::pair<std::string, std::string> cases[] = {
+        {"<img src=x onerror=alert(1)>", "&lt;img src=x onerror=alert(1)&gt;"},
+        {"a & b &amp; <https://x.test>", "a &amp; b &amp;amp; &lt;https://x.test&gt;"},
+        {"**bold** `code` ~~s~~", "\\*\\*bold\\*\\* \\`code\\` \\~\\~s\\~\\~"},
+        {"_it_ 02_printer snake_case 設定_画面 __", "\\_it\\_ 02_printer snake_case 設定\\_画面 \\_\\_"},
+        {"go [link](javascript:alert(1)) ![p](x) Press [F5].", "go [link]\\(javascript:alert(1)) ![p]\\(x) Press [F5]."},
+        {"[ref]: https://x.test", "\\[ref]: https://x.test"},
+        {"# h #", "\\# h \\#"},
+        {"C# and #3", "C# and \\#3"},
+        {"C:\\Users\\x \\*", "C:\\Users\\x \\\\\\*"},
+        {"| a | b |", "| a | b |"},
+        {"- item", "\\- item"},
+        {"+ item", "\\+ item"},
+        {"=== ", "\\=== "},
+        {"12. item", "12\\. item"},
+        {"3) item", "3\\) item"},
+        {"1.5 km - 2) x + y = z", "1\\.5 km - 2) x + y = z"},  // only where the text starts
+        {"    code", "code"},
+        {"one\ntwo\r\nthree\rfour", "one two three four"},
+        {"\n- item", "\\- item"},
+        {"ステップ: 設定を開く", "ステップ: 設定を開く"},
+        {"", ""},
+    };
+    for (const auto& [input, escaped] : cases) EXPECT_EQ(escape_markdown(input), escaped) << input;
+}
+
 }  // namespace
 }  // namespace zv::exporter
