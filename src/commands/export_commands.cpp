@@ -31,6 +31,11 @@ Result<T, std::string> with_export_message(Result<T, exporter::ExportError> outc
     return std::move(outcome).value();
 }
 
+// A format no writer knows is refused before anything is named after it.
+std::string unsupported_format_message(std::string_view format) {
+    return exporter::message(exporter::ExportError::unsupported_format(format));
+}
+
 void load_picture(const storage::OpenVault& vault, const model::CaptureItem& capture,
                   exporter::PictureMap& pictures) {
     // A picture that cannot be loaded is left out; the export goes on without it.
@@ -101,8 +106,9 @@ Result<model::ExportResult, std::string> export_guide(AppState& state, std::stri
     auto guide = with_vault_message(storage::load_guide(open, guide_id));
     if (!guide) return unexpected(std::move(guide).error());
     const auto pictures = load_guide_capture_images(open, guide->items);
-    const auto path = resolve_output_path(state.platform.environment, output_path,
-                                          default_export_file_name(guide_id, format));
+    const auto name = default_export_file_name(guide_id, format);
+    if (!name) return unexpected(unsupported_format_message(format));
+    const auto path = resolve_output_path(state.platform.environment, output_path, *name);
     return with_export_message(exporter::run_export(*guide, pictures, format, path, options, privacy_check_token,
                                                     entry, unix_seconds(state.platform.clock)));
 }
@@ -127,8 +133,9 @@ Result<model::ExportResult, std::string> export_handbook(AppState& state, std::s
         guides.push_back(std::move(guide).value());
     }
     const auto entry = copy_token_entry(state, privacy_check_token);
-    const auto path = resolve_output_path(state.platform.environment, output_path,
-                                          default_export_file_name(handbook_id, format));
+    const auto name = default_export_file_name(handbook_id, format);
+    if (!name) return unexpected(unsupported_format_message(format));
+    const auto path = resolve_output_path(state.platform.environment, output_path, *name);
     return with_export_message(exporter::export_handbook_document(*handbook, guides, pictures, format, path,
                                                                   include_checkboxes, privacy_check_token, entry,
                                                                   unix_seconds(state.platform.clock)));
@@ -154,8 +161,10 @@ Result<model::BundleExportResult, std::string> export_multilingual_bundle(
 
     model::BundleExportResult result;
     for (const auto& language : languages) {
+        const auto name = bundle_file_name(guide_id, language, format);
+        if (!name) return unexpected(unsupported_format_message(format));
         guide->source_language = language;  // each file is the guide in that language
-        const auto path = (std::filesystem::path(output_dir) / bundle_file_name(guide_id, language, format)).string();
+        const auto path = (std::filesystem::path(output_dir) / *name).string();
         auto exported = with_export_message(
             exporter::run_export(*guide, pictures, format, path, options, privacy_check_token, entry, now));
         if (!exported) return unexpected(std::move(exported).error());

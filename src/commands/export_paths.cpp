@@ -1,8 +1,6 @@
 #include "commands/export_paths.hpp"
 
-#include <array>
-#include <utility>
-
+#include "exporter/format_dispatch.hpp"
 #include "util/ascii.hpp"
 #include "util/unicode_text.hpp"
 
@@ -13,30 +11,6 @@ constexpr std::string_view kExportFolder = "Zentrovale_Exports";
 constexpr std::string_view kDocumentsFolder = "Documents";
 constexpr std::string_view kProfileVariable = "USERPROFILE";
 constexpr std::string_view kDefaultNamePrefix = "Zentrovale_";
-
-using ExtensionRule = std::pair<std::string_view, std::string_view>;  // format id, extension
-
-constexpr std::array kExportExtensions = {
-    ExtensionRule{"problem_report_zip", "zip"},
-    ExtensionRule{"html_demo", "html"},
-    ExtensionRule{"markdown", "md"},
-};
-
-// Bundle files take their extension from this list, and "html" for every other format.
-constexpr std::array kBundleExtensions = {
-    ExtensionRule{"pdf", "pdf"},   ExtensionRule{"markdown", "md"}, ExtensionRule{"docx", "docx"},
-    ExtensionRule{"xlsx", "xlsx"}, ExtensionRule{"pptx", "pptx"},
-};
-constexpr std::string_view kBundleFallbackExtension = "html";
-
-template <std::size_t N>
-std::string_view find_extension(const std::array<ExtensionRule, N>& rules, std::string_view format,
-                                std::string_view fallback) {
-    for (const auto& [id, extension] : rules) {
-        if (id == format) return extension;
-    }
-    return fallback;
-}
 
 bool is_separator(char c) { return c == '\\' || c == '/'; }
 bool has_drive(std::string_view path) { return path.size() >= 2 && util::is_ascii_letter(path[0]) && path[1] == ':'; }
@@ -95,16 +69,20 @@ std::string join_windows_path(std::string_view base, std::string_view path) {
     return joined;
 }
 
-std::string default_export_file_name(std::string_view id, std::string_view format) {
+std::optional<std::string> default_export_file_name(std::string_view id, std::string_view format) {
+    const auto extension = exporter::format_extension(format);
+    if (!extension) return std::nullopt;
     std::string name(kDefaultNamePrefix);
-    name.append(id).append(".").append(find_extension(kExportExtensions, format, format));
+    name.append(id).append(".").append(*extension);
     return name;
 }
 
-std::string bundle_file_name(std::string_view guide_id, std::string_view language, std::string_view format) {
+std::optional<std::string> bundle_file_name(std::string_view guide_id, std::string_view language,
+                                            std::string_view format) {
+    const auto extension = exporter::format_extension(format);
+    if (!extension) return std::nullopt;
     std::string name(guide_id);
-    name.append("_").append(language).append(".");
-    name.append(find_extension(kBundleExtensions, format, kBundleFallbackExtension));
+    name.append("_").append(language).append(".").append(*extension);
     return name;
 }
 

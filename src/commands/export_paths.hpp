@@ -3,6 +3,7 @@
 // file names of the guide, handbook and multilingual exports.
 
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -28,10 +29,13 @@ bool is_windows_absolute_path(std::string_view path);
 // absolute path replaces `base`.
 std::string join_windows_path(std::string_view base, std::string_view path);
 
-// "Zentrovale_<id>.<extension>" for a guide or handbook export in `format`.
-std::string default_export_file_name(std::string_view id, std::string_view format);
+// "Zentrovale_<id>.<extension>" for a guide or handbook export in `format`, with the format's own
+// extension; none for a format no writer knows, which is never written under another name.
+std::optional<std::string> default_export_file_name(std::string_view id, std::string_view format);
 
-// "<guideId>_<language>.<extension>" for one language of a multilingual bundle.
-std::string bundle_file_name(std::string_view guide_id, std::string_view language, std::string_view format);
+// "<guideId>_<language>.<extension>" for one language of a multilingual bundle; none for a format
+// no writer knows.
+std::optional<std::string> bundle_file_name(std::string_view guide_id, std::string_view language,
+                                            std::string_view format);
 
 }  // namespace zv::commands

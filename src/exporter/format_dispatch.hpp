@@ -35,11 +35,14 @@ struct ExportJob {
 using ExportOutcome = Result<model::ExportResult, ExportError>;
 using FormatWriter = ExportOutcome (*)(const ExportJob& job);
 
-// The writer of a format id; none for an unknown id or one whose writer this build lacks.
+// The writer of a format id; none for an unknown id.
 FormatWriter format_writer(std::string_view format);
 
-// Runs the writer of `job.format` (ids are case-sensitive; an unknown id or one whose writer this
-// build lacks: UnsupportedFormat). For its duration this thread's export state carries `captions`
+// The extension of the file (or folder, for the picture sets and the JSON folder) that an export in
+// `format` is named by; none for an unknown id. Ids are case-sensitive.
+std::optional<std::string_view> format_extension(std::string_view format);
+
+// Runs the writer of `job.format` (ids are case-sensitive; an unknown id: UnsupportedFormat). For its duration this thread's export state carries `captions`
 // and leaves step sentences out unless `show_standard_caption`; the previous state comes back
 // however the writer ends.
 ExportOutcome dispatch_export(bool show_standard_caption, std::optional<CaptionMap> captions, const ExportJob& job);

@@ -200,10 +200,24 @@ TEST_F(ExportCommandTest, BundleExport) {
     EXPECT_EQ(call("export_multilingual_bundle", bundle_export("docx", "", R"(["ja-JP"])")).text,
               kPrivacyCheckMissing);
     const auto output_dir = (dir_ / "bundle").string();
+    // A format without a writer has no file name either: refused before anything is written.
     EXPECT_EQ(call("export_multilingual_bundle", bundle_export("PDF", token, R"(["ja-JP","en-US"])", "", output_dir))
                   .text,
               "対応していない出力形式です: PDF");
-    EXPECT_TRUE(std::filesystem::is_directory(output_dir));
+    EXPECT_FALSE(std::filesystem::exists(output_dir));
+
+    // Every language's file carries its format's extension, so no language replaces another's.
+    for (const std::string format : {"xliff", "zvale"}) {
+        const auto answer = call("export_multilingual_bundle",
+                                 bundle_export(format, token, R"(["ja-JP","en-US"])", R"(,"password":"pw")", output_dir));
+        const auto result = ok_value(answer);
+        std::vector<std::string> files;
+        for (const auto& file : at(result, "exportedFiles").as<json::Array>()) {
+            files.push_back(std::filesystem::path(file.as<std::string>()).filename().string());
+            EXPECT_TRUE(std::filesystem::is_regular_file(file.as<std::string>())) << file.as<std::string>();
+        }
+        EXPECT_EQ(files, (std::vector<std::string>{"g_ja-JP." + format, "g_en-US." + format}));
+    }
 }
 
 TEST_F(ExportCommandTest, XliffExportChecksItsTokenItselfAndWritesThePathAsGiven) {

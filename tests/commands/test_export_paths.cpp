@@ -9,26 +9,28 @@
 namespace zv::commands {
 namespace {
 
-TEST(ExportPaths, DefaultFileNamesFollowTheFormat) {
-    const std::vector<std::pair<std::string, std::string>> cases = {
-        {"pdf", "Zentrovale_guide-1.pdf"},
-        {"problem_report_zip", "Zentrovale_guide-1.zip"},
-        {"html_demo", "Zentrovale_guide-1.html"},
-        {"markdown", "Zentrovale_guide-1.md"},
-        {"scorm_1_2", "Zentrovale_guide-1.scorm_1_2"},
-        {"png", "Zentrovale_guide-1.png"},
-        {"zvale", "Zentrovale_guide-1.zvale"},
-        {"unknown", "Zentrovale_guide-1.unknown"},
+TEST(ExportPaths, FileNamesTakeTheFormatsOwnExtension) {
+    struct Case {
+        std::string format;
+        std::optional<std::string> guide_name, bundle_name;
     };
-    for (const auto& [format, name] : cases) EXPECT_EQ(default_export_file_name("guide-1", format), name) << format;
-}
-
-TEST(ExportPaths, BundleFileNamesFallBackToHtml) {
-    const std::vector<std::pair<std::string, std::string>> cases = {
-        {"pdf", "G_ja-JP.pdf"},   {"markdown", "G_ja-JP.md"}, {"docx", "G_ja-JP.docx"}, {"xlsx", "G_ja-JP.xlsx"},
-        {"pptx", "G_ja-JP.pptx"}, {"png", "G_ja-JP.html"},    {"PDF", "G_ja-JP.html"},
+    const Case cases[] = {
+        {"pdf", "Zentrovale_g.pdf", "g_ja-JP.pdf"},
+        {"markdown", "Zentrovale_g.md", "g_ja-JP.md"},
+        {"html_demo", "Zentrovale_g.html", "g_ja-JP.html"},
+        {"problem_report_zip", "Zentrovale_g.zip", "g_ja-JP.zip"},
+        {"scorm_1_2", "Zentrovale_g.zip", "g_ja-JP.zip"},
+        {"scorm_2004", "Zentrovale_g.zip", "g_ja-JP.zip"},
+        {"zvale", "Zentrovale_g.zvale", "g_ja-JP.zvale"},
+        {"xliff", "Zentrovale_g.xliff", "g_ja-JP.xliff"},
+        {"png", "Zentrovale_g.png", "g_ja-JP.png"},  // a folder, as the guide export names it
+        {"PDF", std::nullopt, std::nullopt},          // no writer: never written under any name
+        {"", std::nullopt, std::nullopt},
     };
-    for (const auto& [format, name] : cases) EXPECT_EQ(bundle_file_name("G", "ja-JP", format), name) << format;
+    for (const auto& c : cases) {
+        EXPECT_EQ(default_export_file_name("g", c.format), c.guide_name) << c.format;
+        EXPECT_EQ(bundle_file_name("g", "ja-JP", c.format), c.bundle_name) << c.format;
+    }
 }
 
 TEST(ExportPaths, DefaultFolderIsInTheProfileDocumentsElseTheTemporaryFolder) {
