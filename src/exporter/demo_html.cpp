@@ -150,9 +150,14 @@ std::string demo_steps_script_text(const std::vector<model::DemoStep>& steps) {
     }
     std::string text;
     text.reserve(json.size());
-    for (std::size_t at = 0; at < json.size(); ++at) {
-        text += json[at];
-        if (json[at] == '<' && at + 1 < json.size() && json[at + 1] == '/') text += '\\';
+    const std::string_view all(json);
+    for (std::size_t at = 0; at < all.size(); ++at) {
+        if (all.substr(at).starts_with("<!--")) {
+            text += "\\u003C";  // the same character to the script, no comment opener to the page
+            continue;
+        }
+        text += all[at];
+        if (all[at] == '<' && at + 1 < all.size() && all[at + 1] == '/') text += '\\';
     }
     return text;
 }

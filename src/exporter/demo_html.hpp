@@ -16,7 +16,9 @@ namespace zv::exporter {
 std::vector<model::DemoStep> build_demo_steps(const model::GuideDocument& guide, const PictureMap& pictures);
 
 // The steps as compact JSON that no guide text can end a script element with: every "</" is
-// written "<\/". "[]" when a number cannot be written.
+// written "<\/", and the "<" of every "<!--" as "\u003C" (after a comment opener, a "<script" in
+// the text would keep the page's own end tag from closing the script). "[]" when a number cannot be
+// written.
 std::string demo_steps_script_text(const std::vector<model::DemoStep>& steps);
 
 // The whole page. Never fails. It holds "</body>" exactly once, where a packager may add a script.

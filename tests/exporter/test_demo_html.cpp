@@ -109,10 +109,11 @@ TEST(DemoSteps, OnlyTopLevelStepsWithACaptureNumberedAmongAllTopLevelSteps) {
 
 TEST(DemoSteps, ScriptTextKeepsGuideTextInsideTheScript) {
     EXPECT_EQ(demo_steps_script_text({}), "[]");
-    const model::DemoStep step{.step_num = 2, .instruction = "</script><b>\"x\"</b>", .image_data_url = "", .width = 64, .height = 48,
+    // After a comment opener a "<script" would keep the page's own end tag from closing the script.
+    const model::DemoStep step{.step_num = 2, .instruction = "</script><b>\"x\"</b><!--<script>", .image_data_url = "", .width = 64, .height = 48,
                                .target_x = 3, .target_y = 4.5, .target_w = 28, .target_h = 28};
     EXPECT_EQ(demo_steps_script_text({step}),
-              "[{\"stepNum\":2,\"instruction\":\"<\\/script><b>\\\"x\\\"<\\/b>\",\"imageDataUrl\":\"\","
+              "[{\"stepNum\":2,\"instruction\":\"<\\/script><b>\\\"x\\\"<\\/b>\\u003C!--<script>\",\"imageDataUrl\":\"\","
               "\"width\":64,\"height\":48,\"targetX\":3.0,\"targetY\":4.5,\"targetW\":28.0,\"targetH\":28.0}]");
     auto broken = step;
     broken.target_x = std::numeric_limits<double>::quiet_NaN();
