@@ -6,7 +6,7 @@ import { basename, dirname, join } from "node:path";
 import type { Locator, Page } from "playwright-core";
 import { describe, expect, it } from "vitest";
 import { useWebTestHost } from "../e2e/harness";
-import { LMS_PAGE, lmsCalls } from "../tests/lmsStandIn";
+import { LMS_PAGE, leaveCourse, lmsCalls, lmsErrors } from "../tests/scormRuntime";
 import { defaultExportFileName, exportFormats, exportTabs } from "../src/exportFormats";
 import type { CaptureItem, GuideDocument, GuideListItem, GuideMode, StepItem } from "../src/types";
 import {
@@ -224,6 +224,7 @@ describe("export to every format and back", () => {
         "API LMSSetValue cmi.core.score.raw 100",
         "API LMSSetValue cmi.core.lesson_status passed",
         "API LMSCommit ",
+        "API LMSFinish ",
       ]),
     scorm_2004: (output) =>
       checkCourse(output, "scorm20043rdedition/zz_driver_scorm2004.xsd", [
@@ -231,9 +232,11 @@ describe("export to every format and back", () => {
         "API_1484_11 SetValue cmi.score.raw 100",
         "API_1484_11 SetValue cmi.score.min 0",
         "API_1484_11 SetValue cmi.score.max 100",
+        "API_1484_11 SetValue cmi.score.scaled 1",
         "API_1484_11 SetValue cmi.completion_status completed",
         "API_1484_11 SetValue cmi.success_status passed",
         "API_1484_11 Commit ",
+        "API_1484_11 Terminate ",
       ]),
     xliff(output) {
       expect(schemaProblems(output, join(schemaDir, "xliff20/xliff_core_2.0.xsd"))).toBe("");
@@ -330,8 +333,9 @@ function sameStep(step: StepItem) {
   return { action: step.action, text: step.text, captures: step.captures.map(picture) };
 }
 
-/** A SCORM package: its manifest valid against the schema, and its page, run in the frame of a
- *  stand-in LMS, taken through both steps in practice mode without a miss: the LMS hears `calls`. */
+/** A SCORM package: its manifest valid against the schema, and its page, run in the frame of an
+ *  LMS's SCORM run-time, taken through both steps in practice mode without a miss and then left:
+ *  the run-time hears `calls`, none of them answered with an error. */
 async function checkCourse(output: string, schema: string, calls: string[]): Promise<void> {
   expect(zipEntries(output).map((entry) => entry.path)).toEqual(["imsmanifest.xml", "index.html"]);
   const manifest = unpacked(output, "imsmanifest.xml");
@@ -344,7 +348,9 @@ async function checkCourse(output: string, schema: string, calls: string[]): Pro
   await clickHotspot(opened);
   await clickHotspot(opened);
   expect(await stepLabel(opened)).toBe("完了しました！（練習ミス回数: 0 回）");
+  await leaveCourse(opened.page);
   expect(await lmsCalls(opened.page)).toEqual(calls);
+  expect(await lmsErrors(opened.page)).toEqual([]);
   await close(opened);
 }
 

@@ -20,7 +20,8 @@ enum class ScormVersion { Scorm12, Scorm2004 };
 std::string build_scorm_manifest(std::string_view title, std::string_view guide_id, ScormVersion version);
 
 // The demo page with the LMS script put before its "</body>". With `practice` the page opens in
-// practice mode. The script reports a score and completion when the learner passes the last step.
+// practice mode. The script reports a score and completion when the learner passes the last step,
+// and ends the LMS session once when the page goes away.
 std::string render_scorm_page(const model::GuideDocument& guide, const PictureMap& pictures, ScormVersion version,
                               bool practice);
 

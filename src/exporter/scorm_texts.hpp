@@ -38,7 +38,8 @@ inline constexpr std::string_view kBodyEnd = "</body>";
 // API in the page's window and up to nine ancestors, preferring the one of the package's version;
 // a frame of another origin on the way is passed over. When the learner passes the last step it
 // reports completion and a score: 100 without misses, each practice miss taking its share off
-// (steps / (steps + misses)).
+// (steps / (steps + misses)), and commits it. When the page goes away (the "pagehide" that every
+// unload fires), it ends the session it opened, once; nothing is sent after that.
 inline constexpr std::string_view kScriptStart =
     "<script>\n"
     "(function () {\n"
@@ -62,20 +63,22 @@ inline constexpr std::string_view kScriptEnd =
     "    return null;\n"
     "  }\n"
     "  var api = findApi(window);\n"
+    "  var sessionOpen = false;\n"
     "  if (api) {\n"
     "    try {\n"
-    "      if (api.Initialize) api.Initialize(\"\");\n"
-    "      else if (api.LMSInitialize) api.LMSInitialize(\"\");\n"
+    "      if (api.Initialize) sessionOpen = String(api.Initialize(\"\")) === \"true\";\n"
+    "      else if (api.LMSInitialize) sessionOpen = String(api.LMSInitialize(\"\")) === \"true\";\n"
     "    } catch (e) {}\n"
     "  }\n"
     "  window.__zentrovaleScormReport = function (score, completed) {\n"
-    "    if (!api) return;\n"
+    "    if (!sessionOpen) return;\n"
     "    var s = String(Math.round(score));\n"
     "    try {\n"
     "      if (api.SetValue) {\n"
     "        api.SetValue(\"cmi.score.raw\", s);\n"
     "        api.SetValue(\"cmi.score.min\", \"0\");\n"
     "        api.SetValue(\"cmi.score.max\", \"100\");\n"
+    "        api.SetValue(\"cmi.score.scaled\", String(Math.round(score) / 100));\n"
     "        if (completed) {\n"
     "          api.SetValue(\"cmi.completion_status\", \"completed\");\n"
     "          api.SetValue(\"cmi.success_status\", score >= 60 ? \"passed\" : \"failed\");\n"
@@ -88,6 +91,15 @@ inline constexpr std::string_view kScriptEnd =
     "      }\n"
     "    } catch (e) {}\n"
     "  };\n"
+    "  function endSession() {\n"
+    "    if (!sessionOpen) return;\n"
+    "    sessionOpen = false;\n"
+    "    try {\n"
+    "      if (api.Terminate) api.Terminate(\"\");\n"
+    "      else if (api.LMSFinish) api.LMSFinish(\"\");\n"
+    "    } catch (e) {}\n"
+    "  }\n"
+    "  window.addEventListener(\"pagehide\", endSession);\n"
     "  var showStep = render;\n"
     "  render = function () {\n"
     "    showStep();\n"

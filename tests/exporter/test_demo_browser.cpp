@@ -49,7 +49,7 @@ TEST_F(DemoInBrowser, LearnerClicksThroughInBothModesAndTheLmsHearsOfIt) {
                                                "' node_modules/.bin/vitest run --project built "
                                                "tests/built/exportedDemo.test.ts");
     EXPECT_EQ(status, 0) << said;
-    EXPECT_NE(said.find("5 passed"), std::string::npos) << said;
+    EXPECT_NE(said.find("7 passed"), std::string::npos) << said;
 }
 
 }  // namespace

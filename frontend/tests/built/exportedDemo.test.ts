@@ -3,7 +3,7 @@ import { join } from "node:path";
 import type { Browser, Frame, Page } from "playwright-core";
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
 import { launchChromium } from "../chromium";
-import { LMS_PAGE, lmsCalls } from "../lmsStandIn";
+import { LMS_PAGE, leaveCourse, lmsCalls, lmsErrors } from "../scormRuntime";
 
 // The click-through demo pages that the back end exported, in the folder named by ZV_DEMO_PAGES
 // (the exporter's C++ test writes them and runs this file):
@@ -143,7 +143,8 @@ describe.skipIf(!folder)("the exported click-through demo in Chromium", () => {
     await opened.page.close();
   });
 
-  // Two misses over two steps: a score of 50, below the pass mark of 60.
+  // Two misses over two steps: a score of 50, below the pass mark of 60. The results are set and
+  // committed when the last step is passed; the session ends once, when the learner leaves.
   it.each([
     [
       "scorm_2004.html",
@@ -152,16 +153,24 @@ describe.skipIf(!folder)("the exported click-through demo in Chromium", () => {
         "API_1484_11 SetValue cmi.score.raw 50",
         "API_1484_11 SetValue cmi.score.min 0",
         "API_1484_11 SetValue cmi.score.max 100",
+        "API_1484_11 SetValue cmi.score.scaled 0.5",
         "API_1484_11 SetValue cmi.completion_status completed",
         "API_1484_11 SetValue cmi.success_status failed",
         "API_1484_11 Commit ",
+        "API_1484_11 Terminate ",
       ],
     ],
     [
       "scorm_1_2.html",
-      ["API LMSInitialize ", "API LMSSetValue cmi.core.score.raw 50", "API LMSSetValue cmi.core.lesson_status completed", "API LMSCommit "],
+      [
+        "API LMSInitialize ",
+        "API LMSSetValue cmi.core.score.raw 50",
+        "API LMSSetValue cmi.core.lesson_status completed",
+        "API LMSCommit ",
+        "API LMSFinish ",
+      ],
     ],
-  ])("%s finds its API in the LMS frame above and reports the score at the end", async (name, expected) => {
+  ])("%s plays in the SCORM run-time of the LMS frame above: results, commit, one end at leaving", async (name, expected) => {
     const opened = await open({ "/": LMS_PAGE, "/course/index.html": read(name) }, "http://lms.test/");
     const calls = () => lmsCalls(opened.page);
     expect(await calls()).toEqual(expected.slice(0, 1));
@@ -172,8 +181,23 @@ describe.skipIf(!folder)("the exported click-through demo in Chromium", () => {
     expect(await calls()).toEqual(expected.slice(0, 1));
     await click(opened, "hotspot");
     expect((await look(opened.frame)).label).toBe("完了しました！（練習ミス回数: 2 回）");
+    expect(await calls()).toEqual(expected.slice(0, -1));
+    await leaveCourse(opened.page);
     expect(await calls()).toEqual(expected);
+    expect(await lmsErrors(opened.page)).toEqual([]);
     expect(opened.errors).toEqual([]);
+    await opened.page.close();
+  });
+
+  it.each([
+    ["scorm_2004.html", ["API_1484_11 Initialize ", "API_1484_11 Terminate "]],
+    ["scorm_1_2.html", ["API LMSInitialize ", "API LMSFinish "]],
+  ])("%s left before the last step ends its session without results", async (name, expected) => {
+    const opened = await open({ "/": LMS_PAGE, "/course/index.html": read(name) }, "http://lms.test/");
+    await click(opened, "hotspot");
+    await leaveCourse(opened.page);
+    expect(await lmsCalls(opened.page)).toEqual(expected);
+    expect(await lmsErrors(opened.page)).toEqual([]);
     await opened.page.close();
   });
 });
