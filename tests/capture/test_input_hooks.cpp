@@ -6,6 +6,7 @@
 
 #include "capture/input_hooks.hpp"
 #include "support/fake_input_hooks.hpp"
+#include "support/hang_guard.hpp"
 
 namespace zv::capture {
 namespace {
@@ -125,7 +126,7 @@ TEST_F(HookThreadTest, TheMessageLoopDeliversInputInOrder) {
     source.key_down(vk::kEscape);
     std::vector<HookEvent> received;
     for (int i = 0; i < 2; ++i) {
-        auto event = events.receive_for(std::chrono::seconds(30));
+        auto event = events.receive_for(zv::test::kHangGuard);
         ASSERT_TRUE(event);
         received.push_back(std::move(*event));
     }
@@ -139,7 +140,7 @@ TEST_F(HookThreadTest, AfterStopNothingIsSentAndTheRecordingHasNoSenderLeft) {
     // A hook still firing after the stop finds the slot empty.
     keyboard_hook_proc(msg::kKeyDown, platform::KeyboardInput{vk::kReturn, {}});
     mouse_hook_proc(msg::kLeftButtonDown, platform::MouseInput{1, 1});
-    auto next = events.receive_for(std::chrono::seconds(30));
+    auto next = events.receive_for(zv::test::kHangGuard);
     ASSERT_FALSE(next);
     EXPECT_EQ(next.error(), ReceiveError::Disconnected);
 }

@@ -1,8 +1,11 @@
 #pragma once
 // Recording over the fake desktop: a 320 x 200 display, a foreground window, a scripted control
 // under the pointer and text recognition, and a real vault holding the guide being recorded.
-// Tests wait for the step events a recording announces, never for a guessed time.
+// Tests wait for the step events a recording announces, never for a guessed time, and the control
+// lookup may take up to the hang guard: the fake answers at once, but a loaded machine may be slow
+// to run the lookup's thread. Its own time limit is tested with a fake that holds its answer.
 
+#include <chrono>
 #include <mutex>
 #include <string>
 #include <utility>
@@ -10,7 +13,9 @@
 
 #include "model/guide.hpp"
 #include "storage/guides.hpp"
+#include "commands/recording_texts.hpp"
 #include "support/fake_shell.hpp"
+#include "support/hang_guard.hpp"
 #include "support/sample_guide.hpp"
 #include "vault_states.hpp"
 
@@ -48,6 +53,8 @@ private:
     mutable std::size_t next_ = 0;
 };
 
+inline constexpr std::uint64_t kLookupMs = std::chrono::milliseconds(zv::test::kHangGuard).count();
+
 class RecordingTest : public VaultCommandTest {
 protected:
     static constexpr std::uint64_t kWindowHandle = 0x2a;
@@ -62,6 +69,7 @@ protected:
         windows.process_paths[kExcludedProcessId] = "/opt/keepass/KeePass.exe";
         windows.foreground = window("Notepad");
         desktop.script({window("Notepad")});
+        environment.variables[std::string(recording_texts::kControlLookupVariable)] = std::to_string(kLookupMs);
     }
 
     static platform::DesktopWindow window(std::string title, std::uint32_t process_id = kProcessId) {

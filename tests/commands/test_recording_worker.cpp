@@ -35,6 +35,7 @@ public:
             .scope = std::move(scope),
             .auto_highlight_uia = settings.auto_highlight_uia,
             .capture_short_text_input = settings.capture_short_text_input,
+            .control_lookup_ms = kLookupMs,
             .stop_flag = stop_flag,
             .step_count = step_count,
             .vault_handle = state.vault_handle,

@@ -1,4 +1,5 @@
 #include "platform/linux/process.hpp"
+#include "support/hang_guard.hpp"
 #include "support/temp_folder.hpp"
 
 #include <gtest/gtest.h>
@@ -86,7 +87,8 @@ TEST_F(ProcessTest, DetachedProgramRunsOnItsOwn) {
     const std::vector<std::string> args = {"-c", "echo \"$1\" > \"$2\"", "sh", "hello world", marker.string()};
     ASSERT_TRUE(runner_.start_detached("sh", args));
     std::error_code ec;
-    for (int i = 0; i < 100 && fs::file_size(marker, ec) != 12; ++i) {
+    const auto deadline = std::chrono::steady_clock::now() + zv::test::kHangGuard;
+    while (fs::file_size(marker, ec) != 12 && std::chrono::steady_clock::now() < deadline) {
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
     std::string line;

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "support/hang_guard.hpp"
+
 namespace zv::test {
 
 FakeApp::~FakeApp() {
@@ -16,7 +18,7 @@ void FakeApp::emit(std::string_view event, std::string payload_json) {
 
 std::size_t FakeApp::wait_for_events(std::size_t count) {
     std::unique_lock lock(mutex_);
-    emitted_.wait_for(lock, std::chrono::minutes(1), [&] { return events.size() >= count; });
+    emitted_.wait_for(lock, kHangGuard, [&] { return events.size() >= count; });
     return events.size();
 }
 

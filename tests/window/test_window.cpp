@@ -17,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include "support/hang_guard.hpp"
 
 extern char** environ;
 
@@ -26,8 +27,6 @@ namespace {
 using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
 
-// A generous bound on every wait, so a broken window fails the test instead of hanging it.
-constexpr auto kDeadline = 120s;
 
 std::string run_tool(const std::string& command) {
     std::string out;
@@ -106,7 +105,7 @@ public:
     }
     // Waits until the probe's error output holds `text`.
     bool log_shows(const std::string& text) const {
-        for (const auto until = Clock::now() + kDeadline; Clock::now() < until; std::this_thread::sleep_for(20ms))
+        for (const auto until = Clock::now() + kHangGuard; Clock::now() < until; std::this_thread::sleep_for(20ms))
             if (log().find(text) != std::string::npos) return true;
         return false;
     }
@@ -114,7 +113,7 @@ public:
 
 private:
     std::string read_line() {
-        const auto until = Clock::now() + kDeadline;
+        const auto until = Clock::now() + kHangGuard;
         while (true) {
             if (const auto end = buffer_.find('\n'); end != std::string::npos) {
                 std::string line = buffer_.substr(0, end);
@@ -306,7 +305,7 @@ TEST(BuiltFrontEnd, RendersUnderThePolicyAndAnswersThroughTheBridge) {
 // the last reading when none did in time.
 std::string clipboard_once(const std::string& target, const std::function<bool(const std::string&)>& ready) {
     std::string read;
-    for (const auto until = Clock::now() + kDeadline; Clock::now() < until; std::this_thread::sleep_for(20ms)) {
+    for (const auto until = Clock::now() + kHangGuard; Clock::now() < until; std::this_thread::sleep_for(20ms)) {
         read = run_tool("xclip -o -selection clipboard -t '" + target + "' 2>/dev/null");
         if (ready(read)) break;
     }

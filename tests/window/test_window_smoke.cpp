@@ -1,5 +1,7 @@
 // The application as its user starts it, on the test's private display: the real program opens its
 // window on a library that already holds a guide, and a screenshot of that window shows the guide.
+// The programs are those of this build, or those of the build that ZV_APP_BIN_DIR names (`make smoke`
+// runs the release build that `make run` starts).
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
@@ -18,6 +20,7 @@
 #include "platform/linux/environment.hpp"
 #include "platform/linux/tesseract_ocr.hpp"
 #include "support/external_tool.hpp"
+#include "support/hang_guard.hpp"
 
 namespace zv::test {
 namespace {
@@ -25,8 +28,11 @@ namespace {
 using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
 
-// A generous bound on every wait, so a broken window fails the test instead of hanging it.
-constexpr auto kDeadline = 120s;
+std::filesystem::path app_program(const std::string& name) {
+    const char* folder = std::getenv("ZV_APP_BIN_DIR");
+    return std::filesystem::path(folder && *folder ? folder : ZV_BIN_DIR) / name;
+}
+
 // Latin letters, so that recognition reads the card's title whatever languages it has.
 constexpr std::string_view kGuideTitle = "Quarterly Expense Report";
 
@@ -71,7 +77,7 @@ protected:
         std::vector<char*> envp;
         for (auto& e : env_text) envp.push_back(e.data());
         envp.push_back(nullptr);
-        std::string program = std::string(ZV_BIN_DIR) + "/zentrovale";
+        std::string program = app_program("zentrovale").string();
         char* argv[] = {program.data(), nullptr};
         const std::string log = (dir_ / "window.log").string();
         posix_spawn_file_actions_t actions;
@@ -84,7 +90,7 @@ protected:
 
     // The id of the application's visible window, once it has one; empty when none came in time.
     std::string window_id() const {
-        for (const auto until = Clock::now() + kDeadline; Clock::now() < until; std::this_thread::sleep_for(50ms)) {
+        for (const auto until = Clock::now() + kHangGuard; Clock::now() < until; std::this_thread::sleep_for(50ms)) {
             const auto [status, found] = run_tool("xdotool search --onlyvisible --name '^Zentrovale$'");
             if (status == 0 && !found.empty()) return found.substr(0, found.find('\n'));
         }
@@ -95,7 +101,8 @@ protected:
     Screenshot screenshot(const std::string& window, const std::filesystem::path& file) const {
         Screenshot shot;
         // A window that went away leaves the grab waiting for ever; the bound only ends such a run.
-        const auto [taken, said] = run_tool("timeout 120 import -window " + window + " '" + file.string() + "'");
+        const auto [taken, said] = run_tool("timeout " + std::to_string(std::chrono::seconds(kHangGuard).count()) +
+                                            " import -window " + window + " '" + file.string() + "'");
         EXPECT_EQ(taken, 0) << said;
         std::istringstream size(run_tool("identify -format '%w %h' '" + file.string() + "'").second);
         size >> shot.width >> shot.height;
@@ -128,7 +135,7 @@ TEST_F(WindowSmoke, TheWindowOpensOnTheLibraryAndItsScreenshotShowsTheGuide) {
         R"({"cmd": "complete_initial_setup", "args": {}})",
         R"({"cmd": "create_guide", "args": {"title": ")" + std::string(kGuideTitle) +
             R"(", "mode": "how_to", "language": "ja-JP"}})",
-    });
+    }, {}, app_program("zentrovale-ipc-host"));
     ASSERT_EQ(setup.status, 0);
     ASSERT_EQ(setup.lines.size(), 2u);
     for (const auto& line : setup.lines) ASSERT_TRUE(line.starts_with(R"({"ok": )")) << line;
@@ -145,7 +152,7 @@ TEST_F(WindowSmoke, TheWindowOpensOnTheLibraryAndItsScreenshotShowsTheGuide) {
     const auto file = dir_ / "window.png";
     Screenshot shot;
     bool shown = false;
-    for (const auto until = Clock::now() + kDeadline; !shown && Clock::now() < until;) {
+    for (const auto until = Clock::now() + kHangGuard; !shown && Clock::now() < until;) {
         shot = screenshot(window, file);
         const auto lines = ocr.recognize({shot.width, shot.height, shot.rgba});
         ASSERT_TRUE(lines) << lines.error().description;

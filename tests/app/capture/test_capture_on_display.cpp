@@ -10,6 +10,7 @@
 #include "capture/image_codec.hpp"
 #include "capture/image_mosaic.hpp"
 #include "support/drawn_text.hpp"
+#include "support/hang_guard.hpp"
 #include "support/temp_folder.hpp"
 #include "util/base64.hpp"
 #include "util/sha256.hpp"
@@ -104,7 +105,7 @@ TEST_F(CaptureOnDisplayTest, OtherCommandsAreAnsweredWhileTheSelectorRuns) {
     Display* display = XOpenDisplay(nullptr);
     ASSERT_NE(display, nullptr);
     ASSERT_TRUE(host->send("select_region_interactive"));
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+    const auto deadline = std::chrono::steady_clock::now() + zv::test::kHangGuard;
     while (!zv::test::input_is_grabbed(display) && std::chrono::steady_clock::now() < deadline) {
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }

@@ -1,7 +1,8 @@
 #pragma once
 // The headless host as a live child process: calls written one at a time, each answer read back as
-// it comes, and the event lines seen on the way kept in order. Every wait ends with a failure
-// after a minute, so a host that hangs fails the test instead of stalling it.
+// it comes, and the event lines seen on the way kept in order. A wait for the host's next line ends
+// early when the host ends, and with a failure after the hang guard, so a host that hangs fails the
+// test instead of stalling it.
 
 #include <poll.h>
 #include <signal.h>
@@ -21,6 +22,7 @@
 #include "json/value.hpp"
 #include "model/guide.hpp"
 #include "model/read_guide.hpp"
+#include "support/hang_guard.hpp"
 
 namespace zv::app::test {
 
@@ -32,8 +34,9 @@ inline std::map<std::string, std::string> host_variables(const std::filesystem::
         {"ZENTROVALE_HKCU_FILE", (dir / "hkcu.json").string()},
         {"ZENTROVALE_USER_KEY_FILE", (dir / "user.key").string()},
         {"HOME", dir.string()},
-        // The accessibility bus of a loaded test machine may take longer than a desktop's.
-        {"ZENTROVALE_CONTROL_LOOKUP_MS", "20000"},
+        // The accessibility bus of a loaded test machine may take far longer than a desktop's.
+        {"ZENTROVALE_CONTROL_LOOKUP_MS",
+         std::to_string(std::chrono::duration_cast<std::chrono::milliseconds>(zv::test::kHangGuard).count())},
     };
 }
 
@@ -129,7 +132,7 @@ private:
 
     // The next line, parsed; an event line is also kept in `events`.
     std::optional<json::Value> read_line() {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+        const auto deadline = std::chrono::steady_clock::now() + zv::test::kHangGuard;
         while (true) {
             const auto end = buffer_.find('\n');
             if (end != std::string::npos) {
@@ -168,9 +171,11 @@ inline std::string text_at(const json::Value& object, std::string_view key) {
     return v.is<std::string>() ? v.as<std::string>() : std::string();
 }
 
-// XTest input through xdotool; each returns once the display has taken the input.
+// XTest input through xdotool; each returns once the display has taken the input. The move and the
+// click go through one connection, so the display takes them in order; waiting for the move itself
+// (--sync) would stall when the pointer already stands at the point.
 inline bool click_at(std::pair<std::int32_t, std::int32_t> point) {
-    const std::string command = "xdotool mousemove --sync " + std::to_string(point.first) + " " +
+    const std::string command = "xdotool mousemove " + std::to_string(point.first) + " " +
                                 std::to_string(point.second) + " click 1";
     return std::system(command.c_str()) == 0;
 }

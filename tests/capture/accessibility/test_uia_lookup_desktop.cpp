@@ -11,15 +11,15 @@
 #include "accessible_window_process.hpp"
 #include "capture/uia_lookup.hpp"
 #include "platform/linux/accessibility.hpp"
+#include "support/hang_guard.hpp"
 
 namespace zv::capture {
 namespace {
 
 using platform::ScreenExtents;
 
-// Generous: a loaded machine may be slow to answer, and only a broken lookup takes this long.
-constexpr std::uint64_t kPatientMs = 20'000;
-constexpr auto kGiveUpAfter = std::chrono::seconds(60);
+// Only a broken lookup takes this long; a loaded machine may be slow to answer.
+constexpr std::uint64_t kPatientMs = std::chrono::milliseconds(zv::test::kHangGuard).count();
 constexpr auto kPollPause = std::chrono::milliseconds(10);
 
 std::pair<std::int32_t, std::int32_t> centre(const ScreenExtents& rect) {
@@ -34,7 +34,7 @@ model::Rect bounds(const ScreenExtents& rect) {
 // Asks again until `done` holds: the window's accessible tree and its focus reach the bus a
 // little after the window itself is drawn. False when that never happens.
 bool eventually(const std::function<bool()>& done) {
-    const auto deadline = std::chrono::steady_clock::now() + kGiveUpAfter;
+    const auto deadline = std::chrono::steady_clock::now() + zv::test::kHangGuard;
     while (!done()) {
         if (std::chrono::steady_clock::now() > deadline) {
             return false;

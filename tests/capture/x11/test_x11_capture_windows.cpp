@@ -21,6 +21,7 @@
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
 
+#include "support/hang_guard.hpp"
 #include "support/x11_input_grab.hpp"
 
 namespace zv::capture {
@@ -39,10 +40,10 @@ Bgr pixel(const platform::ScreenPixels& pixels, std::uint32_t x, std::uint32_t y
     return {p[0], p[1], p[2]};
 }
 
-// Asks again until `done` holds; false after a minute (a sign that the display never got there).
+// Asks again until `done` holds; false after the hang guard (a sign that the display never got there).
 template <typename Done>
 bool eventually(Done done) {
-    const auto deadline = std::chrono::steady_clock::now() + 1min;
+    const auto deadline = std::chrono::steady_clock::now() + zv::test::kHangGuard;
     while (!done()) {
         if (std::chrono::steady_clock::now() > deadline) return false;
         std::this_thread::sleep_for(5ms);

@@ -13,6 +13,7 @@
 #include "capture/input_hooks.hpp"
 #include "platform/linux/x11_desktop_windows.hpp"
 #include "platform/linux/x11_input_hooks.hpp"
+#include "support/hang_guard.hpp"
 
 // Xlib's macros (None, Bool, Status) clash with names in the headers above, so it comes last.
 #include <X11/Xatom.h>
@@ -27,8 +28,6 @@ using hook_event::Char;
 using hook_event::Click;
 using hook_event::Key;
 
-// Generous: only a broken run waits this long.
-constexpr auto kEventWait = std::chrono::seconds(30);
 
 // The test's own client of the display: makes windows and presses keys and buttons through XTest.
 class TestClient {
@@ -212,7 +211,7 @@ protected:
     std::vector<HookEvent> receive_through(HookEventReceiver& receiver, const HookEvent& last) {
         std::vector<HookEvent> events;
         while (events.empty() || events.back() != last) {
-            auto event = receiver.receive_for(kEventWait);
+            auto event = receiver.receive_for(zv::test::kHangGuard);
             if (!event) {
                 ADD_FAILURE() << "no event in time; received " << events.size();
                 break;
@@ -327,7 +326,7 @@ TEST_F(X11HooksTest, PausedHooksSendNothingAndStoppedOnesLeaveNoSender) {
     {
         // One button press, one key press and its release.
         std::unique_lock lock(handled_mutex);
-        ASSERT_TRUE(handled_changed.wait_for(lock, kEventWait, [] { return handled_inputs >= 3; }));
+        ASSERT_TRUE(handled_changed.wait_for(lock, zv::test::kHangGuard, [] { return handled_inputs >= 3; }));
     }
     hooks_paused = false;
     client.chord({}, XK_F1);
@@ -337,7 +336,7 @@ TEST_F(X11HooksTest, PausedHooksSendNothingAndStoppedOnesLeaveNoSender) {
     EXPECT_TRUE(XCheckTypedWindowEvent(client.display(), window, ButtonPress, &event));
     EXPECT_TRUE(XCheckTypedWindowEvent(client.display(), window, KeyPress, &event));
     stop_hook_thread(std::move(*started));
-    EXPECT_EQ(receiver.receive_for(kEventWait).error(), ReceiveError::Disconnected);
+    EXPECT_EQ(receiver.receive_for(zv::test::kHangGuard).error(), ReceiveError::Disconnected);
 }
 
 std::size_t entries_in(const char* folder) {
