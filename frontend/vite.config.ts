@@ -1,18 +1,22 @@
+import { availableParallelism } from "node:os";
 import { defineConfig } from "vitest/config";
 import react from "@vitejs/plugin-react";
 import tailwindcss from "@tailwindcss/vite";
+import { HANG_GUARD_MS, TEST_LIMIT_MS } from "./tests/hangGuard";
 
 // jsdom has no 2D canvas; component tests that render the annotation canvas get an inert one.
 const CANVAS_STUB = "tests/unit/canvasStub.ts";
 
-// Runs that drive a real browser or the back end in node.
+// How many test files run at once: the processors CTest set aside for the run (ZV_TEST_WORKERS), or
+// by hand one for every two cores, since a browser test drives a browser and a back end at once;
+// never more than the processors this run may use.
+const WORKERS = Math.max(1, Math.min(Number(process.env.ZV_TEST_WORKERS) || availableParallelism() / 2, availableParallelism()) | 0);
+
+// Runs that drive a real browser or the back end in node. A poll waits for a sign of progress; its
+// bound only ends a test that would never pass.
 const BROWSER_RUN = {
   environment: "node",
-  testTimeout: 60_000,
-  hookTimeout: 60_000,
-  // A poll waits for a sign of progress; its bound only ends a test that would never pass, so it
-  // stays near the test's own limit rather than a guess at how fast a loaded machine is.
-  expect: { poll: { timeout: 50_000 } },
+  expect: { poll: { timeout: HANG_GUARD_MS } },
 } as const;
 
 // The built files are embedded into the application, which serves them from memory; the shell's
@@ -29,6 +33,11 @@ export default defineConfig({
     chunkSizeWarningLimit: 1024,
   },
   test: {
+    maxWorkers: WORKERS,
+    minWorkers: 1,
+    // No test fails for being slow: the limits only end a test that hangs.
+    testTimeout: TEST_LIMIT_MS,
+    hookTimeout: TEST_LIMIT_MS,
     projects: [
       {
         extends: true,
@@ -48,7 +57,7 @@ export default defineConfig({
         extends: true,
         // The product as a user meets it: whole journeys through the application, each from a new
         // library, with every output opened by the program that reads it.
-        test: { name: "journeys", include: ["journeys/**/*.test.ts"], ...BROWSER_RUN, testTimeout: 180_000 },
+        test: { name: "journeys", include: ["journeys/**/*.test.ts"], ...BROWSER_RUN },
       },
     ],
   },

@@ -1,6 +1,8 @@
 // The annotation editor in Chromium against the demonstration back end: shapes are drawn, moved and
 // shaped with real mouse drags at canvas coordinates computed from the picture's, and the canvas shows
 // what the handed-back capture holds.
+import { createServer as createHttpServer, type Server } from "node:http";
+import type { AddressInfo } from "node:net";
 import { fileURLToPath } from "node:url";
 import type { Browser, Page } from "playwright-core";
 import { createServer, type ViteDevServer } from "vite";
@@ -9,20 +11,39 @@ import type { AnnotationItem, Rect } from "../src/types";
 import { launchChromium } from "../tests/chromium";
 
 const frontendDir = fileURLToPath(new URL("..", import.meta.url));
+const PAGE = "tests/browser/annotationEditorPage.html";
+const PAGE_SCRIPT = "/tests/browser/annotationEditorPage.tsx";
 
-let server: ViteDevServer;
+let vite: ViteDevServer;
+let server: Server;
 let browser: Browser;
 let page: Page;
 let problems: string[];
 
+/** Vite serves the page, and its client's live connection, from our own server on a port the system
+ *  chose, so runs side by side never compete for one; the page's dependencies are bundled before the
+ *  browser first asks for it. */
+async function servePage(): Promise<void> {
+  server = createHttpServer();
+  vite = await createServer({
+    root: frontendDir,
+    logLevel: "silent",
+    server: { middlewareMode: true, hmr: { server } },
+    optimizeDeps: { entries: [PAGE] },
+  });
+  server.on("request", vite.middlewares);
+  await new Promise<void>((resolve) => server.listen(0, "127.0.0.1", resolve));
+  await vite.warmupRequest(PAGE_SCRIPT);
+  await vite.waitForRequestsIdle(PAGE_SCRIPT);
+}
+
 beforeAll(async () => {
-  server = await createServer({ root: frontendDir, logLevel: "silent", server: { host: "127.0.0.1", port: 0, strictPort: false } });
-  await server.listen();
-  browser = await launchChromium();
+  await Promise.all([servePage(), launchChromium().then((launched) => (browser = launched))]);
 });
 afterAll(async () => {
   await browser?.close();
-  await server?.close();
+  await new Promise((resolve) => server?.close(resolve));
+  await vite?.close();
 });
 
 afterEach(async () => {
@@ -35,7 +56,7 @@ async function openEditor() {
   page = await browser.newPage({ viewport: { width: 840, height: 1000 } });
   problems = [];
   page.on("pageerror", (error) => problems.push(error.message));
-  await page.goto(`${server.resolvedUrls!.local[0]}tests/browser/annotationEditorPage.html`);
+  await page.goto(`http://127.0.0.1:${(server.address() as AddressInfo).port}/${PAGE}`);
   await page.waitForSelector("canvas");
 }
 

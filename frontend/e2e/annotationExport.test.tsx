@@ -2,7 +2,6 @@
 // A box drawn in the annotation editor against the real back end of the web test host: the exported
 // PNG of the step shows it, red at its edge over the white picture.
 import { connectBridge } from "./nodeBridge";
-import { execFileSync } from "node:child_process";
 import { mkdirSync, readdirSync } from "node:fs";
 import { join } from "node:path";
 import { act } from "react";
@@ -12,6 +11,7 @@ import { backend } from "../src/backend";
 import { defaultExportFileName } from "../src/exportFormats";
 import type { CaptureItem, GuideDocument, StepItem } from "../src/types";
 import { button, cleanup, click, render, waitFor } from "../tests/unit/dom";
+import { runTool } from "../tests/tools";
 import { useComponentHost } from "./harness";
 
 const fixture = useComponentHost(connectBridge);
@@ -21,13 +21,13 @@ afterEach(cleanup);
 async function importWhitePicture(): Promise<GuideDocument> {
   const folder = join(fixture.profile.root, `white-${Date.now()}`);
   mkdirSync(folder);
-  execFileSync("convert", ["-size", "640x360", "xc:white", join(folder, "001.png")]);
+  await runTool("convert", ["-size", "640x360", "xc:white", join(folder, "001.png")]);
   return backend.importImageFolder(folder, "白い画面", "ja-JP");
 }
 
 /** The red, green and blue of one pixel of a picture file. */
-const pixelOf = (file: string, x: number, y: number) =>
-  execFileSync("convert", [file, "-format", `%[pixel:p{${x},${y}}]`, "info:"], { encoding: "utf8" })
+const pixelOf = async (file: string, x: number, y: number) =>
+  (await runTool("convert", [file, "-format", `%[pixel:p{${x},${y}}]`, "info:"]))
     .match(/\d+/g)!
     .slice(0, 3)
     .map(Number);
@@ -69,8 +69,8 @@ describe("annotation editor against the real back end", () => {
     const pictures = readdirSync(result.outputPath).filter((name) => name.endsWith(".png"));
     expect(pictures).toHaveLength(1);
     const file = join(result.outputPath, pictures[0]);
-    expect(pixelOf(file, 260, 200)).toEqual([239, 68, 68]);
-    expect(pixelOf(file, 320, 200)).toEqual([255, 255, 255]);
-    expect(pixelOf(file, 100, 100)).toEqual([255, 255, 255]);
+    expect(await pixelOf(file, 260, 200)).toEqual([239, 68, 68]);
+    expect(await pixelOf(file, 320, 200)).toEqual([255, 255, 255]);
+    expect(await pixelOf(file, 100, 100)).toEqual([255, 255, 255]);
   });
 });

@@ -1,10 +1,10 @@
 // The guide editor inside the application, in Chromium against the real back end: what it stores
 // survives a reload of the page.
-import { execFileSync } from "node:child_process";
 import { join } from "node:path";
 import type { Page } from "playwright-core";
 import { beforeAll, describe, expect, it } from "vitest";
 import type { GuideDocument, StepItem } from "../src/types";
+import { runTool } from "../tests/tools";
 import { capture, LANG, step } from "../tests/unit/guideFixture";
 import { useWebTestHost } from "./harness";
 
@@ -73,7 +73,7 @@ describe("the editor in the application", () => {
     await cover.getByRole("button", { name: "QR確認" }).click();
     const picture = join(fixture.profile.root, "qr-preview.png");
     await cover.locator("svg:not([aria-hidden])").screenshot({ path: picture });
-    const decoded = execFileSync("zbarimg", ["--quiet", "--raw", picture], { encoding: "utf8", stdio: ["ignore", "pipe", "ignore"] });
+    const decoded = await runTool("zbarimg", ["--quiet", "--raw", picture]);
     expect(decoded.trim()).toBe(text);
   });
 });

@@ -3,7 +3,6 @@
 // host, with a stand-in for the application root's part: it runs the back-end calls behind each
 // callback and names the output file as the root does.
 import { connectBridge } from "./nodeBridge";
-import { execFileSync, spawnSync } from "node:child_process";
 import { existsSync, mkdirSync, readFileSync, writeFileSync } from "node:fs";
 import { join } from "node:path";
 import { useState } from "react";
@@ -14,6 +13,7 @@ import { defaultExportFileName } from "../src/exportFormats";
 import { PrivacyCheckDialog } from "../src/privacy/PrivacyCheckDialog";
 import type { EnforcedPolicy, GuideDocument, PrivacyScanResult, StepItem } from "../src/types";
 import { button, cleanup, click, dialog, field, render, type, waitFor } from "../tests/unit/dom";
+import { runTool } from "../tests/tools";
 import { useComponentHost } from "./harness";
 
 const fixture = useComponentHost(connectBridge);
@@ -32,7 +32,7 @@ async function importGuideWithEmail(): Promise<GuideDocument> {
     `<svg xmlns="http://www.w3.org/2000/svg" width="640" height="160"><rect width="640" height="160" fill="#fff"/>` +
       `<text x="20" y="90" font-family="DejaVu Sans" font-size="28">${EMAIL}</text></svg>`,
   );
-  execFileSync("rsvg-convert", ["-o", join(folder, "001.png"), svg]);
+  await runTool("rsvg-convert", ["-o", join(folder, "001.png"), svg]);
   return backend.importImageFolder(folder, "メール設定", "ja-JP");
 }
 
@@ -149,7 +149,7 @@ describe("export dialog against the real back end", () => {
     await openExport(guide);
     const xlsx = await saveAndWait();
     expect(xlsx).toBe(join(fixture.profile.home, "Documents", "Zentrovale_Exports", `Zentrovale_${guide.guideId}.xlsx`));
-    expect(execFileSync("zipinfo", ["-1", xlsx], { encoding: "utf8" })).toContain("xl/workbook.xml");
+    expect(await runTool("zipinfo", ["-1", xlsx])).toContain("xl/workbook.xml");
 
     click(tab("その他"));
     click(formatButton("JSON (.json)"));
@@ -186,13 +186,11 @@ describe("export dialog against the real back end", () => {
     type(field("保護パスワード（任意）"), password);
     const zvale = await saveAndWait();
     expect(zvale.endsWith(`Zentrovale_${guide.guideId}.zvale`)).toBe(true);
-    const sevenZip = (...args: string[]) => spawnSync("7zz", args, { encoding: "utf8" });
-    const listing = sevenZip("l", "-slt", `-p${password}`, zvale).stdout;
+    const listing = await runTool("7zz", ["l", "-slt", `-p${password}`, zvale]);
     expect(listing).toContain("Path = guide.json");
     expect(listing).toMatch(/Method = AES-256/);
-    expect(sevenZip("t", "-pwrong", zvale).status).not.toBe(0);
-    const extracted = sevenZip("x", "-so", `-p${password}`, zvale, "guide.json");
-    expect(extracted.status).toBe(0);
-    expect(JSON.parse(extracted.stdout).guideId).toBe(guide.guideId);
+    await expect(runTool("7zz", ["t", "-pwrong", zvale])).rejects.toThrow();
+    const extracted = await runTool("7zz", ["x", "-so", `-p${password}`, zvale, "guide.json"]);
+    expect(JSON.parse(extracted).guideId).toBe(guide.guideId);
   });
 });

@@ -2,7 +2,6 @@
 // The guide editor and its dialogs, rendered in jsdom, against the real back end of the web test host:
 // what the editor stores is read back by the back end's own reader.
 import { connectBridge } from "./nodeBridge";
-import { execFileSync } from "node:child_process";
 import { writeFileSync } from "node:fs";
 import { join } from "node:path";
 import { afterEach, describe, expect, it } from "vitest";
@@ -11,6 +10,7 @@ import type { GuideDocument, StepItem } from "../src/types";
 import { button, buttons, cleanup, click, dialog, field, press, render, type, waitFor } from "../tests/unit/dom";
 import { EditorHost } from "../tests/unit/editorHost";
 import { capture, LANG, step } from "../tests/unit/guideFixture";
+import { runTool } from "../tests/tools";
 import { useComponentHost } from "./harness";
 
 const fixture = useComponentHost(connectBridge);
@@ -116,7 +116,7 @@ describe("guide editor against the real back end", () => {
     const svgFile = join(fixture.profile.root, "qr.svg");
     const pngFile = join(fixture.profile.root, "qr.png");
     writeFileSync(svgFile, preview()!.outerHTML);
-    execFileSync("rsvg-convert", ["--width", "400", "--background-color", "white", "-o", pngFile, svgFile]);
-    expect(execFileSync("zbarimg", ["--quiet", "--raw", pngFile], { encoding: "utf8", stdio: ["ignore", "pipe", "ignore"] }).trim()).toBe(text);
+    await runTool("rsvg-convert", ["--width", "400", "--background-color", "white", "-o", pngFile, svgFile]);
+    expect((await runTool("zbarimg", ["--quiet", "--raw", pngFile])).trim()).toBe(text);
   });
 });

@@ -3,7 +3,6 @@
 // test host, driven by the application root's own controller: it loads the list, runs the import of
 // the chosen kind, reloads the list and opens the imported guide.
 import { connectBridge } from "./nodeBridge";
-import { execFileSync } from "node:child_process";
 import { mkdirSync, readFileSync, writeFileSync } from "node:fs";
 import { join } from "node:path";
 import { useEffect, useState, useSyncExternalStore } from "react";
@@ -14,6 +13,7 @@ import { defaultExportFileName } from "../src/exportFormats";
 import { GuideLibraryScreen } from "../src/library/GuideLibraryScreen";
 import type { ExportOptions, GuideDocument, StepItem } from "../src/types";
 import { button, cleanup, click, dialog, field, render, type, waitFor } from "../tests/unit/dom";
+import { runTool } from "../tests/tools";
 import { useComponentHost } from "./harness";
 
 const fixture = useComponentHost(connectBridge);
@@ -73,29 +73,29 @@ function newFolder(name: string): string {
 }
 
 /** A small PNG picture of the given width. */
-function picture(file: string, width: number, colour: string) {
+async function picture(file: string, width: number, colour: string) {
   const svg = `${file}.svg`;
   writeFileSync(svg, `<svg xmlns="http://www.w3.org/2000/svg" width="${width}" height="40"><rect width="${width}" height="40" fill="${colour}"/></svg>`);
-  execFileSync("rsvg-convert", ["-o", file, svg]);
+  await runTool("rsvg-convert", ["-o", file, svg]);
 }
 
 /** A recording as the step recorder saves it: a ZIP file holding one MHT document with a paragraph
  *  per step and the screenshots as Base64 parts. */
-function stepRecording(folder: string, name: string, steps: string[]): string {
+async function stepRecording(folder: string, name: string, steps: string[]): Promise<string> {
   const boundary = "=_NextPart_test_0001";
   const part = (headers: string, body: string) => `--${boundary}\r\n${headers}\r\n\r\n${body}\r\n`;
   const paragraphs = steps.map((text, i) => `<p><b>Step ${i + 1}:</b> ${text}</p>`).join("\r\n");
   let document = part('Content-Type: text/html; charset="UTF-8"\r\nContent-Location: main.htm', `<html><body>\r\n${paragraphs}\r\n</body></html>`);
-  steps.forEach((_, i) => {
+  for (let i = 0; i < steps.length; i++) {
     const file = join(folder, `screenshot${i + 1}.png`);
-    picture(file, 60 + i * 10, "#3366cc");
+    await picture(file, 60 + i * 10, "#3366cc");
     const base64 = readFileSync(file).toString("base64").replace(/.{76}/g, "$&\r\n");
     document += part(`Content-Type: image/png\r\nContent-Transfer-Encoding: base64\r\nContent-Location: screenshot${i + 1}.png`, base64);
-  });
+  }
   const mht = join(folder, "Recording_20261213.mht");
   writeFileSync(mht, `MIME-Version: 1.0\r\nContent-Type: multipart/related; boundary="${boundary}"\r\n\r\n${document}--${boundary}--\r\n`);
   const archive = join(folder, name);
-  execFileSync("zip", ["-j", "-q", archive, mht]);
+  await runTool("zip", ["-j", "-q", archive, mht]);
   return archive;
 }
 
@@ -117,8 +117,8 @@ async function importThroughDialog(kind: string | null, path: string, secondFiel
 describe("guide library against the real back end", () => {
   it("imports a shared package from our own export, with and without its password", async () => {
     const folder = newFolder("package");
-    picture(join(folder, "001.png"), 90, "#336699");
-    picture(join(folder, "002.png"), 70, "#996633");
+    await picture(join(folder, "001.png"), 90, "#336699");
+    await picture(join(folder, "002.png"), 70, "#996633");
     const source = await backend.importImageFolder(folder, "経費申請の手順", LANG);
     const plain = await exportPackage(source, { includeCheckboxes: false, encryptZvale: false });
     const locked = await exportPackage(source, { includeCheckboxes: false, encryptZvale: true, password: "s3cret pass" });
@@ -144,7 +144,7 @@ describe("guide library against the real back end", () => {
   });
   it("imports a step-recorder archive: one step per recorded step, the file name as title, opened and listed", async () => {
     await showLibrary();
-    const archive = stepRecording(newFolder("psr"), "経費精算の記録.zip", ["「申請」をクリック", "「送信」をクリック"]);
+    const archive = await stepRecording(newFolder("psr"), "経費精算の記録.zip", ["「申請」をクリック", "「送信」をクリック"]);
     await importThroughDialog("psr.exe (.zip/.mht)", ` ${archive} `);
     const guide = await openedGuide();
     expect(dialog(IMPORT)).toBeNull();
@@ -158,8 +158,8 @@ describe("guide library against the real back end", () => {
   it("imports an image folder under the typed title, one step per picture in name order", async () => {
     await showLibrary();
     const folder = newFolder("pictures");
-    picture(join(folder, "002.png"), 80, "#aa3333");
-    picture(join(folder, "001.png"), 120, "#33aa33");
+    await picture(join(folder, "002.png"), 80, "#aa3333");
+    await picture(join(folder, "001.png"), 120, "#33aa33");
     await importThroughDialog("画像フォルダ一括", folder, { label: "手順書のタイトル", text: " 勤怠入力の手順 " });
     const guide = await openedGuide();
     expect(guide.metadata.title[LANG]).toBe("勤怠入力の手順");
@@ -183,7 +183,7 @@ describe("guide library against the real back end", () => {
 
   it("search finds an imported guide by a word of its title; deleting asks first and the guide stays gone", async () => {
     const folder = newFolder("search");
-    picture(join(folder, "001.png"), 64, "#222222");
+    await picture(join(folder, "001.png"), 64, "#222222");
     const kept = await backend.importImageFolder(folder, "プリンタ設定", LANG);
     const doomed = await backend.importImageFolder(folder, "共有フォルダの接続", LANG);
     await showLibrary("共有フォルダの接続");

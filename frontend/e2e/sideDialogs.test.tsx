@@ -62,7 +62,7 @@ describe("side dialogs against the real back end", () => {
   });
 
   it("turns two of the three scenes of a clip into a guide of two steps", async () => {
-    const clip = makeThreeSceneClip(fixture.profile.root);
+    const clip = await makeThreeSceneClip(fixture.profile.root);
     let imported = "";
     render(<VideoImportDialog language={LANG} onImported={async (id) => void (imported = id)} onClose={() => undefined} />);
     type(field("MP4 ファイルのパスを入力（例: C:\\Videos\\demo.mp4）"), clip);

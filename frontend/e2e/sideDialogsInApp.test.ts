@@ -67,7 +67,7 @@ describe("side dialogs in the application", () => {
   });
 
   it("imports two of the three scenes of a clip and opens the new guide of two steps in the editor", async () => {
-    const clip = makeThreeSceneClip(fixture.profile.root);
+    const clip = await makeThreeSceneClip(fixture.profile.root);
     const page = await fixture.openApp();
     await page.getByRole("button", { name: "動画から作成" }).click();
     const importer = page.getByRole("dialog", { name: "動画からの取り込み" });

@@ -130,10 +130,10 @@ describe("export to every format and back", () => {
   // Each format's reader and what it must find: both sentences, one picture per step, and the
   // structure its program expects.
   const officePdfs = lazily(() => convertWithOffice(["docx", "xlsx", "pptx"].map((format) => outputs[format]), outputFolder()));
-  const officePdf = (format: string) => readPdf(officePdfs()[basename(outputs[format])]);
-  const readers: Record<string, (output: string) => Promise<void> | void> = {
-    pdf(output) {
-      const pdf = readPdf(output);
+  const officePdf = async (format: string) => readPdf((await officePdfs())[basename(outputs[format])]);
+  const readers: Record<string, (output: string) => Promise<void>> = {
+    async pdf(output) {
+      const pdf = await readPdf(output);
       expect(pdf.check).toContain("No syntax or stream encoding errors found");
       // The sentences are drawn as pictures; the only text is the page labels.
       expect(pdf.lines).toEqual(Array.from({ length: pdf.pages }, (_, i) => `${i + 1} / ${pdf.pages}`));
@@ -142,24 +142,24 @@ describe("export to every format and back", () => {
       expect(stepPictures).toHaveLength(2);
       expect(new Set(stepPictures.map((picture) => picture.page)).size).toBe(2);
     },
-    docx(output) {
-      const document = readDocx(output);
+    async docx(output) {
+      const document = await readDocx(output);
       expect(document.texts.join("\n")).toContain(FIRST_SENTENCE);
       expect(document.texts.join("\n")).toContain(SECOND_SENTENCE);
       expect(document.pictures).toBe(2);
-      const converted = officePdf("docx");
+      const converted = await officePdf("docx");
       expect(converted.lines.join("")).toContain(SECOND_SENTENCE);
       expect(converted.pictures).toHaveLength(2);
     },
-    xlsx(output) {
-      const workbook = readXlsx(output);
+    async xlsx(output) {
+      const workbook = await readXlsx(output);
       expect(workbook.texts).toEqual(expect.arrayContaining([expect.stringContaining(FIRST_SENTENCE), expect.stringContaining(SECOND_SENTENCE)]));
       expect(workbook.pictures).toBe(2);
-      expect(officePdf("xlsx").pictures.length).toBeGreaterThanOrEqual(2);
+      expect((await officePdf("xlsx")).pictures.length).toBeGreaterThanOrEqual(2);
     },
-    pptx() {
+    async pptx() {
       // The title slide, then one slide a step with its picture.
-      const slides = officePdf("pptx");
+      const slides = await officePdf("pptx");
       expect(slides.pages).toBe(3);
       expect(slides.lines.join("")).toContain(TITLE);
       expect(slides.lines.join("")).toContain(SECOND_SENTENCE);
@@ -183,40 +183,40 @@ describe("export to every format and back", () => {
       expect(await stepLabel(opened)).toMatch(/^完了しました！/);
       await close(opened);
     },
-    markdown(output) {
+    async markdown(output) {
       const text = readFileSync(output, "utf8");
       expect(text).toContain(`# ${TITLE}\n`);
       expect(text).toContain(`**ステップ 1**: ${FIRST_SENTENCE}`);
       expect(text).toContain(`**ステップ 2**: ${SECOND_SENTENCE}`);
       const links = [...text.matchAll(/!\[[^\]]*\]\(([^)]+)\)/g)].map((link) => link[1]);
       expect(links).toHaveLength(2);
-      for (const link of links) expect(identify(join(dirname(output), link))).toEqual([`PNG ${PICTURE} 0`]);
+      for (const link of links) expect(await identify(join(dirname(output), link))).toEqual([`PNG ${PICTURE} 0`]);
     },
-    gif(output) {
+    async gif(output) {
       // One frame a step, each shown for the dialog's 1.8 s (in hundredths).
-      expect(identify(output)).toEqual([`GIF ${PICTURE} 180`, `GIF ${PICTURE} 180`]);
+      expect(await identify(output)).toEqual([`GIF ${PICTURE} 180`, `GIF ${PICTURE} 180`]);
     },
-    png(output) {
+    async png(output) {
       expect(filesIn(output)).toEqual(["step_001_1.png", "step_002_1.png"]);
       for (const file of filesIn(output)) {
         const picture = join(output, file);
-        expect(identify(picture)).toEqual([`PNG ${PICTURE} 0`]);
+        expect(await identify(picture)).toEqual([`PNG ${PICTURE} 0`]);
         // The test screen's pixels tell where they were taken (blue = x mod 256, green = y mod 256):
         // away from the address the picture is as taken; across it, a mosaic of few colours.
-        expect(pictureRow(picture, 120, 40, 360)).toEqual(Array.from({ length: 320 }, (_, i) => [0x80, 120, (40 + i) % 256]));
-        const acrossAddress = pictureRow(picture, ADDRESS.y + ADDRESS.height / 2, ADDRESS.x, ADDRESS.x + ADDRESS.width);
+        expect(await pictureRow(picture, 120, 40, 360)).toEqual(Array.from({ length: 320 }, (_, i) => [0x80, 120, (40 + i) % 256]));
+        const acrossAddress = await pictureRow(picture, ADDRESS.y + ADDRESS.height / 2, ADDRESS.x, ADDRESS.x + ADDRESS.width);
         expect(new Set(acrossAddress.map(String)).size).toBeLessThan(ADDRESS.width / 4);
       }
     },
-    jpeg(output) {
+    async jpeg(output) {
       expect(filesIn(output)).toEqual(["step_001_1.jpg", "step_002_1.jpg"]);
-      for (const file of filesIn(output)) expect(identify(join(output, file))).toEqual([`JPEG ${PICTURE} 0`]);
+      for (const file of filesIn(output)) expect(await identify(join(output, file))).toEqual([`JPEG ${PICTURE} 0`]);
     },
-    zvale(output) {
-      const entries = zipEntries(output, PASSWORD);
+    async zvale(output) {
+      const entries = await zipEntries(output, PASSWORD);
       expect(entries.map((entry) => entry.path)).toEqual(["guide.json", "index.html", ...steps(guide).map((step) => step.captures[0].imageFile)]);
       expect(entries.every((entry) => entry.method.startsWith("AES-256"))).toBe(true);
-      expect(JSON.parse(zipEntryText(output, "guide.json", PASSWORD))).toEqual(guide);
+      expect(JSON.parse(await zipEntryText(output, "guide.json", PASSWORD))).toEqual(guide);
     },
     scorm_1_2: (output) =>
       checkCourse(output, "scorm12edition/zz_driver_scorm12.xsd", [
@@ -238,15 +238,15 @@ describe("export to every format and back", () => {
         "API_1484_11 Commit ",
         "API_1484_11 Terminate ",
       ]),
-    xliff(output) {
-      expect(schemaProblems(output, join(schemaDir, "xliff20/xliff_core_2.0.xsd"))).toBe("");
+    async xliff(output) {
+      expect(await schemaProblems(output, join(schemaDir, "xliff20/xliff_core_2.0.xsd"))).toBe("");
       const text = readFileSync(output, "utf8");
       expect(text).toContain('srcLang="ja-JP" trgLang="en-US"');
       for (const step of steps(guide)) {
         expect(text).toContain(`<unit id="step:${step.id}">\n      <segment>\n        <source>${sentence(step)}</source>`);
       }
     },
-    json(output) {
+    async json(output) {
       expect(JSON.parse(readFileSync(output, "utf8"))).toEqual(guide);
       for (const step of steps(guide)) expect(existsSync(join(dirname(output), step.captures[0].imageFile))).toBe(true);
     },
@@ -300,12 +300,12 @@ describe("export to every format and back", () => {
 
     const report = await stored(guideId);
     const picture = steps(report)[0].captures[0].imageFile;
-    expect(zipEntries(path).map((entry) => entry.path)).toEqual(["guide.json", "index.html", "problem_report.json", picture]);
-    expect(JSON.parse(zipEntryText(path, "guide.json"))).toEqual(report);
-    expect(JSON.parse(zipEntryText(path, "problem_report.json"))).toMatchObject({ ticketNumber: TICKET, problemDescription: PROBLEM });
-    expect(identify(unpacked(path, picture))).toEqual([`PNG ${PICTURE} 0`]);
+    expect((await zipEntries(path)).map((entry) => entry.path)).toEqual(["guide.json", "index.html", "problem_report.json", picture]);
+    expect(JSON.parse(await zipEntryText(path, "guide.json"))).toEqual(report);
+    expect(JSON.parse(await zipEntryText(path, "problem_report.json"))).toMatchObject({ ticketNumber: TICKET, problemDescription: PROBLEM });
+    expect(await identify(await unpacked(path, picture))).toEqual([`PNG ${PICTURE} 0`]);
 
-    const opened = await open({ "/index.html": unpacked(path, "index.html") }, "/index.html");
+    const opened = await open({ "/index.html": await unpacked(path, "index.html") }, "/index.html");
     expect(await opened.page.title()).toBe(REPORT_TITLE);
     const shown = await shownPage(opened);
     expect(shown.text).toContain(sentence(steps(report)[0]));
@@ -315,10 +315,10 @@ describe("export to every format and back", () => {
 });
 
 /** Writes one entry of a ZIP archive beside it, for a reader that takes files. */
-function unpacked(archive: string, entry: string): string {
+async function unpacked(archive: string, entry: string): Promise<string> {
   const file = join(dirname(archive), "unpacked", entry);
   mkdirSync(dirname(file), { recursive: true });
-  writeFileSync(file, zipEntry(archive, entry));
+  writeFileSync(file, await zipEntry(archive, entry));
   return file;
 }
 
@@ -337,12 +337,12 @@ function sameStep(step: StepItem) {
  *  LMS's SCORM run-time, taken through both steps in practice mode without a miss and then left:
  *  the run-time hears `calls`, none of them answered with an error. */
 async function checkCourse(output: string, schema: string, calls: string[]): Promise<void> {
-  expect(zipEntries(output).map((entry) => entry.path)).toEqual(["imsmanifest.xml", "index.html"]);
-  const manifest = unpacked(output, "imsmanifest.xml");
+  expect((await zipEntries(output)).map((entry) => entry.path)).toEqual(["imsmanifest.xml", "index.html"]);
+  const manifest = await unpacked(output, "imsmanifest.xml");
   expect(readFileSync(manifest, "utf8")).toContain(`<title>${TITLE}</title>`);
-  expect(schemaProblems(manifest, join(schemaDir, schema))).toBe("");
+  expect(await schemaProblems(manifest, join(schemaDir, schema))).toBe("");
 
-  const page = unpacked(output, "index.html");
+  const page = await unpacked(output, "index.html");
   const opened = await open({ "/course/index.html": page }, "/", { "/": LMS_PAGE });
   expect(await stepLabel(opened)).toBe(`ステップ 1 / 2: ${FIRST_SENTENCE}`);
   await clickHotspot(opened);

@@ -1,12 +1,12 @@
 // A handbook: a new user imports two picture folders as guides, binds them into a handbook in the
 // order of their choice, exports it as HTML, Markdown and PDF (each opened by the program that reads
 // it), then renames and deletes the handbook, which leaves its guides in the library.
-import { execFileSync } from "node:child_process";
 import { join } from "node:path";
 import type { Locator, Page } from "playwright-core";
 import { expect, it } from "vitest";
 import { useWebTestHost } from "../e2e/harness";
 import type { GuideListItem, HandbookDocument, HandbookListItem } from "../src/types";
+import { runTool } from "../tests/tools";
 import { importPictureFolder, LIBRARY_HEADING, pictureFolder, startAsNewUser } from "./userSteps";
 
 const fixture = useWebTestHost();
@@ -66,7 +66,7 @@ async function withReaderPage(read: (page: Page) => Promise<void>) {
  *  expenses first, and returns its id. */
 async function bindHandbook(page: Page, manager: Locator, folders: Map<string, string>): Promise<string> {
   for (const guide of [ATTENDANCE, EXPENSES]) {
-    const folder = pictureFolder(fixture.profile.root, guide.folder, guide.pictures);
+    const folder = await pictureFolder(fixture.profile.root, guide.folder, guide.pictures);
     folders.set(guide.title, folder);
     await importPictureFolder(page, folder, guide.title);
   }
@@ -114,7 +114,7 @@ async function exportAndReadHtml(manager: Locator) {
 async function exportAndReadMarkdown(manager: Locator) {
   const path = await exportHandbook(manager, "Markdown (.md)", "md");
   // Python's Markdown package turns the file into HTML, which the browser then shows.
-  const html = execFileSync("/usr/bin/python3", ["-m", "markdown", "-e", "utf-8", path], { encoding: "utf-8" });
+  const html = await runTool("/usr/bin/python3", ["-m", "markdown", "-e", "utf-8", path]);
   await withReaderPage(async (reader) => {
     await reader.setContent(`<!doctype html><meta charset="utf-8"><body>${html}</body>`);
     expect(await reader.locator("h1").allTextContents()).toEqual([HANDBOOK_TITLE]);
@@ -128,9 +128,9 @@ async function exportAndReadMarkdown(manager: Locator) {
 }
 
 /** The mean colour of a picture file, as ImageMagick reads it. */
-function meanColour(file: string): number[] {
+async function meanColour(file: string): Promise<number[]> {
   const format = "%[fx:int(255*r)] %[fx:int(255*g)] %[fx:int(255*b)]";
-  return execFileSync("convert", [file, "-scale", "1x1!", "-format", format, "info:"], { encoding: "utf-8" }).split(" ").map(Number);
+  return (await runTool("convert", [file, "-scale", "1x1!", "-format", format, "info:"])).split(" ").map(Number);
 }
 
 /** PDF: the PDF tools find a sound file whose step pictures follow the chapter order. Its texts are
@@ -138,19 +138,23 @@ function meanColour(file: string): number[] {
  *  import has a colour of its own. */
 async function exportAndReadPdf(manager: Locator, folders: Map<string, string>) {
   const path = await exportHandbook(manager, "PDF (.pdf)", "pdf");
-  expect(execFileSync("qpdf", ["--check", path], { encoding: "utf-8" })).toContain("No syntax or stream encoding errors found");
-  expect(execFileSync("pdfinfo", [path], { encoding: "utf-8" })).toMatch(/^Page size:\s+595 x 842 pts \(A4\)$/m);
+  expect(await runTool("qpdf", ["--check", path])).toContain("No syntax or stream encoding errors found");
+  expect(await runTool("pdfinfo", [path])).toMatch(/^Page size:\s+595 x 842 pts \(A4\)$/m);
 
   // page num type width height ...: the step pictures keep the size they were imported at.
-  const rows = execFileSync("pdfimages", ["-list", path], { encoding: "utf-8" }).split("\n").slice(2);
+  const rows = (await runTool("pdfimages", ["-list", path])).split("\n").slice(2);
   const stepImages = rows.map((row) => row.trim().split(/\s+/)).filter((f) => f[3] === "320" && f[4] === "200").map((f) => f[1]);
   expect(stepImages).toHaveLength(4);
   const prefix = join(fixture.profile.root, "pdf-image");
-  execFileSync("pdfimages", ["-j", path, prefix]);
-  const sources = [EXPENSES, ATTENDANCE].flatMap((guide) => guide.pictures.map((name) => ({ name, colour: meanColour(join(folders.get(guide.title)!, `${name}.png`)) })));
+  await runTool("pdfimages", ["-j", path, prefix]);
+  const sources: { name: string; colour: number[] }[] = [];
+  for (const guide of [EXPENSES, ATTENDANCE]) {
+    for (const name of guide.pictures) sources.push({ name, colour: await meanColour(join(folders.get(guide.title)!, `${name}.png`)) });
+  }
   const nearest = (colour: number[]) =>
     sources.reduce((best, source) => (distance(source.colour, colour) < distance(best.colour, colour) ? source : best)).name;
-  const shown = stepImages.map((num) => nearest(meanColour(`${prefix}-${num.padStart(3, "0")}.jpg`)));
+  const shown: string[] = [];
+  for (const num of stepImages) shown.push(nearest(await meanColour(`${prefix}-${num.padStart(3, "0")}.jpg`)));
   expect(shown).toEqual([...EXPENSES.pictures, ...ATTENDANCE.pictures]);
 }
 

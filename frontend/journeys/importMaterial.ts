@@ -1,9 +1,9 @@
 // Outside material a user brings into the library, made on the spot: pictures of one plain colour each
 // (so that a page can tell them apart by a pixel), a step recorder's archive, and a screen recording
 // whose scenes are plain colours too.
-import { execFileSync } from "node:child_process";
 import { mkdirSync, readFileSync, writeFileSync } from "node:fs";
 import { join } from "node:path";
+import { runTool } from "../tests/tools";
 
 export type Rgb = readonly [number, number, number];
 export type Size = readonly [number, number];
@@ -13,18 +13,18 @@ export const SCREEN_SIZE: Size = [1280, 720];
 
 const hex = ([r, g, b]: Rgb) => "0x" + [r, g, b].map((c) => c.toString(16).padStart(2, "0")).join("");
 
-const ffmpeg = (args: string[], output: string) => execFileSync("ffmpeg", ["-nostdin", "-v", "error", "-y", ...args, "-threads", "1", output]);
+const ffmpeg = (args: string[], output: string) => runTool("ffmpeg", ["-nostdin", "-v", "error", "-y", ...args, "-threads", "1", output]);
 
 /** A picture of one colour; the file's extension (.png, .jpg) chooses the format. */
-export function plainPicture(file: string, colour: Rgb, [width, height]: Size): string {
-  ffmpeg(["-f", "lavfi", "-i", `color=c=${hex(colour)}:s=${width}x${height}`, "-frames:v", "1"], file);
+export async function plainPicture(file: string, colour: Rgb, [width, height]: Size): Promise<string> {
+  await ffmpeg(["-f", "lavfi", "-i", `color=c=${hex(colour)}:s=${width}x${height}`, "-frames:v", "1"], file);
   return file;
 }
 
 /** A folder of pictures of one size, by file name. */
-export function plainPictureFolder(folder: string, size: Size, pictures: Record<string, Rgb>): string {
+export async function plainPictureFolder(folder: string, size: Size, pictures: Record<string, Rgb>): Promise<string> {
   mkdirSync(folder, { recursive: true });
-  for (const [name, colour] of Object.entries(pictures)) plainPicture(join(folder, name), colour, size);
+  for (const [name, colour] of Object.entries(pictures)) await plainPicture(join(folder, name), colour, size);
   return folder;
 }
 
@@ -91,24 +91,25 @@ function recorderDocument(actions: RecordedAction[], screenshots: Buffer[]): str
 }
 
 /** The recorder's ZIP archive `name` in `folder`, holding its one .mht document. */
-export function stepRecorderArchive(folder: string, name: string, actions: RecordedAction[]): string {
+export async function stepRecorderArchive(folder: string, name: string, actions: RecordedAction[]): Promise<string> {
   const work = join(folder, "recorder");
   mkdirSync(work, { recursive: true });
-  const screenshots = actions.map((action, i) => readFileSync(plainPicture(join(work, `${i + 1}.jpg`), action.colour, SCREEN_SIZE)));
+  const screenshots: Buffer[] = [];
+  for (const [i, action] of actions.entries()) screenshots.push(readFileSync(await plainPicture(join(work, `${i + 1}.jpg`), action.colour, SCREEN_SIZE)));
   const document = join(work, "Recording_20261213_2104.mht");
   writeFileSync(document, recorderDocument(actions, screenshots));
   const archive = join(folder, name);
-  execFileSync("zip", ["-j", "-q", archive, document]);
+  await runTool("zip", ["-j", "-q", archive, document]);
   return archive;
 }
 
 /** A screen recording as screen recorders write one: H.264 at 30 frames a second with an AAC sound
  *  track, its scenes of plain colour each lasting `seconds`. */
-export function sceneClip(file: string, scenes: Rgb[], seconds = 2): string {
+export async function sceneClip(file: string, scenes: Rgb[], seconds = 2): Promise<string> {
   const size = SCREEN_SIZE.join("x");
   const inputs = scenes.flatMap((colour) => ["-f", "lavfi", "-i", `color=c=${hex(colour)}:s=${size}:r=30:d=${seconds}`]);
   const joined = scenes.map((_, i) => `[${i}]`).join("") + `concat=n=${scenes.length}:v=1:a=0,format=yuv420p[v]`;
   const sound = ["-f", "lavfi", "-i", `anullsrc=r=44100:cl=stereo:d=${scenes.length * seconds}`];
-  ffmpeg([...inputs, ...sound, "-filter_complex", joined, "-map", "[v]", "-map", `${scenes.length}:a`, "-c:v", "libx264", "-preset", "ultrafast", "-c:a", "aac"], file);
+  await ffmpeg([...inputs, ...sound, "-filter_complex", joined, "-map", "[v]", "-map", `${scenes.length}:a`, "-c:v", "libx264", "-preset", "ultrafast", "-c:a", "aac"], file);
   return file;
 }

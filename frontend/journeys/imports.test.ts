@@ -83,14 +83,14 @@ it("imports a step recording, a picture folder and a screen recording, each show
     { sentence: 'User keyboard input in "金額 <必須>" [1 2 0 0 Enter]', colour: [40, 160, 60] },
     { sentence: 'User left click on "送信 (button)"', colour: [40, 80, 200] },
   ];
-  const archive = stepRecorderArchive(material, "経費精算の記録.zip", recorded.map(({ sentence, colour }) => ({ description: sentence, colour })));
+  const archive = await stepRecorderArchive(material, "経費精算の記録.zip", recorded.map(({ sentence, colour }) => ({ description: sentence, colour })));
   await importThroughDialog(page, "psr.exe (.zip/.mht)", archive);
   await expectEditorShows(page, "経費精算の記録", SCREEN_SIZE, recorded);
 
   // Pictures are taken in name order whatever their extension's case; other files are passed over.
   // Upright pictures, as a phone takes them, are drawn whole too.
   const upright: Size = [150, 240];
-  const folder = plainPictureFolder(join(material, "勤怠"), upright, { "02_入力.JPG": [150, 50, 180], "01_ログイン.png": [230, 180, 30], "03_完了.jpeg": [30, 170, 170] });
+  const folder = await plainPictureFolder(join(material, "勤怠"), upright, { "02_入力.JPG": [150, 50, 180], "01_ログイン.png": [230, 180, 30], "03_完了.jpeg": [30, 170, 170] });
   writeFileSync(join(folder, "Thumbs.db"), "not a picture");
   await importThroughDialog(page, "画像フォルダ一括", folder, "勤怠入力の手順");
   await expectEditorShows(page, "勤怠入力の手順", upright, [
@@ -101,7 +101,7 @@ it("imports a step recording, a picture folder and a screen recording, each show
 
   // Four scenes; the user leaves out the second.
   const scenes: Rgb[] = [[160, 32, 32], [240, 240, 240], [32, 64, 192], [224, 128, 32]];
-  const clip = sceneClip(join(material, "操作の録画.mp4"), scenes);
+  const clip = await sceneClip(join(material, "操作の録画.mp4"), scenes);
   await page.getByRole("button", { name: "動画から作成" }).click();
   const video = page.getByRole("dialog", { name: "動画からの取り込み" });
   const videoPath = video.getByPlaceholder("MP4 ファイルのパスを入力（例: C:\\Videos\\demo.mp4）");

@@ -1,24 +1,19 @@
 // The programs that really read each kind of exported file, and what they report about it: the PDF
 // tools, the office suite, the Python document libraries, ImageMagick, 7-Zip, xmllint with the
 // published schemas, and Chromium for the pages. Each reader returns plain facts for a test to compare.
-import { execFileSync } from "node:child_process";
 import { readdirSync, readFileSync } from "node:fs";
 import { basename, dirname, join, resolve } from "node:path";
 import { fileURLToPath } from "node:url";
 import type { Browser, Frame, Page } from "playwright-core";
+import { runTool, runToolBytes } from "../tests/tools";
 
 const repositoryRoot = resolve(dirname(fileURLToPath(import.meta.url)), "../..");
 /** The published schemas, kept with the shared test data beside the repository. */
 export const schemaDir = join(repositoryRoot, "../shared/testdata/schemas");
 
-/** Runs a reader and gives its standard output; a failing reader throws with what it said. */
-function run(program: string, args: string[], options: { cwd?: string } = {}): string {
-  return execFileSync(program, args, { encoding: "utf8", maxBuffer: 1 << 26, stdio: ["ignore", "pipe", "pipe"], ...options });
-}
-
 /** Runs a Python program with the system's interpreter, which has the document libraries; it prints JSON. */
-function python<T>(program: string, file: string): T {
-  return JSON.parse(run("/usr/bin/python3", ["-c", program, file])) as T;
+async function python<T>(program: string, file: string): Promise<T> {
+  return JSON.parse(await runTool("/usr/bin/python3", ["-c", program, file])) as T;
 }
 
 export interface PdfFacts {
@@ -31,26 +26,26 @@ export interface PdfFacts {
   pictures: { page: number; size: string }[];
 }
 
-export function readPdf(pdf: string): PdfFacts {
-  const pages = Number(/Pages: +(\d+)/.exec(run("pdfinfo", [pdf]))?.[1] ?? -1);
-  const lines = run("pdftotext", ["-q", "-raw", "-nopgbrk", pdf, "-"])
+export async function readPdf(pdf: string): Promise<PdfFacts> {
+  const pages = Number(/Pages: +(\d+)/.exec(await runTool("pdfinfo", [pdf]))?.[1] ?? -1);
+  const lines = (await runTool("pdftotext", ["-q", "-raw", "-nopgbrk", pdf, "-"]))
     .split("\n")
     .filter((line) => line.trim() !== "");
   // page num type width height ...: the two heading lines first.
-  const pictures = run("pdfimages", ["-list", pdf])
+  const pictures = (await runTool("pdfimages", ["-list", pdf]))
     .split("\n")
     .slice(2)
     .map((row) => row.trim().split(/ +/))
     .filter((fields) => fields[2] === "image")
     .map((fields) => ({ page: Number(fields[0]), size: `${fields[3]}x${fields[4]}` }));
-  return { check: run("qpdf", ["--check", pdf]), pages, lines, pictures };
+  return { check: await runTool("qpdf", ["--check", pdf]), pages, lines, pictures };
 }
 
 /** Converts the office documents to PDF in one run of the office suite (one start keeps it quick),
  *  with a profile of its own; gives the PDF of each document by its file name. */
-export function convertWithOffice(documents: string[], folder: string): Record<string, string> {
+export async function convertWithOffice(documents: string[], folder: string): Promise<Record<string, string>> {
   const outdir = join(folder, "pdf");
-  run("soffice", [
+  await runTool("soffice", [
     `-env:UserInstallation=file://${join(folder, "office-profile")}`,
     "--headless",
     "--norestore",
@@ -87,8 +82,8 @@ export const readDocx = (file: string) => python<DocumentFacts>(DOCX_READER, fil
 export const readXlsx = (file: string) => python<DocumentFacts>(XLSX_READER, file);
 
 /** ImageMagick's reading of every frame of a picture file: "PNG 800x600", and for animations the delay. */
-export function identify(file: string): string[] {
-  return run("identify", ["-format", "%m %wx%h %T\\n", file])
+export async function identify(file: string): Promise<string[]> {
+  return (await runTool("identify", ["-format", "%m %wx%h %T\\n", file]))
     .trim()
     .split("\n");
 }
@@ -102,16 +97,16 @@ print(json.dumps([picture.getpixel((x, y)) for x in range(x0, x1)]))
 `;
 
 /** The colours of row `y` of a picture from `x0` up to `x1`, as [red, green, blue], read with PIL. */
-export function pictureRow(file: string, y: number, x0: number, x1: number): [number, number, number][] {
-  return JSON.parse(run("/usr/bin/python3", ["-c", ROW_READER, file, String(y), String(x0), String(x1)])) as [number, number, number][];
+export async function pictureRow(file: string, y: number, x0: number, x1: number): Promise<[number, number, number][]> {
+  return JSON.parse(await runTool("/usr/bin/python3", ["-c", ROW_READER, file, String(y), String(x0), String(x1)])) as [number, number, number][];
 }
 
 /** The files of a folder, sorted by name. */
 export const filesIn = (folder: string) => readdirSync(folder).sort();
 
 /** The entries of a ZIP archive as 7-Zip lists them, with their method (e.g. "Deflate", "AES-256 Deflate"). */
-export function zipEntries(archive: string, password = ""): { path: string; method: string }[] {
-  const listing = run("7zz", ["l", "-slt", `-p${password}`, archive]);
+export async function zipEntries(archive: string, password = ""): Promise<{ path: string; method: string }[]> {
+  const listing = await runTool("7zz", ["l", "-slt", `-p${password}`, archive]);
   return listing
     .split(/\n\n/)
     .map((block) => ({ path: /^Path = (.*)$/m.exec(block)?.[1], method: /^Method = (.*)$/m.exec(block)?.[1] }))
@@ -119,16 +114,16 @@ export function zipEntries(archive: string, password = ""): { path: string; meth
 }
 
 /** One entry of a ZIP archive, as 7-Zip extracts it. */
-export function zipEntry(archive: string, entry: string, password = ""): Buffer {
-  return execFileSync("7zz", ["x", "-so", `-p${password}`, archive, entry], { maxBuffer: 1 << 26, stdio: ["ignore", "pipe", "pipe"] });
-}
+export const zipEntry = (archive: string, entry: string, password = "") =>
+  runToolBytes("7zz", ["x", "-so", `-p${password}`, archive, entry]);
 
-export const zipEntryText = (archive: string, entry: string, password = "") => zipEntry(archive, entry, password).toString("utf8");
+export const zipEntryText = async (archive: string, entry: string, password = "") =>
+  (await zipEntry(archive, entry, password)).toString("utf8");
 
 /** Whether xmllint finds the document valid against the schema; what it said otherwise. */
-export function schemaProblems(document: string, schema: string): string {
+export async function schemaProblems(document: string, schema: string): Promise<string> {
   try {
-    run("xmllint", ["--noout", "--schema", schema, document]);
+    await runTool("xmllint", ["--noout", "--schema", schema, document]);
     return "";
   } catch (failure) {
     return String((failure as { stderr?: string }).stderr ?? failure);

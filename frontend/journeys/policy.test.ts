@@ -1,7 +1,6 @@
 // The administrator blocks export formats: a user on that machine sees them greyed out with the
 // reason in the export dialog and in the handbook manager, the back end refuses them when asked
 // directly, and every other format still leaves.
-import { execFileSync } from "node:child_process";
 import { existsSync, readdirSync, readFileSync } from "node:fs";
 import { dirname, join } from "node:path";
 import type { Locator, Page } from "playwright-core";
@@ -9,6 +8,7 @@ import { expect, it } from "vitest";
 import { renderedContrast } from "../e2e/contrast";
 import { useWebTestHost } from "../e2e/harness";
 import type { GuideListItem, HandbookListItem } from "../src/types";
+import { runTool } from "../tests/tools";
 import { exportAs, importPictureFolder, LIBRARY_HEADING, passPrivacyCheck, pictureFolder, startAsNewUser } from "./userSteps";
 
 const fixture = useWebTestHost();
@@ -81,7 +81,7 @@ async function exportHandbookUnderPolicy(page: Page): Promise<string> {
   const outcome = manager.getByRole("status").getByText(/^目次付きハンドブックを出力しました: .*\.docx$/);
   await outcome.waitFor();
   const docx = (await outcome.textContent())!.replace(/^目次付きハンドブックを出力しました: /, "");
-  expect(execFileSync("unzip", ["-p", docx, "word/document.xml"], { encoding: "utf-8" })).toContain(SENTENCE);
+  expect(await runTool("unzip", ["-p", docx, "word/document.xml"])).toContain(SENTENCE);
   const [handbook] = await fixture.host.call<HandbookListItem[]>("list_handbooks");
   return handbook.handbookId;
 }
@@ -104,7 +104,7 @@ it("greys out the formats the machine policy blocks, refuses them in the back en
   fixture.profile.setMachinePolicy({ BlockedExportFormats: BLOCKED });
   await fixture.restartHost();
   const { page } = await startAsNewUser(fixture);
-  await importPictureFolder(page, pictureFolder(fixture.profile.root, "printer", GUIDE.pictures), GUIDE.title);
+  await importPictureFolder(page, await pictureFolder(fixture.profile.root, "printer", GUIDE.pictures), GUIDE.title);
 
   await exportGuideUnderPolicy(page);
   const handbookId = await exportHandbookUnderPolicy(page);

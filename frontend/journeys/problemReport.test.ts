@@ -3,13 +3,13 @@
 // the report out as the help desk's ZIP, with the machine's recent error events, and as PNG pictures.
 // The archive is read with 7-Zip and unzip, and the pictures are decoded to show the address's
 // rectangle pixelated and everything else as recorded.
-import { execFileSync } from "node:child_process";
 import { mkdirSync, writeFileSync } from "node:fs";
 import { join } from "node:path";
 import type { Locator } from "playwright-core";
 import { expect, it } from "vitest";
 import { useWebTestHost } from "../e2e/harness";
 import type { GuideDocument, Rect, StepItem } from "../src/types";
+import { runTool } from "../tests/tools";
 import { filesIn, zipEntries, zipEntryText } from "./outputReaders";
 import { exportAs, noteRecoveryKey, passPrivacyCheck, recordInScopeDialog } from "./userSteps";
 
@@ -39,9 +39,6 @@ const PIXEL_BLOCK = 12;
 // Virtual key codes of the keys the user presses.
 const VK = { enter: 0x0d, control: 0x11, s: 0x53 } as const;
 const press = (vk: number, held: number[] = []) => fixture.host.control("key", { vk, held });
-
-/** The standard output of a reader program. */
-const read = (program: string, args: string[]) => execFileSync(program, args, { encoding: "utf8", maxBuffer: 1 << 26 });
 
 /** The pictures a page carries inside itself, in page order, written out as PNG files into `folder`. */
 function pagePictures(html: string, folder: string): string[] {
@@ -97,15 +94,15 @@ off_desktop = sum(1 for j in range(original.height) for i in range(original.widt
 print(json.dumps({"size": f"{masked.width}x{masked.height}", "changedOutside": changed_outside, "keptInside": kept_inside, "mixedBlocks": mixed, "originalOffDesktop": off_desktop}))
 `;
 
-function comparePictures(masked: string, original: string, rect: Rect): PictureFacts {
+async function comparePictures(masked: string, original: string, rect: Rect): Promise<PictureFacts> {
   const args = [masked, original, ...[rect.x, rect.y, rect.w, rect.h, PIXEL_BLOCK].map(String)];
-  return JSON.parse(read("/usr/bin/python3", ["-c", PICTURE_READER, ...args])) as PictureFacts;
+  return JSON.parse(await runTool("/usr/bin/python3", ["-c", PICTURE_READER, ...args])) as PictureFacts;
 }
 
 /** The masked picture shows the rectangle in blocks of one colour each, none of them as recorded, and
  *  every other pixel as in the unmasked picture of the same screen. */
-function expectMaskedOnlyIn(masked: string, original: string, rect: Rect): void {
-  const facts = comparePictures(masked, original, rect);
+async function expectMaskedOnlyIn(masked: string, original: string, rect: Rect): Promise<void> {
+  const facts = await comparePictures(masked, original, rect);
   expect(facts.size).toBe(`${PICTURE.width}x${PICTURE.height}`);
   expect(facts.originalOffDesktop).toBe(0);
   expect(facts.changedOutside).toBe(0);
@@ -154,17 +151,17 @@ it("a ticket link leads to a problem report whose address is masked in the help-
   const pictures = await exportAs(exporting, "画像", "PNG 画像一式");
 
   // The archive: the guide, its page, the report, and the pictures as the exports draw them.
-  const guide = JSON.parse(zipEntryText(archive, "guide.json")) as GuideDocument;
+  const guide = JSON.parse(await zipEntryText(archive, "guide.json")) as GuideDocument;
   const steps = guide.items as StepItem[];
   const imageFiles = steps.map((step) => step.captures[0].imageFile);
   expect(steps.map((step) => step.action.type)).toEqual(["left_click", "key", "shortcut", "left_click"]);
-  expect(zipEntries(archive).map((entry) => entry.path)).toEqual(["guide.json", "index.html", "problem_report.json", "event_logs.json", ...imageFiles]);
+  expect((await zipEntries(archive)).map((entry) => entry.path)).toEqual(["guide.json", "index.html", "problem_report.json", "event_logs.json", ...imageFiles]);
   expect(guide.mode).toBe("problem_report");
   expect(guide.metadata.ticketNumber).toBe(TICKET);
-  const report = JSON.parse(zipEntryText(archive, "problem_report.json"));
+  const report = JSON.parse(await zipEntryText(archive, "problem_report.json"));
   expect(report).toEqual({ problemDescription: PROBLEM, systemContext: guide.systemContext, ticketNumber: TICKET });
-  expect(JSON.parse(zipEntryText(archive, "event_logs.json"))).toEqual([COLLECTED_EVENT]);
-  const helpDeskPage = zipEntryText(archive, "index.html");
+  expect(JSON.parse(await zipEntryText(archive, "event_logs.json"))).toEqual([COLLECTED_EVENT]);
+  const helpDeskPage = await zipEntryText(archive, "index.html");
   expect(helpDeskPage).toContain(`<title>${REPORT_TITLE}</title>`);
 
   // Only the picture the address was read on holds a finding, masked in the word's place.
@@ -177,15 +174,15 @@ it("a ticket link leads to a problem report whose address is masked in the help-
 
   // Every step shows the same screen, so an unmasked step's picture is the masked one's original.
   const unpacked = join(fixture.profile.root, "report");
-  read("unzip", ["-q", "-d", unpacked, archive]);
+  await runTool("unzip", ["-q", "-d", unpacked, archive]);
   const inArchive = (step: number) => join(unpacked, imageFiles[step - 1]);
-  expectMaskedOnlyIn(inArchive(masked), inArchive(unmasked), rect);
+  await expectMaskedOnlyIn(inArchive(masked), inArchive(unmasked), rect);
   // The help desk's page carries the pictures drawn the same way.
   const onPage = pagePictures(helpDeskPage, join(unpacked, "page"));
   expect(onPage).toHaveLength(steps.length);
-  expectMaskedOnlyIn(onPage[masked - 1], onPage[unmasked - 1], rect);
+  await expectMaskedOnlyIn(onPage[masked - 1], onPage[unmasked - 1], rect);
   expect(filesIn(pictures)).toEqual(steps.map((_, i) => `step_00${i + 1}_1.png`));
   const inFolder = (step: number) => join(pictures, `step_00${step}_1.png`);
-  expectMaskedOnlyIn(inFolder(masked), inFolder(unmasked), rect);
-  expect(comparePictures(inFolder(unmasked), inArchive(unmasked), rect)).toMatchObject({ changedOutside: 0, keptInside: rect.w * rect.h });
+  await expectMaskedOnlyIn(inFolder(masked), inFolder(unmasked), rect);
+  expect(await comparePictures(inFolder(unmasked), inArchive(unmasked), rect)).toMatchObject({ changedOutside: 0, keptInside: rect.w * rect.h });
 });

@@ -125,6 +125,6 @@ it("records an English guide, adds shots, retakes a duplicated step's picture, a
   const text = readFileSync(output, "utf8");
   for (const written of [EDITED, RECORDED[1], RECORDED[2]]) expect(text).toContain(written);
   const files = [...text.matchAll(/!\[[^\]]*\]\(([^)]+)\)/g)].map((link) => join(dirname(output), link[1]));
-  expect(files.map(identify)).toEqual(pictures.map((capture) => [`PNG ${capture.width}x${capture.height} 0`]));
-  expect(files.map((file) => pictureRow(file, 70, 50, 51)[0][0])).toEqual([DESKTOP_RED, DESKTOP_RED, DESKTOP_RED, DESKTOP_RED, RETAKE_RED, DESKTOP_RED]);
+  expect(await Promise.all(files.map(identify))).toEqual(pictures.map((capture) => [`PNG ${capture.width}x${capture.height} 0`]));
+  expect(await Promise.all(files.map(async (file) => (await pictureRow(file, 70, 50, 51))[0][0]))).toEqual([DESKTOP_RED, DESKTOP_RED, DESKTOP_RED, DESKTOP_RED, RETAKE_RED, DESKTOP_RED]);
 });

@@ -1,10 +1,10 @@
 // What a user does on the way through the application, as steps the journeys share. Each step waits
 // for the sign that the application finished it.
-import { execFileSync } from "node:child_process";
 import { mkdirSync, writeFileSync } from "node:fs";
 import { join } from "node:path";
 import type { Locator, Page } from "playwright-core";
 import type { HostFixture } from "../e2e/harness";
+import { runTool } from "../tests/tools";
 
 export const LIBRARY_HEADING = { name: "Zentrovale", level: 1 } as const;
 
@@ -97,18 +97,18 @@ export async function exportAs(exporting: Locator, tab: string, format: string):
 
 /** A new folder under `root` holding one generated PNG picture per name, each in a colour of its own;
  *  the names sort in the order given. */
-export function pictureFolder(root: string, folderName: string, names: string[]): string {
+export async function pictureFolder(root: string, folderName: string, names: string[]): Promise<string> {
   const folder = join(root, folderName);
   mkdirSync(folder);
-  names.forEach((name, i) => {
+  for (const [i, name] of names.entries()) {
     const hue = (i * 97 + folderName.length * 41) % 360;
     const svg =
       `<svg xmlns="http://www.w3.org/2000/svg" width="320" height="200"><rect width="320" height="200" fill="hsl(${hue},60%,55%)"/>` +
       `<rect x="20" y="20" width="120" height="40" fill="#ffffff"/></svg>`;
     const svgFile = join(root, `${folderName}-${name}.svg`);
     writeFileSync(svgFile, svg);
-    execFileSync("rsvg-convert", ["-o", join(folder, `${name}.png`), svgFile]);
-  });
+    await runTool("rsvg-convert", ["-o", join(folder, `${name}.png`), svgFile]);
+  }
   return folder;
 }
 

@@ -1,6 +1,7 @@
 // Renders React components into jsdom and drives them the way a user would, without a testing library.
 import { act, type ReactElement } from "react";
 import { createRoot, type Root } from "react-dom/client";
+import { HANG_GUARD_MS } from "../hangGuard";
 
 (globalThis as { IS_REACT_ACT_ENVIRONMENT?: boolean }).IS_REACT_ACT_ENVIRONMENT = true;
 
@@ -76,8 +77,8 @@ export function press(target: EventTarget, key: string, modifiers: KeyboardEvent
 }
 
 /** Waits, inside act, until `read` gives a value other than null or undefined (network answers
- *  included), and returns it; fails after `timeoutMs`. */
-export async function waitFor<T>(read: () => T | null | undefined, timeoutMs = 10_000): Promise<T> {
+ *  included), and returns it; fails after the hang guard. */
+export async function waitFor<T>(read: () => T | null | undefined, timeoutMs = HANG_GUARD_MS): Promise<T> {
   const until = Date.now() + timeoutMs;
   for (;;) {
     await act(() => new Promise<void>((resolve) => setTimeout(resolve, 10)));
