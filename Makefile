@@ -5,7 +5,7 @@ BUILD_DIR := build
 TEST_DIR := build/test
 FUZZ_DIR := build/fuzz
 
-.PHONY: deps frontend build run test bench fuzz clean
+.PHONY: deps frontend build run test-build test smoke bench fuzz clean
 
 deps:
 	@scripts/install-deps
@@ -31,10 +31,20 @@ build: deps frontend
 run: build
 	$(BUILD_DIR)/bin/zentrovale
 
-test: deps frontend
+# The sanitizer build the tests run in. CTest shares the processors out by what each test declares
+# it keeps busy, so -j may be the whole machine.
+test-build: deps frontend
 	cmake -S . -B $(TEST_DIR) $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Debug -DZV_SANITIZE=ON -DZV_WERROR=ON
 	cmake --build $(TEST_DIR) -j $(JOBS)
+
+test: test-build
 	cd $(TEST_DIR) && ctest --output-on-failure -j $(JOBS)
+
+# What `make run` starts, opened on a private display by the window test's smoke run: the window
+# shows the library that the release build's headless host set up.
+smoke: build test-build
+	cd $(TEST_DIR) && ZV_APP_BIN_DIR=$(CURDIR)/$(BUILD_DIR)/bin GTEST_FILTER='WindowSmoke.*' \
+		ctest -R '^window$$' --output-on-failure
 
 bench: build
 	@for b in $(BUILD_DIR)/bin/zv_bench_*; do echo "== $$b"; $$b || exit 1; done
