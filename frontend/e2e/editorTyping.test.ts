@@ -2,11 +2,11 @@
 // back end: every key shows in the field, the stored guide ends with the typed text, and each key is
 // one undo step. The time from each key to the frame that shows it is measured and reported with the
 // test; the typing benchmark holds its goal, as no test depends on speed.
-import { execFileSync } from "node:child_process";
 import { mkdirSync } from "node:fs";
 import { join } from "node:path";
 import { beforeAll, expect, it } from "vitest";
 import type { GuideDocument, StepItem } from "../src/types";
+import { runTool } from "../tests/tools";
 import { useWebTestHost } from "./harness";
 import { percentile, typeAndMeasure } from "./keystrokePaint";
 
@@ -24,7 +24,7 @@ beforeAll(async () => {
   await fixture.host.call("complete_initial_setup");
   const folder = join(fixture.profile.root, "screen");
   mkdirSync(folder);
-  execFileSync("ffmpeg", ["-nostdin", "-v", "error", "-f", "lavfi", "-i", "testsrc2=s=1920x1080", "-frames:v", "1", join(folder, "screen.png")]);
+  await runTool("ffmpeg", ["-nostdin", "-v", "error", "-f", "lavfi", "-i", "testsrc2=s=1920x1080", "-frames:v", "1", join(folder, "screen.png")]);
   const imported = await fixture.host.call<GuideDocument>("import_image_folder_cmd", { folderPath: folder, title: "100 ステップ", language: "ja-JP" });
   const [step] = imported.items as StepItem[];
   const items = Array.from({ length: STEPS }, (_, i): StepItem => ({ ...step, id: `step-${i + 1}`, captures: [{ ...step.captures[0], id: `cap-${i + 1}` }] }));

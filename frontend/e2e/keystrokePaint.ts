@@ -2,6 +2,7 @@
 // a steady pace, and the figures of each key.
 import { readFileSync } from "node:fs";
 import type { Locator, Page } from "playwright-core";
+import { HANG_GUARD_MS } from "../tests/hangGuard";
 
 const measureScript = readFileSync(new URL("./keystrokePaintPage.js", import.meta.url), "utf8");
 
@@ -25,7 +26,7 @@ export async function typeAndMeasure(page: Page, field: Locator, text: string, i
       return records.every((r) => r.sinceEvent >= 0) && records;
     },
     before,
-    { timeout: 120_000 },
+    { timeout: HANG_GUARD_MS },
   );
   const keys = (await records.jsonValue()) as KeyRecord[];
   if (keys.map((r) => r.key).join("") !== text) throw new Error(`the page saw the keys "${keys.map((r) => r.key).join("")}"`);
