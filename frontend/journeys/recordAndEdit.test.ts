@@ -65,8 +65,10 @@ it("records a guide, edits it, and finds every edit again after a restart", asyn
   // Typed text was recorded, so its review comes up over the editor.
   await dropTypedSecret(page);
   const [{ guideId }] = await fixture.host.call<GuideListItem[]>("list_guides");
+  // The removal is being stored as the review closes.
+  const storedTypes = async () => ((await stored(guideId)).items as StepItem[]).map((step) => step.action.type);
+  await expect.poll(storedTypes).toEqual(["left_click", "text_input", "shortcut"]);
   const recorded = (await stored(guideId)).items as StepItem[];
-  expect(recorded.map((step) => step.action.type)).toEqual(["left_click", "text_input", "shortcut"]);
   const [click, typed, shortcut] = recorded.map((step) => step.id);
   const shortcutSentence = recorded[2].text[LANG].instruction;
 

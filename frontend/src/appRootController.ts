@@ -237,6 +237,8 @@ export class AppRootController {
     const document = this.openDocument;
     if (!document) return;
     this.updateDocument({ ...document, items: document.items.filter((item) => item.id !== stepId) });
+    // The step may show a secret the user typed: it leaves the stored guide now, not after the pause.
+    void this.flushSaves();
   }
 
   // Recording.

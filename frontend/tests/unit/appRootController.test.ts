@@ -162,7 +162,7 @@ describe("recording from the scope dialog", () => {
       action: { type: "text_input", timestamp: "t", keys: null, point: null, endPoint: null },
     };
     const recorded = { ...guide, items: [...guide.items, textInput] };
-    const { controller, methods } = withOpenGuide({
+    const { controller, calls, methods } = withOpenGuide({
       saveGuide: { updatedAt: "t" },
       listCaptureTargets: TARGETS,
       startRecording: RECORDING,
@@ -181,6 +181,11 @@ describe("recording from the scope dialog", () => {
     expect(methods()).toEqual(["saveGuide", "listCaptureTargets", "startRecording", "stopRecording", "listGuides", "getGuide"]);
     expect(controller.store.get()).toMatchObject({ recordingStatus: { state: "idle" }, textInputReviewOpen: true });
     expect(controller.store.get().history).toEqual(createHistory(recorded));
+
+    // A typed step removed in the review leaves the stored guide without waiting for the edits to pause.
+    controller.removeTextInputStep("typed");
+    await flush();
+    expect(calls.at(-1)).toEqual({ method: "saveGuide", args: [guide] });
   });
 });
 
