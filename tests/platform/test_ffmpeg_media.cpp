@@ -1,0 +1,120 @@
+#include <sys/stat.h>
+
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "platform/linux/ffmpeg_media.hpp"
+#include "support/external_tool.hpp"
+#include "support/temp_folder.hpp"
+
+namespace zv::platform {
+namespace {
+
+struct ClipShape {
+    std::uint32_t width;
+    std::uint32_t height;
+    std::string pixel_format;
+    std::string encoder;
+};
+
+// One frame per clip, dark grey with the last 8 columns white, so that a picture whose rows were
+// laid out wrongly, or whose right edge was lost, shows it. All clips come from one run of ffmpeg.
+class FfmpegMediaTest : public test::TempFolderTest {
+protected:
+    std::filesystem::path clip_path(const ClipShape& shape) const {
+        return dir_ / (std::to_string(shape.width) + "x" + std::to_string(shape.height) + "-" + shape.pixel_format +
+                       ".mkv");
+    }
+
+    void make_clips(const std::vector<ClipShape>& shapes) {
+        std::string graph = "color=c=0x202020:s=1920x1080:r=1:d=1,format=rgb24,split=" + std::to_string(shapes.size());
+        std::string outputs;
+        for (std::size_t i = 0; i < shapes.size(); ++i) graph += "[s" + std::to_string(i) + "]";
+        for (std::size_t i = 0; i < shapes.size(); ++i) {
+            const auto& shape = shapes[i];
+            graph += ";[s" + std::to_string(i) + "]scale=" + std::to_string(shape.width) + ":" +
+                     std::to_string(shape.height) + ",drawbox=x=iw-8:y=0:w=8:h=ih:color=white:t=fill,format=" +
+                     shape.pixel_format + "[o" + std::to_string(i) + "]";
+            outputs += " -map '[o" + std::to_string(i) + "]' -threads 1 -c:v " + shape.encoder + " '" +
+                       clip_path(shape).string() + "'";
+        }
+        const auto [status, output] =
+            test::run_tool("ffmpeg -nostdin -v error -y -filter_complex '" + graph + "'" + outputs);
+        ASSERT_EQ(status, 0) << output;
+    }
+
+    Result<std::unique_ptr<MediaSourceReader>, MediaError> open(const std::filesystem::path& path) {
+        auto session = media_.start();
+        if (!session) return unexpected(session.error());
+        session_ = std::move(*session);
+        return session_->open(path);
+    }
+
+    FfmpegMedia media_;
+    std::unique_ptr<MediaSession> session_;
+};
+
+const std::uint8_t* pixel(std::span<const std::uint8_t> bgrx, std::uint32_t width, std::uint32_t x, std::uint32_t y) {
+    return bgrx.data() + (std::size_t{y} * width + x) * 4;
+}
+
+TEST_F(FfmpegMediaTest, EveryFrameSizeGivesWholeRowsWithTheRightEdgeInPlace) {
+    // Widths that are no multiple of 16 (the scaler writes whole blocks past a row's end), common
+    // screen sizes and odd heights, in 4:2:0 and 4:4:4.
+    const std::vector<ClipShape> shapes = {
+        {200, 120, "yuv420p", "libx264 -preset ultrafast"},  {333, 200, "yuv420p", "ffv1"},
+        {1000, 600, "yuv420p", "mpeg4"},                     {1004, 600, "yuv444p", "libx264 -preset ultrafast"},
+        {1738, 892, "yuv420p", "libx264 -preset ultrafast"}, {1740, 892, "yuv420p", "libx264 -preset ultrafast"},
+        {1739, 892, "yuv444p", "libx264 -preset ultrafast"}, {1366, 768, "yuv420p", "libx264 -preset ultrafast"},
+        {1920, 1080, "yuv444p", "libx264 -preset ultrafast"}, {642, 481, "yuv444p", "ffv1"},
+        {643, 481, "yuv420p", "ffv1"},
+    };
+    make_clips(shapes);
+    for (const auto& shape : shapes) {
+        SCOPED_TRACE(std::to_string(shape.width) + "x" + std::to_string(shape.height) + " " + shape.pixel_format);
+        auto reader = open(clip_path(shape));
+        ASSERT_TRUE(reader) << reader.error().text;
+        ASSERT_TRUE((*reader)->set_rgb32_output());
+        const auto size = (*reader)->frame_size();
+        ASSERT_TRUE(size);
+        EXPECT_EQ(std::make_pair(size->width, size->height), std::make_pair(shape.width, shape.height));
+        auto sample = (*reader)->read_sample();
+        ASSERT_TRUE(sample && *sample);
+        const auto buffer = (**sample).lock_buffer();
+        ASSERT_TRUE(buffer) << buffer.error().text;
+        ASSERT_EQ(buffer->size(), std::size_t{shape.width} * shape.height * 4);
+        const std::uint32_t last_row = shape.height - 1;
+        for (const auto& [x, y, level] : {std::tuple{0U, 0U, 0x20}, std::tuple{shape.width - 10, last_row, 0x20},
+                                         std::tuple{shape.width - 1, 0U, 0xFF}, std::tuple{shape.width - 1, last_row, 0xFF}}) {
+            const std::uint8_t* p = pixel(*buffer, shape.width, x, y);
+            for (int c = 0; c < 3; ++c) EXPECT_NEAR(p[c], level, 10) << "x " << x << " y " << y << " channel " << c;
+        }
+    }
+}
+
+TEST_F(FfmpegMediaTest, OnlyRegularFilesAreOpened) {
+    const auto fifo = dir_ / "video.mp4";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    EXPECT_EQ(open(fifo).error().text, "not a regular file");
+    EXPECT_EQ(open(dir_).error().text, "Is a directory (0xFFFFFFEB)");
+    EXPECT_EQ(open(dir_ / "absent.mp4").error().text, "No such file or directory (0xFFFFFFFE)");
+}
+
+TEST_F(FfmpegMediaTest, FilesNamedInsideTheInputAreNotOpened) {
+    // A playlist naming a real clip beside it: reading it would mean opening that clip by name.
+    const ClipShape shape{64, 48, "yuv420p", "libx264 -preset ultrafast"};
+    make_clips({shape});
+    const auto clip = clip_path(shape);
+    const auto playlist = dir_ / "list.ffconcat";
+    test::write_text_file(playlist, "ffconcat version 1.0\nfile '" + clip.filename().string() + "'\n");
+    auto reader = open(playlist);
+    if (!reader) return;  // refused while probing
+    if (!(*reader)->set_rgb32_output()) return;
+    auto sample = (*reader)->read_sample();
+    EXPECT_FALSE(sample && *sample);
+}
+
+}  // namespace
+}  // namespace zv::platform
