@@ -9,10 +9,16 @@
 #include <cstring>
 
 #include "util/os_error_text.hpp"
+#include "util/winzip_aes.hpp"
 #include "util/zip_texts.hpp"
 
 namespace zv::util {
 namespace {
+
+// The least that the local and the central header of an entry take besides its name (twice).
+constexpr std::uint64_t kLeastHeaderBytes = 30 + 46;
+// Salt, password verifier and authentication code around a WinZip AES entry's data.
+constexpr std::uint64_t kMostAesOverheadBytes = 16 + 2 + 10;
 
 std::string open_error_text(int code) {
     zip_error_t error;
@@ -48,15 +54,25 @@ struct OpenEntry {
     ~OpenEntry() { zip_fclose(file); }
 };
 
-bool is_aes(const zip_stat_t& stat) {
-    return (stat.valid & ZIP_STAT_ENCRYPTION_METHOD) &&
-           (stat.encryption_method == ZIP_EM_AES_128 || stat.encryption_method == ZIP_EM_AES_192 ||
-            stat.encryption_method == ZIP_EM_AES_256);
+// The key length of a WinZip AES entry, or 0 for any other entry.
+std::size_t aes_key_bytes(const zip_stat_t& stat) {
+    if (!(stat.valid & ZIP_STAT_ENCRYPTION_METHOD)) return 0;
+    switch (stat.encryption_method) {
+        case ZIP_EM_AES_128: return 16;
+        case ZIP_EM_AES_192: return 24;
+        case ZIP_EM_AES_256: return 32;
+        default: return 0;
+    }
 }
 
-// Reads the open entry to its end: exactly `size` bytes, then the end, where the library checks the
-// CRC or the AES authentication code.
-Result<std::vector<std::uint8_t>, std::string> read_all(zip_file_t* file, std::uint64_t size) {
+std::string unsupported(std::string_view what) {
+    return std::string(zip_texts::kUnsupportedArchivePrefix) + std::string(what);
+}
+
+std::string invalid(std::string_view what) { return std::string(zip_texts::kInvalidArchivePrefix) + std::string(what); }
+
+// Reads exactly `size` bytes of the open entry.
+Result<std::vector<std::uint8_t>, std::string> read_exactly(zip_file_t* file, std::uint64_t size) {
     std::vector<std::uint8_t> bytes(size);
     std::uint64_t filled = 0;
     while (filled < bytes.size()) {
@@ -65,8 +81,18 @@ Result<std::vector<std::uint8_t>, std::string> read_all(zip_file_t* file, std::u
         if (got == 0) return unexpected(std::string(zip_texts::kEntryShorterThanDeclared));
         filled += static_cast<std::uint64_t>(got);
     }
+    return bytes;
+}
+
+// Reads the open entry to its end: exactly `size` bytes, then the end, where the library checks the
+// CRC. Data that goes on past the declared size is refused, not cut short.
+Result<std::vector<std::uint8_t>, std::string> read_all(zip_file_t* file, std::uint64_t size) {
+    auto bytes = read_exactly(file, size);
+    if (!bytes) return bytes;
     std::uint8_t probe = 0;
-    if (zip_fread(file, &probe, 1) < 0) return unexpected(std::string(zip_file_strerror(file)));
+    const zip_int64_t more = zip_fread(file, &probe, 1);
+    if (more < 0) return unexpected(std::string(zip_file_strerror(file)));
+    if (more > 0) return unexpected(std::string(zip_texts::kEntryLongerThanDeclared));
     return bytes;
 }
 
@@ -85,6 +111,65 @@ Result<std::vector<std::uint8_t>, std::string> inflate_exactly(const std::vector
     inflateEnd(&stream);
     if (status != Z_STREAM_END || produced != size) return unexpected(std::string(zError(Z_DATA_ERROR)));
     return bytes;
+}
+
+std::string aes_error_text(WinZipAesError error) {
+    switch (error) {
+        case WinZipAesError::WrongPassword: return std::string(zip_texts::kWrongPassword);
+        case WinZipAesError::Unauthentic: return std::string(zip_texts::kAuthenticationFailed);
+        case WinZipAesError::TooShort: return std::string(zip_texts::kEntryShorterThanDeclared);
+        case WinZipAesError::CipherFailed: break;
+    }
+    return std::string(zip_texts::kDecryptionFailed);
+}
+
+// A WinZip AES entry: its stored bytes are decrypted here, authentication code checked, then taken
+// as they are or inflated. The library would check a CRC on stored entries that the second version
+// of the format leaves at zero, so it is only asked for the raw bytes, which it hands over before
+// it looks at any CRC.
+Result<std::vector<std::uint8_t>, std::string> read_aes_entry(zip_t* archive, zip_uint64_t entry,
+                                                              const zip_stat_t& stat, const WipingBuffer* password) {
+    if (stat.comp_method != ZIP_CM_STORE && stat.comp_method != ZIP_CM_DEFLATE) {
+        return unexpected(unsupported(zip_texts::kCompressionNotSupported));
+    }
+    if (!password || password->size() == 0) return unexpected(unsupported(zip_texts::kPasswordRequired));
+    zip_file_t* file = zip_fopen_index(archive, entry, ZIP_FL_ENCRYPTED);
+    if (!file) return unexpected(entry_error_text(zip_get_error(archive)));
+    const OpenEntry open_entry{file};
+    auto stored = read_exactly(file, stat.comp_size);
+    if (!stored) return unexpected(std::move(stored).error());
+    auto plain = decrypt_winzip_aes(*stored, aes_key_bytes(stat), *password);
+    if (!plain) return unexpected(aes_error_text(plain.error()));
+    auto bytes = stat.comp_method == ZIP_CM_STORE ? std::move(plain).value() : inflate_exactly(*plain, stat.size);
+    if (!bytes) return bytes;
+    if (bytes->size() != stat.size) return unexpected(std::string(zError(Z_DATA_ERROR)));
+    // The first version of the format keeps the CRC as well; the second writes zero there.
+    if ((stat.valid & ZIP_STAT_CRC) && stat.crc != 0 &&
+        crc32_z(0, bytes->data(), bytes->size()) != stat.crc) {
+        return unexpected(std::string(zip_texts::kCrcMismatch));
+    }
+    return bytes;
+}
+
+// Whether the entries claim more bytes than the archive holds: each entry's data and the least
+// its two headers take. Only entries that share bytes (or point past the archive) can, and sharing
+// lets a small file inflate to many times the size of any honest one.
+Result<void, std::string> check_entries_fit(zip_t* archive, std::uint64_t archive_bytes) {
+    const zip_int64_t count = zip_get_num_entries(archive, 0);
+    if (count > static_cast<zip_int64_t>(kMaxArchiveEntries)) {
+        return unexpected(unsupported(zip_texts::kTooManyEntries));
+    }
+    std::uint64_t claimed = 0;
+    for (zip_int64_t i = 0; i < count; ++i) {
+        zip_stat_t stat;
+        if (zip_stat_index(archive, static_cast<zip_uint64_t>(i), ZIP_FL_ENC_RAW, &stat) != 0) continue;
+        const std::uint64_t name = (stat.valid & ZIP_STAT_NAME) ? std::strlen(stat.name) : 0;
+        const std::uint64_t data = (stat.valid & ZIP_STAT_COMP_SIZE) ? stat.comp_size : 0;
+        if (data > archive_bytes) return unexpected(invalid(zip_texts::kOverlappingEntries));
+        claimed += data + kLeastHeaderBytes + 2 * name;
+        if (claimed > archive_bytes) return unexpected(invalid(zip_texts::kOverlappingEntries));
+    }
+    return {};
 }
 
 }  // namespace
@@ -109,9 +194,9 @@ Result<ZipReader, std::string> ZipReader::open(const std::filesystem::path& path
     if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
         const int code = S_ISDIR(info.st_mode) ? EISDIR : EINVAL;
         ::close(fd);
-        return unexpected(code == EISDIR ? os_error_text(code)
-                                         : std::string(zip_texts::kInvalidArchivePrefix) + std::string(zip_texts::kNotARegularFile));
+        return unexpected(code == EISDIR ? os_error_text(code) : invalid(zip_texts::kNotARegularFile));
     }
+    const auto archive_bytes = static_cast<std::uint64_t>(info.st_size);
     int error = 0;
     zip_t* archive = zip_fdopen(fd, 0, &error);
     if (!archive) {
@@ -120,6 +205,7 @@ Result<ZipReader, std::string> ZipReader::open(const std::filesystem::path& path
     }
     auto state = std::make_unique<State>();
     state->archive = archive;
+    if (auto fits = check_entries_fit(archive, archive_bytes); !fits) return unexpected(std::move(fits).error());
     return ZipReader(std::move(state));
 }
 
@@ -144,51 +230,41 @@ Result<std::vector<std::uint8_t>, std::string> ZipReader::read(std::string_view 
     if (zip_stat_index(archive, entry, 0, &stat) != 0 || !(stat.valid & ZIP_STAT_SIZE)) {
         return unexpected(entry_error_text(zip_get_error(archive)));
     }
-    if (stat.size > max_size) {
-        return unexpected(std::string(zip_texts::kUnsupportedArchivePrefix) + std::string(zip_texts::kEntryTooLarge));
-    }
+    if (stat.size > max_size) return unexpected(unsupported(zip_texts::kEntryTooLarge));
 
-    // WinZip AES entries of the second vendor version carry no CRC, which this library would check
-    // all the same after inflating: such entries are read decrypted but still compressed (the
-    // authentication code is checked) and inflated here.
     // Refused here rather than by the library, which leaks on that path.
     if ((stat.valid & ZIP_STAT_ENCRYPTION_METHOD) && stat.encryption_method != ZIP_EM_NONE &&
-        !zip_encryption_method_supported(stat.encryption_method, 0)) {
-        return unexpected(std::string(zip_texts::kUnsupportedArchivePrefix) + std::string(zip_texts::kEncryptionNotSupported));
+        aes_key_bytes(stat) == 0 && !zip_encryption_method_supported(stat.encryption_method, 0)) {
+        return unexpected(unsupported(zip_texts::kEncryptionNotSupported));
     }
-    const bool raw = is_aes(stat) && stat.comp_method != ZIP_CM_STORE;
-    if (raw && stat.comp_method != ZIP_CM_DEFLATE) {
-        return unexpected(std::string(zip_texts::kUnsupportedArchivePrefix) + std::string(zip_texts::kCompressionNotSupported));
+    if (aes_key_bytes(stat) != 0) {
+        if (!(stat.valid & ZIP_STAT_COMP_SIZE) || stat.comp_size > max_size + kMostAesOverheadBytes) {
+            return unexpected(unsupported(zip_texts::kEntryTooLarge));
+        }
+        return read_aes_entry(archive, entry, stat, password);
     }
-    const zip_flags_t flags = raw ? ZIP_FL_COMPRESSED : 0;
     zip_file_t* file = nullptr;
     if (password && password->size() > 0) {
         WipingBuffer text(password->size() + 1);
         std::memcpy(text.data(), password->data(), password->size());
-        file = zip_fopen_index_encrypted(archive, entry, flags, reinterpret_cast<const char*>(text.data()));
+        file = zip_fopen_index_encrypted(archive, entry, 0, reinterpret_cast<const char*>(text.data()));
     } else {
-        file = zip_fopen_index(archive, entry, flags);
+        file = zip_fopen_index(archive, entry, 0);
     }
     if (!file) return unexpected(entry_error_text(zip_get_error(archive)));
     const OpenEntry open_entry{file};
-    if (!raw) return read_all(file, stat.size);
+    return read_all(file, stat.size);
+}
 
-    // The decrypted stream is the compressed size less the AES salt, verifier and code.
-    if (!(stat.valid & ZIP_STAT_COMP_SIZE) || stat.comp_size > max_size) {
-        return unexpected(std::string(zip_texts::kUnsupportedArchivePrefix) + std::string(zip_texts::kEntryTooLarge));
+std::optional<std::uint64_t> ZipReader::declared_size(std::string_view name) const {
+    const std::string entry_name(name);
+    const zip_int64_t index = zip_name_locate(state_->archive, entry_name.c_str(), 0);
+    zip_stat_t stat;
+    if (index < 0 || zip_stat_index(state_->archive, static_cast<zip_uint64_t>(index), 0, &stat) != 0 ||
+        !(stat.valid & ZIP_STAT_SIZE)) {
+        return std::nullopt;
     }
-    std::vector<std::uint8_t> deflated;
-    std::uint8_t chunk[65536];
-    for (;;) {
-        const zip_int64_t got = zip_fread(file, chunk, sizeof chunk);
-        if (got < 0) return unexpected(std::string(zip_file_strerror(file)));
-        if (got == 0) break;
-        if (deflated.size() + static_cast<std::uint64_t>(got) > stat.comp_size) {
-            return unexpected(std::string(zip_texts::kUnsupportedArchivePrefix) + std::string(zip_texts::kEntryTooLarge));
-        }
-        deflated.insert(deflated.end(), chunk, chunk + got);
-    }
-    return inflate_exactly(deflated, stat.size);
+    return stat.size;
 }
 
 }  // namespace zv::util

@@ -15,5 +15,11 @@ inline constexpr std::string_view kEncryptionNotSupported = "encryption method n
 inline constexpr std::string_view kCompressionNotSupported = "compression method not supported";
 inline constexpr std::string_view kNotARegularFile = "not a regular file";
 inline constexpr std::string_view kEntryShorterThanDeclared = "entry is shorter than its declared size";
+inline constexpr std::string_view kEntryLongerThanDeclared = "entry is longer than its declared size";
+inline constexpr std::string_view kAuthenticationFailed = "entry failed its authentication check";
+inline constexpr std::string_view kDecryptionFailed = "entry could not be decrypted";
+inline constexpr std::string_view kCrcMismatch = "CRC error";
+inline constexpr std::string_view kOverlappingEntries = "entries overlap";
+inline constexpr std::string_view kTooManyEntries = "too many entries";
 
 }  // namespace zv::util::zip_texts

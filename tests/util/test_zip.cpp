@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include "support/external_tool.hpp"
+#include "support/forged_zip.hpp"
 #include "support/temp_folder.hpp"
 #include "util/zip_reader.hpp"
 #include "util/zip_writer.hpp"
@@ -122,6 +124,88 @@ TEST_F(ZipTest, ReadFailures) {
     ASSERT_EQ(::mkfifo((dir_ / "fifo").c_str(), 0600), 0);
     EXPECT_FALSE(ZipReader::open(dir_ / "fifo"));
     EXPECT_FALSE(ZipReader::open(dir_ / "absent.zip"));
+}
+
+TEST_F(ZipTest, AesArchivesOfSevenZipWithStoredAndCompressedEntries) {
+    // Random bytes do not compress, so 7-Zip stores them inside the encryption even at its default
+    // level; -mx=0 stores every entry.
+    std::string noise(70000, '\0');
+    std::uint32_t state = 12345;
+    for (char& c : noise) c = static_cast<char>((state = state * 1103515245 + 12345) >> 24);
+    const std::string text(5000, 't');
+    std::ofstream(dir_ / "noise.bin", std::ios::binary) << noise;
+    std::ofstream(dir_ / "text.txt", std::ios::binary) << text;
+    std::ofstream(dir_ / "tiny.txt", std::ios::binary) << "{}";
+    const auto password = WipingBuffer::from_text("PW");
+    for (const std::string options : {"-mem=AES256", "-mem=AES256 -mx=0", "-mem=AES128", "-mem=AES192 -mx=0"}) {
+        SCOPED_TRACE(options);
+        const auto archive = dir_ / "7z.zip";
+        std::filesystem::remove(archive);
+        const auto [status, output] = run("cd " + dir_.string() + " && 7zz a -tzip " + options +
+                                          " -pPW 7z.zip noise.bin text.txt tiny.txt");
+        ASSERT_EQ(status, 0) << output;
+        auto reader = ZipReader::open(archive);
+        ASSERT_TRUE(reader) << reader.error();
+        EXPECT_EQ(text_of(reader->read("noise.bin", &password, 1 << 20)), noise);
+        EXPECT_EQ(text_of(reader->read("text.txt", &password, 1 << 20)), text);
+        EXPECT_EQ(text_of(reader->read("tiny.txt", &password, 1 << 20)), "{}");
+        const auto wrong = WipingBuffer::from_text("pw");
+        EXPECT_EQ(text_of(reader->read("noise.bin", &wrong, 1 << 20)), "error: provided password is incorrect");
+        EXPECT_EQ(text_of(reader->read("noise.bin", nullptr, 1 << 20)),
+                  "error: unsupported Zip archive: Password required to decrypt file");
+    }
+
+    // A changed byte of the encrypted data fails its authentication code.
+    std::string bytes = test::read_text_file(dir_ / "7z.zip");
+    bytes[200] = static_cast<char>(bytes[200] ^ 1);
+    std::ofstream(dir_ / "7z.zip", std::ios::binary | std::ios::trunc) << bytes;
+    auto damaged = ZipReader::open(dir_ / "7z.zip");
+    ASSERT_TRUE(damaged);
+    EXPECT_EQ(text_of(damaged->read("noise.bin", &password, 1 << 20)), "error: entry failed its authentication check");
+}
+
+TEST_F(ZipTest, DirectoriesThatDoNotMatchTheDataAreRefused) {
+    const std::string zeros(100000, '\0');
+    const auto forged = [&](const std::string& file, const std::vector<test::ForgedEntry>& entries) {
+        const auto bytes = test::forge_zip(entries);
+        std::ofstream(dir_ / file, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
+                                                           static_cast<std::streamsize>(bytes.size()));
+        return ZipReader::open(dir_ / file);
+    };
+
+    // Entries whose data holds more or other than their headers say.
+    auto longer = test::honest_entry("longer.bin", zeros);
+    longer.size = 1000;
+    auto shorter = test::honest_entry("shorter.bin", "abc", false);
+    shorter.size = 10;
+    auto wrong_crc = test::honest_entry("crc.bin", "abc", false);
+    wrong_crc.crc ^= 1;
+    auto reader = forged("lies.zip", {longer, shorter, wrong_crc, test::honest_entry("fine.bin", zeros)});
+    ASSERT_TRUE(reader) << reader.error();
+    EXPECT_EQ(text_of(reader->read("longer.bin", nullptr, 1 << 20)), "error: entry is longer than its declared size");
+    EXPECT_TRUE(text_of(reader->read("shorter.bin", nullptr, 1 << 20)).starts_with("error: ")) << "shorter";
+    EXPECT_EQ(text_of(reader->read("crc.bin", nullptr, 1 << 20)), "error: CRC error");
+    EXPECT_EQ(text_of(reader->read("fine.bin", nullptr, 1 << 20)), zeros);
+
+    // Forty directory records over the data of one entry.
+    std::vector<test::ForgedEntry> shared = {test::honest_entry("images/0.png", zeros)};
+    for (std::size_t i = 1; i <= 40; ++i) {
+        auto copy = shared[0];
+        copy.name = "images/" + std::to_string(i) + ".png";
+        copy.shares_data_of = 0;
+        shared.push_back(copy);
+    }
+    const auto overlapping = forged("overlap.zip", shared);
+    ASSERT_FALSE(overlapping);
+    EXPECT_EQ(overlapping.error(), "invalid Zip archive: entries overlap");
+
+    std::vector<test::ForgedEntry> many(kMaxArchiveEntries + 1);
+    for (std::size_t i = 0; i < many.size(); ++i) many[i].name = std::to_string(i);
+    const auto crowded = forged("many.zip", many);
+    ASSERT_FALSE(crowded);
+    EXPECT_EQ(crowded.error(), "unsupported Zip archive: too many entries");
+    many.pop_back();
+    EXPECT_TRUE(forged("enough.zip", many));
 }
 
 TEST_F(ZipTest, RepeatedNamesAreRefused) {
