@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "storage/envelope.hpp"
+#include "storage/staged_captures.hpp"
 #include "storage/vault_files.hpp"
 #include "storage/vault_keys.hpp"
 #include "storage/vault_layout.hpp"
@@ -60,6 +61,7 @@ Result<OpenVault, VaultError> open_vault(const std::filesystem::path& root, bool
         make_vault_folder_private(root / dir);
     }
     make_vault_folder_private(root);
+    remove_abandoned_staging(root);
     const auto key_file = root / layout::kDpapiKeyFile;
     auto protected_key = read_vault_file(key_file);
     if (!protected_key && protected_key.error().kind == VaultErrorKind::NotFound) return OpenVault(root, portable);

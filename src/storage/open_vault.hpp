@@ -62,7 +62,8 @@ private:
 };
 
 // Creates "guides", "captures" and "revisions" (and the root) as needed, owner-only, narrows the
-// root and its folders to the owner where an older vault left them open, then loads the master key
+// root and its folders to the owner where an older vault left them open, removes what imports that
+// never finished staged (see staged_captures.hpp), then loads the master key
 // from "master.key.dpapi" when the data protection of this user unprotects it to 32 bytes; any
 // other key file leaves the vault locked. Fails with Io only.
 Result<OpenVault, VaultError> open_vault(const std::filesystem::path& root, bool portable,

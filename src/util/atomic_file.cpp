@@ -53,13 +53,12 @@ bool write_all(int fd, std::span<const std::uint8_t> bytes) {
     return true;
 }
 
-// Makes the rename itself durable; a folder that cannot be synced is no failure of the write.
+}  // namespace
+
 void sync_folder(const std::filesystem::path& dir) {
     FileDescriptor fd(::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (fd.get() >= 0) ::fsync(fd.get());
 }
-
-}  // namespace
 
 Result<void, std::error_code> write_file_atomically(const std::filesystem::path& target,
                                                     std::span<const std::uint8_t> bytes, FileAccess access) {

@@ -28,4 +28,7 @@ Result<void, std::error_code> write_file_atomically(const std::filesystem::path&
                                                     std::span<const std::uint8_t> bytes, FileAccess access,
                                                     const std::filesystem::path& temp_dir);
 
+// Makes renames into `dir` durable; a folder that cannot be synced is no failure of the rename.
+void sync_folder(const std::filesystem::path& dir);
+
 }  // namespace zv::util

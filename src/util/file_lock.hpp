@@ -15,9 +15,12 @@ class FileLock {
 public:
     // Opens `path`, creating it readable by the owner only, and waits for the lock.
     static Result<FileLock, std::error_code> acquire(const std::filesystem::path& path);
+    // The same without waiting: std::errc::resource_unavailable_try_again while another holds it.
+    static Result<FileLock, std::error_code> try_acquire(const std::filesystem::path& path);
 
 private:
     explicit FileLock(FileDescriptor fd) : fd_(std::move(fd)) {}
+    static Result<FileLock, std::error_code> lock(const std::filesystem::path& path, int operation);
     FileDescriptor fd_;  // closing it releases the lock
 };
 

@@ -1,0 +1,64 @@
+#pragma once
+// The pictures of an import, written encrypted into a staging folder of the vault and moved among
+// the captures only once the import is ready to store its guide. A failed import removes what it
+// staged or moved; a process that dies while importing leaves only a staging folder, which the next
+// opening of the vault removes. So no import leaves pictures that no guide names.
+
+#include <cstdint>
+#include <filesystem>
+#include <span>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "model/guide.hpp"
+#include "platform/clock.hpp"
+#include "storage/open_vault.hpp"
+#include "storage/vault_error.hpp"
+#include "util/file_lock.hpp"
+#include "util/result.hpp"
+
+namespace zv::storage {
+
+class StagedCaptures {
+public:
+    // A fresh staging folder, locked while this object lives so that no other process on the same
+    // vault takes it for abandoned. Io, or NotInitialized for a vault without its master key.
+    static Result<StagedCaptures, VaultError> begin(const OpenVault& vault);
+
+    StagedCaptures(StagedCaptures&& other) noexcept;
+    StagedCaptures& operator=(StagedCaptures&&) = delete;
+    // Removes the staging folder and, unless kept, every picture published from it.
+    ~StagedCaptures();
+
+    // Encrypts the picture and writes it under the capture file `image_name` will be read from.
+    Result<void, VaultError> store(std::string_view image_name, std::span<const std::uint8_t> bytes);
+
+    // Moves every staged picture among the captures. Io.
+    Result<void, VaultError> publish();
+
+    // The published pictures stay: their guide is stored.
+    void keep() { kept_ = true; }
+
+private:
+    StagedCaptures(const OpenVault& vault, std::filesystem::path folder, util::FileLock lock)
+        : vault_(&vault), folder_(std::move(folder)), lock_(std::move(lock)) {}
+
+    const OpenVault* vault_;
+    std::filesystem::path folder_;
+    util::FileLock lock_;
+    std::vector<std::pair<std::filesystem::path, std::filesystem::path>> staged_;  // staged file, capture file
+    std::size_t published_ = 0;
+    bool kept_ = false;
+};
+
+// Publishes the staged pictures and stores the new guide that names them; on failure neither stays.
+Result<void, VaultError> store_guide_with_captures(StagedCaptures& staged, const OpenVault& vault,
+                                                   const model::GuideDocument& guide, const platform::Clock& clock);
+
+// Removes the staging folders of imports that ended without finishing (their process died): those
+// whose lock no process holds. Failures are left for the next opening.
+void remove_abandoned_staging(const std::filesystem::path& root);
+
+}  // namespace zv::storage
