@@ -4,8 +4,19 @@
 
 #include "json/read_texts.hpp"
 #include "json/writer.hpp"
+#include "util/unicode_text.hpp"
 
 namespace zv::json {
+
+namespace {
+
+// Values and names from the text are quoted only so far: a message echoing a whole value of many
+// megabytes helps nobody.
+constexpr std::size_t kMostQuotedBytes = 100;
+
+std::string quoted_value(std::string_view text) { return util::shorten_text(text, kMostQuotedBytes); }
+
+}  // namespace
 
 std::string ReadError::to_string() const {
     if (!position) return message;
@@ -38,7 +49,7 @@ std::string found_number(const Number& n) {
 
 std::string found_string(std::string_view text) {
     std::string out = "string ";
-    append_quoted(out, text);
+    append_quoted(out, quoted_value(text));
     return out;
 }
 
@@ -74,7 +85,7 @@ std::string duplicate_field(std::string_view key) {
 
 std::string unknown_variant(std::string_view name, const std::string_view* names, std::size_t count) {
     std::string out = "unknown variant `";
-    out.append(name).append("`, expected one of ");
+    out.append(quoted_value(name)).append("`, expected one of ");
     for (std::size_t i = 0; i < count; ++i) {
         if (i > 0) out.append(", ");
         out.push_back('`');

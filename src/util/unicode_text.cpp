@@ -50,6 +50,17 @@ bool is_valid_utf8(std::string_view bytes) {
     return true;
 }
 
+std::string shorten_text(std::string_view text, std::size_t max_bytes) {
+    if (text.size() <= max_bytes) return std::string(text);
+    std::size_t end = 0;
+    while (end < text.size()) {
+        const std::size_t next = end + decode_utf8_at(text, end).length;
+        if (next > max_bytes) break;
+        end = next;
+    }
+    return std::string(text.substr(0, end)) + "…";
+}
+
 void append_utf8(std::string& out, char32_t cp) {
     if (cp < 0x80) {
         out.push_back(static_cast<char>(cp));

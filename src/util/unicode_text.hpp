@@ -32,6 +32,10 @@ std::string utf8_lossy(std::string_view bytes);
 // True when `bytes` are valid UTF-8 throughout.
 bool is_valid_utf8(std::string_view bytes);
 
+// `text` when it has at most `max_bytes` bytes; else its longest beginning of whole characters that
+// fits, followed by "…". For quoting outside values in messages without echoing all of them.
+std::string shorten_text(std::string_view text, std::size_t max_bytes);
+
 // Appends the UTF-8 encoding of one code point.
 void append_utf8(std::string& out, char32_t code_point);
 
