@@ -3,8 +3,7 @@
 #include "commands/library_texts.hpp"
 #include "importer/video_frame_guide.hpp"
 #include "importer/video_scenes.hpp"
-#include "storage/capture_images.hpp"
-#include "storage/guides.hpp"
+#include "storage/staged_captures.hpp"
 #include "storage/vault_error.hpp"
 
 namespace zv::commands {
@@ -21,12 +20,16 @@ Result<model::GuideDocument, std::string> import_video_frames_as_guide(
 
     auto vault = state.vault_handle->lock();
     if (!vault->has_value()) return unexpected(std::string(messages::kLibraryNotInitialized));
+    // Pictures and guide are stored together: a failure leaves neither in the vault.
+    auto staged = storage::StagedCaptures::begin(**vault);
+    if (!staged) return unexpected(std::string(storage::message(staged.error())));
     for (const auto& [image_file, bytes] : built->pictures) {
-        if (auto stored = storage::store_capture_image(**vault, image_file, bytes); !stored) {
+        if (auto stored = staged->store(image_file, bytes); !stored) {
             return unexpected(std::string(storage::message(stored.error())));
         }
     }
-    if (auto stored = storage::store_guide(**vault, built->guide, state.platform.clock); !stored) {
+    if (auto stored = storage::store_guide_with_captures(*staged, **vault, built->guide, state.platform.clock);
+        !stored) {
         return unexpected(std::string(storage::message(stored.error())));
     }
     return std::move(built->guide);

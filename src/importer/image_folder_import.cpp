@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "capture/image_codec.hpp"
 #include "importer/file_name.hpp"
 #include "importer/import_texts.hpp"
 #include "importer/imported_guide.hpp"
@@ -15,6 +16,9 @@ namespace zv::importer {
 namespace {
 
 constexpr std::string_view kEnglish = "en-US";
+
+// A picture file larger than the most its decoded pixels may take is no screenshot.
+constexpr std::uint64_t kMaxPictureFileBytes = capture::kMaxDecodedImageBytes;
 
 std::string stem_of(const std::filesystem::path& path) {
     return file_stem(path).value_or(std::string(texts::kDefaultPictureStem));
@@ -62,14 +66,16 @@ Result<model::GuideDocument, ImportError> import_image_folder(const std::filesys
     if (!pictures) return unexpected(std::move(pictures).error());
     if (pictures->empty()) return unexpected(ImportError::failed(std::string(texts::kNoPicturesInFolder)));
 
+    auto staged = stage_import_pictures(vault);
+    if (!staged) return unexpected(std::move(staged).error());
     const std::string import_time = platform::format_rfc3339_utc(clock.now());
     const ImportKind& kind = image_folder_import();
     std::vector<model::GuideItem> steps;
     for (std::size_t n = 1; n <= pictures->size(); ++n) {
         const auto& path = (*pictures)[n - 1];
-        auto bytes = util::read_file(path);
+        auto bytes = util::read_file(path, kMaxPictureFileBytes);
         if (!bytes) return unexpected(ImportError::failed(util::os_error_text(bytes.error())));
-        auto capture = store_picture_as_capture(kind, *bytes, vault);
+        auto capture = store_picture_as_capture(kind, *bytes, *staged);
         if (!capture) return unexpected(ImportError::failed(std::move(capture).error().message));
         auto step = new_imported_step(kind, language, sentence_for(language, n, stem_of(path)), import_time,
                                       std::move(capture).value());
@@ -77,7 +83,7 @@ Result<model::GuideDocument, ImportError> import_image_folder(const std::filesys
         steps.push_back({std::move(*step)});
     }
 
-    return store_imported_guide(kind, language, title, import_time, std::move(steps), vault, clock);
+    return store_imported_guide(kind, language, title, import_time, std::move(steps), *staged, vault, clock);
 }
 
 }  // namespace zv::importer

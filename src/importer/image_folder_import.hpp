@@ -17,7 +17,7 @@ namespace zv::importer {
 bool is_supported_image_file(const std::filesystem::path& path);
 
 // Stores each picture as a capture, then the guide; fails at the first picture that cannot be read,
-// decoded or stored (the captures stored before it stay, no guide is stored).
+// decoded or stored, leaving nothing in the vault.
 Result<model::GuideDocument, ImportError> import_image_folder(const std::filesystem::path& folder,
                                                               const std::string& title, const std::string& language,
                                                               const storage::OpenVault& vault,

@@ -13,6 +13,10 @@ inline constexpr std::string_view kNoTargetLanguage = "trgLang 属性が見つ�
 inline constexpr std::string_view kNotUtf8 = "stream did not contain valid UTF-8";
 inline constexpr std::string_view kMissingMhtEntry = "ZIP内に .mht ファイルが見つかりません";
 inline constexpr std::string_view kNoValidSteps = "有効なステップが見つかりませんでした";
+// "ステップが多すぎます（" count " 件、上限 " most " 件）"
+inline constexpr std::string_view kTooManyStepsPrefix = "ステップが多すぎます（";
+inline constexpr std::string_view kTooManyStepsMiddle = " 件、上限 ";
+inline constexpr std::string_view kTooManyStepsEnd = " 件）";
 // The sentence of a recorded step without a text of its own, followed by its number.
 inline constexpr std::string_view kPsrStepPrefix = "PSR 取り込みステップ ";
 // The title of a recording whose file name gives none.
@@ -21,6 +25,8 @@ inline constexpr std::string_view kFolderNotFound = "フォルダが見つかり
 inline constexpr std::string_view kNoPicturesInFolder = "フォルダ内に PNG / JPEG 画像がありません";
 // The stem of a picture file whose name gives none.
 inline constexpr std::string_view kDefaultPictureStem = "画面";
+// A package whose guide and pictures would take more than the import reads in all.
+inline constexpr std::string_view kPackageTooLarge = "パッケージが大きすぎます";
 // A new id cannot be drawn without the system's random generator.
 inline constexpr std::string_view kRandomUnavailable = "乱数を生成できませんでした";
 

@@ -1,7 +1,6 @@
 #include "importer/imported_guide.hpp"
 
 #include "importer/import_texts.hpp"
-#include "storage/guides.hpp"
 #include "storage/vault_error.hpp"
 #include "util/uuid.hpp"
 
@@ -92,15 +91,22 @@ bool assign_guide_id(model::GuideDocument& guide) {
 Result<model::GuideDocument, ImportError> store_imported_guide(const ImportKind& kind, const std::string& language,
                                                                const std::string& title, const std::string& import_time,
                                                                std::vector<model::GuideItem> steps,
+                                                               storage::StagedCaptures& staged,
                                                                const storage::OpenVault& vault,
                                                                const platform::Clock& clock) {
     model::GuideDocument guide = new_imported_guide(kind, language, title, import_time);
     if (!assign_guide_id(guide)) return unexpected(ImportError::failed(std::string(texts::kRandomUnavailable)));
     guide.items = std::move(steps);
-    if (auto stored = storage::store_guide(vault, guide, clock); !stored) {
+    if (auto stored = storage::store_guide_with_captures(staged, vault, guide, clock); !stored) {
         return unexpected(ImportError::failed(std::string(storage::message(stored.error()))));
     }
     return guide;
+}
+
+Result<storage::StagedCaptures, ImportError> stage_import_pictures(const storage::OpenVault& vault) {
+    auto staged = storage::StagedCaptures::begin(vault);
+    if (!staged) return unexpected(ImportError::failed(std::string(storage::message(staged.error()))));
+    return std::move(staged).value();
 }
 
 }  // namespace zv::importer

@@ -13,6 +13,7 @@
 #include "model/guide.hpp"
 #include "platform/clock.hpp"
 #include "storage/open_vault.hpp"
+#include "storage/staged_captures.hpp"
 #include "util/result.hpp"
 
 namespace zv::importer {
@@ -56,11 +57,15 @@ std::optional<model::CaptureItem> new_imported_capture(const ImportKind& kind, s
 bool assign_guide_id(model::GuideDocument& guide);
 
 // The new guide of an import with `steps` as its items, given its id (drawn after the steps) and
-// stored; fails with the vault's text.
+// stored with the pictures its steps staged; fails with the vault's text.
 Result<model::GuideDocument, ImportError> store_imported_guide(const ImportKind& kind, const std::string& language,
                                                                const std::string& title, const std::string& import_time,
                                                                std::vector<model::GuideItem> steps,
+                                                               storage::StagedCaptures& staged,
                                                                const storage::OpenVault& vault,
                                                                const platform::Clock& clock);
+
+// A fresh staging of the import's pictures; fails with the vault's text.
+Result<storage::StagedCaptures, ImportError> stage_import_pictures(const storage::OpenVault& vault);
 
 }  // namespace zv::importer

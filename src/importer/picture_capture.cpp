@@ -3,14 +3,13 @@
 #include "capture/captured_image.hpp"
 #include "capture/image_codec.hpp"
 #include "importer/import_texts.hpp"
-#include "storage/capture_images.hpp"
 #include "storage/vault_error.hpp"
 
 namespace zv::importer {
 
 Result<model::CaptureItem, PictureError> store_picture_as_capture(const ImportKind& kind,
                                                                   std::span<const std::uint8_t> picture,
-                                                                  const storage::OpenVault& vault) {
+                                                                  storage::StagedCaptures& staged) {
     auto decoded = capture::decode_image(picture);
     if (!decoded) return unexpected(PictureError{PictureError::Kind::Picture, std::move(decoded).error()});
     auto encoded = capture::encode_capture_png(*decoded, std::string(kind.display_id));
@@ -18,7 +17,7 @@ Result<model::CaptureItem, PictureError> store_picture_as_capture(const ImportKi
 
     auto row = new_imported_capture(kind, encoded->sha256, encoded->width, encoded->height);
     if (!row) return unexpected(PictureError{PictureError::Kind::Picture, std::string(texts::kRandomUnavailable)});
-    if (auto stored = storage::store_capture_image(vault, row->image_file, encoded->png); !stored) {
+    if (auto stored = staged.store(row->image_file, encoded->png); !stored) {
         return unexpected(PictureError{PictureError::Kind::Vault, std::string(storage::message(stored.error()))});
     }
     return std::move(row).value();

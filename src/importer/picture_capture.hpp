@@ -1,6 +1,7 @@
 #pragma once
-// A picture brought in by an import, stored as a capture: decoded by its content, re-encoded as PNG
-// and stored encrypted under the capture's image file.
+// A picture brought in by an import, made a capture: decoded by its content (which checks that it
+// is a picture of a size the codecs take), re-encoded as PNG and staged under the capture's image
+// file.
 
 #include <cstdint>
 #include <span>
@@ -8,7 +9,7 @@
 
 #include "importer/imported_guide.hpp"
 #include "model/capture.hpp"
-#include "storage/open_vault.hpp"
+#include "storage/staged_captures.hpp"
 #include "util/result.hpp"
 
 namespace zv::importer {
@@ -20,6 +21,6 @@ struct PictureError {
 
 Result<model::CaptureItem, PictureError> store_picture_as_capture(const ImportKind& kind,
                                                                   std::span<const std::uint8_t> picture,
-                                                                  const storage::OpenVault& vault);
+                                                                  storage::StagedCaptures& staged);
 
 }  // namespace zv::importer

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <optional>
+#include <unordered_map>
 #include <vector>
 
 #include "importer/file_name.hpp"
@@ -13,6 +14,7 @@
 #include "util/ascii.hpp"
 #include "util/os_error_text.hpp"
 #include "util/read_file.hpp"
+#include "util/sha256.hpp"
 #include "util/unicode_text.hpp"
 #include "util/zip_reader.hpp"
 #include "util/zip_texts.hpp"
@@ -22,6 +24,15 @@ namespace {
 
 // A document holds every screenshot of its recording in Base64; a larger one is refused unread.
 constexpr std::uint64_t kMaxDocumentBytes = std::uint64_t{1} << 30;
+
+// More steps than any recording holds: a document claiming more is refused before any picture is
+// decoded.
+constexpr std::size_t kMaxRecordedSteps = 5'000;
+
+std::string too_many_steps(std::size_t count) {
+    return std::string(texts::kTooManyStepsPrefix) + std::to_string(count) + std::string(texts::kTooManyStepsMiddle) +
+           std::to_string(kMaxRecordedSteps) + std::string(texts::kTooManyStepsEnd);
+}
 
 enum class SourceKind { Archive, Document };
 
@@ -46,15 +57,21 @@ bool cannot_be_opened(const std::string& error) {
            error.ends_with(util::zip_texts::kCompressionNotSupported);
 }
 
-Result<std::string, ImportError> utf8_text(const std::vector<std::uint8_t>& bytes) {
-    std::string text(bytes.begin(), bytes.end());
-    if (!util::is_valid_utf8(text)) return unexpected(ImportError::failed(std::string(texts::kNotUtf8)));
-    return text;
+// The document's bytes, read once and parsed in place.
+using DocumentBytes = std::vector<std::uint8_t>;
+
+std::string_view text_of(const DocumentBytes& bytes) {
+    return {reinterpret_cast<const char*>(bytes.data()), bytes.size()};
+}
+
+Result<DocumentBytes, ImportError> utf8_only(DocumentBytes bytes) {
+    if (!util::is_valid_utf8(text_of(bytes))) return unexpected(ImportError::failed(std::string(texts::kNotUtf8)));
+    return bytes;
 }
 
 // The first entry, in directory order, whose name ends in ".mht" or ".mhtml" and that opens without
 // a password; entries in folders count.
-Result<std::string, ImportError> read_archived_document(const std::filesystem::path& path) {
+Result<DocumentBytes, ImportError> read_archived_document(const std::filesystem::path& path) {
     auto archive = util::ZipReader::open(path);
     if (!archive) return unexpected(ImportError::failed(std::move(archive).error()));
     for (const auto& name : archive->entry_names()) {
@@ -62,22 +79,22 @@ Result<std::string, ImportError> read_archived_document(const std::filesystem::p
         auto bytes = archive->read(name, nullptr, kMaxDocumentBytes);
         if (!bytes && cannot_be_opened(bytes.error())) continue;
         if (!bytes) return unexpected(ImportError::failed(std::move(bytes).error()));
-        return utf8_text(*bytes);
+        return utf8_only(std::move(bytes).value());
     }
     return unexpected(ImportError::failed(make_missing_mht_error()));
 }
 
-Result<std::string, ImportError> read_document(const std::filesystem::path& path, SourceKind kind) {
+Result<DocumentBytes, ImportError> read_document(const std::filesystem::path& path, SourceKind kind) {
     if (kind == SourceKind::Archive) return read_archived_document(path);
     auto bytes = util::read_file(path, kMaxDocumentBytes);
     if (!bytes) return unexpected(ImportError::failed(convert_io_error_to_string(bytes.error())));
-    return utf8_text(*bytes);
+    return utf8_only(std::move(bytes).value());
 }
 
 Result<PsrDocument, ImportError> read_recording(const std::filesystem::path& path, SourceKind kind) {
-    auto text = read_document(path, kind);
-    if (!text) return unexpected(std::move(text).error());
-    return parse_psr_mht(*text);
+    auto bytes = read_document(path, kind);
+    if (!bytes) return unexpected(std::move(bytes).error());
+    return parse_psr_mht(text_of(*bytes));
 }
 
 // One step to make: its sentence and the picture of its capture, if any.
@@ -120,18 +137,39 @@ std::vector<PlannedStep> steps_by_position(const PsrDocument& document) {
     return steps;
 }
 
-// A picture that cannot be decoded leaves its step without a capture; one that cannot be stored
-// fails the import, so no stored guide names a picture the vault does not hold.
-Result<std::optional<model::CaptureItem>, ImportError> capture_of(const std::vector<std::uint8_t>* picture,
-                                                                  const storage::OpenVault& vault) {
-    if (!picture) return std::optional<model::CaptureItem>();
-    auto capture = store_picture_as_capture(step_recorder_import(), *picture, vault);
-    if (capture) return std::optional<model::CaptureItem>(std::move(capture).value());
-    if (capture.error().kind == PictureError::Kind::Vault) {
-        return unexpected(ImportError::failed(std::move(capture).error().message));
+// The captures of the recording's pictures. Each distinct picture is decoded and stored once,
+// however many steps show it (a recording may name one screenshot from every action); the steps
+// that share it get capture rows of their own over the same picture file.
+class RecordingCaptures {
+public:
+    explicit RecordingCaptures(storage::StagedCaptures& staged) : staged_(staged) {}
+
+    // A picture that cannot be decoded leaves its step without a capture; one that cannot be
+    // stored fails the import, so no stored guide names a picture the vault does not hold.
+    Result<std::optional<model::CaptureItem>, ImportError> capture_of(const std::vector<std::uint8_t>* picture) {
+        if (!picture) return std::optional<model::CaptureItem>();
+        const std::string key = util::sha256_hex(*picture);
+        auto [known, fresh] = captures_.try_emplace(key);
+        if (fresh) {
+            auto stored = store_picture_as_capture(step_recorder_import(), *picture, staged_);
+            if (!stored && stored.error().kind == PictureError::Kind::Vault) {
+                return unexpected(ImportError::failed(std::move(stored).error().message));
+            }
+            if (stored) known->second = std::move(stored).value();
+            return known->second;
+        }
+        if (!known->second) return std::optional<model::CaptureItem>();
+        auto id = new_import_id(step_recorder_import().capture_prefix);
+        if (!id) return unexpected(ImportError::failed(std::string(texts::kRandomUnavailable)));
+        model::CaptureItem shared = *known->second;
+        shared.id = std::move(*id);
+        return std::optional<model::CaptureItem>(std::move(shared));
     }
-    return std::optional<model::CaptureItem>();
-}
+
+private:
+    storage::StagedCaptures& staged_;
+    std::unordered_map<std::string, std::optional<model::CaptureItem>> captures_;  // by the picture's SHA-256
+};
 
 }  // namespace
 
@@ -150,18 +188,23 @@ Result<model::GuideDocument, ImportError> import_psr_archive(const std::filesyst
     const auto planned =
         document->recorded_actions.empty() ? steps_by_position(*document) : steps_from_actions(*document);
     if (planned.empty()) return unexpected(ImportError::failed(std::string(texts::kNoValidSteps)));
+    if (planned.size() > kMaxRecordedSteps) return unexpected(ImportError::failed(too_many_steps(planned.size())));
 
+    auto staged = stage_import_pictures(vault);
+    if (!staged) return unexpected(std::move(staged).error());
+    RecordingCaptures captures(*staged);
     const std::string import_time = platform::format_rfc3339_utc(clock.now());
     std::vector<model::GuideItem> steps;
     for (const auto& [sentence, picture] : planned) {
-        auto capture = capture_of(picture, vault);
+        auto capture = captures.capture_of(picture);
         if (!capture) return unexpected(std::move(capture).error());
         auto step = new_imported_step(step_recorder_import(), language, sentence, import_time, std::move(*capture));
         if (!step) return unexpected(ImportError::failed(std::string(texts::kRandomUnavailable)));
         steps.push_back({std::move(*step)});
     }
     const std::string title = file_stem(path).value_or(std::string(texts::kDefaultPsrTitle));
-    return store_imported_guide(step_recorder_import(), language, title, import_time, std::move(steps), vault, clock);
+    return store_imported_guide(step_recorder_import(), language, title, import_time, std::move(steps), *staged, vault,
+                                clock);
 }
 
 }  // namespace zv::importer

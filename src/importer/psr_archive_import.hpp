@@ -18,7 +18,8 @@ namespace zv::importer {
 // unsupported format, refused before the file is read. When the document carries the recorder's
 // own action report, each action is a step with the screenshot it names; otherwise the step lines of
 // its pages are paired with its pictures by position. A picture that cannot be decoded leaves its
-// step without a capture; one that cannot be stored fails the import.
+// step without a capture; one that cannot be stored fails the import, leaving nothing in the vault.
+// Steps that show the same picture share one stored copy of it.
 Result<model::GuideDocument, ImportError> import_psr_archive(const std::filesystem::path& path,
                                                              const std::string& language,
                                                              const storage::OpenVault& vault,

@@ -1,18 +1,20 @@
 #include "importer/shared_package.hpp"
 
 #include <map>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "capture/image_codec.hpp"
 #include "importer/import_texts.hpp"
 #include "importer/imported_guide.hpp"
 #include "model/capture_walk.hpp"
 #include "model/read_guide.hpp"
-#include "storage/capture_images.hpp"
-#include "storage/guides.hpp"
+#include "storage/staged_captures.hpp"
 #include "storage/storage_name.hpp"
 #include "storage/vault_error.hpp"
+#include "util/unicode_text.hpp"
 #include "util/zip_reader.hpp"
 
 namespace zv::importer {
@@ -21,46 +23,96 @@ namespace {
 constexpr std::string_view kGuideEntry = "guide.json";
 constexpr std::string_view kImagePrefix = "images/";
 
-// Largest entry read into memory: a guide or one picture.
-constexpr std::uint64_t kMaxEntryBytes = std::uint64_t{512} << 20;
+// Far more than the guide of any real recording takes as JSON; reading one costs several times its
+// size in memory.
+constexpr std::uint64_t kMaxGuideBytes = std::uint64_t{32} << 20;
+// Largest picture entry read into memory.
+constexpr std::uint64_t kMaxPictureEntryBytes = capture::kMaxDecodedImageBytes;
+// What one package may make the import inflate, and decode, in all.
+constexpr std::uint64_t kMaxPackageBytes = std::uint64_t{2} << 30;
+constexpr std::uint64_t kMaxDecodedPackageBytes = std::uint64_t{16} << 30;
+// Entry names quoted in messages are cut at this length.
+constexpr std::size_t kMostQuotedNameBytes = 100;
 
 const util::WipingBuffer* password_of(const std::optional<util::WipingBuffer>& password) {
     return password && password->size() > 0 ? &*password : nullptr;
 }
 
-// The names of the image entries, in directory order.
-std::vector<std::string> next_package_image_entry(const util::ZipReader& archive) {
-    std::vector<std::string> names;
-    for (auto& name : archive.entry_names()) {
-        if (name.starts_with(kImagePrefix)) names.push_back(std::move(name));
-    }
-    return names;
-}
-
 Result<std::vector<std::uint8_t>, std::string> read_package_entry(const util::ZipReader& archive,
                                                                   std::string_view name,
-                                                                  const std::optional<util::WipingBuffer>& password) {
-    return archive.read(name, password_of(password), kMaxEntryBytes);
+                                                                  const std::optional<util::WipingBuffer>& password,
+                                                                  std::uint64_t max_size) {
+    return archive.read(name, password_of(password), max_size);
 }
 
-ImportError vault_failure(storage::VaultError error) { return ImportError::failed(std::string(storage::message(error))); }
+ImportError entry_failure(std::string_view entry, std::string_view text) {
+    return ImportError::failed(util::shorten_text(entry, kMostQuotedNameBytes) + ": " + std::string(text));
+}
 
-// Stores every readable image entry under a fresh name; returns the fresh image file of each stored
-// picture by the vault name the package's captures would have read it under (a later entry of the
-// same vault name wins, as it would have overwritten the earlier one).
-Result<std::map<std::string, std::string>, ImportError> store_package_images(
-    const util::ZipReader& archive, const std::optional<util::WipingBuffer>& password, const storage::OpenVault& vault) {
+ImportError vault_failure(const storage::VaultError& error) {
+    return ImportError::failed(std::string(storage::message(error)));
+}
+
+// The image entry each vault picture name is read from: the pictures a capture can name. A later
+// entry of the same vault name wins, as it would have overwritten the earlier one.
+std::map<std::string, std::string> next_package_image_entry(const util::ZipReader& archive) {
+    std::map<std::string, std::string> entries;
+    for (auto& name : archive.entry_names()) {
+        if (name.starts_with(kImagePrefix)) entries[storage::sanitize_storage_name(name)] = std::move(name);
+    }
+    return entries;
+}
+
+// The image entries that the guide's captures name, each once, in the order they are first named.
+// A capture naming no entry keeps its name and shows no picture.
+std::vector<std::pair<std::string, std::string>> named_pictures(const model::GuideDocument& guide,
+                                                                const util::ZipReader& archive) {
+    const auto entries = next_package_image_entry(archive);
+    std::vector<std::pair<std::string, std::string>> named;  // vault name, entry name
+    std::set<std::string> seen;
+    model::for_each_capture(guide.items, [&](const model::CaptureItem& capture) {
+        auto vault_name = storage::sanitize_storage_name(capture.image_file);
+        const auto entry = entries.find(vault_name);
+        if (entry != entries.end() && seen.insert(vault_name).second) named.emplace_back(vault_name, entry->second);
+    });
+    return named;
+}
+
+// Refused before anything is inflated when what the guide and its pictures declare passes the bound;
+// the reader fails any entry whose data holds more than it declares.
+Result<void, ImportError> check_package_size(const util::ZipReader& archive,
+                                             const std::vector<std::pair<std::string, std::string>>& pictures) {
+    std::uint64_t total = archive.declared_size(kGuideEntry).value_or(0);
+    for (const auto& [vault_name, entry] : pictures) {
+        total += std::min(archive.declared_size(entry).value_or(0), kMaxPackageBytes + 1);
+        if (total > kMaxPackageBytes) return unexpected(ImportError::failed(std::string(texts::kPackageTooLarge)));
+    }
+    return {};
+}
+
+// Reads, decodes (to be sure it is a picture the rest of the program can show) and stages each
+// named picture under a fresh name, so that no picture already in the vault is replaced; returns
+// the fresh image file by vault name. A named picture that cannot be read or decoded fails the
+// import: its captures would otherwise show nothing while the import reports success.
+Result<std::map<std::string, std::string>, ImportError> stage_package_pictures(
+    const util::ZipReader& archive, const std::vector<std::pair<std::string, std::string>>& pictures,
+    const std::optional<util::WipingBuffer>& password, storage::StagedCaptures& staged) {
     std::map<std::string, std::string> renamed;
-    for (const auto& name : next_package_image_entry(archive)) {
-        auto bytes = read_package_entry(archive, name, password);
-        if (!bytes) continue;  // an unreadable picture is left out; its captures show none
+    std::uint64_t decoded_bytes = 0;
+    for (const auto& [vault_name, entry] : pictures) {
+        auto bytes = read_package_entry(archive, entry, password, kMaxPictureEntryBytes);
+        if (!bytes) return unexpected(entry_failure(entry, bytes.error()));
+        auto picture = capture::decode_image(*bytes);
+        if (!picture) return unexpected(entry_failure(entry, picture.error()));
+        decoded_bytes += picture->pixels.size();
+        if (decoded_bytes > kMaxDecodedPackageBytes) {
+            return unexpected(ImportError::failed(std::string(texts::kPackageTooLarge)));
+        }
         const auto fresh_name = new_import_id("pkg-");
         if (!fresh_name) return unexpected(ImportError::failed(std::string(texts::kRandomUnavailable)));
         std::string image_file = std::string(kImagePrefix) + *fresh_name + ".png";
-        if (auto stored = storage::store_capture_image(vault, image_file, *bytes); !stored) {
-            return unexpected(vault_failure(stored.error()));
-        }
-        renamed[storage::sanitize_storage_name(name)] = std::move(image_file);
+        if (auto stored = staged.store(image_file, *bytes); !stored) return unexpected(vault_failure(stored.error()));
+        renamed[vault_name] = std::move(image_file);
     }
     return renamed;
 }
@@ -74,24 +126,29 @@ Result<model::GuideDocument, ImportError> import_shared_package(const std::files
     auto archive = util::ZipReader::open(file);
     if (!archive) return unexpected(ImportError::failed(std::move(archive).error()));
 
-    auto guide_bytes = read_package_entry(*archive, kGuideEntry, password);
+    auto guide_bytes = read_package_entry(*archive, kGuideEntry, password, kMaxGuideBytes);
     if (!guide_bytes) return unexpected(ImportError::failed(std::move(guide_bytes).error()));
     auto guide = model::read_guide_document(
         std::string_view(reinterpret_cast<const char*>(guide_bytes->data()), guide_bytes->size()));
+    guide_bytes = std::vector<std::uint8_t>();
     if (!guide) return unexpected(ImportError::failed(guide.error().to_string()));
     if (guide->schema_version != model::kSchemaVersion) return unexpected(ImportError::unsupported_format());
 
     if (!assign_guide_id(*guide)) return unexpected(ImportError::failed(std::string(texts::kRandomUnavailable)));
     guide->metadata.updated_at = platform::format_rfc3339_utc(clock.now());
 
-    auto renamed = store_package_images(*archive, password, vault);
+    const auto pictures = named_pictures(*guide, *archive);
+    if (auto fits = check_package_size(*archive, pictures); !fits) return unexpected(std::move(fits).error());
+    auto staged = stage_import_pictures(vault);
+    if (!staged) return unexpected(std::move(staged).error());
+    auto renamed = stage_package_pictures(*archive, pictures, password, *staged);
     if (!renamed) return unexpected(std::move(renamed).error());
     model::for_each_capture(guide->items, [&](model::CaptureItem& capture) {
         const auto fresh = renamed->find(storage::sanitize_storage_name(capture.image_file));
         if (fresh != renamed->end()) capture.image_file = fresh->second;
     });
 
-    if (auto stored = storage::store_guide(vault, *guide, clock); !stored) {
+    if (auto stored = storage::store_guide_with_captures(*staged, vault, *guide, clock); !stored) {
         return unexpected(vault_failure(stored.error()));
     }
     return std::move(guide).value();

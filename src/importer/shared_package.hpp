@@ -15,9 +15,13 @@
 namespace zv::importer {
 
 // Reads the package (entries decrypted with `password` when one is given and not empty), gives the
-// guide a new id and update time, stores its pictures under fresh names (so that no picture already
-// in the vault is replaced; the captures naming them follow) and then the guide; returns the stored
-// guide. UnsupportedFormat for a guide of another schema version.
+// guide a new id and update time, stores the pictures its captures name under fresh names (so that
+// no picture already in the vault is replaced; the captures naming them follow) and then the guide;
+// returns the stored guide. Pictures are decoded before they are stored, and one that a capture
+// names but that cannot be read or decoded fails the import; entries no capture names are not
+// read. A package whose guide or pictures would take more than the import's bounds is refused, and
+// a failed import leaves nothing in the vault. UnsupportedFormat for a guide of another schema
+// version.
 Result<model::GuideDocument, ImportError> import_shared_package(const std::filesystem::path& file,
                                                                 const std::optional<util::WipingBuffer>& password,
                                                                 const storage::OpenVault& vault,

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "capture/image_codec.hpp"
 #include "importer/import_texts.hpp"
 #include "importer/imported_guide.hpp"
 #include "importer/video_import_texts.hpp"
@@ -45,7 +46,10 @@ Result<VideoFrameGuide, std::string> build_guide_from_video_frames(const std::st
         const model::VideoSceneCandidate& row = rows[n - 1];
         auto png = util::decode_base64_strict(base64_part(row.thumbnail_data_url));
         if (!png) return unexpected(std::string(texts::kFrameDecodeFailedPrefix) + png.error());
-        auto capture = new_imported_capture(kind, util::sha256_hex(*png), row.width, row.height);
+        // Decoded only to be sure it is a picture that can be shown, and of what size.
+        const auto picture = capture::decode_image(*png);
+        if (!picture) return unexpected(std::string(texts::kFrameDecodeFailedPrefix) + picture.error());
+        auto capture = new_imported_capture(kind, util::sha256_hex(*png), picture->width, picture->height);
         if (!capture) return unexpected(std::string(texts::kRandomUnavailable));
         const std::string image_file = capture->image_file;
         auto step = new_imported_step(kind, language, video_frame_sentence(n, row.timestamp_seconds), import_time,

@@ -1,6 +1,9 @@
 #pragma once
 // A new how-to guide from the frames the user chose from a video scan: one step per frame, in the
-// order received, each with the frame's PNG as its capture. Built in memory; the caller stores it.
+// order received, each with the frame's PNG as its capture. The frames arrive from outside the back
+// end, so each is decoded first, which checks that it is a picture of a size the codecs take; its
+// bytes are kept as they are, and its capture row takes the decoded picture's size, not the row's.
+// Built in memory; the caller stores it.
 
 #include <cstdint>
 #include <map>
@@ -22,7 +25,8 @@ struct VideoFrameGuide {
 // The sentence of the n-th frame (from 1) at `seconds`, the time with one decimal.
 std::string video_frame_sentence(std::size_t n, double seconds);
 
-// Fails, before anything could be stored, at the first frame whose data URL does not decode.
+// Fails, before anything could be stored, at the first frame whose data URL or picture does not
+// decode.
 Result<VideoFrameGuide, std::string> build_guide_from_video_frames(const std::string& title,
                                                                    const std::string& language,
                                                                    const std::vector<model::VideoSceneCandidate>& rows,

@@ -72,12 +72,18 @@ TEST_F(IpcHostTest, ImportsOfEndlessFilesFailAndTheHostGoesOn) {
     const auto import = [](const fs::path& path) {
         return R"({"cmd": "import_zvale_file", "args": {"filePath": ")" + path.string() + R"("}})";
     };
+    const fs::path fifo_document = dir_ / "fifo.mht";
+    ASSERT_EQ(::mkfifo(fifo_document.c_str(), 0600), 0);
     const auto run = run_host(
-        {import("/dev/zero"), import(fifo), import(dir_), R"({"cmd": "consume_pending_deep_link", "args": {}})"});
+        {import("/dev/zero"), import(fifo), import(dir_),
+         R"({"cmd": "extract_video_scene_candidates", "args": {"filePath": ")" + fifo.string() + R"("}})",
+         R"({"cmd": "import_psr_archive_cmd", "args": {"filePath": ")" + fifo_document.string() +
+             R"(", "language": "ja-JP"}})",
+         R"({"cmd": "consume_pending_deep_link", "args": {}})"});
     EXPECT_EQ(run.status, 0);
-    ASSERT_EQ(run.lines.size(), 4u);
-    for (int i = 0; i < 3; ++i) EXPECT_TRUE(run.lines[i].starts_with(R"({"err": ")")) << run.lines[i];
-    EXPECT_EQ(run.lines[3], R"({"ok": null})");
+    ASSERT_EQ(run.lines.size(), 6u);
+    for (int i = 0; i < 5; ++i) EXPECT_TRUE(run.lines[i].starts_with(R"({"err": ")")) << run.lines[i];
+    EXPECT_EQ(run.lines[5], R"({"ok": null})");
 }
 
 TEST_F(IpcHostTest, DeepLinkOnTheCommandLineIsPendingBeforeTheFirstCall) {

@@ -98,10 +98,10 @@ TEST_F(CommandTest, AcceptedArgumentsReachTheBody) {
         // Whatever the body answers, it is not an argument error.
         EXPECT_EQ(answer.text.rfind("invalid args", 0), std::string::npos) << c.command << " " << answer.text;
     }
-    // The body got as far as storing the (empty) picture in the vault, which is not set up yet.
+    // The body got as far as decoding the (empty) picture.
     EXPECT_EQ(call("import_video_frames_as_guide",
                    R"({"title":"t","language":"ja-JP","candidates":[[0,1.5,1.0,"data:image/png;base64,",640,480]]})"),
-              Answer::failure("まだ初期設定が完了していません"));
+              Answer::failure("フレーム画像の復号に失敗: unrecognised picture format (neither PNG nor JPEG)"));
 }
 
 TEST_F(CommandTest, BytesPayloadFailsAtTheFirstArgument) {

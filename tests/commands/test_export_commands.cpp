@@ -8,6 +8,7 @@
 #include "policy/enforced_policy.hpp"
 #include "storage/capture_images.hpp"
 #include "support/mixed_guide.hpp"
+#include "support/test_pictures.hpp"
 
 namespace zv::commands {
 namespace {
@@ -137,7 +138,7 @@ TEST_F(ExportCommandTest, SharedPackageAskedToBeEncryptedIsNeverWrittenWithoutPa
     start_unlocked();
     auto guide = guide_with_capture("g", CapturePlace::TopLevelStep, FindingStatus::Masked);
     store(guide);
-    const std::vector<std::uint8_t> picture = {0x89, 'P', 'N', 'G', 1, 2, 3};
+    const std::vector<std::uint8_t> picture = test::png_picture(3, 2);
     {
         auto vault = state().vault_handle->lock();
         ASSERT_TRUE(storage::store_capture_image(**vault, "images/cap-1.png", picture));

@@ -13,6 +13,7 @@
 #include "model/guide.hpp"
 #include "storage/open_vault.hpp"
 #include "support/fake_clock.hpp"
+#include "support/test_pictures.hpp"
 #include "support/temp_folder.hpp"
 
 namespace zv::importer {
@@ -47,6 +48,13 @@ protected:
                                                       std::filesystem::directory_iterator()));
     }
     bool no_guide_stored() const { return std::filesystem::is_empty(root() / "guides"); }
+    // What an import that failed must not leave: pictures, a guide, a staging folder.
+    bool vault_is_untouched() const {
+        for (const auto& entry : std::filesystem::directory_iterator(root())) {
+            if (entry.path().filename().string().starts_with(".import-")) return false;
+        }
+        return stored_pictures() == 0 && no_guide_stored();
+    }
 
     test::FakeClock clock_;
     std::optional<storage::OpenVault> vault_;

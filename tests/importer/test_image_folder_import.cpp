@@ -120,14 +120,14 @@ TEST_F(ImageFolderImportTest, Failures) {
     EXPECT_EQ(import_image_folder(dir_ / "absent", "t", "ja-JP", *vault_, clock_).error(),
               ImportError::failed("フォルダが見つかりません"));
 
-    // A damaged third picture of five: the first two are stored, no guide is.
+    // A damaged third picture of five, or one that claims gigapixels: nothing stays in the vault.
     for (const char* name : {"1.png", "2.png", "4.png", "5.png"}) put_png(name, 16, 16);
     put("3.png", {'n', 'o', 't'});
-    const auto damaged = import();
-    ASSERT_FALSE(damaged);
-    EXPECT_EQ(damaged.error().kind, ImportErrorKind::Failed);
-    EXPECT_EQ(stored_pictures(), 2U);
-    EXPECT_TRUE(no_guide_stored());
+    EXPECT_EQ(import().error(), ImportError::failed("unrecognised picture format (neither PNG nor JPEG)"));
+    EXPECT_TRUE(vault_is_untouched());
+    put("3.png", test::png_declaring(60000, 60000));
+    EXPECT_EQ(import().error(), ImportError::failed("picture too large to decode"));
+    EXPECT_TRUE(vault_is_untouched());
 
     // A locked vault stores nothing and says why.
     std::filesystem::remove(folder() / "3.png");

@@ -1,3 +1,4 @@
+#include <set>
 #include <string>
 #include <vector>
 
@@ -123,6 +124,32 @@ TEST_F(PsrArchiveImportTest, WithoutTheReportTextsAndPicturesArePairedByPosition
     }
 }
 
+TEST_F(PsrArchiveImportTest, StepsShowingTheSamePictureShareOneStoredCopy) {
+    // 300 steps over two pictures, each written out again for every step that shows it.
+    const std::string first = test::base64_lines(test::screenshot_jpeg(20));
+    const std::string second = test::base64_lines(test::screenshot_jpeg(30));
+    std::vector<std::string> pictures;
+    for (int i = 0; i < 300; ++i) pictures.push_back(i % 3 == 2 ? second : first);
+    const auto guide = import(mht("many.mht", test::line_scan_mht({}, pictures)));
+    ASSERT_TRUE(guide) << guide.error().message;
+    ASSERT_EQ(guide->items.size(), 300U);
+    EXPECT_EQ(stored_pictures(), 2U);
+    std::set<std::string> ids;
+    for (std::size_t i = 0; i < guide->items.size(); ++i) {
+        const auto& capture = capture_of(guide->items[i]);
+        ids.insert(capture.id);
+        EXPECT_EQ(capture.image_file, capture_of(guide->items[i % 3 == 2 ? 2 : 0]).image_file) << i;
+        EXPECT_EQ(capture.width, i % 3 == 2 ? 30U : 20U);
+    }
+    EXPECT_EQ(ids.size(), 300U);  // every step has a capture of its own over the shared picture
+
+    // A recording of more steps than any real one is refused before a picture is decoded.
+    std::vector<std::string> texts(5001);
+    for (std::size_t i = 0; i < texts.size(); ++i) texts[i] = "Step " + std::to_string(i + 1);
+    EXPECT_EQ(import(mht("huge.mht", test::line_scan_mht(texts, {first}))).error(),
+              ImportError::failed("ステップが多すぎます（5001 件、上限 5000 件）"));
+}
+
 TEST_F(PsrArchiveImportTest, TheExtensionSaysWhatTheFileIs) {
     const std::string document = test::line_scan_mht({"Step one"}, {});
     for (const char* name : {"a.ZIP", "b.Mht", "c.MHTML"}) {
@@ -169,6 +196,9 @@ TEST_F(PsrArchiveImportTest, APictureThatCannotBeStoredFailsTheImport) {
     write(root() / "captures", "not a folder");
     EXPECT_EQ(import(path).error(), ImportError::failed(std::string(storage::message(storage::VaultErrorKind::Io))));
     EXPECT_TRUE(no_guide_stored());
+    std::filesystem::remove(root() / "captures");
+    std::filesystem::create_directories(root() / "captures");
+    EXPECT_TRUE(vault_is_untouched());
 }
 
 }  // namespace

@@ -11,7 +11,10 @@
 #include "storage/guides.hpp"
 #include "storage/open_vault.hpp"
 #include "support/fake_clock.hpp"
+#include "support/external_tool.hpp"
+#include "support/forged_zip.hpp"
 #include "support/temp_folder.hpp"
+#include "util/zip_reader.hpp"
 #include "util/zip_writer.hpp"
 
 namespace zv::importer {
@@ -58,13 +61,26 @@ protected:
         return path;
     }
 
+    // Pictures told apart by their size.
+    static std::string png_text(std::uint32_t width) {
+        const auto png = test::png_picture(width, 2);
+        return {png.begin(), png.end()};
+    }
+
     Entries full_package() const {
         return {{"guide.json", json_of(package_guide())},
                 {"index.html", "<html></html>"},
-                {"images/cap-1.png", "first"},
-                {"images/sub/pic.png", "nested"},
+                {"images/cap-1.png", png_text(1)},
+                {"images/sub/pic.png", png_text(2)},
                 {"Images/cap-3.png", "wrong case"},
-                {"images/cap-3.png", "third"}};
+                {"images/cap-3.png", png_text(3)},
+                {"images/unused.png", "no capture names this"}};
+    }
+
+    std::filesystem::path write_forged(const std::vector<test::ForgedEntry>& entries) {
+        const auto path = dir_ / ("forged-" + std::to_string(++packages_) + ".zvale");
+        write(path, test::forge_zip(entries));
+        return path;
     }
 
     std::string stored_picture(const std::string& image_file) const {
@@ -101,9 +117,10 @@ TEST_F(SharedPackageTest, ImportsTheGuideUnderANewIdWithItsPictures) {
     // "images/pic.png", and the entry spelled "Images/" is not a picture of the package.
     const auto files = image_files(*imported);
     ASSERT_EQ(files.size(), 3U);
-    EXPECT_EQ(stored_picture(files[0]), "first");
-    EXPECT_EQ(stored_picture(files[1]), "nested");
-    EXPECT_EQ(stored_picture(files[2]), "third");
+    EXPECT_EQ(stored_picture(files[0]), png_text(1));
+    EXPECT_EQ(stored_picture(files[1]), png_text(2));
+    EXPECT_EQ(stored_picture(files[2]), png_text(3));
+    EXPECT_EQ(stored_pictures(), 3U);  // an entry no capture names is not stored
 
     // Apart from the id, the update time and the picture names, the guide is the package's.
     auto expected = package_guide();
@@ -130,7 +147,7 @@ TEST_F(SharedPackageTest, PicturesAlreadyInTheVaultAreNeverReplaced) {
     EXPECT_EQ(stored_picture("images/cap-1.png"), "own");
     EXPECT_NE(first->guide_id, second->guide_id);
     EXPECT_NE(image_files(*first)[0], image_files(*second)[0]);
-    EXPECT_EQ(stored_picture(image_files(*second)[0]), "first");
+    EXPECT_EQ(stored_picture(image_files(*second)[0]), png_text(1));
 }
 
 TEST_F(SharedPackageTest, EncryptedPackagesNeedTheirPasswordAsTyped) {
@@ -139,7 +156,7 @@ TEST_F(SharedPackageTest, EncryptedPackagesNeedTheirPasswordAsTyped) {
 
     const auto imported = import(package, " pw ");
     ASSERT_TRUE(imported) << imported.error().message;
-    EXPECT_EQ(stored_picture(image_files(*imported)[2]), "third");
+    EXPECT_EQ(stored_picture(image_files(*imported)[2]), png_text(3));
 
     for (const auto& missing : {std::optional<std::string>{}, std::optional<std::string>{""}}) {
         EXPECT_EQ(import(package, missing).error(),
@@ -153,19 +170,25 @@ TEST_F(SharedPackageTest, EncryptedPackagesNeedTheirPasswordAsTyped) {
 
 TEST_F(SharedPackageTest, PackagesOfOtherToolsAreRead) {
     const auto folder = dir_ / "content";
-    std::filesystem::create_directories(folder / "images");
-    std::ofstream(folder / "guide.json") << json_of(package_guide());
-    std::ofstream(folder / "images" / "cap-1.png") << "first";
-    const auto zip_with = [&](const std::string& command) {
-        ASSERT_EQ(std::system(("cd " + folder.string() + " && " + command + " >/dev/null").c_str()), 0) << command;
-    };
-    zip_with("7zz a -tzip -mem=AES256 -p'secret' ../aes.zvale guide.json images/cap-1.png");
-    zip_with("zip -q -P secret ../legacy.zip guide.json images/cap-1.png");
-
-    for (const char* name : {"aes.zvale", "legacy.zip"}) {
+    std::filesystem::create_directories(folder / "images" / "sub");
+    write(folder / "guide.json", json_of(package_guide()));
+    write(folder / "images" / "cap-1.png", png_text(1));
+    write(folder / "images" / "sub" / "pic.png", png_text(2));
+    write(folder / "images" / "cap-3.png", png_text(3));
+    const std::string files = " guide.json images/cap-1.png images/sub/pic.png images/cap-3.png";
+    // 7-Zip stores pictures (which do not compress) inside the encryption even at its default
+    // level, and every entry with -mx=0; mixed stored and deflated entries in one package.
+    for (const auto& [name, command] : std::vector<std::pair<std::string, std::string>>{
+             {"aes.zvale", "7zz a -tzip -mem=AES256 -p'secret' ../aes.zvale" + files},
+             {"stored.zvale", "7zz a -tzip -mx=0 -mem=AES256 -p'secret' ../stored.zvale" + files},
+             {"plain.zvale", "7zz a -tzip -mx=0 ../plain.zvale" + files},
+             {"legacy.zip", "zip -q -P secret ../legacy.zip" + files}}) {
+        const auto [status, output] = test::run_tool("cd " + folder.string() + " && " + command);
+        ASSERT_EQ(status, 0) << output;
         const auto imported = import(dir_ / name, "secret");
         ASSERT_TRUE(imported) << name << ": " << imported.error().message;
-        EXPECT_EQ(stored_picture(image_files(*imported)[0]), "first") << name;
+        const auto names = image_files(*imported);
+        for (std::size_t i = 0; i < names.size(); ++i) EXPECT_EQ(stored_picture(names[i]), png_text(static_cast<std::uint32_t>(i + 1))) << name;
     }
 }
 
@@ -193,6 +216,67 @@ TEST_F(SharedPackageTest, Failures) {
     const storage::OpenVault locked(root(), false);
     EXPECT_EQ(import_shared_package(write_package(full_package()), std::nullopt, locked, clock_).error(),
               ImportError::failed("まだ初期設定が完了していません"));
+}
+
+TEST_F(SharedPackageTest, HostilePackagesAreRefusedAndLeaveNothingBehind) {
+    const std::string guide = json_of(package_guide());
+    const auto honest = [](const std::string& name, const std::string& text) { return test::honest_entry(name, text); };
+    // Entries of sizes the directory declares and the data does not hold: refused on what they
+    // declare, so the data can be a few bytes.
+    const auto declaring = [](const std::string& name, std::uint32_t size) {
+        auto entry = test::honest_entry(name, "x", false);
+        entry.size = size;
+        return entry;
+    };
+    auto inflating = test::honest_entry("images/cap-1.png", std::string(100000, '\0'));
+    inflating.size = 1000;
+    auto wrong_crc = test::honest_entry("images/cap-1.png", png_text(1), false);
+    wrong_crc.crc ^= 1;
+    std::vector<test::ForgedEntry> overlapping = {honest("guide.json", guide), honest("images/cap-1.png", png_text(1))};
+    for (int i = 0; i < 40; ++i) {
+        auto copy = overlapping[1];
+        copy.name = "images/copy-" + std::to_string(i) + ".png";
+        copy.shares_data_of = 1;
+        overlapping.push_back(copy);
+    }
+    std::vector<test::ForgedEntry> crowded = {honest("guide.json", guide)};
+    for (std::size_t i = 0; i < util::kMaxArchiveEntries; ++i) crowded.push_back(honest("images/" + std::to_string(i), ""));
+    // Every capture names a picture of 500 MB (as declared): more than the import inflates in all.
+    model::GuideDocument many = package_guide();
+    std::vector<test::ForgedEntry> big = {};
+    for (int i = 0; i < 8; ++i) {
+        std::get<model::StepItem>(many.items[0].value).captures.push_back(
+            {.id = "cap-big-" + std::to_string(i), .image_file = "images/big-" + std::to_string(i) + ".png"});
+        big.push_back(declaring("images/big-" + std::to_string(i) + ".png", 500u << 20));
+    }
+    big.insert(big.begin(), honest("guide.json", json_of(many)));
+    const auto bomb_bytes = test::png_declaring(60000, 60000);
+    const std::string bomb(bomb_bytes.begin(), bomb_bytes.end());
+    std::string long_mode = guide;
+    long_mode.replace(long_mode.find("\"how_to\""), 8, "\"" + std::string(1 << 20, 'm') + "\"");
+
+    const std::vector<std::pair<std::vector<test::ForgedEntry>, std::string>> cases = {
+        {{honest("guide.json", guide), honest("images/cap-1.png", "not a picture")},
+         "images/cap-1.png: unrecognised picture format (neither PNG nor JPEG)"},
+        {{honest("guide.json", guide), honest("images/cap-1.png", bomb)},
+         "images/cap-1.png: picture too large to decode"},
+        {{honest("guide.json", guide), wrong_crc}, "images/cap-1.png: CRC error"},
+        {{honest("guide.json", guide), inflating}, "images/cap-1.png: entry is longer than its declared size"},
+        {{declaring("guide.json", 500u << 20)}, "unsupported Zip archive: entry is larger than this reader accepts"},
+        {big, "パッケージが大きすぎます"},
+        {overlapping, "invalid Zip archive: entries overlap"},
+        {crowded, "unsupported Zip archive: too many entries"},
+    };
+    for (const auto& [entries, message] : cases) {
+        EXPECT_EQ(import(write_forged(entries)).error(), ImportError::failed(message)) << message;
+        EXPECT_TRUE(vault_is_untouched()) << message;
+    }
+
+    // A value quoted by the guide reader's message is cut short.
+    const auto quoted = import(write_forged({honest("guide.json", long_mode)}));
+    ASSERT_FALSE(quoted);
+    EXPECT_TRUE(quoted.error().message.starts_with("unknown variant `mmm")) << quoted.error().message.substr(0, 100);
+    EXPECT_LT(quoted.error().message.size(), 300U);
 }
 
 }  // namespace

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include "capture/image_codec.hpp"
+#include "support/test_pictures.hpp"
 #include "importer/video_frame_guide.hpp"
 #include "support/fake_clock.hpp"
 #include "util/base64.hpp"
@@ -15,10 +17,14 @@ model::VideoSceneCandidate row(double seconds, std::string data_url, std::uint64
     return {index, seconds, 0.5, std::move(data_url), 1920, 1080};
 }
 
-std::string png_url(std::string_view payload) {
+std::string png_url(const std::vector<std::uint8_t>& payload) {
     std::string url = "data:image/png;base64,";
-    util::append_base64(url, std::vector<std::uint8_t>(payload.begin(), payload.end()));
+    util::append_base64(url, payload);
     return url;
+}
+
+std::vector<std::uint8_t> png(std::uint32_t width, std::uint32_t height) {
+    return test::png_picture(width, height);
 }
 
 const model::StepItem& step_at(const model::GuideDocument& guide, std::size_t i) {
@@ -34,19 +40,23 @@ protected:
     test::FakeClock clock_;
 };
 
-TEST_F(VideoFrameGuideTest, OneStepPerFrameWithItsSceneSentenceAndUnchangedBytes) {
-    // Payloads that are no PNG are taken as they are; a row without the prefix is plain Base64.
+TEST_F(VideoFrameGuideTest, OneStepPerFrameWithItsSceneSentenceAndItsCheckedPicture) {
+    // A row without the prefix is plain Base64; a JPEG is read by its content like any picture.
     std::string bare;
-    util::append_base64(bare, std::vector<std::uint8_t>{1, 2, 3, 4});
-    auto built = build({row(1.0, png_url("first"), 7), row(12.34, bare, 3)});
+    util::append_base64(bare, png(5, 4));
+    capture::RgbaImage grey{6, 3, std::vector<std::uint8_t>(6 * 3 * 4, 128)};
+    auto built = build({row(1.0, png_url(png(3, 2)), 7), row(12.34, bare, 3),
+                        row(20.0, png_url(*capture::encode_jpeg(grey)))});
     ASSERT_TRUE(built) << built.error();
     const model::GuideDocument& guide = built->guide;
-    ASSERT_EQ(guide.items.size(), 2u);
+    ASSERT_EQ(guide.items.size(), 3u);
     EXPECT_EQ(step_at(guide, 0).text.at("ja-JP").instruction, "場面 1（1.0秒）の操作");
     EXPECT_EQ(step_at(guide, 1).text.at("ja-JP").instruction, "場面 2（12.3秒）の操作");
 
-    const std::vector<std::vector<std::uint8_t>> payloads = {{'f', 'i', 'r', 's', 't'}, {1, 2, 3, 4}};
-    for (std::size_t i = 0; i < 2; ++i) {
+    // Each capture keeps the frame's bytes, with the picture's own size (not the row's 1920 x 1080).
+    const std::vector<std::vector<std::uint8_t>> payloads = {png(3, 2), png(5, 4), *capture::encode_jpeg(grey)};
+    const std::vector<std::pair<std::uint32_t, std::uint32_t>> sizes = {{3, 2}, {5, 4}, {6, 3}};
+    for (std::size_t i = 0; i < sizes.size(); ++i) {
         const model::StepItem& step = step_at(guide, i);
         EXPECT_EQ(step.id.rfind("step-", 0), 0u);
         EXPECT_EQ(step.action.timestamp, guide.metadata.created_at);
@@ -55,11 +65,11 @@ TEST_F(VideoFrameGuideTest, OneStepPerFrameWithItsSceneSentenceAndUnchangedBytes
         EXPECT_EQ(capture.id.rfind("cap-", 0), 0u);
         EXPECT_EQ(capture.image_file.find(capture.id.substr(4)), std::string::npos);
         EXPECT_EQ(capture.display_id, "video-import");
-        EXPECT_EQ(std::make_pair(capture.width, capture.height), std::make_pair(1920u, 1080u));
+        EXPECT_EQ(std::make_pair(capture.width, capture.height), sizes[i]);
         EXPECT_EQ(built->pictures.at(capture.image_file), payloads[i]);
         EXPECT_EQ(capture.sha256, util::sha256_hex(payloads[i]));
     }
-    EXPECT_EQ(built->pictures.size(), 2u);
+    EXPECT_EQ(built->pictures.size(), 3u);
     EXPECT_EQ(guide.guide_id.rfind("guide-", 0), 0u);
     EXPECT_EQ(guide.metadata.tags, std::vector<std::string>{"video-import"});
     EXPECT_EQ(guide.metadata.author, "");
@@ -77,9 +87,12 @@ TEST_F(VideoFrameGuideTest, AFrameThatDoesNotDecodeFailsTheWholeImport) {
     const std::vector<std::pair<std::string, std::string>> cases = {
         {"data:image/jpeg;base64,/9j/", "フレーム画像の復号に失敗: Invalid symbol 58, offset 4."},
         {"data:image/png;base64,AAA", "フレーム画像の復号に失敗: Invalid padding"},
+        {png_url({'n', 'o', 't'}), "フレーム画像の復号に失敗: unrecognised picture format (neither PNG nor JPEG)"},
+        {png_url(test::png_declaring(60000, 60000)), "フレーム画像の復号に失敗: picture too large to decode"},
+        {png_url(test::png_declaring(4'000'000'000u, 1)), "フレーム画像の復号に失敗: PNG unsigned integer out of range"},
     };
     for (const auto& [url, text] : cases) {
-        auto built = build({row(0, png_url("ok")), row(1, png_url("ok")), row(2, url)});
+        auto built = build({row(0, png_url(png(2, 2))), row(1, png_url(png(2, 2))), row(2, url)});
         ASSERT_FALSE(built) << url;
         EXPECT_EQ(built.error(), text);
     }
