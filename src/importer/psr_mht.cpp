@@ -81,22 +81,69 @@ std::string header_value(std::string_view headers, std::string_view lower_name) 
     return std::string(util::trim_unicode_whitespace(value.substr(0, value.find_first_of("\r\n"))));
 }
 
+// Calls `keep` with each run of the text's characters between Unicode white space.
+template <typename Keep>
+void for_each_unspaced_run(std::string_view text, Keep&& keep) {
+    std::size_t run = 0;
+    for (std::size_t i = 0; i < text.size();) {
+        const util::Utf8Char c = util::decode_utf8_at(text, i);
+        if (c.valid && util::is_unicode_whitespace(c.code_point)) {
+            if (i > run) keep(text.substr(run, i - run));
+            run = i + c.length;
+        }
+        i += c.length;
+    }
+    if (run < text.size()) keep(text.substr(run));
+}
+
+// Base64 wrapped in lines, decoded as if its white space had been removed first, without making
+// that copy of what can be most of the document: the symbols are decoded in blocks as they come.
+// A pad can only be among the last four symbols, which the last block always holds.
+std::optional<std::vector<std::uint8_t>> decode_wrapped_base64(std::string_view body) {
+    constexpr std::size_t kBlock = 64 * 1024;  // a multiple of 4 symbols
+    std::vector<std::uint8_t> bytes;
+    std::string pending;
+    bool valid = true;
+    const auto decode = [&](std::string_view symbols) {
+        auto decoded = util::decode_base64_strict(symbols);
+        if (!decoded) return false;
+        bytes.insert(bytes.end(), decoded->begin(), decoded->end());
+        return true;
+    };
+    for_each_unspaced_run(body, [&](std::string_view run) {
+        while (valid && !run.empty()) {
+            const std::size_t taken = std::min(run.size(), kBlock + 4 - pending.size());
+            pending.append(run.substr(0, taken));
+            run.remove_prefix(taken);
+            if (pending.size() < kBlock + 4) continue;
+            const std::string_view block = std::string_view(pending).substr(0, kBlock);
+            valid = !contains(block, "=") && decode(block);
+            pending.erase(0, kBlock);
+        }
+    });
+    if (!valid || !decode(pending)) return std::nullopt;
+    return bytes;
+}
+
 std::optional<PsrPicture> read_picture(std::string_view part) {
     const auto start = body_start(part);
     if (!start) return std::nullopt;
     std::string_view body = part.substr(*start);
     body = body.substr(0, body.find("--"));  // the next boundary line
-    auto bytes = util::decode_base64_strict(strip_unicode_whitespace(body));
+    auto bytes = decode_wrapped_base64(body);
     if (!bytes || bytes->empty()) return std::nullopt;
     return PsrPicture{header_value(part.substr(0, *start), kLocationHeader), std::move(bytes).value()};
 }
 
+bool mentions(std::string_view part, std::string_view lower_text) {
+    return find_ignoring_ascii_case(part, lower_text) != std::string_view::npos;
+}
+
 void read_part(std::string_view part, PsrDocument& document) {
-    const std::string lower = util::ascii_lowercase(part);
-    if (contains(lower, "text/html") || contains(lower, "text/xml")) {
+    if (mentions(part, "text/html") || mentions(part, "text/xml")) {
         read_step_lines(part, document.step_texts);
         for (auto& action : read_recorded_actions(part)) document.recorded_actions.push_back(std::move(action));
-    } else if (contains(lower, "image/") && contains(lower, "base64")) {
+    } else if (mentions(part, "image/") && mentions(part, "base64")) {
         if (auto picture = read_picture(part)) document.pictures.push_back(std::move(*picture));
     }
 }
@@ -112,17 +159,6 @@ PsrDocument parse_psr_mht(std::string_view document) {
         start = next + kPartSeparator.size();
     }
     return parsed;
-}
-
-std::string strip_unicode_whitespace(std::string_view text) {
-    std::string kept;
-    kept.reserve(text.size());
-    for (std::size_t i = 0; i < text.size();) {
-        const util::Utf8Char c = util::decode_utf8_at(text, i);
-        if (!c.valid || !util::is_unicode_whitespace(c.code_point)) kept.append(text.substr(i, c.length));
-        i += c.length;
-    }
-    return kept;
 }
 
 }  // namespace zv::importer

@@ -29,7 +29,4 @@ struct PsrDocument {
 // most one picture, any other part nothing.
 PsrDocument parse_psr_mht(std::string_view document);
 
-// `text` without any character of the Unicode White_Space property.
-std::string strip_unicode_whitespace(std::string_view text);
-
 }  // namespace zv::importer

@@ -86,10 +86,27 @@ TEST(PsrMhtTest, PictureBodies) {
     EXPECT_EQ(mixed.pictures[1].bytes, bytes_of("DEF"));
 }
 
-TEST(PsrMhtTest, StripsEveryUnicodeSpace) {
-    EXPECT_EQ(strip_unicode_whitespace("a\tb\r\nc d\u00A0e\u3000f\u2028g\u205Fh\u0085i"), "abcdefghi");
-    EXPECT_EQ(strip_unicode_whitespace("zero\u200Bwidth\u200E"), "zero\u200Bwidth\u200E");  // not white space
-    EXPECT_EQ(strip_unicode_whitespace("\xFF \xC3"), "\xFF\xC3");  // invalid bytes are kept
+TEST(PsrMhtTest, PictureBodiesAreReadPastAnyUnicodeSpace) {
+    // Large enough to be decoded in several blocks; every byte value occurs.
+    std::vector<std::uint8_t> payload(200000);
+    for (std::size_t i = 0; i < payload.size(); ++i) payload[i] = static_cast<std::uint8_t>(i * 7 + i / 256);
+    const std::string header = "Content-Type: image/png\r\nContent-Transfer-Encoding: base64\r\n\r\n";
+    std::string spaced = test::base64_lines(payload);
+    const std::size_t middle = spaced.size() / 3;
+    for (const char* space : {"\u00A0", "\u3000", "\u2028", "\u0085", "\t"}) spaced.insert(middle, space);
+    std::string padded_twice = test::base64_lines({1, 2, 3, 4});  // a pad inside the body, then more symbols
+    padded_twice += test::base64_lines(payload);
+    const std::vector<std::pair<std::string, std::vector<std::vector<std::uint8_t>>>> cases = {
+        {spaced, {payload}},
+        {std::string(test::base64_lines(payload)).erase(5000, 1), {}},  // one symbol short
+        {padded_twice, {}},
+        {"QUJD\u200BREVG\r\n", {}},  // a zero-width space is no white space
+    };
+    for (const auto& [body, expected] : cases) {
+        std::vector<std::vector<std::uint8_t>> pictures;
+        for (const auto& picture : parse_psr_mht(header + body).pictures) pictures.push_back(picture.bytes);
+        EXPECT_EQ(pictures, expected) << body.substr(0, 40);
+    }
 }
 
 TEST(PsrMhtTest, ARecordingCarriesItsActionsBesideTheLineScan) {
