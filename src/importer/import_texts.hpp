@@ -9,6 +9,9 @@ inline constexpr std::string_view kXliffReadFailedPrefix = "XLIFF 読み込み�
 inline constexpr std::string_view kNotXliff2 = "有効な XLIFF 2.0 ファイルではありません";
 inline constexpr std::string_view kBadXliffHeader = "XLIFF ヘッダが不正です";
 inline constexpr std::string_view kNoTargetLanguage = "trgLang 属性が見つかりません";
+// Details after kNotXliff2 + ": ": a refused document type, or the line and the parser's text.
+inline constexpr std::string_view kXliffDocumentTypeRefused = "document type declarations are not accepted";
+inline constexpr std::string_view kXliffLineMarker = " 行目: ";
 // What a read of a text file gives when its bytes are not UTF-8.
 inline constexpr std::string_view kNotUtf8 = "stream did not contain valid UTF-8";
 inline constexpr std::string_view kMissingMhtEntry = "ZIP内に .mht ファイルが見つかりません";

@@ -1,12 +1,16 @@
 #include "importer/xliff_import.hpp"
 
+#include <expat.h>
+
 #include <algorithm>
-#include <array>
+#include <memory>
+#include <optional>
 #include <utility>
 #include <variant>
 
 #include "importer/import_texts.hpp"
-#include "importer/text_scan.hpp"
+#include "util/ascii.hpp"
+#include "util/language_tag.hpp"
 #include "util/read_file.hpp"
 #include "util/unicode_text.hpp"
 
@@ -14,10 +18,10 @@ namespace zv::importer {
 namespace {
 
 constexpr std::string_view kRootStart = "<xliff";
-constexpr std::string_view kUnitStart = "<unit ";
-constexpr std::string_view kUnitEnd = "</unit>";
-constexpr std::string_view kTargetStart = "<target>";
-constexpr std::string_view kTargetEnd = "</target>";
+constexpr std::string_view kXliffNamespace = "urn:oasis:names:tc:xliff:document:2.0";
+// Between a name's namespace and its local part in what the parser reports.
+constexpr char kNamespaceSeparator = '\x1F';
+constexpr std::string_view kXmlLangAttribute = "http://www.w3.org/XML/1998/namespace\x1Flang";
 
 // Unit ids are the kind of text, ":", and the id of its item.
 constexpr std::string_view kMetaUnits = "meta";
@@ -30,9 +34,175 @@ constexpr std::string_view kCalloutUnits = "callout";
 constexpr std::string_view kBranchUnits = "branch";
 constexpr std::string_view kBranchCaseUnits = "branch_case";
 
-constexpr std::array<std::pair<std::string_view, std::string_view>, 5> kEntities = {{
-    {"&apos;", "'"}, {"&quot;", "\""}, {"&gt;", ">"}, {"&lt;", "<"}, {"&amp;", "&"},
-}};
+// An element of the XLIFF core, written with its namespace or without any.
+bool is_core(std::string_view name, std::string_view local) {
+    const auto separator = name.find(kNamespaceSeparator);
+    if (separator == std::string_view::npos) return name == local;
+    return name.substr(0, separator) == kXliffNamespace && name.substr(separator + 1) == local;
+}
+
+const XML_Char* attribute(const XML_Char** attributes, std::string_view name) {
+    for (; attributes[0]; attributes += 2) {
+        if (name == attributes[0]) return attributes[1];
+    }
+    return nullptr;
+}
+
+struct XliffFile {
+    std::string language;
+    XliffUnits units;
+};
+
+// One pass of the parser over the file, collecting the units' translations. Structure that is not
+// XLIFF (modules of other namespaces, notes, units nested in units) is passed over.
+class XliffReader {
+public:
+    static Result<XliffFile, std::string> read(std::string_view text) {
+        const std::unique_ptr<XML_ParserStruct, decltype(&XML_ParserFree)> parser(
+            XML_ParserCreateNS("UTF-8", kNamespaceSeparator), &XML_ParserFree);
+        if (!parser) return unexpected(std::string(texts::kNotXliff2));
+        XliffReader reader(parser.get());
+        const auto status = XML_Parse(parser.get(), text.data(), static_cast<int>(text.size()), XML_TRUE);
+        if (status != XML_STATUS_OK) return unexpected(reader.failure(text));
+        return XliffFile{std::move(reader.language_), std::move(reader.units_)};
+    }
+
+private:
+    enum class Refusal { None, DocumentType, NotXliff, NoTargetLanguage };
+
+    struct Unit {
+        int depth;
+        std::optional<std::string> id;
+        std::string translation;
+        bool complete = true;  // every segment has its target, in the file's language
+    };
+    // A segment, or an ignorable part (white space between segments) whose source stands in for a
+    // missing target.
+    struct Part {
+        bool ignorable;
+        bool has_target = false;
+        std::string target;
+        std::string source;
+    };
+
+    explicit XliffReader(XML_Parser parser) : parser_(parser) {
+        XML_SetUserData(parser, this);
+        XML_SetElementHandler(parser, &XliffReader::on_start, &XliffReader::on_end);
+        XML_SetCharacterDataHandler(parser, &XliffReader::on_text);
+        // A document type could define entities; none is accepted.
+        XML_SetStartDoctypeDeclHandler(parser, &XliffReader::on_document_type);
+        XML_SetEntityDeclHandler(parser, &XliffReader::on_entity);
+    }
+
+    static void on_start(void* self, const XML_Char* name, const XML_Char** attributes) {
+        static_cast<XliffReader*>(self)->start(name, attributes);
+    }
+    static void on_end(void* self, const XML_Char*) { static_cast<XliffReader*>(self)->end(); }
+    static void on_text(void* self, const XML_Char* text, int length) {
+        auto* reader = static_cast<XliffReader*>(self);
+        if (reader->collecting_) reader->collecting_->append(text, static_cast<std::size_t>(length));
+    }
+    static void on_document_type(void* self, const XML_Char*, const XML_Char*, const XML_Char*, int) {
+        static_cast<XliffReader*>(self)->refuse(Refusal::DocumentType);
+    }
+    static void on_entity(void* self, const XML_Char*, int, const XML_Char*, int, const XML_Char*, const XML_Char*,
+                          const XML_Char*, const XML_Char*) {
+        static_cast<XliffReader*>(self)->refuse(Refusal::DocumentType);
+    }
+
+    void refuse(Refusal refusal) {
+        if (refusal_ == Refusal::None) refusal_ = refusal;
+        XML_StopParser(parser_, XML_FALSE);
+    }
+
+    void start(std::string_view name, const XML_Char** attributes) {
+        ++depth_;
+        if (depth_ == 1) return start_root(name, attributes);
+        if (collecting_) return;  // inline markup of a target: its text counts
+        if (!unit_) {
+            if (is_core(name, "unit")) unit_ = Unit{depth_, optional_text(attribute(attributes, "id")), {}};
+        } else if (depth_ == unit_->depth + 1) {
+            const bool ignorable = is_core(name, "ignorable");
+            if (ignorable || is_core(name, "segment")) {
+                part_ = Part{.ignorable = ignorable, .has_target = false, .target = {}, .source = {}};
+            }
+        } else if (part_ && depth_ == unit_->depth + 2) {
+            if (is_core(name, "target")) {
+                const XML_Char* language = attribute(attributes, kXmlLangAttribute);
+                if (language && !util::equals_ignoring_ascii_case(language, language_)) unit_->complete = false;
+                part_->has_target = true;
+                collect(part_->target);
+            } else if (part_->ignorable && is_core(name, "source")) {
+                collect(part_->source);
+            }
+        }
+    }
+
+    void start_root(std::string_view name, const XML_Char** attributes) {
+        if (!is_core(name, "xliff")) return refuse(Refusal::NotXliff);
+        const XML_Char* language = attribute(attributes, "trgLang");
+        if (!language || !util::is_well_formed_language_tag(language)) return refuse(Refusal::NoTargetLanguage);
+        language_ = language;
+    }
+
+    void end() {
+        if (collecting_ && depth_ == collecting_depth_) {
+            collecting_ = nullptr;
+        } else if (part_ && depth_ == unit_->depth + 1) {
+            if (part_->has_target) {
+                unit_->translation += part_->target;
+            } else if (part_->ignorable) {
+                unit_->translation += part_->source;
+            } else {
+                unit_->complete = false;
+            }
+            part_.reset();
+        } else if (unit_ && depth_ == unit_->depth) {
+            const std::string_view translation = util::trim_unicode_whitespace(unit_->translation);
+            if (unit_->complete && unit_->id && !translation.empty()) units_[*unit_->id] = std::string(translation);
+            unit_.reset();
+        }
+        --depth_;
+    }
+
+    void collect(std::string& into) {
+        collecting_ = &into;
+        collecting_depth_ = depth_;
+    }
+
+    static std::optional<std::string> optional_text(const XML_Char* text) {
+        return text ? std::optional<std::string>(text) : std::nullopt;
+    }
+
+    std::string failure(std::string_view text) const {
+        switch (refusal_) {
+            case Refusal::NotXliff: return std::string(texts::kNotXliff2);
+            case Refusal::NoTargetLanguage: return std::string(texts::kNoTargetLanguage);
+            case Refusal::DocumentType:
+                return std::string(texts::kNotXliff2) + ": " + std::string(texts::kXliffDocumentTypeRefused);
+            case Refusal::None: break;
+        }
+        // Broken before the root element was read: the root's own start tag, if the file has one.
+        if (language_.empty()) {
+            const auto root = text.find(kRootStart);
+            const auto at = XML_GetCurrentByteIndex(parser_);
+            const bool in_root_tag = root != std::string_view::npos && at >= 0 && root <= static_cast<std::size_t>(at);
+            return std::string(in_root_tag ? texts::kBadXliffHeader : texts::kNotXliff2);
+        }
+        return std::string(texts::kNotXliff2) + ": " + std::to_string(XML_GetCurrentLineNumber(parser_)) +
+               std::string(texts::kXliffLineMarker) + XML_ErrorString(XML_GetErrorCode(parser_));
+    }
+
+    XML_Parser parser_;
+    Refusal refusal_ = Refusal::None;
+    std::string language_;
+    XliffUnits units_;
+    int depth_ = 0;  // of the element being read; the root is at 1
+    std::optional<Unit> unit_;
+    std::optional<Part> part_;
+    std::string* collecting_ = nullptr;  // the text being collected, with the depth of its element
+    int collecting_depth_ = 0;
+};
 
 const std::string* translation(const XliffUnits& units, std::string_view kind, std::string_view id) {
     const auto found = units.find(std::string(kind).append(":").append(id));
@@ -47,52 +217,7 @@ void translate_sentence(model::StepText& text, const std::string& language, cons
     if (translated) text[language] = model::StepInstructionEntry{.instruction = *translated, .edited = true};
 }
 
-// The unit's id and translation; none for a unit that is malformed or carries no translation.
-std::optional<std::pair<std::string, std::string>> read_unit(std::string_view unit) {
-    const auto tag_end = unit.find('>');
-    if (tag_end == std::string_view::npos) return std::nullopt;
-    auto id = read_xml_attribute(unit.substr(0, tag_end + 1), "id");
-    const auto start = unit.find(kTargetStart);
-    if (!id || start == std::string_view::npos) return std::nullopt;
-    const auto content = start + kTargetStart.size();
-    const auto end = unit.find(kTargetEnd, content);
-    if (end == std::string_view::npos) return std::nullopt;
-    std::string translated = unescape_xml_text(util::trim_unicode_whitespace(unit.substr(content, end - content)));
-    if (translated.empty()) return std::nullopt;
-    return std::pair{std::move(*id), std::move(translated)};
-}
-
-// Every "<unit " ... "</unit>" of the text; a later unit of the same id replaces an earlier one.
-XliffUnits read_units(std::string_view text) {
-    XliffUnits units;
-    for (std::size_t from = 0;;) {
-        const auto start = text.find(kUnitStart, from);
-        if (start == std::string_view::npos) break;
-        const auto end = text.find(kUnitEnd, start);
-        if (end == std::string_view::npos) break;
-        from = end + kUnitEnd.size();
-        if (auto unit = read_unit(text.substr(start, from - start))) units[std::move(unit->first)] = std::move(unit->second);
-    }
-    return units;
-}
-
 }  // namespace
-
-std::string unescape_xml_text(std::string_view text) {
-    std::string out(text);
-    for (const auto& [entity, character] : kEntities) out = replace_all(out, entity, character);
-    return out;
-}
-
-std::optional<std::string> read_xml_attribute(std::string_view tag, std::string_view name) {
-    const std::string opening = std::string(name) + "=\"";
-    const auto start = tag.find(opening);
-    if (start == std::string_view::npos) return std::nullopt;
-    const auto value = start + opening.size();
-    const auto end = tag.find('"', value);
-    if (end == std::string_view::npos) return std::nullopt;
-    return unescape_xml_text(tag.substr(value, end - value));
-}
 
 void apply_xliff_item_translations(std::vector<model::GuideItem>& items, const std::string& language,
                                    const XliffUnits& units) {
@@ -118,21 +243,17 @@ void apply_xliff_item_translations(std::vector<model::GuideItem>& items, const s
 }
 
 Result<std::string, std::string> apply_xliff_translations(model::GuideDocument& guide, std::string_view text) {
-    const auto root = text.find(kRootStart);
-    if (root == std::string_view::npos) return unexpected(std::string(texts::kNotXliff2));
-    const auto root_end = text.find('>', root);
-    if (root_end == std::string_view::npos) return unexpected(std::string(texts::kBadXliffHeader));
-    auto language = read_xml_attribute(text.substr(root, root_end + 1 - root), "trgLang");
-    if (!language || language->empty()) return unexpected(std::string(texts::kNoTargetLanguage));
-
-    const XliffUnits units = read_units(text);
-    if (const auto* title = translation(units, kMetaUnits, kTitleUnit)) guide.metadata.title[*language] = *title;
+    auto file = XliffReader::read(text);
+    if (!file) return unexpected(std::move(file).error());
+    const std::string& language = file->language;
+    const XliffUnits& units = file->units;
+    if (const auto* title = translation(units, kMetaUnits, kTitleUnit)) guide.metadata.title[language] = *title;
     if (const auto* subtitle = translation(units, kMetaUnits, kSubtitleUnit); subtitle && guide.metadata.subtitle) {
-        (*guide.metadata.subtitle)[*language] = *subtitle;
+        (*guide.metadata.subtitle)[language] = *subtitle;
     }
-    apply_xliff_item_translations(guide.items, *language, units);
-    if (std::ranges::find(guide.languages, *language) == guide.languages.end()) guide.languages.push_back(*language);
-    return std::move(*language);
+    apply_xliff_item_translations(guide.items, language, units);
+    if (std::ranges::find(guide.languages, language) == guide.languages.end()) guide.languages.push_back(language);
+    return std::move(file->language);
 }
 
 Result<std::string, std::string> import_xliff_file(model::GuideDocument& guide, const std::filesystem::path& file) {

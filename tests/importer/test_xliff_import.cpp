@@ -79,21 +79,28 @@ TEST(XliffImportTest, EveryKindOfUnitLandsInItsItem) {
 
 TEST(XliffImportTest, UnitsThatAreNotApplied) {
     const model::GuideDocument original = fixtures::make_mixed_guide();
-    const std::string step_unit = "<unit id=\"step:step-1\"><segment><source>s</source>";
+    const std::string step = "<unit id=\"step:step-1\"><segment><source>s</source>";
     const std::vector<std::pair<std::string, std::string>> cases = {
         {"empty target", xliff({{"step:step-1", ""}})},
         {"blank target", xliff({{"step:step-1", " \n\u3000 "}})},
-        {"target with a language", step_unit + "<target xml:lang=\"en-US\">Open</target></segment></unit>"},
-        {"no closing target", step_unit + "<target>Open</segment></unit>"},
-        {"no id", "<unit name=\"step:step-1\"><target>Open</target></unit>"},
-        {"no closing unit", step_unit + "<target>Open</target></segment>"},
+        {"target in another language", step + "<target xml:lang=\"fr-FR\">Ouvrir</target></segment></unit>"},
+        {"no id", "<unit name=\"step:step-1\"><segment><target>Open</target></segment></unit>"},
+        {"segment without a target", step + "</segment><segment><target>Open</target></segment></unit>"},
+        {"target inside the source", "<unit id=\"step:step-1\"><segment><source><target>Open</target></source>"
+                                     "</segment></unit>"},
+        {"target of another module", step + "<mtc:match xmlns:mtc=\"urn:oasis:names:tc:xliff:matches:2.0\">"
+                                            "<target>Open</target></mtc:match></segment></unit>"},
+        {"unit in a comment", "<!-- <unit id=\"step:step-1\"><segment><target>Open</target></segment></unit> -->"},
+        {"unit of another namespace", "<unit xmlns=\"urn:example\" id=\"step:step-1\"><segment><target>Open</target>"
+                                      "</segment></unit>"},
         {"subtitle of a guide without one", xliff({{"meta:subtitle", "Subtitle"}})},
         {"another guide's ids", xliff({{"step:step-9", "Open"}, {"section:step-1", "Open"}})},
     };
     for (const auto& [name, units] : cases) {
         model::GuideDocument guide = original;
-        const std::string file = units.starts_with("<?xml") ? units : "<xliff trgLang=\"en-US\">" + units;
-        ASSERT_TRUE(apply_xliff_translations(guide, file)) << name;
+        const std::string file = units.starts_with("<?xml") ? units : "<xliff trgLang=\"en-US\">" + units + "</xliff>";
+        const auto applied = apply_xliff_translations(guide, file);
+        ASSERT_TRUE(applied) << name << ": " << applied.error();
         model::GuideDocument expected = original;
         expected.languages.push_back("en-US");  // added even when nothing applies
         EXPECT_EQ(guide, expected) << name;
@@ -103,9 +110,10 @@ TEST(XliffImportTest, UnitsThatAreNotApplied) {
 TEST(XliffImportTest, TargetTexts) {
     const std::vector<std::pair<std::string, std::string>> cases = {
         {"A &amp; B &lt;tag&gt; &quot;q&quot; &apos;s&apos;", "A & B <tag> \"q\" 's'"},
-        {"&amp;lt;", "&lt;"},     // escaped twice, unescaped once
-        {"&#38; &#x26;", "&#38; &#x26;"},  // character references stay as written
-        {"&nbsp;", "&nbsp;"},
+        {"&amp;lt;", "&lt;"},  // escaped twice, unescaped once
+        {"&#60;b&#x3E; &#38;", "<b> &"},
+        {"<![CDATA[<b>bold</b> & more]]>", "<b>bold</b> & more"},
+        {"Click <pc id=\"1\">OK</pc><ph id=\"2\"/> now<!-- a note -->", "Click OK now"},
     };
     for (const auto& [target, expected] : cases) {
         model::GuideDocument guide = fixtures::make_mixed_guide();
@@ -113,22 +121,45 @@ TEST(XliffImportTest, TargetTexts) {
         EXPECT_EQ(step_at(guide.items, 1).text.at("en-US").instruction, expected) << target;
     }
 
-    // A later unit of the same id wins; the source language itself can be replaced.
+    // The unit is named by its id attribute alone, wherever it stands among the others; a target
+    // may name the file's language; the segments of a unit are joined.
     model::GuideDocument guide = fixtures::make_mixed_guide();
+    ASSERT_TRUE(apply_xliff_translations(
+        guide, "<xliff trgLang='en-US'><file id='f'><group id='g'>"
+               "<unit xid=\"step:sec-1\" note=\"a > b\" id=\"step:step-1\"><segment><source>s</source>"
+               "<target xml:lang=\"EN-us\">Open</target></segment><ignorable><source> </source></ignorable>"
+               "<segment><target>the menu</target></segment></unit></group></file></xliff>"));
+    EXPECT_EQ(step_at(guide.items, 1).text.at("en-US").instruction, "Open the menu");
+    EXPECT_FALSE(std::get<model::SectionItem>(guide.items[0].value).title.contains("en-US"));
+
+    // A later unit of the same id wins; the source language itself can be replaced.
+    guide = fixtures::make_mixed_guide();
     ASSERT_TRUE(apply_xliff_translations(guide, xliff({{"step:step-1", "first"}, {"step:step-1", "second"}}, "ja-JP")));
     EXPECT_EQ(step_at(guide.items, 1).text.at("ja-JP"), (model::StepInstructionEntry{"second", true}));
     EXPECT_EQ(guide.languages, std::vector<std::string>{"ja-JP"});
 }
 
 TEST(XliffImportTest, FilesThatAreRefused) {
+    const std::string units = "<unit id=\"step:step-1\"><segment><target>Open</target></segment></unit>";
     const std::vector<std::pair<std::string, std::string>> cases = {
         {"<html><body>not a translation</body></html>", "有効な XLIFF 2.0 ファイルではありません"},
+        {"plain text", "有効な XLIFF 2.0 ファイルではありません"},
         {"<xliff version=\"2.0\" trgLang=\"en-US\"", "XLIFF ヘッダが不正です"},
-        {"<xliff version=\"1.2\"><file source-language=\"ja-JP\" target-language=\"en-US\" trgLang=\"x\">"
+        {"<?xml version=\"1.0\"?>\n<xliff trgLang=\"en-US\" trgLang=\"fr\">", "XLIFF ヘッダが不正です"},
+        {"<xliff version=\"1.2\"><file source-language=\"ja-JP\" target-language=\"en-US\">"
          "<trans-unit id=\"step:step-1\"><target>Open</target></trans-unit></file></xliff>",
          "trgLang 属性が見つかりません"},
         {xliff({{"step:step-1", "Open"}}, ""), "trgLang 属性が見つかりません"},
-        {"<xliff trgLang='en-US'>", "trgLang 属性が見つかりません"},
+        {"<xliff trgLang=\"en&quot; onload=&quot;x\">" + units + "</xliff>", "trgLang 属性が見つかりません"},
+        {"<xliff trgLang=\"en_US\">" + units + "</xliff>", "trgLang 属性が見つかりません"},
+        // Not well-formed after the root: nothing is applied, not even the units before the fault.
+        {"<xliff trgLang=\"en-US\">" + units + "\n<unit id=\"x\"><target>&nbsp;</target></unit></xliff>",
+         "有効な XLIFF 2.0 ファイルではありません: 2 行目: undefined entity"},
+        {"<xliff trgLang=\"en-US\">" + units, "有効な XLIFF 2.0 ファイルではありません: 1 行目: no element found"},
+        // No entity is ever defined, so none can expand.
+        {"<?xml version=\"1.0\"?><!DOCTYPE xliff [<!ENTITY a \"aaaaaaaaaa\"><!ENTITY b \"&a;&a;&a;&a;&a;&a;\">]>"
+         "<xliff trgLang=\"en-US\"><unit id=\"step:step-1\"><segment><target>&b;</target></segment></unit></xliff>",
+         "有効な XLIFF 2.0 ファイルではありません: document type declarations are not accepted"},
     };
     for (const auto& [file, message] : cases) {
         model::GuideDocument guide = fixtures::make_mixed_guide();
@@ -137,22 +168,16 @@ TEST(XliffImportTest, FilesThatAreRefused) {
     }
 }
 
-TEST(XliffImportTest, Attributes) {
-    EXPECT_EQ(read_xml_attribute("<unit id=\"a&amp;b\">", "id"), "a&b");
-    EXPECT_EQ(read_xml_attribute("<unit xid=\"x\" id=\"y\">", "id"), "x");  // a plain search
-    EXPECT_EQ(read_xml_attribute("<unit id='y'>", "id"), std::nullopt);
-    EXPECT_EQ(read_xml_attribute("<unit id=\"open>", "id"), std::nullopt);
-    EXPECT_EQ(unescape_xml_text("&apos;&quot;&gt;&lt;&amp;amp;"), "'\"><&amp;");
-}
-
 class XliffFileTest : public test::TempFolderTest {};
 
 TEST_F(XliffFileTest, TheFileMustBeUtf8) {
     model::GuideDocument guide = fixtures::make_mixed_guide();
     const auto path = dir_ / "latin1.xlf";
-    std::ofstream(path) << "<xliff trgLang=\"fr-FR\"><unit id=\"step:step-1\"><target>r\xE9gler</target></unit>";
+    std::ofstream(path) << "<xliff trgLang=\"fr-FR\"><unit id=\"step:step-1\"><segment><target>r\xE9gler</target>"
+                           "</segment></unit></xliff>";
     EXPECT_EQ(import_xliff_file(guide, path).error(), "XLIFF 読み込み失敗: stream did not contain valid UTF-8");
-    std::ofstream(path) << "<xliff trgLang=\"fr-FR\"><unit id=\"step:step-1\"><target>régler</target></unit>";
+    std::ofstream(path) << "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><xliff trgLang=\"fr-FR\">"
+                           "<unit id=\"step:step-1\"><segment><target>régler</target></segment></unit></xliff>";
     const auto language = import_xliff_file(guide, path);
     ASSERT_TRUE(language) << language.error();
     EXPECT_EQ(*language, "fr-FR");
