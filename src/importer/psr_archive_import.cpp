@@ -105,23 +105,28 @@ struct PlannedStep {
 
 std::string numbered_step(std::size_t number) { return std::string(texts::kPsrStepPrefix) + std::to_string(number); }
 
-// A screenshot named by an action: the picture part whose location, or its last path component,
-// is that file name (names compared as the recorder's file system does, without case).
-const std::vector<std::uint8_t>* picture_named(const std::vector<PsrPicture>& pictures, const std::string& file) {
-    if (file.empty()) return nullptr;
-    const auto found = std::ranges::find_if(pictures, [&](const PsrPicture& picture) {
+// The pictures by the file name an action gives for its screenshot: the last path component of the
+// part's location, compared as the recorder's file system does, without case. The first part of a
+// name wins.
+std::unordered_map<std::string, const std::vector<std::uint8_t>*> pictures_by_name(
+    const std::vector<PsrPicture>& pictures) {
+    std::unordered_map<std::string, const std::vector<std::uint8_t>*> named;
+    for (const auto& picture : pictures) {
         const auto slash = picture.location.find_last_of("/\\");
         const std::string_view name = std::string_view(picture.location).substr(slash == std::string::npos ? 0 : slash + 1);
-        return util::equals_ignoring_ascii_case(name, file);
-    });
-    return found == pictures.end() ? nullptr : &found->bytes;
+        if (!name.empty()) named.try_emplace(util::ascii_lowercase(name), &picture.bytes);
+    }
+    return named;
 }
 
 std::vector<PlannedStep> steps_from_actions(const PsrDocument& document) {
+    const auto pictures = pictures_by_name(document.pictures);
     std::vector<PlannedStep> steps;
     for (const auto& action : document.recorded_actions) {
         const std::string sentence = action.description.empty() ? numbered_step(steps.size() + 1) : action.description;
-        steps.push_back({sentence, picture_named(document.pictures, action.screenshot_file)});
+        const auto picture = action.screenshot_file.empty() ? pictures.end()
+                                                            : pictures.find(util::ascii_lowercase(action.screenshot_file));
+        steps.push_back({sentence, picture == pictures.end() ? nullptr : picture->second});
     }
     return steps;
 }
@@ -185,10 +190,12 @@ Result<model::GuideDocument, ImportError> import_psr_archive(const std::filesyst
     if (!kind) return unexpected(ImportError::unsupported_format());
     const auto document = read_recording(path, *kind);
     if (!document) return unexpected(document.error());
-    const auto planned =
-        document->recorded_actions.empty() ? steps_by_position(*document) : steps_from_actions(*document);
-    if (planned.empty()) return unexpected(ImportError::failed(std::string(texts::kNoValidSteps)));
-    if (planned.size() > kMaxRecordedSteps) return unexpected(ImportError::failed(too_many_steps(planned.size())));
+    const bool by_actions = !document->recorded_actions.empty();
+    const std::size_t count = by_actions ? document->recorded_actions.size()
+                                         : std::max(document->step_texts.size(), document->pictures.size());
+    if (count == 0) return unexpected(ImportError::failed(std::string(texts::kNoValidSteps)));
+    if (count > kMaxRecordedSteps) return unexpected(ImportError::failed(too_many_steps(count)));
+    const auto planned = by_actions ? steps_from_actions(*document) : steps_by_position(*document);
 
     auto staged = stage_import_pictures(vault);
     if (!staged) return unexpected(std::move(staged).error());
