@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <system_error>
 
 #include "commands/export_command_texts.hpp"
@@ -14,6 +16,7 @@
 #include "exporter/export_runner.hpp"
 #include "exporter/handbook.hpp"
 #include "exporter/exported_captures.hpp"
+#include "exporter/privacy_token.hpp"
 #include "exporter/export_texts.hpp"
 #include "storage/capture_images.hpp"
 #include "storage/guides.hpp"
@@ -31,9 +34,18 @@ Result<T, std::string> with_export_message(Result<T, exporter::ExportError> outc
     return std::move(outcome).value();
 }
 
-// A format no writer knows is refused before anything is named after it.
-std::string unsupported_format_message(std::string_view format) {
-    return exporter::message(exporter::ExportError::unsupported_format(format));
+// The file name an export in `format` is written under, or the refusal of a format no writer
+// knows, which has no name. The refusal comes where the writers' own would: after the privacy token
+// of `target_id` is checked, before any folder is made.
+Result<std::string, std::string> output_name(std::optional<std::string> name, std::string_view format,
+                                             std::string_view token,
+                                             const std::optional<exporter::PrivacyTokenEntry>& entry,
+                                             std::string_view target_id, std::int64_t now) {
+    if (name) return std::move(*name);
+    if (auto checked = exporter::check_privacy_token(token, entry, target_id, now); !checked) {
+        return unexpected(exporter::message(checked.error()));
+    }
+    return unexpected(exporter::message(exporter::ExportError::unsupported_format(format)));
 }
 
 void load_picture(const storage::OpenVault& vault, const model::CaptureItem& capture,
@@ -106,11 +118,13 @@ Result<model::ExportResult, std::string> export_guide(AppState& state, std::stri
     auto guide = with_vault_message(storage::load_guide(open, guide_id));
     if (!guide) return unexpected(std::move(guide).error());
     const auto pictures = load_guide_capture_images(open, guide->items);
-    const auto name = default_export_file_name(guide_id, format);
-    if (!name) return unexpected(unsupported_format_message(format));
+    const auto now = unix_seconds(state.platform.clock);
+    auto name = output_name(default_export_file_name(guide_id, format), format, privacy_check_token, entry,
+                            guide_id, now);
+    if (!name) return unexpected(std::move(name).error());
     const auto path = resolve_output_path(state.platform.environment, output_path, *name);
-    return with_export_message(exporter::run_export(*guide, pictures, format, path, options, privacy_check_token,
-                                                    entry, unix_seconds(state.platform.clock)));
+    return with_export_message(
+        exporter::run_export(*guide, pictures, format, path, options, privacy_check_token, entry, now));
 }
 
 Result<model::ExportResult, std::string> export_handbook(AppState& state, std::string handbook_id,
@@ -133,12 +147,14 @@ Result<model::ExportResult, std::string> export_handbook(AppState& state, std::s
         guides.push_back(std::move(guide).value());
     }
     const auto entry = copy_token_entry(state, privacy_check_token);
-    const auto name = default_export_file_name(handbook_id, format);
-    if (!name) return unexpected(unsupported_format_message(format));
+    const auto now = unix_seconds(state.platform.clock);
+    auto name = output_name(default_export_file_name(handbook_id, format), format, privacy_check_token, entry,
+                            handbook_id, now);
+    if (!name) return unexpected(std::move(name).error());
     const auto path = resolve_output_path(state.platform.environment, output_path, *name);
     return with_export_message(exporter::export_handbook_document(*handbook, guides, pictures, format, path,
                                                                   include_checkboxes, privacy_check_token, entry,
-                                                                  unix_seconds(state.platform.clock)));
+                                                                  now));
 }
 
 Result<model::BundleExportResult, std::string> export_multilingual_bundle(
@@ -161,8 +177,9 @@ Result<model::BundleExportResult, std::string> export_multilingual_bundle(
 
     model::BundleExportResult result;
     for (const auto& language : languages) {
-        const auto name = bundle_file_name(guide_id, language, format);
-        if (!name) return unexpected(unsupported_format_message(format));
+        auto name = output_name(bundle_file_name(guide_id, language, format), format, privacy_check_token, entry,
+                                guide_id, now);
+        if (!name) return unexpected(std::move(name).error());
         guide->source_language = language;  // each file is the guide in that language
         const auto path = (std::filesystem::path(output_dir) / *name).string();
         auto exported = with_export_message(

@@ -171,6 +171,31 @@ TEST_F(ExportCommandTest, SharedPackageAskedToBeEncryptedIsNeverWrittenWithoutPa
     EXPECT_FALSE(call("import_zvale_file", R"({"filePath":")" + output + R"(","password":"pass"})").ok);
 }
 
+// A format no writer knows has no file name; it is refused where a writer would refuse it, after
+// the token, and nothing is made for it.
+TEST_F(ExportCommandTest, AnUnknownFormatIsJudgedAfterTheToken) {
+    start_unlocked();
+    store(guide_with_capture("g", CapturePlace::TopLevelStep, FindingStatus::Masked));
+    model::HandbookDocument handbook;
+    handbook.handbook_id = "hb";
+    handbook.guide_ids = {"g"};
+    store(handbook);
+    const auto output = (dir_ / "unknown" / "out.x").string();
+    struct Case {
+        const char* command;
+        std::string arguments;
+        std::string answer;
+    };
+    const std::vector<Case> cases = {
+        {"export_guide", guide_export("PDF", "", "", output), kPrivacyCheckMissing},
+        {"export_guide", guide_export("PDF", guide_token("g"), "", output), "対応していない出力形式です: PDF"},
+        {"export_handbook", handbook_export("PDF"), kTokenInvalid},
+        {"export_multilingual_bundle", bundle_export("PDF", " ", R"(["ja-JP"])", "", output), kPrivacyCheckMissing},
+    };
+    for (const auto& c : cases) EXPECT_EQ(call(c.command, c.arguments).text, c.answer) << c.arguments;
+    EXPECT_FALSE(std::filesystem::exists(dir_ / "unknown"));
+}
+
 TEST_F(ExportCommandTest, HandbookExportNeedsAHandbookToken) {
     start_unlocked();
     store(guide_with_capture("g", CapturePlace::TopLevelStep, FindingStatus::Masked));
