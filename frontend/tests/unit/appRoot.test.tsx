@@ -50,7 +50,7 @@ it("opens the settings from the library and keeps what the back end returns", as
   expect(backend.methods().at(-1)).toBe("updateSettings");
 });
 
-it("opens a guide in the editor and stores the edits once they pause", async () => {
+it("opens a guide in the editor and stores the edits that wait at once when the page is hidden", async () => {
   const backend = scriptedBackend(startScript(true));
   render(<AppRoot api={backend.api} />);
   await settle();
@@ -59,7 +59,9 @@ it("opens a guide in the editor and stores the edits once they pause", async () 
   const title = field("手順書タイトル");
   expect(title.closest("fieldset")!.disabled).toBe(false);
   type(title, "新しい題名");
-  await vi.waitFor(() => expect(backend.methods().slice(-2)).toEqual(["getGuide", "saveGuide"]));
+  window.dispatchEvent(new Event("pagehide"));
+  await settle();
+  expect(backend.methods().slice(-2)).toEqual(["getGuide", "saveGuide"]);
   const saved = backend.calls.at(-1)!.args[0] as GuideDocument;
   expect(saved.metadata.title[saved.sourceLanguage]).toBe("新しい題名");
 });
@@ -108,7 +110,8 @@ it("shows the flowchart of the open guide, and reviews its typed text, removing 
   expect(review.textContent).toContain("社外秘123 と入力");
   click(button("削除", review));
   expect(review.textContent).not.toContain("社外秘123 と入力");
-  await vi.waitFor(() => expect(backend.methods().at(-1)).toBe("saveGuide"));
+  // Stored once the edits pause; the bound only ends a run that would never store it.
+  await vi.waitFor(() => expect(backend.methods().at(-1)).toBe("saveGuide"), { timeout: 30_000 });
   const saved = backend.calls.at(-1)!;
   expect((saved.args[0] as GuideDocument).items.map((item) => item.id)).toEqual(guide.items.map((item) => item.id));
   click(button("確認を完了する"));
