@@ -10,6 +10,7 @@
 #include "json/writer.hpp"
 #include "platform/asset_serving.hpp"
 #include "platform/linux/app_origin.hpp"
+#include "platform/linux/graphics_device.hpp"
 #include "platform/linux/task_threads.hpp"
 #include "platform/linux/webkit/main_thread.hpp"
 #include "platform/linux/webkit/page_bridge.hpp"
@@ -303,6 +304,11 @@ Result<void, std::string> WebKitShell::run(AppContext context) {
     WebKitUserContentManager* content = make_content_manager(session);
     GtkWidget* view = GTK_WIDGET(
         g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", web_context, "user-content-manager", content, nullptr));
+    // Composited through a software GL, the page would cost its process well over a hundred
+    // megabytes and keys typed into it would wait for frames; drawn directly it stays light.
+    if (!has_gpu_render_node())
+        webkit_settings_set_hardware_acceleration_policy(webkit_web_view_get_settings(WEBKIT_WEB_VIEW(view)),
+                                                         WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
     g_signal_connect(view, "decide-policy", G_CALLBACK(on_decide_policy), nullptr);
     g_signal_connect(view, "load-changed", G_CALLBACK(on_load_changed), &session);
     GtkWidget* window = make_window(*config, view);
