@@ -8,7 +8,7 @@ import { StepEditor, type StepEditorProps } from "./StepEditor";
 export type EditPaneProps = Omit<StepEditorProps, "step"> & { item: GuideItem | undefined };
 
 export function EditPane({ item, ...props }: EditPaneProps) {
-  const { language, onEdit } = props;
+  const { language, onType } = props;
   const body = (() => {
     if (!item) return <p className="text-slate-500">{EDITOR_TEXT.nothingSelected}</p>;
     switch (item.type) {
@@ -20,14 +20,14 @@ export function EditPane({ item, ...props }: EditPaneProps) {
             <LabelledField
               label={EDITOR_TEXT.branchTitle}
               value={item.title[language] ?? ""}
-              onChange={(text) => onEdit((d) => setItemText(d, item.id, text))}
+              onChange={(text) => onType((d) => setItemText(d, item.id, text))}
             />
             {item.cases.map((branchCase) => (
               <div key={branchCase.id} className="rounded-lg border border-slate-200 p-3 dark:border-slate-700">
                 <LabelledField
                   label={EDITOR_TEXT.caseCondition}
                   value={branchCase.condition[language] ?? ""}
-                  onChange={(text) => onEdit((d) => setCaseCondition(d, item.id, branchCase.id, text))}
+                  onChange={(text) => onType((d) => setCaseCondition(d, item.id, branchCase.id, text))}
                 />
               </div>
             ))}
@@ -40,7 +40,7 @@ export function EditPane({ item, ...props }: EditPaneProps) {
             label={item.type === "section" ? EDITOR_TEXT.sectionText : EDITOR_TEXT.calloutText}
             rows={3}
             value={(item.type === "section" ? item.title : item.text)[language] ?? ""}
-            onChange={(text) => onEdit((d) => setItemText(d, item.id, text))}
+            onChange={(text) => onType((d) => setItemText(d, item.id, text))}
           />
         );
     }

@@ -14,6 +14,10 @@ import type { ItemActions } from "./ItemCard";
 import { ItemPane } from "./ItemPane";
 import { RevisionHistoryDialog } from "./RevisionHistoryDialog";
 import { useHistoryKeys } from "./useHistoryKeys";
+import { useLaggingValue } from "./useLaggingValue";
+
+/** How long the typing pauses before the item list shows what was typed. */
+const LIST_PAUSE_MS = 300;
 
 export interface GuideEditorScreenProps {
   history: UndoHistory;
@@ -54,12 +58,19 @@ export function GuideEditorScreen(props: GuideEditorScreenProps) {
   // next, so that those are drawn again only when what they show changes; each reads the document the
   // screen shows at the moment it is called.
   const latest = useRef({ document, selectedId, badgeMode, onUpdateDocument, onRetakeStep: props.onRetakeStep });
+  /** The document of the last change typed into a text field. */
+  const typed = useRef<GuideDocument | null>(null);
   latest.current = { document, selectedId, badgeMode, onUpdateDocument, onRetakeStep: props.onRetakeStep };
   const stable = useMemo(() => {
     const update = (next: GuideDocument) => {
       if (next !== latest.current.document) latest.current.onUpdateDocument(next);
     };
     const edit = (change: (d: GuideDocument) => GuideDocument) => update(change(latest.current.document));
+    const type = (change: (d: GuideDocument) => GuideDocument) => {
+      const next = change(latest.current.document);
+      typed.current = next;
+      update(next);
+    };
     const editAndSelect = (change: (d: GuideDocument) => edits.EditResult) => {
       const result = change(latest.current.document);
       update(result.document);
@@ -82,8 +93,12 @@ export function GuideEditorScreen(props: GuideEditorScreenProps) {
     const retake = (stepId: string, captureId: string) => {
       latest.current.onRetakeStep(stepId, captureId).catch(() => undefined);
     };
-    return { update, edit, items, newItem, renumber, retake };
+    return { update, edit, type, items, newItem, renumber, retake };
   }, []);
+  // While the user types, the card of the item typed into follows when the typing pauses: redrawing
+  // a card of the list costs a web view several times what the field itself costs, so that keys would
+  // otherwise wait. Any other change shows in the list at once.
+  const listedItems = useLaggingValue(items, document === typed.current, LIST_PAUSE_MS);
   const badges = useMemo(() => ({ mode: badgeMode, onChangeMode: setBadgeMode, onRenumber: stable.renumber }), [badgeMode, stable]);
   const { update, edit } = stable;
   const openRevisions = () => {
@@ -112,7 +127,7 @@ export function GuideEditorScreen(props: GuideEditorScreenProps) {
       />
       <div className="grid min-h-0 flex-1 grid-rows-[max(160px,36vh)_minmax(0,1fr)] lg:grid-cols-[1fr_2fr] lg:grid-rows-1">
         <ItemPane
-          items={items}
+          items={listedItems}
           language={language}
           labels={labels}
           shownId={shown?.id}
@@ -128,6 +143,7 @@ export function GuideEditorScreen(props: GuideEditorScreenProps) {
           captureIndex={captureIndex}
           badges={badges}
           onEdit={edit}
+          onType={stable.type}
           onSelectCapture={setCaptureIndex}
           onRetake={stable.retake}
         />

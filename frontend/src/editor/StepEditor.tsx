@@ -23,11 +23,13 @@ export interface StepEditorProps {
   captureIndex: number;
   badges: BadgeContext;
   onEdit: Edit;
+  /** A change typed into one of the text fields. */
+  onType: Edit;
   onSelectCapture: (index: number) => void;
   onRetake: (stepId: string, captureId: string) => void;
 }
 
-export function StepEditor({ step, items, language, labels, captureIndex, badges, onEdit, ...props }: StepEditorProps) {
+export function StepEditor({ step, items, language, labels, captureIndex, badges, onEdit, onType, ...props }: StepEditorProps) {
   return (
     <div className="space-y-4">
       <div className="grid gap-3 sm:grid-cols-2">
@@ -35,14 +37,14 @@ export function StepEditor({ step, items, language, labels, captureIndex, badges
           label={EDITOR_TEXT.stepLabelBefore + (labels.get(step.id) ?? "") + EDITOR_TEXT.stepLabelAfter}
           rows={2}
           value={step.text[language]?.instruction ?? ""}
-          onChange={(text) => onEdit((d) => setStepInstruction(d, step.id, text))}
+          onChange={(text) => onType((d) => setStepInstruction(d, step.id, text))}
         />
         <LabelledField
           label={EDITOR_TEXT.expectedResult}
           rows={2}
           placeholder={EDITOR_TEXT.expectedResultPlaceholder}
           value={step.expectedResult?.[language] ?? ""}
-          onChange={(text) => onEdit((d) => setExpectedResult(d, step.id, text))}
+          onChange={(text) => onType((d) => setExpectedResult(d, step.id, text))}
         />
       </div>
       {step.subSteps && step.subSteps.length > 0 && (
@@ -55,7 +57,7 @@ export function StepEditor({ step, items, language, labels, captureIndex, badges
                 <input
                   aria-label={labels.get(subStep.id)}
                   value={subStep.text[language]?.instruction ?? ""}
-                  onChange={(event) => onEdit((d) => setSubStepInstruction(d, step.id, subStep.id, event.target.value))}
+                  onChange={(event) => onType((d) => setSubStepInstruction(d, step.id, subStep.id, event.target.value))}
                   className={TEXT_INPUT_CLASS}
                 />
                 <button

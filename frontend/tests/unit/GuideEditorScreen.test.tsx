@@ -1,4 +1,5 @@
 // @vitest-environment jsdom
+import { act } from "react";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { backend } from "../../src/backend";
 import type { GuideEditorScreenProps } from "../../src/editor/GuideEditorScreen";
@@ -74,6 +75,28 @@ describe("GuideEditorScreen", () => {
     expect(button("やり直す").disabled).toBe(true);
     // Undo and redo store nothing.
     expect(saved).toHaveLength(2);
+  });
+
+  it("the card of the item typed into catches up once the typing pauses; other changes show in the list at once", () => {
+    vi.useFakeTimers();
+    open(guide([step("a", { text: { [LANG]: { instruction: "開く", edited: false } } })]));
+    const area = field("ステップ 1 の説明文");
+    type(area, "開くX");
+    type(area, "開くXY");
+    expect(field("ステップ 1 の説明文").value).toBe("開くXY");
+    expect(shownCardText()).toBe("1開く");
+    act(() => vi.advanceTimersByTime(299));
+    expect(shownCardText()).toBe("1開く");
+    act(() => vi.advanceTimersByTime(1));
+    expect(shownCardText()).toBe("1開くXY");
+
+    type(area, "開くXYZ");
+    type(area, "開くXYZW");
+    press(area, "z", { ctrlKey: true });
+    expect(shownCardText()).toBe("1開くXYZ");
+    click(button("小ステップ追加"));
+    expect(shownCardText()).toContain("1.1");
+    vi.useRealTimers();
   });
 
   it("after an undo removes the selected item, the first item is shown and a new item goes to the end", () => {
