@@ -2,6 +2,7 @@
 // sequence, subscribes to the recording event inside the desktop shell, and hands each screen and
 // dialog its data and callbacks.
 import { useCallback, useEffect, useState, useSyncExternalStore } from "react";
+import { ActionFailureNotice } from "./ActionFailureNotice";
 import { backend } from "./backend";
 import type { BackendApi } from "./backend/api";
 import { AppRootController, textInputSteps } from "./appRootController";
@@ -26,7 +27,7 @@ import { VideoImportDialog } from "./video/VideoImportDialog";
 
 const RECORDING_INTO_OPEN_GUIDE = "記録中の手順書です。記録を停止すると編集できます。";
 
-// Failures of flows that no dialog awaits are dropped: the state stays as the last step left it.
+// Failures of the other flows that no dialog awaits are dropped: the state stays as the last step left it.
 function dropFailure(run: () => Promise<unknown>): void {
   run().catch(() => undefined);
 }
@@ -71,6 +72,9 @@ export function AppRoot({ api = backend }: { api?: BackendApi }) {
 
   return (
     <div className="min-h-screen">
+      {state.actionFailure !== null && (
+        <ActionFailureNotice message={state.actionFailure} onDismiss={() => controller.dismissActionFailure()} />
+      )}
       {state.history !== null && (
         // While a recording appends to this guide, every control of the editor is disabled: its saves
         // would overwrite the recorded steps. The guide is reloaded when the recording stops.
@@ -86,10 +90,10 @@ export function AppRoot({ api = backend }: { api?: BackendApi }) {
             onUndo={() => controller.undo()}
             onRedo={() => controller.redo()}
             onBackToLibrary={() => controller.backToLibrary()}
-            onRetakeStep={(stepId, captureId) => controller.retakeStep(stepId, captureId)}
-            onSingleShot={() => dropFailure(() => controller.takeSingleShot())}
-            onScrollCapture={() => dropFailure(() => controller.takeScrollingShot())}
-            onAddSteps={() => dropFailure(() => controller.addStepsToOpenGuide())}
+            onRetakeStep={(stepId, captureId) => controller.reportFailure(() => controller.retakeStep(stepId, captureId))}
+            onSingleShot={() => void controller.reportFailure(() => controller.takeSingleShot())}
+            onScrollCapture={() => void controller.reportFailure(() => controller.takeScrollingShot())}
+            onAddSteps={() => void controller.reportFailure(() => controller.addStepsToOpenGuide())}
             onRestoreRevision={(revisionId) => controller.restoreRevision(revisionId)}
             onShowFlowchart={() => dropFailure(() => controller.showFlowchart())}
             onReviewTextInputs={() => controller.setOpen("textInputReviewOpen", true)}
@@ -101,8 +105,8 @@ export function AppRoot({ api = backend }: { api?: BackendApi }) {
         <GuideLibraryScreen
           guides={state.guides}
           isPortable={state.isPortable}
-          onStartRecording={(mode) => dropFailure(() => controller.openScopeDialog(mode))}
-          onSingleShot={() => dropFailure(() => controller.takeSingleShot())}
+          onStartRecording={(mode) => void controller.reportFailure(() => controller.openScopeDialog(mode))}
+          onSingleShot={() => void controller.reportFailure(() => controller.takeSingleShot())}
           onOpenGuide={(guideId) => dropFailure(() => controller.openGuide(guideId))}
           onDeleteGuide={(guideId) => controller.deleteGuide(guideId)}
           onImport={(kind, path, second) => controller.importIntoLibrary(kind, path, second)}
@@ -118,14 +122,14 @@ export function AppRoot({ api = backend }: { api?: BackendApi }) {
         <DeepLinkConfirmDialog
           ticket={state.deepLinkTicket}
           onCancel={() => controller.cancelDeepLink()}
-          onStart={() => dropFailure(() => controller.confirmDeepLink())}
+          onStart={() => void controller.reportFailure(() => controller.confirmDeepLink())}
         />
       )}
       {state.scopeRequest !== null && (
         <CaptureScopeDialog
           targets={state.scopeRequest.targets}
           modeLabel={scopeModeLabel(state.scopeRequest)}
-          onStart={(scope) => dropFailure(() => controller.startRecordingFromScope(scope))}
+          onStart={(scope) => void controller.reportFailure(() => controller.startRecordingFromScope(scope))}
           onCancel={() => controller.cancelScopeDialog()}
         />
       )}

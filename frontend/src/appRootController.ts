@@ -198,6 +198,21 @@ export class AppRootController {
     this.store.update({ saveFailure: null });
   }
 
+  /** Runs a recording or capture the user started; its failure (the session refusing the screen,
+   *  say) is kept to be shown until dismissed, since nothing else on screen would change. */
+  async reportFailure(run: () => Promise<unknown>): Promise<void> {
+    this.store.update({ actionFailure: null });
+    try {
+      await run();
+    } catch (failure) {
+      this.store.update({ actionFailure: failureMessage(failure) });
+    }
+  }
+
+  dismissActionFailure(): void {
+    this.store.update({ actionFailure: null });
+  }
+
   /** The list is loaded once the last edits are stored, so that it shows them. */
   backToLibrary(): void {
     this.store.update({ history: null });

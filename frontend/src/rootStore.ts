@@ -47,6 +47,8 @@ export interface RootState {
   textInputReviewOpen: boolean;
   /** The message of the last failed save of the open guide, shown until dismissed. */
   saveFailure: string | null;
+  /** Why the last recording or capture the user started did not happen, shown until dismissed. */
+  actionFailure: string | null;
 }
 
 export const IDLE_STATUS: RecordingStatus = { state: "idle", guideId: null, mode: null, elapsedSeconds: 0, stepCount: 0 };
@@ -74,6 +76,7 @@ export const INITIAL_ROOT_STATE: RootState = {
   flowchart: null,
   textInputReviewOpen: false,
   saveFailure: null,
+  actionFailure: null,
 };
 
 export type StateChange = Partial<RootState> | ((state: RootState) => Partial<RootState>);

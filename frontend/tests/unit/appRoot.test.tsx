@@ -5,7 +5,7 @@ import { makeSampleGuides, samplePolicy, startingSettings } from "../../src/back
 import type { GuideDocument } from "../../src/types";
 import { step } from "./guideFixture";
 import { button, buttons, cleanup, click, dialog, field, render, settle, type } from "./dom";
-import { scriptedBackend } from "./scriptedBackend";
+import { rejectWith, scriptedBackend } from "./scriptedBackend";
 
 afterEach(cleanup);
 
@@ -169,4 +169,33 @@ it("adds steps to the open guide through the scope dialog, with the editor locke
   await settle();
   expect(controls()).toBeNull();
   expect(field("手順書タイトル").closest("fieldset")!.disabled).toBe(false);
+});
+
+it("shows why a recording or capture did not start at the top of the screen it was started from, until closed", async () => {
+  const refusal = "記録と画面キャプチャには X11 セッションが必要です（Wayland では利用できません）。";
+  const refused = rejectWith(refusal);
+  const backend = scriptedBackend({
+    ...startScript(true),
+    listCaptureTargets: refused,
+    captureSingleScreenshot: refused,
+    captureScrollingScreenshot: refused,
+    retakeStepCapture: refused,
+  });
+  render(<AppRoot api={backend.api} />);
+  await settle();
+  const alert = () => document.querySelector('[role="alert"]');
+  const expectRefusalAfter = async (label: string) => {
+    click(button(label));
+    await settle();
+    expect(alert()?.textContent, label).toBe(refusal);
+    click(button("閉じる", alert()!));
+    expect(alert(), label).toBeNull();
+  };
+  for (const label of ["手順を記録する", "問題を報告（IT障害）", "1枚だけ撮る"]) await expectRefusalAfter(label);
+  click(button("編集を開く"));
+  await settle();
+  for (const label of ["ステップを追加（画面を選んで録画）", "1枚撮影", "スクロール撮影"]) await expectRefusalAfter(label);
+  click(document.querySelectorAll("aside li > [role=button]")[1]);
+  await expectRefusalAfter("この1枚を撮り直す");
+  expect(dialog("撮影する範囲を選ぶ")).toBeNull();
 });
