@@ -25,6 +25,7 @@ const bridge: ShellBridge = {
   },
   registerCallback: () => 0,
   unregisterCallback: () => undefined,
+  beforeClose: () => () => undefined,
 };
 
 window.__ZENTROVALE_IPC__ = bridge;

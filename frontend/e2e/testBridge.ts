@@ -64,6 +64,10 @@ export const TEST_BRIDGE_SCRIPT = String.raw`(() => {
     unregisterCallback(id) {
       callbacks.delete(id);
     },
+    // A browser tab has no window for the host to close: the work is never run.
+    beforeClose() {
+      return () => undefined;
+    },
   };
   Object.defineProperty(window, "__ZENTROVALE_IPC__", { value: Object.freeze(bridge) });
 })();`;

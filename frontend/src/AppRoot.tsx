@@ -21,6 +21,7 @@ import { GuideLibraryScreen } from "./library/GuideLibraryScreen";
 import { PrivacyCheckDialog } from "./privacy/PrivacyCheckDialog";
 import { SaveFailureNotice } from "./SaveFailureNotice";
 import { SettingsDialog } from "./SettingsDialog";
+import { beforeWindowCloses } from "./shell/bridge";
 import { listenToShellEvent, STEP_RECORDED_EVENT } from "./shell/events";
 import type { StepRecordedPayload } from "./types";
 import { VideoImportDialog } from "./video/VideoImportDialog";
@@ -56,15 +57,18 @@ export function AppRoot({ api = backend }: { api?: BackendApi }) {
     };
   }, [api, controller]);
 
-  // Edits that wait to be stored go out at once when the page is hidden or left.
+  // Edits that wait to be stored go out at once when the page is hidden or left, and the desktop
+  // shell's window closes once they are stored.
   useEffect(() => {
     const flush = () => void controller.flushSaves();
     const flushWhenHidden = () => document.visibilityState === "hidden" && flush();
     window.addEventListener("pagehide", flush);
     document.addEventListener("visibilitychange", flushWhenHidden);
+    const stopFlushOnClose = beforeWindowCloses(() => controller.flushSaves());
     return () => {
       window.removeEventListener("pagehide", flush);
       document.removeEventListener("visibilitychange", flushWhenHidden);
+      stopFlushOnClose();
     };
   }, [controller]);
 

@@ -81,7 +81,7 @@ public:
     ~Probe() {
         close(in_);  // the probe closes its window at the end of its input
         int status = 0;
-        waitpid(pid_, &status, 0);
+        if (pid_ > 0) waitpid(pid_, &status, 0);
         close(out_);
     }
 
@@ -110,6 +110,17 @@ public:
         return false;
     }
     std::chrono::system_clock::time_point started() const { return started_; }
+    // Waits until the probe has ended of itself, its window closed; false when it has not in time.
+    bool ended() {
+        for (const auto until = Clock::now() + kDeadline; Clock::now() < until; std::this_thread::sleep_for(20ms)) {
+            int status = 0;
+            if (waitpid(pid_, &status, WNOHANG) == pid_) {
+                pid_ = -1;
+                return true;
+            }
+        }
+        return false;
+    }
 
 private:
     std::string read_line() {
@@ -296,6 +307,33 @@ TEST(BuiltFrontEnd, RendersUnderThePolicyAndAnswersThroughTheBridge) {
         EXPECT_EQ(probe.eval("return JSON.parse(await window.__ZENTROVALE_IPC__.invoke('get_runtime_mode_info', '{}'))"
                              ".isPortable;"),
                   "false");
+    }
+    std::error_code ec;
+    std::filesystem::remove_all(folder, ec);
+}
+
+// Closed from its title bar, the window first lets the page finish its before-close work (storing
+// an edit made just before, say, which here takes a while); work that never settles keeps the window
+// open no longer than the shell's bound, and work dropped again is not run.
+TEST(WindowClose, WaitsForThePagesBeforeCloseWorkWithinABound) {
+    const auto folder = probe_folder("close");
+    {
+        Probe probe(folder);
+        probe.request("wait-load");
+        probe.eval(R"(
+            const bridge = window.__ZENTROVALE_IPC__;
+            bridge.beforeClose(() => new Promise(() => {}));
+            bridge.beforeClose(async () => {
+              await new Promise((r) => setTimeout(r, 300));
+              await bridge.invoke('probe_note', '{"text": "stored"}');
+            });
+            const drop = bridge.beforeClose(() => bridge.invoke('probe_note', '{"text": "dropped"}'));
+            drop();)");
+        probe.request("close");
+        ASSERT_TRUE(probe.ended()) << probe.log();
+        const std::string log = probe.log();
+        EXPECT_NE(log.find("note: stored"), std::string::npos) << log;
+        EXPECT_EQ(log.find("note: dropped"), std::string::npos) << log;
     }
     std::error_code ec;
     std::filesystem::remove_all(folder, ec);

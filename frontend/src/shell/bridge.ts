@@ -14,6 +14,9 @@ export interface ShellBridge {
   /** Keeps a callback for pushed events and answers the id under which the shell calls it. */
   registerCallback(callback: (event: ShellEvent) => void): number;
   unregisterCallback(id: number): void;
+  /** Keeps work that the shell runs, and waits for within a bound, before it closes the window;
+   *  answers the function that drops it again. */
+  beforeClose(work: () => unknown): () => void;
 }
 
 declare global {
@@ -25,4 +28,10 @@ declare global {
 /** True inside the desktop shell: the page was given the bridge. */
 export function hasShellBridge(): boolean {
   return typeof window !== "undefined" && window.__ZENTROVALE_IPC__ !== undefined;
+}
+
+/** Runs `work` before the desktop shell closes the window, which gives the page no pagehide; outside
+ *  the shell, never. Answers the function that stops it. */
+export function beforeWindowCloses(work: () => Promise<unknown>): () => void {
+  return window.__ZENTROVALE_IPC__?.beforeClose(work) ?? (() => undefined);
 }

@@ -32,12 +32,14 @@ const WATCH_VIOLATIONS = `
     window.__violations.push(e.violatedDirective + " " + e.blockedURI));
 `;
 
-// A stand-in for the shell's bridge that answers every command with null and a subscription with 1.
+// A stand-in for the shell's bridge that answers every command with null and a subscription with 1,
+// and never closes the window.
 const FAKE_BRIDGE = `
   window.__ZENTROVALE_IPC__ = {
     invoke: async (cmd) => (cmd === "event:listen" ? "1" : "null"),
     registerCallback: () => 1,
     unregisterCallback: () => undefined,
+    beforeClose: () => () => undefined,
   };
 `;
 

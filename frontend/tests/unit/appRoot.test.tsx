@@ -1,4 +1,5 @@
 // @vitest-environment jsdom
+import { act } from "react";
 import { afterEach, expect, it, vi } from "vitest";
 import { AppRoot } from "../../src/AppRoot";
 import { makeSampleGuides, samplePolicy, startingSettings } from "../../src/backend/mockSamples";
@@ -50,7 +51,25 @@ it("opens the settings from the library and keeps what the back end returns", as
   expect(backend.methods().at(-1)).toBe("updateSettings");
 });
 
-it("opens a guide in the editor and stores the edits that wait at once when the page is hidden", async () => {
+/** The desktop shell's bridge as far as closing the window goes: `close` runs the kept work as the
+ *  shell does and resolves once it has settled. */
+function shellWindow() {
+  const work = new Set<() => unknown>();
+  const bridge = {
+    beforeClose(added: () => unknown) {
+      work.add(added);
+      return () => void work.delete(added);
+    },
+  };
+  Object.assign(window, { __ZENTROVALE_IPC__: bridge });
+  return { close: () => Promise.allSettled([...work].map(async (w) => w())), remove: () => delete window.__ZENTROVALE_IPC__ };
+}
+
+it.each([
+  ["the page is hidden", async () => void window.dispatchEvent(new Event("pagehide"))],
+  ["the desktop window closes", async (close: () => Promise<unknown>) => void (await close())],
+])("opens a guide in the editor and stores the edits that wait at once when %s", async (_, leave) => {
+  const shell = shellWindow();
   const backend = scriptedBackend(startScript(true));
   render(<AppRoot api={backend.api} />);
   await settle();
@@ -59,8 +78,8 @@ it("opens a guide in the editor and stores the edits that wait at once when the 
   const title = field("手順書タイトル");
   expect(title.closest("fieldset")!.disabled).toBe(false);
   type(title, "新しい題名");
-  window.dispatchEvent(new Event("pagehide"));
-  await settle();
+  await act(() => leave(shell.close));
+  shell.remove();
   expect(backend.methods().slice(-2)).toEqual(["getGuide", "saveGuide"]);
   const saved = backend.calls.at(-1)!.args[0] as GuideDocument;
   expect(saved.metadata.title[saved.sourceLanguage]).toBe("新しい題名");

@@ -24,4 +24,8 @@ export class FakeBridge implements ShellBridge {
   unregisterCallback(id: number): void {
     this.callbacks.delete(id);
   }
+
+  beforeClose(): () => void {
+    return () => undefined;
+  }
 }

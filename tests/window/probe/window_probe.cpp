@@ -4,12 +4,14 @@
 //   wait-load            once the page has finished loading
 //   eval <body>          runs <body> as an async function in the page; ok <its JSON result>
 //   resize <w> <h>       asks the window for that size
+//   close                asks the window to close, as its title bar's close button does
 //   banner-pixels        counts the on-screen pixels of the test page's banner colour
 //   watch-violations     reloads the page with window.zvViolations recording every policy
 //                        violation from the start; answers once the page has loaded again
 // The end of the input closes the window. The command "probe_emit_from_worker" {event, payload}
 // emits the event from a worker thread before it answers; "probe_copy_from_worker" {text} copies
-// the text from a worker thread and answers with the clipboard's failure or null. Videos are decoded for real, so that a
+// the text from a worker thread and answers with the clipboard's failure or null; "probe_note" {text}
+// writes "note: <text>" to the error output. Videos are decoded for real, so that a
 // scan's answer is as large as the application's, and copies go to the desktop's clipboard.
 // usage: zv_window_probe <folder for the application's data> [--built-front-end]
 // The window shows the test page, or with --built-front-end the front end the programs embed.
@@ -124,6 +126,10 @@ void run_request(const std::string& line) {
     if (verb == "eval") return eval(view, line.substr(5));
     if (verb == "banner-pixels") return banner_pixels(view);
     if (verb == "watch-violations") return watch_violations(view);
+    if (verb == "close") {
+        gtk_window_close(GTK_WINDOW(gtk_widget_get_toplevel(GTK_WIDGET(view))));
+        return answer(true, "");
+    }
     if (verb == "resize") {
         int width = 0, height = 0;
         words >> width >> height;
@@ -196,6 +202,12 @@ int main(int argc, char** argv) {
     shell.set_command_handler([&clipboard](zv::platform::Invoke& call) {
         if (call.command == "probe_emit_from_worker") return emit_from_worker(call);
         if (call.command == "probe_copy_from_worker") return copy_from_worker(call, clipboard);
+        if (call.command == "probe_note") {
+            const auto* fields = argument_object(call);
+            std::cerr << "note: " << (fields ? fields->at("text").as<std::string>() : "") << std::endl;
+            call.responder.respond(zv::platform::Answer::success("null"));
+            return true;
+        }
         return zv::commands::dispatch_command(call);
     });
     g_unix_fd_add(STDIN_FILENO, static_cast<GIOCondition>(G_IO_IN | G_IO_HUP), on_input, nullptr);

@@ -6,6 +6,9 @@
 //   registerCallback(fn)     -> a callback id, for the built-in "event:listen" command
 //   unregisterCallback(id)
 //   deliver(ids, event)      -> called by the shell: runs each callback with {event, payload}
+//   beforeClose(fn)          -> keeps fn, which the shell runs before it closes the window, and
+//                               answers the function that drops it again
+//   runBeforeClose()         -> called by the shell: runs every kept fn; settles once all have
 // A call travels as the JSON text {"cmd": NAME, "args": ARGS} through a script message handler,
 // which answers with the text "ok:" + the result's JSON text or "err:" + the error text, so that
 // results reach the page exactly as written.
@@ -22,6 +25,7 @@ inline constexpr std::string_view kPageScript = R"JS((() => {
   if (window.__ZENTROVALE_IPC__ || !window.webkit || !window.webkit.messageHandlers) return;
   const channel = window.webkit.messageHandlers.zentrovale;
   const callbacks = new Map();
+  const closeHandlers = new Set();
   let nextId = 1;
   const bridge = {
     invoke(cmd, argsJson) {
@@ -36,6 +40,14 @@ inline constexpr std::string_view kPageScript = R"JS((() => {
     },
     unregisterCallback(id) {
       callbacks.delete(id);
+    },
+    beforeClose(handler) {
+      const kept = () => handler();
+      closeHandlers.add(kept);
+      return () => closeHandlers.delete(kept);
+    },
+    runBeforeClose() {
+      return Promise.allSettled([...closeHandlers].map(async (handler) => handler())).then(() => null);
     },
     deliver(ids, event) {
       for (const id of ids) {
@@ -52,5 +64,9 @@ inline constexpr std::string_view kPageScript = R"JS((() => {
   Object.defineProperty(window, "__ZENTROVALE_IPC__", { value: Object.freeze(bridge) });
 })();
 )JS";
+
+// Run by the shell before it closes the window, as the body of an async function.
+inline constexpr std::string_view kBeforeCloseCall =
+    "const bridge = window.__ZENTROVALE_IPC__; if (bridge) await bridge.runBeforeClose(); return null;";
 
 }  // namespace zv::platform::bridge

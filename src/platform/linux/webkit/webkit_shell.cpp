@@ -6,6 +6,7 @@
 #include <iostream>
 #include <map>
 #include <memory>
+#include <utility>
 
 #include "json/writer.hpp"
 #include "platform/asset_serving.hpp"
@@ -159,11 +160,22 @@ private:
     std::uint64_t last_subscription_ = 0;
 };
 
+// How long a close waits for the page to finish what it must do first (storing an edit made just
+// before, say); a page that does not answer by then is closed without it.
+constexpr guint kCloseWaitMs = 5000;
+
+// A close of the window that waits for the page.
+struct PendingClose {
+    GCancellable* page_call = nullptr;  // the page's before-close work; none while no close waits
+    guint bound = 0;                    // the timer that closes the window without the page
+};
+
 // What the GTK and WebKit callbacks reach.
 struct Session {
     const AppContext& context;
     std::shared_ptr<WebKitApp> app;
     std::function<void(Invoke)> deliver;
+    PendingClose closing;
 };
 
 void take_page_call(Session& session, JSCValue* message, Responder responder) {
@@ -279,6 +291,51 @@ void set_icon(GtkWidget* window, std::span<const std::uint8_t> png) {
     g_object_unref(loader);
 }
 
+// Once the window is gone, a close that waited ends: its timer is dropped and the page's answer,
+// should it still come, is ignored.
+void end_pending_close(PendingClose& closing) {
+    if (closing.bound != 0) g_source_remove(std::exchange(closing.bound, 0));
+    if (closing.page_call != nullptr) {
+        g_cancellable_cancel(closing.page_call);
+        g_clear_object(&closing.page_call);
+    }
+}
+
+// Destroying its window gives the page no pagehide, so anything it still has to store would be lost:
+// a close (the title bar's button, say) first runs the page's before-close work and closes the
+// window when that settles, or when the bound passes.
+gboolean on_delete(GtkWidget*, GdkEvent*, gpointer data) {
+    auto& session = *static_cast<Session*>(data);
+    WebKitWebView* view = session.app->view();
+    if (view == nullptr) return FALSE;
+    if (session.closing.page_call != nullptr) return TRUE;  // already waiting for the page
+    session.closing.page_call = g_cancellable_new();
+    session.closing.bound = g_timeout_add(
+        kCloseWaitMs,
+        +[](gpointer data) {
+            auto& session = *static_cast<Session*>(data);
+            session.closing.bound = 0;  // ends with this call; the destroy must not remove it again
+            gtk_widget_destroy(gtk_widget_get_toplevel(GTK_WIDGET(session.app->view())));
+            return G_SOURCE_REMOVE;
+        },
+        &session);
+    webkit_web_view_call_async_javascript_function(
+        view, bridge::kBeforeCloseCall.data(), static_cast<gssize>(bridge::kBeforeCloseCall.size()), nullptr,
+        nullptr, nullptr, session.closing.page_call,
+        [](GObject* source, GAsyncResult* result, gpointer) {
+            GError* error = nullptr;
+            if (JSCValue* value = webkit_web_view_call_async_javascript_function_finish(WEBKIT_WEB_VIEW(source),
+                                                                                       result, &error))
+                g_object_unref(value);
+            // Cancelled: the window is already gone. A page that failed its work is closed all the same.
+            const bool gone = error != nullptr && g_error_matches(error, G_IO_ERROR, G_IO_ERROR_CANCELLED);
+            g_clear_error(&error);
+            if (!gone) gtk_widget_destroy(gtk_widget_get_toplevel(GTK_WIDGET(source)));
+        },
+        nullptr);
+    return TRUE;
+}
+
 GtkWidget* make_window(const WindowConfig& config, GtkWidget* view) {
     GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
     gtk_window_set_title(GTK_WINDOW(window), config.title.c_str());
@@ -299,7 +356,7 @@ Result<void, std::string> WebKitShell::run(AppContext context) {
     if (!gtk_init_check(nullptr, nullptr)) return unexpected(std::string(text::kNoDisplay));
 
     Session session{context, std::make_shared<WebKitApp>(states_, context),
-                    [this](Invoke call) { deliver(std::move(call)); }};
+                    [this](Invoke call) { deliver(std::move(call)); }, {}};
     WebKitWebContext* web_context = make_web_context(session);
     WebKitUserContentManager* content = make_content_manager(session);
     GtkWidget* view = GTK_WIDGET(
@@ -314,8 +371,11 @@ Result<void, std::string> WebKitShell::run(AppContext context) {
     GtkWidget* window = make_window(*config, view);
     set_icon(window, context.icon_png);
     session.app->attach(window, WEBKIT_WEB_VIEW(view));
+    g_signal_connect(window, "delete-event", G_CALLBACK(on_delete), &session);
     g_signal_connect(window, "destroy", G_CALLBACK(+[](GtkWidget*, gpointer data) {
-                         static_cast<Session*>(data)->app->detach();
+                         auto& session = *static_cast<Session*>(data);
+                         end_pending_close(session.closing);
+                         session.app->detach();
                          gtk_main_quit();
                      }),
                      &session);
