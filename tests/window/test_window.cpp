@@ -112,7 +112,7 @@ public:
     std::chrono::system_clock::time_point started() const { return started_; }
     // Waits until the probe has ended of itself, its window closed; false when it has not in time.
     bool ended() {
-        for (const auto until = Clock::now() + kDeadline; Clock::now() < until; std::this_thread::sleep_for(20ms)) {
+        for (const auto until = Clock::now() + kHangGuard; Clock::now() < until; std::this_thread::sleep_for(20ms)) {
             int status = 0;
             if (waitpid(pid_, &status, WNOHANG) == pid_) {
                 pid_ = -1;
