@@ -25,6 +25,17 @@ inline constexpr std::string_view kMouseHookFailed = "マウスフック登録�
 inline constexpr std::string_view kKeyboardHookFailed = "キーボードフック登録失敗: ";
 
 inline constexpr std::string_view kUnknownProcess = "unknown.exe";
+// Program names compare without this ending, so that an entry of the Windows program also names
+// the Linux program of the same application.
+inline constexpr std::string_view kProgramSuffix = ".exe";
+
+// Applications whose Linux programs carry other names than their Windows program: the Windows
+// name as compared (lower case, no ending), then the Linux names.
+struct ProgramAliases {
+    std::string_view program;
+    std::string_view linux_programs[2];
+};
+inline constexpr ProgramAliases kProgramAliases[] = {{"keepass", {"keepassxc", "keepass2"}}};
 inline constexpr std::string_view kWindowHandlePrefix = "hwnd-";
 
 // Title markers of private browsing windows: compared in ASCII lower case, then unchanged.

@@ -6,11 +6,28 @@
 #include "util/ascii.hpp"
 
 namespace zv::capture {
+namespace {
+
+// The program a name stands for: ASCII lower case, without a final ".exe".
+std::string program_of(std::string_view name) {
+    std::string program = util::ascii_lowercase(name);
+    if (program.ends_with(texts::kProgramSuffix)) program.resize(program.size() - texts::kProgramSuffix.size());
+    return program;
+}
+
+bool names_program(std::string_view entry, std::string_view program) {
+    const std::string named = program_of(entry);
+    if (named == program) return true;
+    const auto aliases = std::ranges::find(texts::kProgramAliases, named, &texts::ProgramAliases::program);
+    return aliases != std::end(texts::kProgramAliases) && std::ranges::find(aliases->linux_programs, program) !=
+                                                              std::end(aliases->linux_programs);
+}
+
+}  // namespace
 
 bool is_excluded_app(std::string_view process_name, std::span<const std::string> excluded_apps) {
-    return std::ranges::any_of(excluded_apps, [&](const std::string& entry) {
-        return util::equals_ignoring_ascii_case(entry, process_name);
-    });
+    const std::string program = program_of(process_name);
+    return std::ranges::any_of(excluded_apps, [&](const std::string& entry) { return names_program(entry, program); });
 }
 
 bool is_private_browsing_title(std::string_view title) {

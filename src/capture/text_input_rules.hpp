@@ -9,7 +9,9 @@
 
 namespace zv::capture {
 
-// True when an entry equals `process_name` with ASCII letters compared without case; whole names only.
+// True when an entry names the process's program: whole names, ASCII letters compared without case
+// and a final ".exe" on either side ignored. An entry also names the Linux programs of the same
+// application ("KeePass.exe" names keepassxc and keepass2).
 bool is_excluded_app(std::string_view process_name, std::span<const std::string> excluded_apps);
 
 // True for titles of private browsing windows (InPrivate, Incognito, Private Browsing and the

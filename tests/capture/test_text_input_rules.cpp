@@ -5,21 +5,34 @@
 
 #include "capture/text_input_rules.hpp"
 #include "capture/typed_text.hpp"
+#include "model/settings.hpp"
 
 namespace zv::capture {
 namespace {
 
-TEST(ExcludedApp, WholeNamesMatchWithoutAsciiCase) {
-    const std::vector<std::string> excluded = {"KeePass.exe", "unknown.exe", "ÄPP.exe"};
-    EXPECT_TRUE(is_excluded_app("keepass.exe", excluded));
-    EXPECT_TRUE(is_excluded_app("KEEPASS.EXE", excluded));
+TEST(ExcludedApp, WholeProgramNamesMatchWithoutAsciiCaseOrExeEnding) {
+    const std::vector<std::string> excluded = {"Tool.exe", "unknown.exe", "ÄPP.exe", "plain"};
+    EXPECT_TRUE(is_excluded_app("tool.exe", excluded));
+    EXPECT_TRUE(is_excluded_app("TOOL.EXE", excluded));
+    EXPECT_TRUE(is_excluded_app("tool", excluded));
+    EXPECT_TRUE(is_excluded_app("PLAIN.exe", excluded));
     EXPECT_TRUE(is_excluded_app("unknown.exe", excluded));
-    EXPECT_FALSE(is_excluded_app("KeePassXC.exe", excluded));
-    EXPECT_FALSE(is_excluded_app("KeePass", excluded));
-    EXPECT_FALSE(is_excluded_app(" KeePass.exe", excluded));
+    EXPECT_FALSE(is_excluded_app("tools", excluded));
+    EXPECT_FALSE(is_excluded_app("tool.exe.bak", excluded));
+    EXPECT_FALSE(is_excluded_app(" tool.exe", excluded));
     EXPECT_FALSE(is_excluded_app("äPP.exe", excluded));  // only ASCII letters fold
     EXPECT_TRUE(is_excluded_app("ÄpP.EXE", excluded));
     EXPECT_FALSE(is_excluded_app("unknown.exe", {}));
+}
+
+TEST(ExcludedApp, TheDefaultPasswordManagersAlsoMatchTheirLinuxPrograms) {
+    const std::vector<std::string> defaults = model::default_app_settings().excluded_apps;
+    for (const char* program : {"1password", "bitwarden", "keepassxc", "keepass2", "KeePass.exe", "Bitwarden.exe"}) {
+        EXPECT_TRUE(is_excluded_app(program, defaults)) << program;
+    }
+    for (const char* program : {"keepassx", "bitwarden-cli", "firefox-esr", "unknown.exe"}) {
+        EXPECT_FALSE(is_excluded_app(program, defaults)) << program;
+    }
 }
 
 TEST(PrivateBrowsingTitle, MarkersInAnyAsciiCase) {
