@@ -52,7 +52,7 @@ int main() {
     std::filesystem::remove_all(folder);
 
     test::FakePlatform fakes;
-    platform::TesseractOcr ocr(fakes.environment, platform::EngineReuse::PerThread);
+    platform::TesseractOcr ocr(fakes.environment, platform::EngineReuse::Pooled);
     auto vault = storage::open_vault(folder, false, fakes.protection);
     if (!vault || !storage::initialize_vault_keys(*vault, fakes.protection)) {
         std::printf("the vault could not be set up in %s\n", folder.c_str());

@@ -1,4 +1,4 @@
-// Times the click label of a 200 × 60 button picture with the recognition engine kept per thread
+// Times the click label of a 200 × 60 button picture with the recognition engines kept in a pool
 // against a new engine per call, and the privacy scan of a 1920 × 1080 screen with some text. A new
 // engine takes a quarter of a second, so the label gets fewer rounds than the other benchmarks.
 
@@ -45,7 +45,7 @@ std::vector<zv::test::TextToDraw> screen_texts() {
 int main() {
     using namespace zv;
     test::FakeEnvironment environment;  // no locale: English and Japanese, as on a default desktop
-    platform::TesseractOcr reused(environment, platform::EngineReuse::PerThread);
+    platform::TesseractOcr reused(environment, platform::EngineReuse::Pooled);
     platform::TesseractOcr fresh(environment, platform::EngineReuse::PerCall);
 
     const test::DrawnPicture button = test::draw_text_picture(200, 60, {{"Save", 72, 17, 20}}, 230);
@@ -69,7 +69,7 @@ int main() {
         {[&] { benchmark::DoNotOptimize(privacy::scan_capture_privacy(reused, screen.png)); }}, kScanRounds, 1)[0];
 
     std::printf("recognize_target_label, 200x60 button (languages %s)\n", reused.languages().c_str());
-    std::printf("  engine kept per thread  %8.1f ms\n", reused_ms);
+    std::printf("  engine kept in the pool %8.1f ms\n", reused_ms);
     std::printf("  new engine per call     %8.1f ms | new/kept %.1fx\n", fresh_ms, fresh_ms / reused_ms);
     std::printf("scan_capture_privacy, 1920x1080 screen: %8.1f ms, %zu findings\n", scan_ms, scan.findings.size());
     return 0;

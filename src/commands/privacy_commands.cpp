@@ -80,7 +80,7 @@ model::AnnotationItem mask_annotation(const model::PrivacyFinding& finding) {
 }
 
 // Recognition takes most of a second per full-screen picture: the pictures are loaded and
-// scanned on a few threads at once, each keeping its recognition engine for the pictures it takes.
+// scanned on a few threads at once, each with an engine of the process's pool, loaded only once.
 unsigned scan_threads() { return std::clamp(std::thread::hardware_concurrency(), 1u, kMaxScanThreads); }
 
 // The scan of each picture in the order given; none for a picture that could not be loaded.

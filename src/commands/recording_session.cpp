@@ -13,6 +13,8 @@ RecordingSession::~RecordingSession() {
 Result<RecordingSession, std::string> start_recording_session(RecordingConfig config, VaultHandle vault_handle,
                                                               std::shared_ptr<platform::AppHandle> app,
                                                               PlatformServices platform) {
+    // The recogniser loads in the background while the recording starts; steps never wait for it.
+    platform.ocr.prepare();
     auto [sender, receiver] = capture::make_channel<capture::HookEvent>();
     capture::capture_typed_text = config.capture_short_text_input;
     auto hooks = capture::start_hook_thread(platform.input, std::move(sender));

@@ -38,8 +38,19 @@ struct OcrTextLine {
     bool operator==(const OcrTextLine&) const = default;
 };
 
+// How the text of a picture is laid out: a page of any number of lines and blocks, or one line
+// (such as a control's label), which is read more reliably when the recogniser is told so.
+enum class TextLayout { page, single_line };
+
+struct OcrOptions {
+    TextLayout layout = TextLayout::page;
+    // Fail at once with `NotReady` instead of waiting while no recogniser is loaded and free.
+    bool only_if_ready = false;
+};
+
 // The step of recognition that failed, in the order the steps run.
 enum class OcrStep {
+    NotReady,   // asked only if ready, and no recogniser was loaded and free
     Engine,     // no recogniser for the user's languages
     Buffer,     // handing the pixels over
     Bitmap,     // building the recogniser's picture
@@ -53,12 +64,18 @@ struct OcrError {
     std::string description;  // the recogniser's own words
 };
 
+// One engine serves the whole process, from any number of threads at once.
 class OcrEngine {
 public:
     virtual ~OcrEngine() = default;
+    // Starts loading the recogniser in the background, if it is not loaded yet, so that later
+    // calls find it ready; returns at once.
+    virtual void prepare() = 0;
     // The lines of the picture in reading order, each with its words; a picture without text gives
-    // none. Blocks until recognition has finished.
-    virtual Result<std::vector<OcrTextLine>, OcrError> recognize(const OcrPicture& picture) = 0;
+    // none. Blocks until recognition has finished, and first until a recogniser is loaded and free
+    // unless `options` say otherwise.
+    virtual Result<std::vector<OcrTextLine>, OcrError> recognize(const OcrPicture& picture,
+                                                                 const OcrOptions& options = {}) = 0;
 };
 
 }  // namespace zv::platform

@@ -22,6 +22,7 @@ std::string failure_text(const platform::OcrError& error) {
         case OcrStep::Bitmap: return std::string(kBitmapFailedPrefix) + error.description;
         case OcrStep::Recognize: return format_ocr_run_error(error.description);
         case OcrStep::Result: return format_ocr_result_error(error.description);
+        case OcrStep::NotReady:
         case OcrStep::Lines: break;
     }
     return error.description;
@@ -48,16 +49,18 @@ std::optional<model::Rect> word_bounds(const std::vector<platform::OcrWordBox>& 
 
 }  // namespace
 
-Result<OcrRun, std::string> run_windows_ocr(platform::OcrEngine& engine, std::span<const std::uint8_t> image_bytes) {
+Result<OcrRun, std::string> run_windows_ocr(platform::OcrEngine& engine, std::span<const std::uint8_t> image_bytes,
+                                            const platform::OcrOptions& options) {
     const auto image = capture::decode_image(image_bytes);
     if (!image) return unexpected(std::string(kImageDecodeFailed));
-    auto lines = engine.recognize({image->width, image->height, image->pixels});
+    auto lines = engine.recognize({image->width, image->height, image->pixels}, options);
     if (!lines) return unexpected(failure_text(lines.error()));
     return OcrRun{std::move(*lines), image->width};
 }
 
-model::OcrResult recognize_capture_text(platform::OcrEngine& engine, std::span<const std::uint8_t> image_bytes) {
-    auto run = run_windows_ocr(engine, image_bytes);
+model::OcrResult recognize_capture_text(platform::OcrEngine& engine, std::span<const std::uint8_t> image_bytes,
+                                        const platform::OcrOptions& options) {
+    auto run = run_windows_ocr(engine, image_bytes, options);
     if (!run) return {{}, std::move(run).error()};
     model::OcrResult result;
     for (platform::OcrTextLine& line : run->lines) {

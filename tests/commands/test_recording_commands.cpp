@@ -49,6 +49,7 @@ TEST_F(RecordingCommandsTest, StartPauseResumeAndStopReportTheSessionAndRemoveTh
               Answer::success(R"({"state":"recording","guideId":")" + guide.guide_id +
                               R"(","mode":"how_to","elapsedSeconds":0,"stepCount":0})"));
     EXPECT_EQ(border.calls, std::vector<std::optional<platform::WindowRect>>{std::nullopt});  // hidden first
+    EXPECT_EQ(ocr.prepared, 1);  // the recogniser starts loading with the recording
     input.key_down(vk::kF1 + 4);
     ASSERT_EQ(shell.app->wait_for_events(1), 1u);
     EXPECT_TRUE(storage::has_recovery_session(**state_->vault_handle->lock()));

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <thread>
+
 #include "support/fake_environment.hpp"
 #include "support/temp_folder.hpp"
 
@@ -55,6 +58,33 @@ TEST_F(TesseractOcrData, UsesOnlyInstalledLanguagesAndFailsWithoutAny) {
     const auto mismatch = installed.recognize({16, 15, white});
     ASSERT_FALSE(mismatch);
     EXPECT_EQ(mismatch.error().step, OcrStep::Buffer);
+}
+
+TEST(TesseractOcrPool, LoadsOnceInTheBackgroundAndServesCallersAtOnce) {
+    test::FakeEnvironment environment;
+    TesseractOcr ocr(environment);
+    const std::vector<std::uint8_t> white(16 * 16 * 4, 255);
+    const OcrOptions ready_only{TextLayout::single_line, true};
+
+    // Nothing is loaded before the first prepare() or call: a caller that may not wait is refused.
+    const auto refused = ocr.recognize({16, 16, white}, ready_only);
+    ASSERT_FALSE(refused);
+    EXPECT_EQ(refused.error().step, OcrStep::NotReady);
+
+    ocr.prepare();
+    ocr.prepare();  // a second call while loading adds nothing
+    EXPECT_EQ(ocr.recognize({16, 16, white}).value(), std::vector<OcrTextLine>{});  // waits for the load
+    EXPECT_EQ(ocr.recognize({16, 16, white}, ready_only).value(), std::vector<OcrTextLine>{});
+
+    // Callers at the same time each get an engine of their own; all are kept for later calls.
+    std::vector<std::thread> callers;
+    std::atomic<int> read{0};
+    for (int i = 0; i < 3; ++i) {
+        callers.emplace_back([&] { read += ocr.recognize({16, 16, white}).has_value() ? 1 : 0; });
+    }
+    for (auto& caller : callers) caller.join();
+    EXPECT_EQ(read, 3);
+    EXPECT_TRUE(ocr.recognize({16, 16, white}, ready_only));
 }
 
 }  // namespace

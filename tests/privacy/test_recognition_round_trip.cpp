@@ -50,7 +50,7 @@ TEST_F(RecognitionRoundTrip, FindsTheDrawnLinesAndPersonalData) {
 
 TEST_F(RecognitionRoundTrip, ReadsAButtonLabelWithEitherEngineLifetime) {
     const model::Rect button{drawn.ink[0].x - 20, drawn.ink[0].y - 12, drawn.ink[0].w + 40, drawn.ink[0].h + 24};
-    platform::TesseractOcr reused(environment, platform::EngineReuse::PerThread);
+    platform::TesseractOcr reused(environment, platform::EngineReuse::Pooled);
     platform::TesseractOcr fresh(environment, platform::EngineReuse::PerCall);
     for (int round = 0; round < 2; ++round) {
         EXPECT_EQ(recognize_target_label(reused, drawn.png, button), "Save");

@@ -1,7 +1,10 @@
 #pragma once
 // Text recognition set up by the test: answers every call with the same lines or failure, and
-// keeps the pictures it was given. Calls may come from several threads at once.
+// keeps the pictures it was given with the options of each call. Until it is made ready (ready by
+// default), calls that may not wait fail as the real engine fails while it loads. Calls may come
+// from several threads at once.
 
+#include <condition_variable>
 #include <mutex>
 #include <vector>
 
@@ -13,22 +16,39 @@ struct SeenPicture {
     std::uint32_t width = 0;
     std::uint32_t height = 0;
     std::vector<std::uint8_t> rgba;
+    platform::OcrOptions options;
 };
 
 class FakeOcrEngine final : public platform::OcrEngine {
 public:
     Result<std::vector<platform::OcrTextLine>, platform::OcrError> answer = std::vector<platform::OcrTextLine>{};
     std::vector<SeenPicture> seen;
+    bool ready = true;
+    int prepared = 0;  // calls of prepare()
+
+    void prepare() override {
+        std::lock_guard lock(mutex_);
+        ++prepared;
+    }
 
     Result<std::vector<platform::OcrTextLine>, platform::OcrError> recognize(
-        const platform::OcrPicture& picture) override {
+        const platform::OcrPicture& picture, const platform::OcrOptions& options) override {
         std::lock_guard lock(mutex_);
-        seen.push_back({picture.width, picture.height, {picture.rgba.begin(), picture.rgba.end()}});
+        if (!ready && options.only_if_ready) return unexpected(platform::OcrError{platform::OcrStep::NotReady, {}});
+        seen.push_back({picture.width, picture.height, {picture.rgba.begin(), picture.rgba.end()}, options});
+        changed_.notify_all();
         return answer;
+    }
+
+    // Blocks until `count` pictures have been seen.
+    void wait_until_seen(std::size_t count) {
+        std::unique_lock lock(mutex_);
+        changed_.wait(lock, [&] { return seen.size() >= count; });
     }
 
 private:
     std::mutex mutex_;
+    std::condition_variable changed_;
 };
 
 }  // namespace zv::test

@@ -106,7 +106,8 @@ std::optional<std::map<std::string, std::string, std::less<>>> read_event_logs(c
 
 }  // namespace
 
-Result<std::vector<platform::OcrTextLine>, platform::OcrError> ScriptedOcr::recognize(const platform::OcrPicture&) {
+Result<std::vector<platform::OcrTextLine>, platform::OcrError> ScriptedOcr::recognize(const platform::OcrPicture&,
+                                                                                 const platform::OcrOptions&) {
     std::lock_guard lock(mutex_);
     if (!pictures_left_) return answer_;
     if (*pictures_left_ == 0) return std::vector<platform::OcrTextLine>{};

@@ -8,6 +8,7 @@
 #include <climits>
 #include <filesystem>
 #include <memory>
+#include <system_error>
 
 #include "platform/linux/tesseract_texts.hpp"
 
@@ -76,11 +77,6 @@ std::string installed_languages(const std::filesystem::path& dir, const std::vec
     return joined(installed);
 }
 
-struct Engine {
-    std::string key;  // data folder and languages it was made for
-    std::unique_ptr<tesseract::TessBaseAPI> api;
-};
-
 Result<std::unique_ptr<tesseract::TessBaseAPI>, OcrError> new_engine(const std::string& dir,
                                                                      const std::string& languages) {
     // Tesseract splits its network layers over OpenMP threads that spin while they wait. On a busy
@@ -93,19 +89,6 @@ Result<std::unique_ptr<tesseract::TessBaseAPI>, OcrError> new_engine(const std::
         return unexpected(OcrError{OcrStep::Engine, std::string(texts::kInitFailed) + languages});
     }
     return api;
-}
-
-// The engine of this thread, made on first use and remade only for other data or languages.
-Result<tesseract::TessBaseAPI*, OcrError> thread_engine(const std::string& dir, const std::string& languages) {
-    thread_local Engine engine;
-    const std::string key = dir + '\n' + languages;
-    if (!engine.api || engine.key != key) {
-        engine = {};
-        auto made = new_engine(dir, languages);
-        if (!made) return unexpected(std::move(made).error());
-        engine = {key, std::move(*made)};
-    }
-    return engine.api.get();
 }
 
 std::string line_text(const tesseract::ResultIterator& it) {
@@ -148,8 +131,14 @@ Result<void, OcrError> check_picture(const OcrPicture& picture) {
     return {};
 }
 
-Result<std::vector<OcrTextLine>, OcrError> recognize_with(tesseract::TessBaseAPI& api, const OcrPicture& picture) {
+tesseract::PageSegMode segmentation(TextLayout layout) {
+    return layout == TextLayout::single_line ? tesseract::PSM_SINGLE_LINE : tesseract::PSM_SINGLE_BLOCK;
+}
+
+Result<std::vector<OcrTextLine>, OcrError> recognize_with(tesseract::TessBaseAPI& api, const OcrPicture& picture,
+                                                          TextLayout layout) {
     const int width = static_cast<int>(picture.width);
+    api.SetPageSegMode(segmentation(layout));
     api.SetImage(picture.rgba.data(), width, static_cast<int>(picture.height), 4, width * 4);
     const int status = api.Recognize(nullptr);
     std::vector<OcrTextLine> lines;
@@ -178,24 +167,95 @@ std::vector<std::string> ocr_languages_for_locale(const Environment& environment
     return languages;
 }
 
+// An engine taken from the pool for one call, returned when the call ends.
+class TesseractOcr::Lease {
+public:
+    Lease(TesseractOcr& pool, Engine engine) : pool_(&pool), engine_(std::move(engine)) {}
+    Lease(Lease&& other) noexcept = default;
+    Lease& operator=(Lease&&) = delete;
+    ~Lease() {
+        if (engine_) pool_->give_back(std::move(engine_));
+    }
+    tesseract::TessBaseAPI& operator*() const { return *engine_; }
+
+private:
+    TesseractOcr* pool_;
+    Engine engine_;
+};
+
 TesseractOcr::TesseractOcr(const Environment& environment, EngineReuse reuse)
     : data_dir_(data_dir(environment).string()),
       languages_(installed_languages(data_dir_, ocr_languages_for_locale(environment))),
       reuse_(reuse) {}
 
-Result<std::vector<OcrTextLine>, OcrError> TesseractOcr::recognize(const OcrPicture& picture) {
+TesseractOcr::~TesseractOcr() {
+    if (preparer_.joinable()) preparer_.join();
+}
+
+void TesseractOcr::prepare() {
+    if (reuse_ != EngineReuse::Pooled || languages_.empty()) return;
+    const std::lock_guard lock(mutex_);
+    if (!idle_.empty() || loading_ > 0 || preparer_.joinable()) return;
+    ++loading_;
+    try {
+        preparer_ = std::thread([this] {
+            auto made = new_engine(data_dir_, languages_);
+            const std::lock_guard lock(mutex_);
+            --loading_;
+            if (made) idle_.push_back(std::move(*made));
+            changed_.notify_all();
+        });
+    } catch (const std::system_error&) {
+        --loading_;  // the first call loads it instead
+    }
+}
+
+// A free engine; while there is none, the wait for a load that will free one up, or a load of
+// its own. Loads are not shared out in advance: every caller takes whatever engine is free first.
+Result<TesseractOcr::Lease, OcrError> TesseractOcr::lease(bool only_if_ready) {
+    std::unique_lock lock(mutex_);
+    while (idle_.empty()) {
+        if (only_if_ready) return unexpected(OcrError{OcrStep::NotReady, std::string(texts::kNotReady)});
+        if (loading_ > waiting_) {
+            ++waiting_;
+            changed_.wait(lock);
+            --waiting_;
+            continue;
+        }
+        ++loading_;
+        lock.unlock();
+        auto made = new_engine(data_dir_, languages_);
+        lock.lock();
+        --loading_;
+        changed_.notify_all();
+        if (!made) return unexpected(std::move(made).error());
+        idle_.push_back(std::move(*made));
+    }
+    Engine engine = std::move(idle_.back());
+    idle_.pop_back();
+    return Lease(*this, std::move(engine));
+}
+
+void TesseractOcr::give_back(Engine engine) {
+    const std::lock_guard lock(mutex_);
+    idle_.push_back(std::move(engine));
+    changed_.notify_one();
+}
+
+Result<std::vector<OcrTextLine>, OcrError> TesseractOcr::recognize(const OcrPicture& picture,
+                                                                   const OcrOptions& options) {
     if (languages_.empty()) {
         return unexpected(OcrError{OcrStep::Engine, std::string(texts::kNoLanguageData) + data_dir_});
     }
     if (auto checked = check_picture(picture); !checked) return unexpected(std::move(checked).error());
-    if (reuse_ == EngineReuse::PerThread) {
-        auto engine = thread_engine(data_dir_, languages_);
+    if (reuse_ == EngineReuse::Pooled) {
+        auto engine = lease(options.only_if_ready);
         if (!engine) return unexpected(std::move(engine).error());
-        return recognize_with(**engine, picture);
+        return recognize_with(**engine, picture, options.layout);
     }
     auto engine = new_engine(data_dir_, languages_);
     if (!engine) return unexpected(std::move(engine).error());
-    return recognize_with(**engine, picture);
+    return recognize_with(**engine, picture, options.layout);
 }
 
 }  // namespace zv::platform

@@ -1,11 +1,19 @@
 #pragma once
 // Text recognition with Tesseract 5, in the languages of the user's locale whose data is installed.
 
+#include <condition_variable>
+#include <memory>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/environment.hpp"
 #include "platform/ocr_engine.hpp"
+
+namespace tesseract {
+class TessBaseAPI;
+}
 
 namespace zv::platform {
 
@@ -16,24 +24,45 @@ namespace zv::platform {
 // words English reads badly are retried in the other languages.
 std::vector<std::string> ocr_languages_for_locale(const Environment& environment);
 
-// Loading language data takes long (Japanese most of all), so an engine is kept per thread and
-// reused for every call on that thread; PerCall builds a new one each time. Either way one
-// TesseractOcr may be used from any number of threads at once.
-enum class EngineReuse { PerThread, PerCall };
+// Loading language data takes long (Japanese most of all), so loaded engines are kept in a pool
+// for the life of the object: a call takes a free one, and loads another only when every engine
+// is busy (one Tesseract engine reads one picture at a time). PerCall builds a new engine for each
+// call. Either way one TesseractOcr may be used from any number of threads at once.
+enum class EngineReuse { Pooled, PerCall };
 
 class TesseractOcr final : public OcrEngine {
 public:
-    explicit TesseractOcr(const Environment& environment, EngineReuse reuse = EngineReuse::PerThread);
+    explicit TesseractOcr(const Environment& environment, EngineReuse reuse = EngineReuse::Pooled);
+    // Waits for a load that prepare() started.
+    ~TesseractOcr() override;
+    TesseractOcr(const TesseractOcr&) = delete;
+    TesseractOcr& operator=(const TesseractOcr&) = delete;
 
-    Result<std::vector<OcrTextLine>, OcrError> recognize(const OcrPicture& picture) override;
+    // Loads the first engine on a thread of its own; nothing when an engine is loaded or loading.
+    void prepare() override;
+    Result<std::vector<OcrTextLine>, OcrError> recognize(const OcrPicture& picture,
+                                                         const OcrOptions& options = {}) override;
 
     // "jpn+eng" and the like; empty when no wanted language is installed.
     const std::string& languages() const { return languages_; }
 
 private:
+    using Engine = std::unique_ptr<tesseract::TessBaseAPI>;
+    class Lease;
+
+    Result<Lease, OcrError> lease(bool only_if_ready);
+    void give_back(Engine engine);
+
     std::string data_dir_;
     std::string languages_;
     EngineReuse reuse_;
+
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    std::vector<Engine> idle_;
+    int loading_ = 0;  // loads under way; each ends with an idle engine or a failure
+    int waiting_ = 0;  // callers waiting for one of those loads
+    std::thread preparer_;
 };
 
 }  // namespace zv::platform

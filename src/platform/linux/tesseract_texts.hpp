@@ -43,5 +43,6 @@ inline constexpr std::string_view kInitFailed = "Tesseract could not load the la
 inline constexpr std::string_view kPictureSizeMismatch = "the pixel buffer does not match the picture size";
 inline constexpr std::string_view kPictureTooLarge = "the picture is too large for Tesseract";
 inline constexpr std::string_view kRecognizeFailed = "Tesseract recognition failed";
+inline constexpr std::string_view kNotReady = "no Tesseract engine is loaded and free";
 
 }  // namespace zv::platform::tesseract_texts
