@@ -33,6 +33,9 @@ public:
     virtual std::optional<DesktopWindow> foreground_window() const = 0;
     // Every top-level window, the topmost first.
     virtual std::vector<DesktopWindow> top_level_windows() const = 0;
+    // The top-level window that is topmost at desktop point (x, y) and takes pointer input there:
+    // the window a click at that point goes to. None over the bare desktop.
+    virtual std::optional<DesktopWindow> window_at(std::int32_t x, std::int32_t y) const = 0;
     // The window that shows the desktop's icons, shown or hidden; none when the desktop has none.
     virtual std::optional<std::uint64_t> desktop_icon_view() const = 0;
     // The full path of the program a process runs; none when it cannot be read.

@@ -22,7 +22,8 @@
 namespace zv::commands {
 
 // The foreground window changes from one event to the next as the test scripts it: each look at
-// the foreground takes the next window of the script, and the last one stays.
+// the foreground takes the next window of the script, and the last one stays. A click goes to the
+// window under the pointer when the test sets one, else to the scripted foreground window.
 class ScriptedDesktop final : public platform::DesktopWindows {
 public:
     explicit ScriptedDesktop(const platform::DesktopWindows& programs) : programs_(programs) {}
@@ -39,6 +40,17 @@ public:
         ++next_;
         return window;
     }
+    void point_at(std::optional<platform::DesktopWindow> window) {
+        std::lock_guard lock(mutex_);
+        under_pointer_ = std::move(window);
+    }
+    std::optional<platform::DesktopWindow> window_at(std::int32_t, std::int32_t) const override {
+        {
+            std::lock_guard lock(mutex_);
+            if (under_pointer_) return under_pointer_;
+        }
+        return foreground_window();
+    }
     std::vector<platform::DesktopWindow> top_level_windows() const override { return {}; }
     std::optional<std::uint64_t> desktop_icon_view() const override { return std::nullopt; }
     std::optional<std::string> process_image_path(std::uint32_t process_id) const override {
@@ -50,6 +62,7 @@ private:
     const platform::DesktopWindows& programs_;
     mutable std::mutex mutex_;
     std::vector<platform::DesktopWindow> script_;
+    std::optional<platform::DesktopWindow> under_pointer_;
     mutable std::size_t next_ = 0;
 };
 
@@ -61,6 +74,7 @@ protected:
     static constexpr std::uint32_t kProcessId = 77;
 
     static constexpr std::uint32_t kExcludedProcessId = 78;
+    static constexpr std::uint32_t kCalculatorProcessId = 79;
 
     void SetUp() override {
         VaultCommandTest::SetUp();

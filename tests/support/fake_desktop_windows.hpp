@@ -20,6 +20,17 @@ public:
 
     std::optional<platform::DesktopWindow> foreground_window() const override { return foreground; }
     std::vector<platform::DesktopWindow> top_level_windows() const override { return windows; }
+    // The first shown window of the list whose rectangle holds the point.
+    std::optional<platform::DesktopWindow> window_at(std::int32_t x, std::int32_t y) const override {
+        for (const auto& window : windows) {
+            const auto& r = window.rect;
+            if (window.visible && r && x >= r->x && y >= r->y && x - r->x < std::int64_t{r->width} &&
+                y - r->y < std::int64_t{r->height}) {
+                return window;
+            }
+        }
+        return std::nullopt;
+    }
     std::optional<std::uint64_t> desktop_icon_view() const override { return icon_view; }
     std::optional<std::string> process_image_path(std::uint32_t process_id) const override {
         const auto found = process_paths.find(process_id);

@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdlib>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -23,6 +24,7 @@ constexpr const char* kNullPath = "/org/a11y/atspi/null";
 constexpr const char* kAccessible = "org.a11y.atspi.Accessible";
 constexpr const char* kComponent = "org.a11y.atspi.Component";
 constexpr const char* kCollection = "org.a11y.atspi.Collection";
+constexpr const char* kApplication = "org.a11y.atspi.Application";
 
 struct GObjectUnref {
     void operator()(gpointer object) const { g_object_unref(object); }
@@ -89,32 +91,99 @@ std::string accessibility_bus_address() {
     return address;
 }
 
-// The process's connection to the accessibility bus, made on first use and again after it closed.
-// GIO connections may be used from any thread at once.
+// What is known of an application on the bus: its process and how it places its elements. Bus
+// names are never reused while a bus runs, so this holds for as long as the connection does.
+struct AppFacts {
+    std::uint32_t process_id = 0;
+    // Its elements' positions are relative to their window rather than to the screen.
+    bool window_coordinates = false;
+};
+
+// The process's connection to the accessibility bus, made on first use and again after it closed,
+// with what it learnt of the applications on it. GIO connections may be used from any thread at once.
+struct BusState {
+    std::mutex lock;
+    GDBusConnection* connection = nullptr;  // kept for the life of the process
+    std::map<std::string, AppFacts> apps;
+};
+
+BusState& bus_state() {
+    static BusState state;
+    return state;
+}
+
 Connection accessibility_bus() {
-    static std::mutex lock;
-    static GDBusConnection* shared = nullptr;  // kept for the life of the process
-    const std::lock_guard guard(lock);
-    if (shared != nullptr && g_dbus_connection_is_closed(shared)) {
-        g_object_unref(shared);
-        shared = nullptr;
+    BusState& state = bus_state();
+    const std::lock_guard guard(state.lock);
+    if (state.connection != nullptr && g_dbus_connection_is_closed(state.connection)) {
+        g_object_unref(state.connection);
+        state.connection = nullptr;
+        state.apps.clear();
     }
-    if (shared == nullptr) {
+    if (state.connection == nullptr) {
         const std::string address = accessibility_bus_address();
         if (address.empty()) {
             return nullptr;
         }
-        shared = g_dbus_connection_new_for_address_sync(
+        state.connection = g_dbus_connection_new_for_address_sync(
             address.c_str(),
             static_cast<GDBusConnectionFlags>(G_DBUS_CONNECTION_FLAGS_AUTHENTICATION_CLIENT |
                                               G_DBUS_CONNECTION_FLAGS_MESSAGE_BUS_CONNECTION),
             nullptr, nullptr, nullptr);
-        if (shared == nullptr) {
+        if (state.connection == nullptr) {
             return nullptr;
         }
-        g_dbus_connection_set_exit_on_close(shared, FALSE);
+        g_dbus_connection_set_exit_on_close(state.connection, FALSE);
     }
-    return Connection(static_cast<GDBusConnection*>(g_object_ref(shared)));
+    return Connection(static_cast<GDBusConnection*>(g_object_ref(state.connection)));
+}
+
+std::optional<std::string> string_property(GDBusConnection* bus, const ObjectRef& object, const char* interface,
+                                           const char* property) {
+    const Variant reply = call(bus, object, "org.freedesktop.DBus.Properties", "Get",
+                               g_variant_new("(ss)", interface, property), "(v)");
+    if (reply == nullptr) {
+        return std::nullopt;
+    }
+    GVariant* boxed = nullptr;
+    g_variant_get(reply.get(), "(v)", &boxed);
+    const Variant value(boxed);
+    if (!g_variant_is_of_type(value.get(), G_VARIANT_TYPE_STRING)) {
+        return std::nullopt;
+    }
+    return std::string(g_variant_get_string(value.get(), nullptr));
+}
+
+// GTK 4 has no screen positions on X11: it reports positions within the window, whatever
+// coordinate type is asked for (newer versions answer screen requests with zeros).
+bool reports_window_coordinates(GDBusConnection* bus, const ObjectRef& app) {
+    const auto toolkit = string_property(bus, app, kApplication, "ToolkitName");
+    const auto version = string_property(bus, app, kApplication, "Version");
+    if (!toolkit || !version || g_ascii_strcasecmp(toolkit->c_str(), "GTK") != 0) {
+        return false;
+    }
+    return std::atoi(version->c_str()) >= 4;
+}
+
+AppFacts app_facts(GDBusConnection* bus, const ObjectRef& app) {
+    BusState& state = bus_state();
+    {
+        const std::lock_guard guard(state.lock);
+        if (const auto known = state.apps.find(app.name); known != state.apps.end()) {
+            return known->second;
+        }
+    }
+    AppFacts facts;
+    const Variant pid = call(bus, ObjectRef{"org.freedesktop.DBus", "/org/freedesktop/DBus"}, "org.freedesktop.DBus",
+                             "GetConnectionUnixProcessID", g_variant_new("(s)", app.name.c_str()), "(u)");
+    if (pid == nullptr) {
+        return facts;  // not kept: the next lookup asks again
+    }
+    g_variant_get(pid.get(), "(u)", &facts.process_id);
+    facts.window_coordinates = reports_window_coordinates(bus, app);
+    const std::lock_guard guard(state.lock);
+    state.apps[app.name] = facts;
+    return facts;
 }
 
 std::vector<ObjectRef> children(GDBusConnection* bus, const ObjectRef& object) {
@@ -160,54 +229,275 @@ void for_each_window(GDBusConnection* bus, Visit visit) {
     }
 }
 
-bool contains_point(GDBusConnection* bus, const ObjectRef& object, std::int32_t x, std::int32_t y) {
-    const Variant reply =
-        call(bus, object, kComponent, "Contains", g_variant_new("(iiu)", x, y, ATSPI_COORD_TYPE_SCREEN), "(b)");
-    gboolean inside = FALSE;
-    if (reply != nullptr) {
-        g_variant_get(reply.get(), "(b)", &inside);
+// Where a window's elements lie on the screen: the coordinate type to ask in, and what to add to
+// the answers to make them screen positions.
+struct Placement {
+    AtspiCoordType coordinates = ATSPI_COORD_TYPE_SCREEN;
+    std::int32_t dx = 0;
+    std::int32_t dy = 0;
+};
+
+// A window of the application as its toolkit reports it.
+struct AccessibleWindow {
+    ObjectRef object;
+    ScreenExtents extents;
+    std::optional<std::string> name;
+};
+
+std::optional<ScreenExtents> read_extents(GDBusConnection* bus, const ObjectRef& element, AtspiCoordType type) {
+    const Variant reply = call(bus, element, kComponent, "GetExtents", g_variant_new("(u)", type), "((iiii))");
+    if (reply == nullptr) {
+        return std::nullopt;
     }
-    return inside != FALSE;
+    ScreenExtents extents;
+    g_variant_get(reply.get(), "((iiii))", &extents.x, &extents.y, &extents.width, &extents.height);
+    return extents;
 }
 
-// The shown window under the point. The tree does not tell which window lies on top, so the
-// active window wins over the others, which are taken in tree order.
-std::optional<ObjectRef> window_at(GDBusConnection* bus, std::int32_t x, std::int32_t y) {
-    std::optional<ObjectRef> found;
-    for_each_window(bus, [&](ObjectRef window) {
-        if (!has_state(bus, window, ATSPI_STATE_SHOWING) || !contains_point(bus, window, x, y)) {
-            return false;
+// The X window may be larger than what the toolkit calls its window by a frame of its own drawing
+// (client-side shadows and resize borders): at most this wide on each side.
+constexpr std::int32_t kMaxDrawnFrame = 100;
+
+// The toolkit's frame inside the X window, taken to be as wide on both sides; none when the sizes
+// do not fit one another.
+std::optional<std::pair<std::int32_t, std::int32_t>> drawn_frame(const WindowRect& x_window,
+                                                                 const ScreenExtents& reported) {
+    const std::int64_t extra_w = std::int64_t{x_window.width} - reported.width;
+    const std::int64_t extra_h = std::int64_t{x_window.height} - reported.height;
+    if (extra_w < 0 || extra_h < 0 || extra_w > 2 * kMaxDrawnFrame || extra_h > 2 * kMaxDrawnFrame) {
+        return std::nullopt;
+    }
+    return std::pair(static_cast<std::int32_t>(extra_w / 2), static_cast<std::int32_t>(extra_h / 2));
+}
+
+// How far the reported window lies from where the X window shows it: 0 for a perfect match; none
+// when it cannot be that window. Positions in window coordinates tell nothing, so then the size
+// alone decides.
+std::optional<std::int64_t> mismatch(const WindowRect& x_window, const ScreenExtents& reported,
+                                     bool window_coordinates) {
+    const auto frame = drawn_frame(x_window, reported);
+    if (!frame) {
+        return std::nullopt;
+    }
+    std::int64_t distance = 2 * (std::int64_t{frame->first} + frame->second);
+    if (!window_coordinates) {
+        distance += std::abs(std::int64_t{reported.x} - (x_window.x + frame->first)) +
+                    std::abs(std::int64_t{reported.y} - (x_window.y + frame->second));
+        if (distance > 4 * kMaxDrawnFrame) {
+            return std::nullopt;
         }
-        const bool active = has_state(bus, window, ATSPI_STATE_ACTIVE);
-        if (!found || active) {
-            found = std::move(window);
+    }
+    return distance;
+}
+
+// The accessible window of `app` that is the X window: a shown one whose place and size fit it
+// best, the one named like the X window's title first among equals.
+std::optional<AccessibleWindow> matching_window(GDBusConnection* bus, const ObjectRef& app, const AppFacts& facts,
+                                                const DesktopWindow& x_window) {
+    const AtspiCoordType type = facts.window_coordinates ? ATSPI_COORD_TYPE_WINDOW : ATSPI_COORD_TYPE_SCREEN;
+    std::optional<AccessibleWindow> best;
+    std::int64_t best_mismatch = 0;
+    for (ObjectRef& window : children(bus, app)) {
+        if (!has_state(bus, window, ATSPI_STATE_SHOWING)) {
+            continue;
         }
-        return active;
-    });
-    return found;
+        const auto extents = read_extents(bus, window, type);
+        const auto off = extents ? mismatch(*x_window.rect, *extents, facts.window_coordinates) : std::nullopt;
+        if (!off) {
+            continue;
+        }
+        AccessibleWindow candidate{std::move(window), *extents, std::nullopt};
+        candidate.name = string_property(bus, candidate.object, kAccessible, "Name");
+        const bool named = candidate.name == x_window.title;
+        const bool best_named = best && best->name == x_window.title;
+        if (!best || *off < best_mismatch || (*off == best_mismatch && named && !best_named)) {
+            best = std::move(candidate);
+            best_mismatch = *off;
+        }
+    }
+    return best;
+}
+
+Placement placement_of(const AccessibleWindow& window, const AppFacts& facts, const WindowRect& x_window) {
+    if (!facts.window_coordinates) {
+        return {};
+    }
+    const auto frame = drawn_frame(x_window, window.extents).value_or(std::pair(0, 0));
+    return Placement{ATSPI_COORD_TYPE_WINDOW, x_window.x + frame.first - window.extents.x,
+                     x_window.y + frame.second - window.extents.y};
+}
+
+bool holds(const ScreenExtents& area, std::int32_t x, std::int32_t y) {
+    return x >= area.x && y >= area.y && std::int64_t{x} < std::int64_t{area.x} + area.width &&
+           std::int64_t{y} < std::int64_t{area.y} + area.height;
+}
+
+// The accessible window that the X window at the point shows, with its placement; none when its
+// application is not on the bus or the point lies outside what the application calls its window
+// (a window manager's title bar, a drawn shadow).
+std::optional<std::pair<ObjectRef, Placement>> window_at(GDBusConnection* bus, const DesktopWindow& x_window,
+                                                         std::int32_t x, std::int32_t y) {
+    if (!x_window.rect || x_window.process_id == 0) {
+        return std::nullopt;
+    }
+    for (const ObjectRef& app : children(bus, ObjectRef{kRegistryName, kRootPath})) {
+        const AppFacts facts = app_facts(bus, app);
+        if (facts.process_id != x_window.process_id) {
+            continue;
+        }
+        auto window = matching_window(bus, app, facts, x_window);
+        if (!window) {
+            continue;
+        }
+        const Placement placement = placement_of(*window, facts, *x_window.rect);
+        const ScreenExtents on_screen{window->extents.x + placement.dx, window->extents.y + placement.dy,
+                                      window->extents.width, window->extents.height};
+        if (!holds(on_screen, x, y)) {
+            return std::nullopt;
+        }
+        return std::pair(std::move(window->object), placement);
+    }
+    return std::nullopt;
 }
 
 // Deep enough for any real widget tree; stops a provider that reports an element as its own
 // descendant.
 constexpr int kMaxDepth = 128;
 
-ObjectRef deepest_at(GDBusConnection* bus, ObjectRef element, std::int32_t x, std::int32_t y) {
-    for (int depth = 0; depth < kMaxDepth; ++depth) {
-        const Variant reply = call(bus, element, kComponent, "GetAccessibleAtPoint",
-                                   g_variant_new("(iiu)", x, y, ATSPI_COORD_TYPE_SCREEN), "((so))");
-        if (reply == nullptr) {
-            break;
+std::optional<ObjectRef> object_reply(const Variant& reply) {
+    if (reply == nullptr) {
+        return std::nullopt;
+    }
+    const gchar* name = nullptr;
+    const gchar* path = nullptr;
+    g_variant_get(reply.get(), "((&s&o))", &name, &path);
+    if (std::string_view(path) == kNullPath) {
+        return std::nullopt;
+    }
+    return ObjectRef{name, path};
+}
+
+// The child of `element` at the point, as the toolkit's own point lookup tells it.
+std::optional<ObjectRef> child_at(GDBusConnection* bus, const ObjectRef& element, std::int32_t x, std::int32_t y,
+                                  const Placement& placement) {
+    return object_reply(call(bus, element, kComponent, "GetAccessibleAtPoint",
+                             g_variant_new("(iiu)", x - placement.dx, y - placement.dy, placement.coordinates),
+                             "((so))"));
+}
+
+// The same found from the children's rectangles, the last one drawn (the last visible child)
+// winning: GTK 4's point lookup answers nothing where the deepest widget at the point is not itself
+// on the bus (the label or indicator of a check box), though its parent is. GTK 4 marks the
+// widgets inside a window visible, not showing.
+std::optional<ObjectRef> child_by_extents(GDBusConnection* bus, const ObjectRef& element, std::int32_t x,
+                                          std::int32_t y, const Placement& placement) {
+    const std::vector<ObjectRef> all = children(bus, element);
+    for (auto child = all.rbegin(); child != all.rend(); ++child) {
+        const auto extents = read_extents(bus, *child, placement.coordinates);
+        if (extents && holds(*extents, x - placement.dx, y - placement.dy) &&
+            has_state(bus, *child, ATSPI_STATE_VISIBLE)) {
+            return *child;
         }
-        const gchar* name = nullptr;
-        const gchar* path = nullptr;
-        g_variant_get(reply.get(), "((&s&o))", &name, &path);
-        ObjectRef child{name, path};
-        if (child.path == kNullPath || (child.name == element.name && child.path == element.path)) {
-            break;
+    }
+    return std::nullopt;
+}
+
+std::optional<guint32> role_of(GDBusConnection* bus, const ObjectRef& element) {
+    const Variant reply = call(bus, element, kAccessible, "GetRole", nullptr, "(u)");
+    if (reply == nullptr) {
+        return std::nullopt;
+    }
+    guint32 role = 0;
+    g_variant_get(reply.get(), "(u)", &role);
+    return role;
+}
+
+std::optional<ObjectRef> parent_of(GDBusConnection* bus, const ObjectRef& element) {
+    const Variant reply = call(bus, element, "org.freedesktop.DBus.Properties", "Get",
+                               g_variant_new("(ss)", kAccessible, "Parent"), "(v)");
+    if (reply == nullptr) {
+        return std::nullopt;
+    }
+    GVariant* boxed = nullptr;
+    g_variant_get(reply.get(), "(v)", &boxed);
+    const Variant value(boxed);
+    if (!g_variant_is_of_type(value.get(), G_VARIANT_TYPE("(so)"))) {
+        return std::nullopt;
+    }
+    const gchar* name = nullptr;
+    const gchar* path = nullptr;
+    g_variant_get(value.get(), "(&s&o)", &name, &path);
+    return ObjectRef{name, path};
+}
+
+// Controls that a click works as a whole: their labels, icons and indicators are parts of them.
+bool is_whole_control(guint32 role) {
+    switch (role) {
+        case ATSPI_ROLE_PUSH_BUTTON:
+        case ATSPI_ROLE_TOGGLE_BUTTON:
+        case ATSPI_ROLE_CHECK_BOX:
+        case ATSPI_ROLE_RADIO_BUTTON:
+        case ATSPI_ROLE_LINK:
+        case ATSPI_ROLE_MENU_ITEM:
+        case ATSPI_ROLE_CHECK_MENU_ITEM:
+        case ATSPI_ROLE_RADIO_MENU_ITEM:
+        case ATSPI_ROLE_PAGE_TAB:
+        case ATSPI_ROLE_COMBO_BOX:
+        case ATSPI_ROLE_LIST_ITEM:
+        case ATSPI_ROLE_TREE_ITEM: return true;
+        default: return false;
+    }
+}
+
+// Elements that only show something (text, a picture) or hold others.
+bool is_part(guint32 role) {
+    switch (role) {
+        case ATSPI_ROLE_LABEL:
+        case ATSPI_ROLE_STATIC:
+        case ATSPI_ROLE_IMAGE:
+        case ATSPI_ROLE_ICON:
+        case ATSPI_ROLE_FILLER:
+        case ATSPI_ROLE_PANEL:
+        case ATSPI_ROLE_SECTION:
+        case ATSPI_ROLE_UNKNOWN: return true;
+        default: return false;
+    }
+}
+
+// How far above a label or picture the control it belongs to is looked for.
+constexpr int kMaxPartDepth = 3;
+
+// The control that `element` is part of, when it is the label, icon or box inside one (a GTK 4
+// button's label); otherwise the element itself.
+ObjectRef whole_control(GDBusConnection* bus, ObjectRef element) {
+    const auto role = role_of(bus, element);
+    if (!role || !is_part(*role)) {
+        return element;
+    }
+    std::optional<ObjectRef> ancestor = parent_of(bus, element);
+    for (int depth = 0; depth < kMaxPartDepth && ancestor; ++depth) {
+        const auto ancestor_role = role_of(bus, *ancestor);
+        if (!ancestor_role || !is_part(*ancestor_role)) {
+            return ancestor_role && is_whole_control(*ancestor_role) ? *ancestor : element;
         }
-        element = std::move(child);
+        ancestor = parent_of(bus, *ancestor);
     }
     return element;
+}
+
+ObjectRef deepest_at(GDBusConnection* bus, ObjectRef element, std::int32_t x, std::int32_t y,
+                     const Placement& placement) {
+    for (int depth = 0; depth < kMaxDepth; ++depth) {
+        auto child = child_at(bus, element, x, y, placement);
+        if (!child && placement.coordinates == ATSPI_COORD_TYPE_WINDOW) {
+            child = child_by_extents(bus, element, x, y, placement);
+        }
+        if (!child || (child->name == element.name && child->path == element.path)) {
+            break;
+        }
+        element = std::move(*child);
+    }
+    return whole_control(bus, std::move(element));
 }
 
 ControlKind kind_of_role(guint32 role) {
@@ -228,36 +518,14 @@ ControlKind kind_of_role(guint32 role) {
     }
 }
 
-std::optional<std::string> read_name(GDBusConnection* bus, const ObjectRef& element) {
-    const Variant reply = call(bus, element, "org.freedesktop.DBus.Properties", "Get",
-                               g_variant_new("(ss)", kAccessible, "Name"), "(v)");
-    if (reply == nullptr) {
-        return std::nullopt;
-    }
-    GVariant* boxed = nullptr;
-    g_variant_get(reply.get(), "(v)", &boxed);
-    const Variant value(boxed);
-    if (!g_variant_is_of_type(value.get(), G_VARIANT_TYPE_STRING)) {
-        return std::nullopt;
-    }
-    return std::string(g_variant_get_string(value.get(), nullptr));
-}
-
-std::optional<ScreenExtents> read_extents(GDBusConnection* bus, const ObjectRef& element) {
-    const Variant reply =
-        call(bus, element, kComponent, "GetExtents", g_variant_new("(u)", ATSPI_COORD_TYPE_SCREEN), "((iiii))");
-    if (reply == nullptr) {
-        return std::nullopt;
-    }
-    ScreenExtents extents;
-    g_variant_get(reply.get(), "((iiii))", &extents.x, &extents.y, &extents.width, &extents.height);
-    return extents;
-}
-
-AccessibleElement describe(GDBusConnection* bus, const ObjectRef& element) {
+AccessibleElement describe(GDBusConnection* bus, const ObjectRef& element, const Placement& placement = {}) {
     AccessibleElement described;
-    described.name = read_name(bus, element);
-    described.extents = read_extents(bus, element);
+    described.name = string_property(bus, element, kAccessible, "Name");
+    described.extents = read_extents(bus, element, placement.coordinates);
+    if (described.extents) {
+        described.extents->x += placement.dx;
+        described.extents->y += placement.dy;
+    }
     if (const Variant reply = call(bus, element, kAccessible, "GetRole", nullptr, "(u)"); reply != nullptr) {
         guint32 role = 0;
         g_variant_get(reply.get(), "(u)", &role);
@@ -301,15 +569,20 @@ std::optional<ObjectRef> focused_in(GDBusConnection* bus, const ObjectRef& windo
 }  // namespace
 
 std::optional<AccessibleElement> LinuxAccessibility::element_at(std::int32_t x, std::int32_t y) const {
+    const auto x_window = windows_.window_at(x, y);
+    if (!x_window) {
+        return std::nullopt;
+    }
     const Connection bus = accessibility_bus();
     if (bus == nullptr) {
         return std::nullopt;
     }
-    std::optional<ObjectRef> window = window_at(bus.get(), x, y);
+    auto window = window_at(bus.get(), *x_window, x, y);
     if (!window) {
         return std::nullopt;
     }
-    return describe(bus.get(), deepest_at(bus.get(), std::move(*window), x, y));
+    const auto& [object, placement] = *window;
+    return describe(bus.get(), deepest_at(bus.get(), object, x, y, placement), placement);
 }
 
 std::optional<AccessibleElement> LinuxAccessibility::focused_element() const {

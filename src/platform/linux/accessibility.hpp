@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/accessibility.hpp"
+#include "platform/linux/x11_desktop_windows.hpp"
 
 namespace zv::platform {
 
@@ -11,8 +12,16 @@ namespace zv::platform {
 // tries again.
 class LinuxAccessibility final : public Accessibility {
 public:
+    // The element in the window that a click at the point goes to (the topmost at the point by the
+    // X server's stacking order), never in a window beneath it. That window's application is found
+    // on the bus by its process and the window among its windows by place and size; for toolkits
+    // that report positions within the window (GTK 4), the point and the element's rectangle are
+    // turned from and to screen positions by where the X window lies.
     std::optional<AccessibleElement> element_at(std::int32_t x, std::int32_t y) const override;
     std::optional<AccessibleElement> focused_element() const override;
+
+private:
+    X11DesktopWindows windows_;
 };
 
 }  // namespace zv::platform

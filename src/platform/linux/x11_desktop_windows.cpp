@@ -2,6 +2,7 @@
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
+#include <X11/extensions/shape.h>
 
 #include <algorithm>
 #include <array>
@@ -14,12 +15,26 @@ namespace zv::platform {
 
 namespace {
 
-enum AtomIndex { kActiveWindow, kClientListStacking, kWmName, kWmPid, kWindowType, kTypeDesktop, kUtf8, kAtomCount };
+enum AtomIndex {
+    kActiveWindow,
+    kClientListStacking,
+    kWmName,
+    kWmPid,
+    kWindowType,
+    kTypeDesktop,
+    kUtf8,
+    kWmState,
+    kAtomCount
+};
 
 constexpr std::array<const char*, kAtomCount> kAtomNames = {
-    "_NET_ACTIVE_WINDOW", "_NET_CLIENT_LIST_STACKING", "_NET_WM_NAME",  "_NET_WM_PID",
-    "_NET_WM_WINDOW_TYPE", "_NET_WM_WINDOW_TYPE_DESKTOP", "UTF8_STRING",
+    "_NET_ACTIVE_WINDOW",  "_NET_CLIENT_LIST_STACKING",   "_NET_WM_NAME", "_NET_WM_PID",
+    "_NET_WM_WINDOW_TYPE", "_NET_WM_WINDOW_TYPE_DESKTOP", "UTF8_STRING",  "WM_STATE",
 };
+
+// How deep below a top-level window (a window manager's frame) its application's window is looked
+// for: frames nest the client one or two levels down.
+constexpr int kMaxFrameDepth = 4;
 
 // Longest property read, in 32-bit units: room for a long title or a long window list.
 constexpr long kMaxPropertyUnits = 1 << 16;
@@ -37,6 +52,8 @@ public:
         if (!display_) return;
         root_ = DefaultRootWindow(display_.get());
         XInternAtoms(display_.get(), const_cast<char**>(kAtomNames.data()), kAtomCount, False, atoms_.data());
+        int event_base = 0, error_base = 0;
+        has_shapes_ = XShapeQueryExtension(display_.get(), &event_base, &error_base);
     }
 
     bool connected() const { return display_ != nullptr; }
@@ -116,6 +133,47 @@ public:
         return std::nullopt;
     }
 
+    // The top-level window that a click at root point (x, y) goes to: the topmost child of the root
+    // window that is shown, takes input, and whose shape (where it has one) covers the point.
+    std::optional<Window> top_level_at(std::int32_t x, std::int32_t y) const {
+        const auto stacking = children();
+        for (auto it = stacking.rbegin(); it != stacking.rend(); ++it) {
+            XWindowAttributes a{};
+            if (!XGetWindowAttributes(display(), *it, &a) || a.map_state != IsViewable || a.c_class == InputOnly) {
+                continue;
+            }
+            // The position is that of the border's outer corner; the shapes are relative to the inside.
+            const std::int64_t inside_x = std::int64_t{x} - a.x - a.border_width;
+            const std::int64_t inside_y = std::int64_t{y} - a.y - a.border_width;
+            const std::int64_t border = a.border_width;
+            if (inside_x < -border || inside_y < -border || inside_x >= a.width + border ||
+                inside_y >= a.height + border) {
+                continue;
+            }
+            if (shape_holds(*it, ShapeBounding, inside_x, inside_y) && shape_holds(*it, ShapeInput, inside_x, inside_y)) {
+                return *it;
+            }
+        }
+        return std::nullopt;
+    }
+
+    // The application's own window in a top-level window: the first window below it that carries
+    // WM_STATE, which a window manager sets on the windows it manages; the window itself when it
+    // carries it or none does (a menu or other window no manager frames).
+    Window client_of(Window top_level) const {
+        std::vector<unsigned long> level{top_level};
+        for (int depth = 0; depth <= kMaxFrameDepth && !level.empty(); ++depth) {
+            std::vector<unsigned long> next;
+            for (Window window : level) {
+                if (!items(window, kWmState, atoms_[kWmState]).empty()) return window;
+                const auto below = children(window);
+                next.insert(next.end(), below.begin(), below.end());
+            }
+            level = std::move(next);
+        }
+        return top_level;
+    }
+
     // Children of `window` (the root window by default), bottom of the stacking order first.
     std::vector<unsigned long> children(std::optional<Window> window = std::nullopt) const {
         Window root = 0, parent = 0, *children = nullptr;
@@ -129,6 +187,22 @@ public:
     }
 
 private:
+    // Whether the window's shape of `kind` holds the point (relative to the window's inside). A
+    // window without such a shape, or a display without the extension, holds every point of it.
+    bool shape_holds(Window window, int kind, std::int64_t x, std::int64_t y) const {
+        if (!has_shapes_) return true;
+        int count = 0;
+        int ordering = 0;
+        XRectangle* rects = XShapeGetRectangles(display(), window, kind, &count, &ordering);
+        bool held = false;
+        for (int i = 0; i < count && !held; ++i) {
+            held = x >= rects[i].x && y >= rects[i].y && x < rects[i].x + rects[i].width &&
+                   y < rects[i].y + rects[i].height;
+        }
+        if (rects) XFree(rects);
+        return held;
+    }
+
     static void append_latin1(std::string& out, unsigned char c) {
         if (c < 0x80) {
             out.push_back(static_cast<char>(c));
@@ -162,6 +236,7 @@ private:
     X11Connection display_;
     Window root_ = 0;
     std::array<Atom, kAtomCount> atoms_{};
+    bool has_shapes_ = false;
 };
 
 // The desktop-type window that is `top_level` or one of its direct children.
@@ -198,6 +273,14 @@ std::vector<DesktopWindow> X11DesktopWindows::top_level_windows() const {
     windows.reserve(stacking.size());
     for (auto it = stacking.rbegin(); it != stacking.rend(); ++it) windows.push_back(session.describe(*it));
     return windows;
+}
+
+std::optional<DesktopWindow> X11DesktopWindows::window_at(std::int32_t x, std::int32_t y) const {
+    X11Session session;
+    if (!session.connected()) return std::nullopt;
+    const auto top_level = session.top_level_at(x, y);
+    if (!top_level) return std::nullopt;
+    return session.describe(session.client_of(*top_level));
 }
 
 std::optional<std::uint64_t> X11DesktopWindows::desktop_icon_view() const {

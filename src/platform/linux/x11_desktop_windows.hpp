@@ -13,6 +13,10 @@ public:
     std::optional<DesktopWindow> foreground_window() const override;
     // The window manager's stacking list; without one, the children of the root window.
     std::vector<DesktopWindow> top_level_windows() const override;
+    // By the server's own stacking order of the root window's children (frames, menus and other
+    // unmanaged windows among them), leaving out windows whose shape lets the pointer through; the
+    // application's window inside the frame found.
+    std::optional<DesktopWindow> window_at(std::int32_t x, std::int32_t y) const override;
     // A window of the desktop type among the children of the root window or their own children
     // (where a window manager frames it), mapped or not; a plain X session has none.
     std::optional<std::uint64_t> desktop_icon_view() const override;

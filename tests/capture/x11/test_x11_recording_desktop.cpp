@@ -19,6 +19,7 @@
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>
+#include <X11/extensions/shape.h>
 #include <X11/keysym.h>
 
 namespace zv::capture {
@@ -189,6 +190,51 @@ TEST(X11DesktopWindows, ThePlainSessionHasNoIconViewButADesktopTypeWindowIsOne) 
     EXPECT_EQ(map_state(), IsViewable);
     XDeleteProperty(client.display(), root, XInternAtom(client.display(), "_NET_CLIENT_LIST_STACKING", False));
     XSync(client.display(), False);
+}
+
+TEST(X11DesktopWindows, AClickGoesToTheTopmostWindowThatTakesInputThereAndToTheApplicationInAFrame) {
+    TestClient client;
+    ASSERT_NE(client.display(), nullptr);
+    Display* display = client.display();
+    const long pid = ::getpid();
+    const Window below = client.make_window(100, 100, 400, 300, "Below", pid);
+    const Window above = client.make_window(200, 150, 200, 100, "Above", pid);
+    // A frame as a window manager makes it, the application's window inside it marked with WM_STATE.
+    const Window frame = client.make_window(600, 100, 300, 200, "", 0);
+    const Window framed = XCreateSimpleWindow(display, frame, 0, 20, 300, 180, 0, 0, 0);
+    client.set_property(framed, "_NET_WM_NAME", XInternAtom(display, "UTF8_STRING", False), 8, "Framed", 6);
+    client.set_property(framed, "_NET_WM_PID", XA_CARDINAL, 32, &pid, 1);
+    const long normal_state[] = {1, 0};
+    const Atom wm_state = XInternAtom(display, "WM_STATE", False);
+    client.set_property(framed, "WM_STATE", wm_state, 32, normal_state, 2);
+    XMapWindow(display, framed);
+    // Over all of them a window that lets the pointer through, like the capture's preview border.
+    const Window overlay = client.make_window(0, 0, 1000, 500, "Overlay", pid);
+    XShapeCombineRectangles(display, overlay, ShapeInput, 0, 0, nullptr, 0, ShapeSet, Unsorted);
+    for (Window w : {below, above, frame, overlay}) client.show(w);
+
+    const platform::X11DesktopWindows windows;
+    const auto title_at = [&](std::int32_t x, std::int32_t y) {
+        const auto window = windows.window_at(x, y);
+        return window ? window->title : "(none)";
+    };
+    EXPECT_EQ(title_at(250, 200), "Above");
+    EXPECT_EQ(title_at(150, 120), "Below");
+    EXPECT_EQ(title_at(950, 450), "(none)");
+    const auto inside_frame = windows.window_at(650, 150);
+    ASSERT_TRUE(inside_frame);
+    EXPECT_EQ(inside_frame->handle, framed);
+    EXPECT_EQ(inside_frame->title, "Framed");
+    EXPECT_EQ(inside_frame->process_id, static_cast<std::uint32_t>(pid));
+    EXPECT_EQ(inside_frame->rect, (platform::WindowRect{600, 120, 300, 180}));
+    // The frame's own title bar belongs to the same application window.
+    EXPECT_EQ(title_at(650, 105), "Framed");
+
+    XRaiseWindow(display, below);
+    XSync(display, False);
+    EXPECT_EQ(title_at(250, 200), "Below");
+    for (Window w : {below, above, frame, overlay}) XDestroyWindow(display, w);
+    XSync(display, False);
 }
 
 // Presses and clicks go to a focused window of the test, as they would to an application.
