@@ -14,13 +14,23 @@ constexpr char16_t kReplacementCharacter = 0xFFFD;
 
 bool is_high_surrogate(char16_t unit) { return unit >= 0xD800 && unit <= 0xDBFF; }
 
-}  // namespace
-
-std::optional<ForegroundWindowInfo> get_foreground_window_info(const platform::DesktopWindows& windows) {
-    const auto window = windows.foreground_window();
+std::optional<ForegroundWindowInfo> window_info(const platform::DesktopWindows& windows,
+                                                const std::optional<platform::DesktopWindow>& window) {
     if (!window || !window->rect) return std::nullopt;
     return ForegroundWindowInfo{window_handle_text(window->handle), window_title_text(window->title),
                                 get_process_image_name(windows, window->process_id), window_rect(*window->rect)};
+}
+
+}  // namespace
+
+std::optional<ForegroundWindowInfo> get_foreground_window_info(const platform::DesktopWindows& windows) {
+    return window_info(windows, windows.foreground_window());
+}
+
+std::optional<ForegroundWindowInfo> get_clicked_window_info(const platform::DesktopWindows& windows, std::int32_t x,
+                                                            std::int32_t y) {
+    auto clicked = windows.window_at(x, y);
+    return window_info(windows, clicked ? clicked : windows.foreground_window());
 }
 
 std::string get_process_image_name(const platform::DesktopWindows& windows, std::uint32_t process_id) {

@@ -23,6 +23,11 @@ struct ForegroundWindowInfo {
 // None when no window has the focus or its rectangle cannot be read.
 std::optional<ForegroundWindowInfo> get_foreground_window_info(const platform::DesktopWindows& windows);
 
+// The window a click at desktop point (x, y) goes to, which the click makes the foreground window;
+// the foreground window where no window is at the point. None as for the foreground window.
+std::optional<ForegroundWindowInfo> get_clicked_window_info(const platform::DesktopWindows& windows, std::int32_t x,
+                                                            std::int32_t y);
+
 // The file name of the process's program; "unknown.exe" when it cannot be read.
 std::string get_process_image_name(const platform::DesktopWindows& windows, std::uint32_t process_id);
 

@@ -88,8 +88,7 @@ void bgrx_to_opaque_rgba(std::vector<std::uint8_t>& pixels) {
 
 }  // namespace
 
-Result<CapturedImage, std::string> capture_scope(const platform::ScreenSource& screen,
-                                                 const model::CaptureScope& scope) {
+Result<ScreenGrab, std::string> grab_scope(const platform::ScreenSource& screen, const model::CaptureScope& scope) {
     AreaResult area = std::visit([&](const auto& kind) { return area_of(screen, kind); }, scope.kind);
     if (!area) return unexpected(std::move(area).error());
     auto copied = screen.copy_area(area->x, area->y, area->width, area->height);
@@ -99,12 +98,23 @@ Result<CapturedImage, std::string> capture_scope(const platform::ScreenSource& s
         return unexpected(std::string(texts::kPixelConversionFailed));
     }
     bgrx_to_opaque_rgba(pixels);
-    auto captured = encode_capture_png(RgbaImage{area->width, area->height, std::move(pixels)},
-                                       std::move(area->display_id));
+    return ScreenGrab{RgbaImage{area->width, area->height, std::move(pixels)}, std::move(area->display_id), area->x,
+                      area->y};
+}
+
+Result<CapturedImage, std::string> encode_grab(ScreenGrab grab) {
+    auto captured = encode_capture_png(grab.image, std::move(grab.display_id));
     if (!captured) return captured;
-    captured->origin_x = area->x;
-    captured->origin_y = area->y;
+    captured->origin_x = grab.origin_x;
+    captured->origin_y = grab.origin_y;
     return captured;
+}
+
+Result<CapturedImage, std::string> capture_scope(const platform::ScreenSource& screen,
+                                                 const model::CaptureScope& scope) {
+    auto grab = grab_scope(screen, scope);
+    if (!grab) return unexpected(std::move(grab).error());
+    return encode_grab(std::move(*grab));
 }
 
 }  // namespace zv::capture

@@ -10,10 +10,25 @@
 
 namespace zv::capture {
 
-// The picture with its desktop origin; the error is the message for the user. A full-screen scope
+// The pixels of a scope as the screen shows them at the call, with where they came from: quick to
+// take, and encoded later.
+struct ScreenGrab {
+    RgbaImage image;
+    std::string display_id;
+    std::int32_t origin_x = 0;
+    std::int32_t origin_y = 0;
+};
+
+// What the scope shows now; the error is the message for the user. A full-screen scope
 // naming no known display takes the first one (and its id); a window is "hwnd-" and its handle in
 // decimal and is attributed to "display-1"; a region keeps its display id whatever it is. Windows
 // and regions are at least 16 x 16 pixels, grown from their top-left corner.
+Result<ScreenGrab, std::string> grab_scope(const platform::ScreenSource& screen, const model::CaptureScope& scope);
+
+// The grab as a PNG picture with its hash.
+Result<CapturedImage, std::string> encode_grab(ScreenGrab grab);
+
+// Both at once: the picture with its desktop origin.
 Result<CapturedImage, std::string> capture_scope(const platform::ScreenSource& screen,
                                                  const model::CaptureScope& scope);
 

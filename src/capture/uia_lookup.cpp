@@ -1,11 +1,5 @@
 #include "capture/uia_lookup.hpp"
 
-#include <algorithm>
-#include <chrono>
-#include <system_error>
-#include <thread>
-#include <utility>
-
 #include "capture/capture_texts.hpp"
 #include "util/unicode_text.hpp"
 
@@ -29,27 +23,6 @@ std::string_view control_type_word(ControlKind kind) {
         case ControlKind::other: break;
     }
     return texts::kElement;
-}
-
-// Longer waits are cut to this, so that the deadline stays within the clock's range.
-constexpr std::uint64_t kLongestWaitMs = 365ULL * 24 * 60 * 60 * 1000;
-
-// Runs `body(sender)` on a new thread that is never joined and waits at most `timeout_ms` for what
-// it sends. Nothing when no answer comes in time, the thread ends without one, or it cannot be
-// started. A later answer goes into a channel nobody reads and is dropped.
-template <typename T, typename Body>
-std::optional<T> answer_within(std::uint64_t timeout_ms, Body body) {
-    auto [sender, receiver] = make_channel<T>();
-    try {
-        std::thread(std::move(body), std::move(sender)).detach();
-    } catch (const std::system_error&) {
-        return std::nullopt;
-    }
-    auto answer = receiver.receive_for(std::chrono::milliseconds(std::min(timeout_ms, kLongestWaitMs)));
-    if (!answer) {
-        return std::nullopt;
-    }
-    return std::move(*answer);
 }
 
 std::optional<model::Rect> bounds_of(const std::optional<platform::ScreenExtents>& extents) {
@@ -97,27 +70,31 @@ std::optional<UiaElementInfo> lookup_uia_element(const platform::Accessibility& 
     return info;
 }
 
-void run_uia_lookup_thread(UiaAnswerSender sender, std::shared_ptr<const platform::Accessibility> accessibility,
-                           std::int32_t x, std::int32_t y) {
-    sender.send(lookup_uia_element(*accessibility, x, y));
+PendingUiaElement start_uia_lookup(std::shared_ptr<const platform::Accessibility> accessibility, std::int32_t x,
+                                   std::int32_t y) {
+    return PendingUiaElement::start(
+        [accessibility = std::move(accessibility), x, y] { return lookup_uia_element(*accessibility, x, y); });
 }
 
 std::optional<UiaElementInfo> lookup_uia_element_with_timeout(
     std::shared_ptr<const platform::Accessibility> accessibility, std::int32_t x, std::int32_t y,
     std::uint64_t timeout_ms) {
-    auto body = [accessibility = std::move(accessibility), x, y](UiaAnswerSender sender) mutable {
-        run_uia_lookup_thread(std::move(sender), std::move(accessibility), x, y);
-    };
-    return answer_within<std::optional<UiaElementInfo>>(timeout_ms, std::move(body)).value_or(std::nullopt);
+    return start_uia_lookup(std::move(accessibility), x, y).take(timeout_ms).value_or(std::nullopt);
+}
+
+PendingFocus start_focused_control_lookup(std::shared_ptr<const platform::Accessibility> accessibility) {
+    return PendingFocus::start(
+        [accessibility = std::move(accessibility)] { return focused_control_of(accessibility->focused_element()); });
+}
+
+FocusedControl take_focused_control(PendingFocus& pending, std::uint64_t timeout_ms) {
+    return pending.take(timeout_ms).value_or(focused_control_of(std::nullopt));
 }
 
 FocusedControl lookup_focused_control_with_timeout(std::shared_ptr<const platform::Accessibility> accessibility,
                                                    std::uint64_t timeout_ms) {
-    using Answer = std::optional<platform::AccessibleElement>;
-    auto body = [accessibility = std::move(accessibility)](Sender<Answer> sender) {
-        sender.send(accessibility->focused_element());
-    };
-    return focused_control_of(answer_within<Answer>(timeout_ms, std::move(body)).value_or(std::nullopt));
+    auto pending = start_focused_control_lookup(std::move(accessibility));
+    return take_focused_control(pending, timeout_ms);
 }
 
 }  // namespace zv::capture

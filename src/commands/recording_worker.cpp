@@ -1,6 +1,7 @@
 #include "commands/recording_worker.hpp"
 
 #include <span>
+#include <system_error>
 #include <thread>
 #include <type_traits>
 #include <utility>
@@ -72,32 +73,80 @@ private:
     std::optional<std::string> control_kind_ = std::string(texts::kTypedTextControl);
 };
 
+// What was seen of an event the moment it arrived, before the slower work on it: the window it
+// went to, the picture of the recording's area, and the lookups started for it.
+struct Arrival {
+    capture::HookEvent event;
+    WindowFacts window;
+    std::optional<Result<capture::ScreenGrab, std::string>> grab;  // clicks and keys outside excluded windows
+    std::optional<capture::PendingUiaElement> element;             // clicks
+    std::optional<capture::PendingFocus> focus;                     // typed characters
+};
+
+// Two stages, each on a thread of its own: the intake takes every event as it comes and pictures
+// the screen at once; the builder then does the slow work (lookups, recognition, storing) on each
+// arrival in turn. A slow step thus never delays the picture of a later one.
 class RecordingWorker {
 public:
     explicit RecordingWorker(WorkerContext context) : c_(std::move(context)) {}
     ~RecordingWorker() { typed_.wipe(); }
 
     void run() {
-        while (!stopping()) {
-            auto event = c_.events.receive_for(texts::kReceiveWait);
-            if (!event) {
-                // With no sender left the receive returns at once: wait as long as a time-out would.
-                if (event.error() == capture::ReceiveError::Disconnected) {
-                    std::this_thread::sleep_for(texts::kReceiveWait);
-                }
-                continue;
-            }
-            if (stopping()) return;
-            handle(*event);
+        auto [to_builder, arrivals] = capture::make_channel<Arrival>();
+        std::thread intake;
+        try {
+            intake = std::thread([this, to_builder = std::move(to_builder)] {
+                each_until_stopped(c_.events, [&](capture::HookEvent event) { to_builder.send(arrive(std::move(event))); });
+            });
+        } catch (const std::system_error&) {
+            // Without a second thread each event is pictured when the builder gets to it.
+            return each_until_stopped(c_.events, [&](capture::HookEvent event) { handle(arrive(std::move(event))); });
         }
+        each_until_stopped(arrivals, [&](Arrival arrival) { handle(std::move(arrival)); });
+        intake.join();
     }
 
 private:
     bool stopping() const { return c_.stop_flag->load(); }
 
-    WindowFacts window_facts() const {
+    // Hands each item of `source` to `use` until the stop flag is seen: at the top of every pass and
+    // after each item received. Items still queued then are dropped.
+    template <typename T, typename Use>
+    void each_until_stopped(capture::Receiver<T>& source, Use use) {
+        while (!stopping()) {
+            auto item = source.receive_for(texts::kReceiveWait);
+            if (!item) {
+                // With no sender left the receive returns at once: wait as long as a time-out would.
+                if (item.error() == capture::ReceiveError::Disconnected) {
+                    std::this_thread::sleep_for(texts::kReceiveWait);
+                }
+                continue;
+            }
+            if (stopping()) return;
+            use(std::move(*item));
+        }
+    }
+
+    // Runs on the intake thread: reads only the context, never the builder's state.
+    Arrival arrive(capture::HookEvent event) const {
+        Arrival arrival{std::move(event), {}, std::nullopt, std::nullopt, std::nullopt};
+        if (const auto* click = std::get_if<Click>(&arrival.event)) {
+            arrival.window = window_facts(capture::get_clicked_window_info(c_.platform.windows, click->x, click->y));
+            arrival.element = capture::start_uia_lookup(c_.platform.accessibility, click->x, click->y);
+        } else {
+            arrival.window = window_facts(capture::get_foreground_window_info(c_.platform.windows));
+        }
+        if (std::holds_alternative<Char>(arrival.event) && typing_recorded(arrival.window)) {
+            arrival.focus = capture::start_focused_control_lookup(c_.platform.accessibility);
+        }
+        const bool action = std::holds_alternative<Click>(arrival.event) || std::holds_alternative<Key>(arrival.event);
+        if (action && !arrival.window.excluded) arrival.grab = capture::grab_scope(c_.platform.screen, c_.scope);
+        return arrival;
+    }
+
+    WindowFacts window_facts(std::optional<capture::ForegroundWindowInfo> info) const {
         WindowFacts facts{std::string(capture::texts::kUnknownProcess), std::string(texts::kUntitledWindow), false};
-        if (auto info = capture::get_foreground_window_info(c_.platform.windows)) {
+        if (info) {
             facts.process_name = std::move(info->process_name);
             if (!util::trim_unicode_whitespace(info->title).empty()) facts.title = std::move(info->title);
         }
@@ -109,42 +158,47 @@ private:
         return !window.excluded && c_.capture_short_text_input && !capture::is_private_browsing_title(window.title);
     }
 
-    void handle(const capture::HookEvent& event) {
-        const WindowFacts window = window_facts();
+    void handle(Arrival arrival) {
         std::visit(
             [&](const auto& e) {
                 using E = std::decay_t<decltype(e)>;
                 if constexpr (std::is_same_v<E, Char> || std::is_same_v<E, Backspace>) {
-                    on_typing(e, window);
+                    on_typing(e, arrival);
                 } else {
-                    on_action(e, window);
+                    on_action(e, arrival);
                 }
             },
-            event);
+            arrival.event);
     }
 
-    void on_typing(const Char& e, const WindowFacts& window) {
-        if (!typing_recorded(window)) return typed_.wipe();
-        typed_.push(e.ch, capture::lookup_focused_control_with_timeout(c_.platform.accessibility,
-                                                                        c_.control_lookup_ms));
+    void on_typing(const Char& e, Arrival& arrival) {
+        if (!typing_recorded(arrival.window)) return typed_.wipe();
+        typed_.push(e.ch, capture::take_focused_control(*arrival.focus, c_.control_lookup_ms));
     }
-    void on_typing(const Backspace&, const WindowFacts& window) {
-        if (!typing_recorded(window)) return typed_.wipe();
+    void on_typing(const Backspace&, const Arrival& arrival) {
+        if (!typing_recorded(arrival.window)) return typed_.wipe();
         typed_.pop();
     }
 
     template <typename Action>
-    void on_action(const Action& action, const WindowFacts& window) {
+    void on_action(const Action& action, Arrival& arrival) {
+        const WindowFacts& window = arrival.window;
         if (window.excluded && c_.excluded_app_mode == model::kExcludedAppModeSkip) return typed_.wipe();
         auto picture = window.excluded ? capture::make_placeholder_capture(texts::kPlaceholderWidth,
                                                                           texts::kPlaceholderHeight)
-                                       : capture::capture_scope(c_.platform.screen, c_.scope);
+                                       : encode(std::move(*arrival.grab));
         if (!picture) return;
-        auto built = build(action, window, std::move(*picture));
+        auto built = build(action, arrival, std::move(*picture));
         if (built) store(std::move(*built));
     }
 
-    std::optional<BuiltStep> build(const Key& key, const WindowFacts& window, capture::CapturedImage picture) {
+    static Result<capture::CapturedImage, std::string> encode(Result<capture::ScreenGrab, std::string> grab) {
+        if (!grab) return unexpected(std::move(grab).error());
+        return capture::encode_grab(std::move(*grab));
+    }
+
+    std::optional<BuiltStep> build(const Key& key, const Arrival& arrival, capture::CapturedImage picture) {
+        const WindowFacts& window = arrival.window;
         StepFacts facts;
         facts.target = target_of(window);
         facts.action.keys = key.name;
@@ -171,9 +225,9 @@ private:
         return typed_.take();
     }
 
-    std::optional<BuiltStep> build(const Click& click, const WindowFacts& window, capture::CapturedImage picture) {
-        const auto element = capture::lookup_uia_element_with_timeout(c_.platform.accessibility, click.x, click.y,
-                                                                      c_.control_lookup_ms);
+    std::optional<BuiltStep> build(const Click& click, Arrival& arrival, capture::CapturedImage picture) {
+        const WindowFacts& window = arrival.window;
+        const auto element = arrival.element->take(c_.control_lookup_ms).value_or(std::nullopt);
         const std::int32_t rel_x = click.x - picture.origin_x;
         const std::int32_t rel_y = click.y - picture.origin_y;
 
@@ -204,7 +258,9 @@ private:
 
         std::optional<std::string> label;
         if (highlight && !window.excluded) {
-            label = privacy::recognize_target_label(c_.platform.ocr, picture.png, *highlight);
+            // Never waits for the recogniser's language data: until it is loaded, steps take their
+            // sentence from the control's name.
+            label = privacy::recognize_target_label(c_.platform.ocr, picture.png, *highlight, true);
         }
         facts.sentence = label ? capture::describe_labelled_click(c_.guide_language, click.button, *label)
                                : capture::describe_click(c_.guide_language, click.button, window.title,

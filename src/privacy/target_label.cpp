@@ -73,7 +73,7 @@ std::size_t prefix_bytes(std::string_view text, std::size_t count) {
 }  // namespace
 
 std::optional<std::string> recognize_target_label(platform::OcrEngine& engine, std::span<const std::uint8_t> png,
-                                                  const model::Rect& area) {
+                                                  const model::Rect& area, bool only_if_ready) {
     const auto image = capture::decode_image(png);
     if (!image || image->width == 0 || image->height == 0) return std::nullopt;
     const Region region = clip(area, image->width, image->height);
@@ -88,7 +88,7 @@ std::optional<std::string> recognize_target_label(platform::OcrEngine& engine, s
     if (!encoded) return std::nullopt;
 
     std::string joined;
-    for (const model::OcrLine& line : recognize_capture_text(engine, *encoded).lines) {
+    for (const model::OcrLine& line : recognize_capture_text(engine, *encoded, {platform::TextLayout::page, only_if_ready}).lines) {
         if (!joined.empty()) joined.push_back(' ');
         joined.append(line.text);
     }

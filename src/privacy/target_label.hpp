@@ -15,9 +15,10 @@ namespace zv::privacy {
 // The text recognised inside `area` (picture pixels), lines joined with a space, cut to 31
 // characters plus "…". None when the area is smaller than 4 × 4 pixels once clipped to the
 // picture, when nothing alphanumeric is read, or on any failure. Small areas are enlarged to twice
-// their size first, which recognition needs for short button texts.
+// their size first, which recognition needs for short button texts. With `only_if_ready`, also none
+// when no recogniser is loaded and free at once: the call never waits for language data to load.
 std::optional<std::string> recognize_target_label(platform::OcrEngine& engine, std::span<const std::uint8_t> png,
-                                                  const model::Rect& area);
+                                                  const model::Rect& area, bool only_if_ready = false);
 
 // The first 31 characters of `text`.
 std::string truncate_target_label(std::string_view text);

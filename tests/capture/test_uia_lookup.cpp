@@ -95,6 +95,17 @@ TEST(UiaLookupWithTimeout, ALateAnswerIsNeverSeen) {
     accessibility->wait_until_answered(1);
 }
 
+TEST(UiaLookupStartedEarly, AnAnswerCountsOnlyWhenItCameWithinTheTimeOutOfTheStart) {
+    auto accessibility = std::make_shared<test::FakeAccessibility>();
+    accessibility->element = element("OK", ControlKind::button, ScreenExtents{1, 2, 3, 4});
+    // Both answers are in when they are taken; only the one within its time-out counts.
+    auto in_time = start_uia_lookup(accessibility, 5, 5);
+    auto late = start_uia_lookup(accessibility, 6, 6);
+    accessibility->wait_until_answered(2);
+    EXPECT_EQ(in_time.take(60'000), (UiaElementInfo{model::Rect{1, 2, 3, 4}, "OK", "Button", false}));
+    EXPECT_EQ(late.take(0), std::nullopt);
+}
+
 struct FocusCase {
     const char* label;
     std::optional<AccessibleElement> focused;

@@ -1,3 +1,5 @@
+#include <condition_variable>
+#include <mutex>
 #include <thread>
 
 #include "capture/image_codec.hpp"
@@ -15,7 +17,42 @@ namespace {
 using namespace capture::hook_event;
 
 constexpr std::string_view kMarkerKey = "F12";
+// The text of the control at (60, 50, 30, 20) that most tests click: black, so that it stands out.
+constexpr platform::ScreenArea kControlText{65, 55, 85, 65};
 const model::CaptureScope kFullScreen{model::CaptureScope::FullScreen{"display-1"}};
+// Only a broken worker makes a test wait this long for a sign of its progress.
+constexpr auto kPatience = std::chrono::seconds(60);
+
+// A 320 × 200 screen that shows something new at every look: each pixel of the n-th copy taken of
+// it has the red value n.
+class ChangingScreen final : public platform::ScreenSource {
+public:
+    std::optional<int> horizontal_dpi() const override { return 96; }
+    std::vector<std::optional<platform::MonitorArea>> monitors() const override {
+        return {platform::MonitorArea{{0, 0, 320, 200}, true}};
+    }
+    std::optional<platform::ScreenArea> window_area(std::uint64_t) const override { return std::nullopt; }
+    Result<platform::ScreenPixels, platform::ScreenCopyError> copy_area(std::int32_t, std::int32_t, std::uint32_t width,
+                                                                        std::uint32_t height) const override {
+        std::lock_guard lock(mutex_);
+        ++copies_;
+        changed_.notify_all();
+        platform::ScreenPixels pixels{width, height, {}};
+        for (std::size_t i = 0; i < std::size_t{width} * height; ++i) {
+            pixels.bgrx.insert(pixels.bgrx.end(), {0, 0, static_cast<std::uint8_t>(copies_), 0});
+        }
+        return pixels;
+    }
+    bool wait_for_copies(int count) const {
+        std::unique_lock lock(mutex_);
+        return changed_.wait_for(lock, kPatience, [&] { return copies_ >= count; });
+    }
+
+private:
+    mutable std::mutex mutex_;
+    mutable std::condition_variable changed_;
+    mutable int copies_ = 0;
+};
 
 // The worker on a thread of its own, fed through a channel the test holds.
 class WorkerRun {
@@ -83,12 +120,12 @@ protected:
         settings.capture_short_text_input = true;
     }
 
-    WorkerRun& run(model::CaptureScope scope = kFullScreen) {
+    WorkerRun& run(model::CaptureScope scope = kFullScreen, const platform::ScreenSource* screen = nullptr) {
         PlatformServices p = state_->platform;
         worker.emplace(*state_,
-                       PlatformServices{p.registry, p.environment, p.data_protection, p.processes, p.clock, p.screen,
-                                        p.input, desktop, p.accessibility, p.clipboard, p.media, p.ocr, p.wheel,
-                                        p.preview_border, p.region_overlay},
+                       PlatformServices{p.registry, p.environment, p.data_protection, p.processes, p.clock,
+                                        screen ? *screen : p.screen, p.input, desktop, p.accessibility, p.clipboard,
+                                        p.media, p.ocr, p.wheel, p.preview_border, p.region_overlay},
                        settings, std::move(scope), guide.guide_id, shell.managed_state());
         return *worker;
     }
@@ -123,6 +160,7 @@ protected:
 
 TEST_F(RecordingWorkerTest, ClickInARegionIsStoredAfterTheGuidesItemsAnnouncedAndKeptInTheRecoveryCopy) {
     control_at(platform::ScreenExtents{60, 50, 30, 20});
+    screen.black_areas = {kControlText};
     ocr.answer = std::vector<platform::OcrTextLine>{{"Save", {{"Save", std::nullopt}}}};
     const auto events =
         run(model::CaptureScope{model::CaptureScope::Region{"display-1", {50, 40, 100, 80}}})
@@ -137,6 +175,8 @@ TEST_F(RecordingWorkerTest, ClickInARegionIsStoredAfterTheGuidesItemsAnnouncedAn
     EXPECT_EQ(step.target, (model::TargetInfo{"notepad.exe", std::nullopt, "Notepad", "Save", "Button", true}));
     EXPECT_EQ(step.text.at("ja-JP").instruction, capture::describe_labelled_click("ja-JP", "left_click", "Save"));
     EXPECT_FALSE(step.text.at("ja-JP").edited);
+    ASSERT_EQ(ocr.seen.size(), 1u);
+    EXPECT_TRUE(ocr.seen[0].options.only_if_ready);  // a step never waits for the recogniser to load
 
     ASSERT_EQ(step.captures.size(), 1u);
     const model::CaptureItem& capture = step.captures[0];
@@ -285,8 +325,64 @@ TEST_F(RecordingWorkerTest, ClickOnAPasswordFieldStoresItPixelatedWithTheHashOfW
     EXPECT_NE(util::sha256_hex(stored_picture(capture)), capture.sha256);
 }
 
+TEST_F(RecordingWorkerTest, WhileTheRecogniserLoadsClicksAreWordedFromTheControl) {
+    ocr.ready = false;  // still loading, for as long as the test runs
+    ocr.answer = std::vector<platform::OcrTextLine>{{"Save", {}}};
+    control_at(platform::ScreenExtents{60, 50, 30, 20});
+    screen.black_areas = {kControlText};
+    run().settle({Click{70, 60, "left_click"}}, 1);
+    const auto steps = recorded();
+    ASSERT_EQ(steps.size(), 1u);
+    EXPECT_EQ(steps[0].text.at("ja-JP").instruction,
+              capture::describe_click("ja-JP", "left_click", "Notepad", "Save", "Button", 70, 60));
+    EXPECT_EQ(steps[0].captures[0].annotations.size(), 1u);
+    EXPECT_TRUE(ocr.seen.empty());
+}
+
+TEST_F(RecordingWorkerTest, EachStepShowsTheScreenAsItWasAtItsOwnEventHoweverSlowTheStepsBefore) {
+    const ChangingScreen screen;
+    WorkerRun& recording = run(kFullScreen, &screen);
+    {
+        // The vault is busy: the first step cannot be stored until the test lets go of it.
+        const auto busy = state_->vault_handle->lock();
+        recording.send({Click{10, 10, "left_click"}, Key{"F1"}, Click{20, 20, "left_click"}, Key{"Ctrl+S"},
+                        Click{30, 30, "left_click"}});
+        ASSERT_TRUE(screen.wait_for_copies(5)) << "a later event was not pictured while an earlier step waited";
+    }
+    recording.settle({}, 5);
+    const auto steps = recorded();
+    ASSERT_EQ(steps.size(), 5u);
+    for (std::size_t i = 0; i < steps.size(); ++i) {
+        const auto picture = capture::decode_image(stored_picture(steps[i].captures[0]));
+        ASSERT_TRUE(picture);
+        EXPECT_EQ(picture->pixels[0], i + 1) << "step " << i;
+    }
+}
+
+TEST_F(RecordingWorkerTest, AClickIsTheStepOfTheWindowUnderThePointerAndAKeyOfTheForegroundWindow) {
+    settings.excluded_apps = {"KeePass.exe"};
+    settings.excluded_app_mode = "skip";
+    windows.process_paths[kCalculatorProcessId] = "/usr/bin/gnome-calculator";
+    control_at(platform::ScreenExtents{60, 50, 30, 20});
+    desktop.point_at(window("Calculator", kCalculatorProcessId));
+    run().settle({Click{70, 60, "left_click"}, Key{"F5"}}, 2);
+    auto steps = recorded();
+    ASSERT_EQ(steps.size(), 2u);
+    EXPECT_EQ(steps[0].target->window_title, "Calculator");
+    EXPECT_EQ(steps[0].target->process_name, "gnome-calculator");
+    EXPECT_EQ(steps[1].target->window_title, "Notepad");
+
+    // A click into an excluded application's window counts as excluded, whatever window is active.
+    desktop.point_at(window("Vault", kExcludedProcessId));
+    guide = store_guide_with_items(*state_);
+    run().settle({Click{70, 60, "left_click"}}, 0);
+    EXPECT_TRUE(recorded().empty());
+}
+
 TEST_F(RecordingWorkerTest, LockedOrAbsentVaultStoresNothingAndCountsNothing) {
     const std::filesystem::path root = (*state_->vault_handle->lock())->root();
+    control_at(platform::ScreenExtents{0, 0, 40, 40});
+    screen.black_areas = {{10, 10, 30, 30}};
     int clicks = 0;
     for (const bool locked : {true, false}) {
         SCOPED_TRACE(locked ? "locked" : "absent");
@@ -298,8 +394,9 @@ TEST_F(RecordingWorkerTest, LockedOrAbsentVaultStoresNothingAndCountsNothing) {
         WorkerRun& recording = run();
         recording.send({Click{10, 10, "left_click"}, Click{20, 20, "left_click"}});
         clicks += 2;
-        // The second lookup is answered only after the first click was handled to its end.
-        accessibility->wait_until_answered(clicks);
+        // The second label is read only after the first click was handled to its end, and the
+        // second click is handled to its end before the stop is seen.
+        ocr.wait_until_seen(static_cast<std::size_t>(clicks));
         recording.stop();
         EXPECT_EQ(*recording.step_count, 0u);
         EXPECT_TRUE(recording.app->events.empty());

@@ -1,7 +1,8 @@
 #pragma once
 // A scripted desktop: monitors, dots per inch and window rectangles set by the test, and a screen
 // whose every pixel tells where it was taken (B = x mod 256, G = y mod 256, R = 0x80, fourth byte
-// 0). By default it has no monitor and no dots-per-inch setting, like a desktop without a display.
+// 0), but for the black rectangles a test puts on it where text should stand out. By default it
+// has no monitor and no dots-per-inch setting, like a desktop without a display.
 
 #include <map>
 #include <optional>
@@ -24,6 +25,7 @@ public:
     std::map<std::uint64_t, platform::ScreenArea> windows;
     std::optional<platform::ScreenCopyError> copy_error;
     std::size_t copies_short_by = 0;  // bytes missing from the end of every copy
+    std::vector<platform::ScreenArea> black_areas;
 
     mutable std::vector<std::uint64_t> window_lookups;
     mutable std::vector<Copy> copies;
