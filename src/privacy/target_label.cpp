@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "capture/image_codec.hpp"
+#include "privacy/label_picture.hpp"
 #include "privacy/privacy_texts.hpp"
 #include "privacy/text_recognition.hpp"
 #include "util/unicode_text.hpp"
@@ -16,10 +17,6 @@ namespace zv::privacy {
 namespace {
 
 constexpr std::uint32_t kMinReadableSide = 4;
-constexpr std::uint32_t kEnlargeBelowWidth = 140;
-constexpr std::uint32_t kEnlargeBelowHeight = 44;
-constexpr std::uint32_t kMaxEnlargedWidth = 1200;
-constexpr std::uint32_t kMaxEnlargedHeight = 600;
 
 struct Region {
     std::uint32_t x, y, width, height;
@@ -79,16 +76,15 @@ std::optional<std::string> recognize_target_label(platform::OcrEngine& engine, s
     const Region region = clip(area, image->width, image->height);
     if (region.width < kMinReadableSide || region.height < kMinReadableSide) return std::nullopt;
 
-    capture::RgbaImage part = crop(*image, region);
-    if (region.width < kEnlargeBelowWidth || region.height < kEnlargeBelowHeight) {
-        part = capture::resize_triangle(part, std::min(2 * region.width, kMaxEnlargedWidth),
-                                        std::min(2 * region.height, kMaxEnlargedHeight));
-    }
-    const auto encoded = capture::encode_png(part);
+    const auto prepared = prepare_label_picture(crop(*image, region));
+    if (!prepared) return std::nullopt;
+    const auto encoded = capture::encode_png(prepared->image);
     if (!encoded) return std::nullopt;
 
+    const platform::OcrOptions options{
+        prepared->single_line ? platform::TextLayout::single_line : platform::TextLayout::page, only_if_ready};
     std::string joined;
-    for (const model::OcrLine& line : recognize_capture_text(engine, *encoded, {platform::TextLayout::page, only_if_ready}).lines) {
+    for (const model::OcrLine& line : recognize_capture_text(engine, *encoded, options).lines) {
         if (!joined.empty()) joined.push_back(' ');
         joined.append(line.text);
     }

@@ -14,8 +14,9 @@ namespace zv::privacy {
 
 // The text recognised inside `area` (picture pixels), lines joined with a space, cut to 31
 // characters plus "…". None when the area is smaller than 4 × 4 pixels once clipped to the
-// picture, when nothing alphanumeric is read, or on any failure. Small areas are enlarged to twice
-// their size first, which recognition needs for short button texts. With `only_if_ready`, also none
+// picture, when nothing stands out in it or nothing alphanumeric is read, or on any failure. The
+// area is prepared for recognition first (prepare_label_picture): its text alone, scaled to a
+// readable size, read as one line where it is one. With `only_if_ready`, also none
 // when no recogniser is loaded and free at once: the call never waits for language data to load.
 std::optional<std::string> recognize_target_label(platform::OcrEngine& engine, std::span<const std::uint8_t> png,
                                                   const model::Rect& area, bool only_if_ready = false);

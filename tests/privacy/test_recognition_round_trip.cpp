@@ -7,6 +7,7 @@
 #include "privacy/personal_data.hpp"
 #include "privacy/target_label.hpp"
 #include "privacy/text_recognition.hpp"
+#include "control_pictures.hpp"
 #include "support/drawn_text.hpp"
 #include "support/fake_environment.hpp"
 
@@ -57,6 +58,27 @@ TEST_F(RecognitionRoundTrip, ReadsAButtonLabelWithEitherEngineLifetime) {
         EXPECT_EQ(recognize_target_label(fresh, drawn.png, button), "Save");
     }
     EXPECT_EQ(recognize_capture_text(reused, drawn.png), recognize_capture_text(fresh, drawn.png));
+}
+
+TEST_F(RecognitionRoundTrip, ReadsTheLabelsOfOrdinaryControls) {
+    platform::TesseractOcr engine(environment);
+    const struct {
+        std::string label;
+        test::ControlPicture control;
+    } cases[] = {
+        {"OK", test::push_button("OK")},
+        {"Cancel", test::push_button("Cancel", 90, 30, 12)},
+        {"checkbutton", test::check_box("checkbutton")},
+        {"radiobutton", test::radio_button("radiobutton")},
+        {"Undo", test::icon_button("Undo")},
+        {"保存", test::push_button("保存", 120, 34, 14)},
+    };
+    for (const auto& c : cases) {
+        const capture::RgbaImage& image = c.control.image;
+        EXPECT_EQ(recognize_target_label(engine, capture::encode_png(image).value(),
+                                         {0, 0, double(image.width), double(image.height)}),
+                  c.label);
+    }
 }
 
 }  // namespace

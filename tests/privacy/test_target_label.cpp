@@ -3,9 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <tuple>
 
 #include "capture/image_codec.hpp"
-#include "support/drawn_text.hpp"
+#include "control_pictures.hpp"
 #include "support/fake_ocr_engine.hpp"
 
 namespace zv::privacy {
@@ -13,59 +14,73 @@ namespace {
 
 using Lines = std::vector<platform::OcrTextLine>;
 
-TEST(TargetLabel, AreasAreClippedAndSmallOnesEnlarged) {
-    const std::vector<std::uint8_t> png = test::draw_text_picture(1300, 300, {}).png;
+// A white 1300 × 300 picture with one 6 × 6 black square at (x, y).
+std::vector<std::uint8_t> square_at(std::int32_t x, std::int32_t y) {
+    test::Canvas canvas(1300, 300, "", 0, 0, 255);
+    canvas.fill(x, y, 6, 6, 0, 0, 0);
+    return capture::encode_png(canvas.done().image).value();
+}
+
+TEST(TargetLabel, AreasAreClippedToThePictureAndTinyOnesAreNotRead) {
     const double nan = std::nan("");
+    // The square sits in a corner of the area as clipped, so that a clip one pixel short cuts it.
     const struct {
         model::Rect area;
-        std::uint32_t width, height;  // what recognition sees; 0 when it is not asked
+        std::int32_t square_x, square_y;
+        bool read;
     } cases[] = {
-        {{10, 10, 100, 30}, 200, 60},
-        {{0, 0, 1000, 30}, 1200, 60},
-        {{0, 0, 150, 50}, 150, 50},
-        {{0, 0, 700, 40}, 1200, 80},
-        {{10.5, 3.9, 100.2, 29.01}, 202, 60},  // position rounds down, size up
-        {{-50, -50, 150, 50}, 150, 50},
-        {{1200, 0, 500, 50}, 200, 100},         // clipped at the right edge to 100 wide
-        {{0, 0, 3, 40}, 0, 0},
-        {{1298, 0, 50, 50}, 0, 0},              // clipped to 2 wide
-        {{5000, 5000, 50, 50}, 0, 0},           // clipped to 1 × 1 in the corner
-        {{nan, nan, 140, 44}, 140, 44},
-        {{0, 0, nan, 44}, 0, 0},                // an unknown size counts as 1
-        {{0, 0, 1e300, 1e300}, 1300, 300},
+        {{10, 10, 100, 30}, 57, 22, true},
+        {{10.5, 3.9, 100.2, 29.01}, 105, 27, true},  // (10, 3, 101, 30): position rounds down, size up
+        {{-50, -50, 150, 50}, 144, 44, true},        // (0, 0, 150, 50)
+        {{1200, 0, 500, 50}, 1294, 44, true},        // clipped at the right edge to 100 wide
+        {{nan, nan, 140, 44}, 134, 38, true},        // an unknown position counts as 0
+        {{0, 0, 1e300, 1e300}, 1294, 294, true},
+        {{0, 0, 3, 40}, 0, 17, false},
+        {{1298, 0, 50, 50}, 1298, 10, false},  // clipped to 2 wide
+        {{5000, 5000, 50, 50}, 1294, 294, false},  // clipped to 1 × 1 in the corner
+        {{0, 0, nan, 44}, 0, 17, false},           // an unknown size counts as 1
     };
     for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.area.x << "," << c.area.y << " " << c.area.w << "x" << c.area.h);
         test::FakeOcrEngine engine;
         engine.answer = Lines{{"Save", {}}};
-        const auto label = recognize_target_label(engine, png, c.area);
-        if (c.width == 0) {
-            EXPECT_FALSE(label) << c.area.x << "," << c.area.w;
+        const auto label = recognize_target_label(engine, square_at(c.square_x, c.square_y), c.area);
+        if (!c.read) {
+            EXPECT_FALSE(label);
             EXPECT_TRUE(engine.seen.empty());
             continue;
         }
         EXPECT_EQ(label, "Save");
         ASSERT_EQ(engine.seen.size(), 1u);
-        EXPECT_EQ(engine.seen[0].width, c.width) << c.area.x << "," << c.area.w;
-        EXPECT_EQ(engine.seen[0].height, c.height) << c.area.y << "," << c.area.h;
+        // The whole square, scaled to the readable height of a line, with a white margin.
+        EXPECT_EQ(std::tie(engine.seen[0].width, engine.seen[0].height), std::tuple(52u, 52u));
     }
 }
 
-TEST(TargetLabel, RecognitionSeesExactlyTheArea) {
-    const test::DrawnPicture drawn = test::draw_text_picture(400, 120, {{"Save", 170, 40, 30}});
-    const capture::RgbaImage full = capture::decode_image(drawn.png).value();
+TEST(TargetLabel, RecognitionReadsTheLabelAloneAsOneLineAndMayBeToldNotToWait) {
+    const test::ControlPicture button = test::push_button("Save", 200, 40);
+    const auto png = capture::encode_png(button.image).value();
     test::FakeOcrEngine engine;
-    (void)recognize_target_label(engine, drawn.png, {150, 30, 160, 60});
+    (void)recognize_target_label(engine, png, {0, 0, 200, 40});
     ASSERT_EQ(engine.seen.size(), 1u);
-    std::vector<std::uint8_t> expected;
-    for (std::size_t row = 30; row < 90; ++row) {
-        const auto begin = full.pixels.begin() + static_cast<std::ptrdiff_t>((row * 400 + 150) * 4);
-        expected.insert(expected.end(), begin, begin + 160 * 4);
-    }
-    EXPECT_EQ(engine.seen[0].rgba, expected);
+    EXPECT_EQ(engine.seen[0].options.layout, platform::TextLayout::single_line);
+    EXPECT_FALSE(engine.seen[0].options.only_if_ready);
+    // Dark text on white: the button's face and border are gone.
+    EXPECT_EQ(engine.seen[0].rgba[0], 255);
+
+    const test::DrawnPicture two_lines =
+        test::draw_text_picture(220, 80, {{"First line", 10, 8, 16}, {"Second line", 10, 44, 16}}, test::kFace);
+    (void)recognize_target_label(engine, two_lines.png, {0, 0, 220, 80});
+    ASSERT_EQ(engine.seen.size(), 2u);
+    EXPECT_EQ(engine.seen[1].options.layout, platform::TextLayout::page);
+
+    engine.ready = false;
+    EXPECT_EQ(recognize_target_label(engine, png, {0, 0, 200, 40}, true), std::nullopt);
+    EXPECT_EQ(engine.seen.size(), 2u);
 }
 
 TEST(TargetLabel, LabelFromTheRecognisedLines) {
-    const std::vector<std::uint8_t> png = test::draw_text_picture(200, 60, {}).png;
+    const auto png = capture::encode_png(test::push_button("x", 200, 60).image).value();
     const std::string thirty_one = "abcdefghijklmnopqrstuvwxyzあいうえお";
     const struct {
         Lines lines;
