@@ -96,7 +96,8 @@ public:
         std::thread intake;
         try {
             intake = std::thread([this, to_builder = std::move(to_builder)] {
-                each_until_stopped(c_.events, [&](capture::HookEvent event) { to_builder.send(arrive(std::move(event))); });
+                each_until_stopped(c_.events,
+                                   [&](capture::HookEvent event) { to_builder.send(arrive(std::move(event))); });
             });
         } catch (const std::system_error&) {
             // Without a second thread each event is pictured when the builder gets to it.

@@ -29,8 +29,8 @@ Result<platform::ScreenPixels, platform::ScreenCopyError> FakeScreen::copy_area(
                 pixels.bgrx.insert(pixels.bgrx.end(), {0, 0, 0, 0});
                 continue;
             }
-            pixels.bgrx.insert(pixels.bgrx.end(), {static_cast<std::uint8_t>(x + col), static_cast<std::uint8_t>(y + row),
-                                                   0x80, 0x00});
+            pixels.bgrx.insert(pixels.bgrx.end(),
+                               {static_cast<std::uint8_t>(x + col), static_cast<std::uint8_t>(y + row), 0x80, 0x00});
         }
     }
     pixels.bgrx.resize(pixels.bgrx.size() - std::min(copies_short_by, pixels.bgrx.size()));

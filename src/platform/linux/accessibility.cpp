@@ -502,7 +502,8 @@ ObjectRef deepest_at(GDBusConnection* bus, ObjectRef element, std::int32_t x, st
 
 ControlKind kind_of_role(guint32 role) {
     switch (role) {
-        case ATSPI_ROLE_PUSH_BUTTON: return ControlKind::button;
+        case ATSPI_ROLE_PUSH_BUTTON:
+        case ATSPI_ROLE_TOGGLE_BUTTON: return ControlKind::button;
         case ATSPI_ROLE_CHECK_BOX: return ControlKind::check_box;
         case ATSPI_ROLE_COMBO_BOX: return ControlKind::combo_box;
         case ATSPI_ROLE_ENTRY:

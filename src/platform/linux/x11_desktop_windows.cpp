@@ -150,7 +150,8 @@ public:
                 inside_y >= a.height + border) {
                 continue;
             }
-            if (shape_holds(*it, ShapeBounding, inside_x, inside_y) && shape_holds(*it, ShapeInput, inside_x, inside_y)) {
+            if (shape_holds(*it, ShapeBounding, inside_x, inside_y) &&
+                shape_holds(*it, ShapeInput, inside_x, inside_y)) {
                 return *it;
             }
         }
