@@ -128,20 +128,26 @@ private:
         }
     }
 
-    // Runs on the intake thread: reads only the context, never the builder's state.
+    // Runs on the intake thread: reads only the context, never the builder's state. The picture
+    // comes first, then the lookup is started, and only then are the window facts read, which take
+    // many requests to the display: the screen and the control are seen as near the event as can be.
+    // A picture of an excluded application's window is dropped here and never leaves memory.
     Arrival arrive(capture::HookEvent event) const {
         Arrival arrival{std::move(event), {}, std::nullopt, std::nullopt, std::nullopt};
-        if (const auto* click = std::get_if<Click>(&arrival.event)) {
-            arrival.window = window_facts(capture::get_clicked_window_info(c_.platform.windows, click->x, click->y));
+        const auto* click = std::get_if<Click>(&arrival.event);
+        if (click != nullptr || std::holds_alternative<Key>(arrival.event)) {
+            arrival.grab = capture::grab_scope(c_.platform.screen, c_.scope);
+        }
+        if (click != nullptr) {
             arrival.element = capture::start_uia_lookup(c_.platform.accessibility, click->x, click->y);
+            arrival.window = window_facts(capture::get_clicked_window_info(c_.platform.windows, click->x, click->y));
         } else {
             arrival.window = window_facts(capture::get_foreground_window_info(c_.platform.windows));
         }
+        if (arrival.window.excluded) arrival.grab.reset();
         if (std::holds_alternative<Char>(arrival.event) && typing_recorded(arrival.window)) {
             arrival.focus = capture::start_focused_control_lookup(c_.platform.accessibility);
         }
-        const bool action = std::holds_alternative<Click>(arrival.event) || std::holds_alternative<Key>(arrival.event);
-        if (action && !arrival.window.excluded) arrival.grab = capture::grab_scope(c_.platform.screen, c_.scope);
         return arrival;
     }
 
