@@ -1,0 +1,179 @@
+// Recording real GTK 3 and GTK 4 programs (their widget factories) under a window manager through
+// the headless host: each click names the control it hit in the window it hit, whatever window is
+// active, and each step's picture shows the screen at its own click.
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <memory>
+#include <thread>
+
+#include "capture/image_codec.hpp"
+#include "host_session.hpp"
+#include "support/real_desktop/real_desktop.hpp"
+#include "support/temp_folder.hpp"
+#include "util/base64.hpp"
+
+namespace zv::app::test {
+namespace {
+
+using zv::test::FoundControl;
+using zv::test::RealDesktop;
+
+constexpr const char* kGtk3 = "gtk3-widget-factory";
+constexpr const char* kGtk4 = "gtk4-widget-factory";
+constexpr const char* kNote = "xmessage";  // a third window, away from the others, to hold the focus
+constexpr std::string_view kPngDataUrlPrefix = "data:image/png;base64,";
+
+std::pair<std::int32_t, std::int32_t> centre(const FoundControl& control) {
+    return {control.rect.centre_x(), control.rect.centre_y()};
+}
+
+class RecordingApplications : public zv::test::TempFolderTest {
+protected:
+    static void SetUpTestSuite() {
+        desktop_ = std::make_unique<RealDesktop>();
+        started_ = desktop_->ready() && desktop_->start(kGtk3) && desktop_->start(kGtk4) &&
+                   desktop_->start(kNote, {"-geometry", "+1700+950", "note"}) && desktop_->accessible(kGtk3) &&
+                   desktop_->accessible(kGtk4);
+    }
+    static void TearDownTestSuite() { desktop_.reset(); }
+
+    void SetUp() override {
+        TempFolderTest::SetUp();
+        ASSERT_TRUE(started_) << "the window manager or a program did not start";
+        host_ = std::make_unique<HostSession>(host_variables(dir_));
+        guide_id_ = set_up_vault_and_guide(*host_);
+        ASSERT_FALSE(guide_id_.empty());
+    }
+
+    // Brings the program's window to the top and gives the focus to another window.
+    void on_top_but_inactive(const char* program) {
+        ASSERT_TRUE(desktop_->activate(program));
+        ASSERT_TRUE(desktop_->activate(kNote));
+    }
+
+    capture::RgbaImage picture_of(const model::CaptureItem& capture) {
+        const json::Value url =
+            at(host_->call("get_capture_image_data_url", R"({"imageFile":")" + capture.image_file + "\"}"), "ok");
+        const std::string_view base64 = std::string_view(url.as<std::string>()).substr(kPngDataUrlPrefix.size());
+        const auto bytes = util::decode_base64_strict(base64);
+        return capture::decode_image(bytes.value()).value();
+    }
+
+    static inline std::unique_ptr<RealDesktop> desktop_;
+    static inline bool started_ = false;
+    std::unique_ptr<HostSession> host_;
+    std::string guide_id_;
+};
+
+TEST_F(RecordingApplications, AClickNamesTheControlItHitInTheWindowItHitWhicheverWindowIsActive) {
+    const auto gtk3_toggle = desktop_->control(kGtk3, "togglebutton");
+    const auto gtk4_check = desktop_->control(kGtk4, "checkbutton");
+    ASSERT_TRUE(gtk3_toggle && gtk4_check);
+    on_top_but_inactive(kGtk3);
+    ASSERT_TRUE(wait_until_control_is_named(*host_, centre(*gtk3_toggle), "togglebutton"));
+
+    ASSERT_TRUE(at(start_recording(*host_, guide_id_), "ok").is<json::Object>());
+    on_top_but_inactive(kGtk3);
+    ASSERT_TRUE(click_at(centre(*gtk3_toggle)));
+    ASSERT_TRUE(host_->wait_for_events(1));
+    on_top_but_inactive(kGtk4);
+    ASSERT_TRUE(click_at(centre(*gtk4_check)));
+    ASSERT_TRUE(host_->wait_for_events(2));
+    host_->call("stop_recording");
+
+    const auto guide = guide_of(*host_, guide_id_);
+    ASSERT_TRUE(guide);
+    const auto steps = steps_of(*guide);
+    ASSERT_EQ(steps.size(), 2u);
+    const struct {
+        const char* program;
+        const FoundControl& control;
+        const char* control_type;
+    } expected[] = {{kGtk3, *gtk3_toggle, "Button"}, {kGtk4, *gtk4_check, "CheckBox"}};
+    for (std::size_t i = 0; i < steps.size(); ++i) {
+        SCOPED_TRACE(expected[i].program);
+        const model::StepItem& step = steps[i];
+        EXPECT_EQ(step.target->process_name, expected[i].program);
+        EXPECT_EQ(step.target->window_title, desktop_->window_title(expected[i].program));
+        EXPECT_EQ(step.target->control_name, expected[i].control.name);
+        EXPECT_EQ(step.target->control_type, expected[i].control_type);
+        ASSERT_EQ(step.captures.at(0).annotations.size(), 1u);
+        const auto& r = expected[i].control.rect;
+        EXPECT_EQ(std::get<model::RectShape>(step.captures[0].annotations[0].geometry.shape),
+                  (model::RectShape{double(r.x), double(r.y), double(r.width), double(r.height)}));
+    }
+}
+
+TEST_F(RecordingApplications, FiveQuickClicksOnTogglesArePicturedEachAtItsOwnClick) {
+    on_top_but_inactive(kGtk3);
+    const auto radio = desktop_->control(kGtk3, "radiobutton");
+    ASSERT_TRUE(radio);
+    ASSERT_TRUE(wait_until_control_is_named(*host_, centre(*radio), "radiobutton"));
+    on_top_but_inactive(kGtk3);
+    std::vector<FoundControl> toggles;
+    for (const char* name : {"checkbutton", "togglebutton"}) {
+        for (const FoundControl& control : desktop_->controls(kGtk3, name)) {
+            if (control.sensitive && toggles.size() < 5) toggles.push_back(control);
+        }
+    }
+    ASSERT_EQ(toggles.size(), 5u);
+
+    // The whole of each picture is the area of the five toggles.
+    std::int32_t left = INT32_MAX, top = INT32_MAX, right = 0, bottom = 0;
+    for (const auto& toggle : toggles) {
+        left = std::min(left, toggle.rect.x), top = std::min(top, toggle.rect.y);
+        right = std::max(right, toggle.rect.x + toggle.rect.width);
+        bottom = std::max(bottom, toggle.rect.y + toggle.rect.height);
+    }
+    const std::string region = R"({"kind":"region","displayId":"display-1","rect":{"x":)" + std::to_string(left) +
+                               R"(,"y":)" + std::to_string(top) + R"(,"w":)" + std::to_string(right - left) +
+                               R"(,"h":)" + std::to_string(bottom - top) + "}}";
+    ASSERT_TRUE(at(host_->call("start_recording", R"({"guideId":")" + guide_id_ + R"(","scope":)" + region +
+                                                      R"(,"mode":"how_to"})"),
+                   "ok")
+                    .is<json::Object>());
+    for (const auto& toggle : toggles) {
+        ASSERT_TRUE(click_at(centre(toggle)));
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    ASSERT_TRUE(host_->wait_for_events(5));
+    host_->call("stop_recording");
+
+    // Every click took: each toggle shows the other state now.
+    for (std::size_t i = 0; i < toggles.size(); ++i) {
+        const auto now = desktop_->controls(kGtk3, toggles[i].name);
+        const bool changed = std::ranges::any_of(now, [&](const FoundControl& c) {
+            return c.rect == toggles[i].rect && c.checked != toggles[i].checked;
+        });
+        EXPECT_TRUE(changed) << "toggle " << i;
+    }
+
+    const auto guide = guide_of(*host_, guide_id_);
+    ASSERT_TRUE(guide);
+    const auto steps = steps_of(*guide);
+    ASSERT_EQ(steps.size(), 5u);
+    std::vector<capture::RgbaImage> pictures;
+    for (const auto& step : steps) pictures.push_back(picture_of(step.captures.at(0)));
+    // No picture shows a toggle that is clicked only later in another state than the first picture.
+    const auto same_at = [&](const capture::RgbaImage& a, const capture::RgbaImage& b, const zv::test::ScreenRect& r) {
+        for (std::int32_t y = r.y - top; y < r.y - top + r.height; ++y) {
+            const std::size_t from = (std::size_t(y) * a.width + std::size_t(r.x - left)) * 4;
+            if (!std::equal(a.pixels.begin() + from, a.pixels.begin() + from + std::size_t(r.width) * 4,
+                            b.pixels.begin() + from)) {
+                return false;
+            }
+        }
+        return true;
+    };
+    for (std::size_t i = 1; i < pictures.size(); ++i) {
+        for (std::size_t later = i + 1; later < toggles.size(); ++later) {
+            EXPECT_TRUE(same_at(pictures[i], pictures[0], toggles[later].rect))
+                << "picture " << i + 1 << " shows the click on toggle " << later + 1;
+        }
+    }
+}
+
+}  // namespace
+}  // namespace zv::app::test

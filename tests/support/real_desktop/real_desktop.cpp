@@ -1,0 +1,355 @@
+#include "support/real_desktop/real_desktop.hpp"
+
+#include <atspi/atspi-constants.h>
+#include <fcntl.h>
+#include <gio/gio.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <functional>
+#include <thread>
+
+// Last: Xlib's macros (None, Bool, Status) clash with the declarations above.
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+namespace zv::test {
+namespace {
+
+constexpr auto kPollPause = std::chrono::milliseconds(50);
+constexpr int kCallTimeoutMs = 20'000;
+
+bool eventually(const std::function<bool()>& done) {
+    const auto deadline = std::chrono::steady_clock::now() + kDesktopPatience;
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > deadline) return false;
+        std::this_thread::sleep_for(kPollPause);
+    }
+    return true;
+}
+
+pid_t spawn(const std::vector<std::string>& command) {
+    std::vector<std::string> environment;
+    for (char** e = environ; *e != nullptr; ++e) environment.emplace_back(*e);
+    environment.emplace_back("GSK_RENDERER=cairo");
+    std::vector<char*> envp, argv;
+    for (auto& e : environment) envp.push_back(e.data());
+    envp.push_back(nullptr);
+    std::vector<std::string> args = command;
+    for (auto& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    pid_t pid = -1;
+    if (posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), envp.data()) != 0) pid = -1;
+    posix_spawn_file_actions_destroy(&actions);
+    return pid;
+}
+
+void end(pid_t pid) {
+    if (pid <= 0) return;
+    kill(pid, SIGTERM);
+    waitpid(pid, nullptr, 0);
+}
+
+struct ObjectRef {
+    std::string name, path;
+};
+
+GVariant* call(GDBusConnection* bus, const ObjectRef& object, const char* interface, const char* method,
+               GVariant* arguments, const char* reply_type) {
+    return g_dbus_connection_call_sync(bus, object.name.c_str(), object.path.c_str(), interface, method, arguments,
+                                       G_VARIANT_TYPE(reply_type), G_DBUS_CALL_FLAGS_NONE, kCallTimeoutMs, nullptr,
+                                       nullptr);
+}
+
+std::vector<ObjectRef> children(GDBusConnection* bus, const ObjectRef& object) {
+    std::vector<ObjectRef> found;
+    GVariant* reply = call(bus, object, "org.a11y.atspi.Accessible", "GetChildren", nullptr, "(a(so))");
+    if (reply == nullptr) return found;
+    GVariantIter* items = nullptr;
+    g_variant_get(reply, "(a(so))", &items);
+    const gchar *name = nullptr, *path = nullptr;
+    while (g_variant_iter_loop(items, "(&s&o)", &name, &path)) found.push_back({name, path});
+    g_variant_iter_free(items);
+    g_variant_unref(reply);
+    return found;
+}
+
+std::string string_property(GDBusConnection* bus, const ObjectRef& object, const char* interface,
+                            const char* property) {
+    GVariant* reply = call(bus, object, "org.freedesktop.DBus.Properties", "Get",
+                           g_variant_new("(ss)", interface, property), "(v)");
+    if (reply == nullptr) return {};
+    GVariant* value = nullptr;
+    g_variant_get(reply, "(v)", &value);
+    std::string text = g_variant_is_of_type(value, G_VARIANT_TYPE_STRING) ? g_variant_get_string(value, nullptr) : "";
+    g_variant_unref(value);
+    g_variant_unref(reply);
+    return text;
+}
+
+std::optional<ScreenRect> extents(GDBusConnection* bus, const ObjectRef& object, AtspiCoordType type) {
+    GVariant* reply = call(bus, object, "org.a11y.atspi.Component", "GetExtents", g_variant_new("(u)", type),
+                           "((iiii))");
+    if (reply == nullptr) return std::nullopt;
+    ScreenRect rect;
+    g_variant_get(reply, "((iiii))", &rect.x, &rect.y, &rect.width, &rect.height);
+    g_variant_unref(reply);
+    return rect;
+}
+
+bool has_state(GDBusConnection* bus, const ObjectRef& object, AtspiStateType state) {
+    GVariant* reply = call(bus, object, "org.a11y.atspi.Accessible", "GetState", nullptr, "(au)");
+    if (reply == nullptr) return false;
+    GVariant* words = g_variant_get_child_value(reply, 0);
+    gsize count = 0;
+    const auto* bits = static_cast<const guint32*>(g_variant_get_fixed_array(words, &count, sizeof(guint32)));
+    const auto bit = static_cast<gsize>(state);
+    const bool set = bit / 32 < count && (bits[bit / 32] >> (bit % 32) & 1U) != 0;
+    g_variant_unref(words);
+    g_variant_unref(reply);
+    return set;
+}
+
+std::string accessibility_bus_address() {
+    GDBusConnection* session = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, nullptr);
+    if (session == nullptr) return {};
+    GVariant* reply = g_dbus_connection_call_sync(session, "org.a11y.Bus", "/org/a11y/bus", "org.a11y.Bus",
+                                                  "GetAddress", nullptr, G_VARIANT_TYPE("(s)"),
+                                                  G_DBUS_CALL_FLAGS_NONE, kCallTimeoutMs, nullptr, nullptr);
+    g_object_unref(session);
+    if (reply == nullptr) return {};
+    const gchar* address = nullptr;
+    g_variant_get(reply, "(&s)", &address);
+    std::string text = address;
+    g_variant_unref(reply);
+    return text;
+}
+
+}  // namespace
+
+struct RealDesktop::State {
+    Display* display = XOpenDisplay(nullptr);
+    GDBusConnection* bus = nullptr;
+
+    ~State() {
+        if (display != nullptr) XCloseDisplay(display);
+        if (bus != nullptr) g_object_unref(bus);
+    }
+
+    Atom atom(const char* name) const { return XInternAtom(display, name, False); }
+
+    std::vector<unsigned long> property(Window window, const char* name, Atom type) const {
+        Atom actual = 0;
+        int format = 0;
+        unsigned long count = 0, after = 0;
+        unsigned char* data = nullptr;
+        std::vector<unsigned long> items;
+        if (XGetWindowProperty(display, window, atom(name), 0, 4096, False, type, &actual, &format, &count, &after,
+                               &data) == Success &&
+            data != nullptr && format == 32) {
+            const auto* values = reinterpret_cast<const unsigned long*>(data);
+            items.assign(values, values + count);
+        }
+        if (data != nullptr) XFree(data);
+        return items;
+    }
+
+    // The shown window that the window manager manages for the process: by the process id it
+    // names, or by its program's name for programs that name no process (Xt ones).
+    std::optional<Window> client_of(pid_t pid, const std::string& program) const {
+        for (Window window : property(DefaultRootWindow(display), "_NET_CLIENT_LIST", XA_WINDOW)) {
+            const auto owner = property(window, "_NET_WM_PID", XA_CARDINAL);
+            XClassHint hint{};
+            bool named = false;
+            if (owner.empty() && XGetClassHint(display, window, &hint)) {
+                named = hint.res_name != nullptr && program == hint.res_name;
+                XFree(hint.res_name);
+                XFree(hint.res_class);
+            }
+            XWindowAttributes attributes{};
+            if (((!owner.empty() && pid_t(owner[0]) == pid) || named) &&
+                XGetWindowAttributes(display, window, &attributes) && attributes.map_state == IsViewable) {
+                return window;
+            }
+        }
+        return std::nullopt;
+    }
+
+    std::optional<ScreenRect> rect_of(Window window) const {
+        XWindowAttributes attributes{};
+        int x = 0, y = 0;
+        Window child = 0;
+        if (!XGetWindowAttributes(display, window, &attributes) ||
+            !XTranslateCoordinates(display, window, DefaultRootWindow(display), 0, 0, &x, &y, &child)) {
+            return std::nullopt;
+        }
+        return ScreenRect{x, y, attributes.width, attributes.height};
+    }
+
+    // The program's application on the accessibility bus and its shown window there.
+    std::optional<std::pair<ObjectRef, ObjectRef>> accessible_window(pid_t pid) {
+        if (bus == nullptr) {
+            const std::string address = accessibility_bus_address();
+            if (address.empty()) return std::nullopt;
+            bus = g_dbus_connection_new_for_address_sync(
+                address.c_str(),
+                static_cast<GDBusConnectionFlags>(G_DBUS_CONNECTION_FLAGS_AUTHENTICATION_CLIENT |
+                                                  G_DBUS_CONNECTION_FLAGS_MESSAGE_BUS_CONNECTION),
+                nullptr, nullptr, nullptr);
+            if (bus == nullptr) return std::nullopt;
+        }
+        for (const ObjectRef& app : children(bus, {"org.a11y.atspi.Registry", "/org/a11y/atspi/accessible/root"})) {
+            GVariant* reply = call(bus, {"org.freedesktop.DBus", "/org/freedesktop/DBus"}, "org.freedesktop.DBus",
+                                   "GetConnectionUnixProcessID", g_variant_new("(s)", app.name.c_str()), "(u)");
+            if (reply == nullptr) continue;
+            guint32 owner = 0;
+            g_variant_get(reply, "(u)", &owner);
+            g_variant_unref(reply);
+            if (pid_t(owner) != pid) continue;
+            for (const ObjectRef& window : children(bus, app)) {
+                if (has_state(bus, window, ATSPI_STATE_SHOWING)) return std::pair(app, window);
+            }
+        }
+        return std::nullopt;
+    }
+
+    // Where the window's elements lie: GTK 4 gives positions within what it calls its window,
+    // which sits in the middle of the X window inside the frame it draws itself.
+    std::optional<std::pair<AtspiCoordType, std::pair<std::int32_t, std::int32_t>>> placement(
+        std::optional<Window> client, const ObjectRef& app, const ObjectRef& window) const {
+        const std::string toolkit = string_property(bus, app, "org.a11y.atspi.Application", "ToolkitName");
+        const std::string version = string_property(bus, app, "org.a11y.atspi.Application", "Version");
+        if (g_ascii_strcasecmp(toolkit.c_str(), "GTK") != 0 || std::atoi(version.c_str()) < 4) {
+            return std::pair(ATSPI_COORD_TYPE_SCREEN, std::pair(0, 0));
+        }
+        const auto x_rect = client ? rect_of(*client) : std::nullopt;
+        const auto inner = extents(bus, window, ATSPI_COORD_TYPE_WINDOW);
+        if (!x_rect || !inner) return std::nullopt;
+        return std::pair(ATSPI_COORD_TYPE_WINDOW, std::pair(x_rect->x + (x_rect->width - inner->width) / 2,
+                                                            x_rect->y + (x_rect->height - inner->height) / 2));
+    }
+
+    void find(const ObjectRef& element, const std::string& name, AtspiCoordType type, std::pair<int, int> offset,
+              std::vector<FoundControl>& found, int depth) const {
+        if (depth > 64) return;
+        if (string_property(bus, element, "org.a11y.atspi.Accessible", "Name") == name) {
+            if (auto rect = extents(bus, element, type)) {
+                rect->x += offset.first, rect->y += offset.second;
+                found.push_back({name, *rect, has_state(bus, element, ATSPI_STATE_SENSITIVE),
+                                 has_state(bus, element, ATSPI_STATE_CHECKED) ||
+                                     has_state(bus, element, ATSPI_STATE_PRESSED)});
+            }
+        }
+        for (const ObjectRef& child : children(bus, element)) find(child, name, type, offset, found, depth + 1);
+    }
+};
+
+RealDesktop::RealDesktop() : state_(std::make_unique<State>()) {
+    if (state_->display == nullptr) return;
+    const pid_t manager = spawn({"openbox", "--sm-disable"});
+    const Window root = DefaultRootWindow(state_->display);
+    if (manager > 0 && eventually([&] { return !state_->property(root, "_NET_SUPPORTING_WM_CHECK", XA_WINDOW).empty(); })) {
+        window_manager_ = manager;
+    } else {
+        end(manager);
+    }
+}
+
+RealDesktop::~RealDesktop() {
+    for (const auto& [program, pid] : programs_) end(pid);
+    end(window_manager_);
+}
+
+bool RealDesktop::start(const std::string& program, const std::vector<std::string>& arguments) {
+    std::vector<std::string> command{program};
+    command.insert(command.end(), arguments.begin(), arguments.end());
+    const pid_t pid = spawn(command);
+    if (pid <= 0) return false;
+    programs_[program] = pid;
+    return eventually([&] { return state_->client_of(pid, program).has_value(); });
+}
+
+bool RealDesktop::accessible(const std::string& program) const {
+    const pid_t pid = programs_.at(program);
+    return eventually([&] { return state_->accessible_window(pid).has_value(); });
+}
+
+std::vector<FoundControl> RealDesktop::controls(const std::string& program, const std::string& name) const {
+    std::vector<FoundControl> found;
+    const pid_t pid = programs_.at(program);
+    const auto window = state_->accessible_window(pid);
+    if (!window) return found;
+    const auto placement = state_->placement(state_->client_of(pid, program), window->first, window->second);
+    if (!placement) return found;
+    state_->find(window->second, name, placement->first, placement->second, found, 0);
+    return found;
+}
+
+std::optional<FoundControl> RealDesktop::control(const std::string& program, const std::string& name) const {
+    for (FoundControl& control : controls(program, name)) {
+        if (control.sensitive) return control;
+    }
+    return std::nullopt;
+}
+
+std::optional<ScreenRect> RealDesktop::window(const std::string& program) const {
+    const auto client = state_->client_of(programs_.at(program), program);
+    return client ? state_->rect_of(*client) : std::nullopt;
+}
+
+std::string RealDesktop::window_title(const std::string& program) const {
+    const auto client = state_->client_of(programs_.at(program), program);
+    if (!client) return {};
+    Atom actual = 0;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    std::string title;
+    if (XGetWindowProperty(state_->display, *client, state_->atom("_NET_WM_NAME"), 0, 1024, False,
+                           state_->atom("UTF8_STRING"), &actual, &format, &count, &after, &data) == Success &&
+        data != nullptr) {
+        title.assign(reinterpret_cast<char*>(data), count);
+    }
+    if (data != nullptr) XFree(data);
+    return title;
+}
+
+void RealDesktop::move(const std::string& program, std::int32_t x, std::int32_t y) {
+    const auto client = state_->client_of(programs_.at(program), program);
+    if (!client) return;
+    XMoveWindow(state_->display, *client, x, y);
+    XSync(state_->display, False);
+    eventually([&] {
+        const auto rect = window(program);
+        return rect && std::abs(rect->x - x) < 64 && std::abs(rect->y - y) < 64;
+    });
+}
+
+bool RealDesktop::activate(const std::string& program) {
+    const auto client = state_->client_of(programs_.at(program), program);
+    if (!client) return false;
+    const Window root = DefaultRootWindow(state_->display);
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = *client;
+    event.xclient.message_type = state_->atom("_NET_ACTIVE_WINDOW");
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = 2;  // asked for by a pager, which the window manager obeys at once
+    event.xclient.data.l[1] = CurrentTime;
+    XSendEvent(state_->display, root, False, SubstructureRedirectMask | SubstructureNotifyMask, &event);
+    XSync(state_->display, False);
+    return eventually([&] {
+        const auto active = state_->property(root, "_NET_ACTIVE_WINDOW", XA_WINDOW);
+        return !active.empty() && active[0] == *client;
+    });
+}
+
+}  // namespace zv::test

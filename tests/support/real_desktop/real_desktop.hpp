@@ -1,0 +1,76 @@
+#pragma once
+// A desktop of real applications, for the tests and benchmarks that record what a person does in
+// them: a window manager (openbox) and GTK programs on the display and session bus of the process
+// (the private ones of scripts/with-test-display), with the places of their controls read from the
+// accessibility bus. Everything started is ended with the desktop.
+
+#include <sys/types.h>
+
+#include <chrono>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace zv::test {
+
+// Only a broken desktop keeps a test waiting this long for a sign of progress.
+inline constexpr auto kDesktopPatience = std::chrono::seconds(90);
+
+struct ScreenRect {
+    std::int32_t x = 0, y = 0, width = 0, height = 0;
+    std::int32_t centre_x() const { return x + width / 2; }
+    std::int32_t centre_y() const { return y + height / 2; }
+    bool operator==(const ScreenRect&) const = default;
+};
+
+// A control as the accessibility bus shows it, at its place on the screen.
+struct FoundControl {
+    std::string name;
+    ScreenRect rect;
+    bool sensitive = false;
+    bool checked = false;  // checked or pressed
+};
+
+class RealDesktop {
+public:
+    // Starts the window manager; ready() tells whether it runs.
+    RealDesktop();
+    ~RealDesktop();
+    RealDesktop(const RealDesktop&) = delete;
+    RealDesktop& operator=(const RealDesktop&) = delete;
+
+    bool ready() const { return window_manager_ > 0; }
+
+    // Starts `program` and waits until the window manager shows its window. GTK 4 programs draw with
+    // Cairo: the GL renderer under a virtual display keeps their main loop so busy that they never
+    // join the accessibility bus.
+    bool start(const std::string& program, const std::vector<std::string>& arguments = {});
+    // Waits until the program's window is on the accessibility bus.
+    bool accessible(const std::string& program) const;
+
+    // The program's controls named `name`, in the order of its accessibility tree.
+    std::vector<FoundControl> controls(const std::string& program, const std::string& name) const;
+    // The first of them that takes input.
+    std::optional<FoundControl> control(const std::string& program, const std::string& name) const;
+
+    // The program's window on the screen (inside the window manager's frame).
+    std::optional<ScreenRect> window(const std::string& program) const;
+    std::string window_title(const std::string& program) const;
+    // Moves its window's frame to (x, y).
+    void move(const std::string& program, std::int32_t x, std::int32_t y);
+    // Raises its window and gives it the focus; waits until the window manager says it is active.
+    bool activate(const std::string& program);
+
+    pid_t pid(const std::string& program) const { return programs_.at(program); }
+
+private:
+    struct State;
+    std::unique_ptr<State> state_;
+    pid_t window_manager_ = -1;
+    std::map<std::string, pid_t> programs_;
+};
+
+}  // namespace zv::test
