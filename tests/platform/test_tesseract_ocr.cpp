@@ -64,7 +64,7 @@ TEST(TesseractOcrPool, LoadsOnceInTheBackgroundAndServesCallersAtOnce) {
     test::FakeEnvironment environment;
     TesseractOcr ocr(environment);
     const std::vector<std::uint8_t> white(16 * 16 * 4, 255);
-    const OcrOptions ready_only{TextLayout::single_line, true};
+    const OcrOptions ready_only{TextLayout::page, true};
 
     // Nothing is loaded before the first prepare() or call: a caller that may not wait is refused.
     const auto refused = ocr.recognize({16, 16, white}, ready_only);
