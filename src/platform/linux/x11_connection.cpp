@@ -11,6 +11,12 @@ namespace {
 // Xlib has one error handler for the whole process. Errors on these connections are reported by
 // the status of the call that failed; errors on anybody else's go to the handler that was there.
 std::mutex connections_mutex;
+// Xlib is used without its thread support, which must be switched on before GTK's first call and
+// would stall the input recording's blocking connection: requests on separate connections are
+// independent, but opening and closing one touch the library's shared state, so that happens one
+// connection at a time (the recorder's threads open connections at once). Not the list's lock:
+// closing runs the error handler, which takes that one.
+std::mutex opening_mutex;
 std::vector<Display*> connections;
 XErrorHandler previous_handler = nullptr;
 
@@ -31,13 +37,19 @@ void X11DisplayCloser::operator()(Display* display) const {
         std::lock_guard lock(connections_mutex);
         std::erase(connections, display);
     }
+    std::lock_guard opening(opening_mutex);
     XCloseDisplay(display);
 }
 
 X11Connection open_x11_connection() {
     static std::once_flag handler_set;
     std::call_once(handler_set, [] { previous_handler = XSetErrorHandler(on_x11_error); });
-    X11Connection connection(XOpenDisplay(nullptr));
+    Display* display = nullptr;
+    {
+        std::lock_guard opening(opening_mutex);
+        display = XOpenDisplay(nullptr);
+    }
+    X11Connection connection(display);
     if (connection) {
         std::lock_guard lock(connections_mutex);
         connections.push_back(connection.get());
