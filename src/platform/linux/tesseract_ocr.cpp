@@ -77,12 +77,15 @@ std::string installed_languages(const std::filesystem::path& dir, const std::vec
     return joined(installed);
 }
 
+// Tesseract splits its network layers over OpenMP threads that spin while they wait. On a busy
+// machine that makes one recognition take minutes instead of a fraction of a second, and one thread
+// gives the same text, so parallel regions are not opened at all. The setting belongs to the thread
+// that makes it: every thread that loads or runs an engine makes it.
+void without_parallel_regions() { omp_set_max_active_levels(0); }
+
 Result<std::unique_ptr<tesseract::TessBaseAPI>, OcrError> new_engine(const std::string& dir,
                                                                      const std::string& languages) {
-    // Tesseract splits its network layers over OpenMP threads that spin while they wait. On a busy
-    // machine that makes one recognition take minutes instead of a fraction of a second, and one
-    // thread gives the same text, so parallel regions are not opened at all.
-    omp_set_max_active_levels(0);
+    without_parallel_regions();
     auto api = std::make_unique<tesseract::TessBaseAPI>();
     api->SetVariable(texts::kDebugFileVariable, texts::kDiscardedOutput);
     if (api->Init(dir.c_str(), languages.c_str(), tesseract::OEM_DEFAULT) != 0) {
@@ -137,6 +140,7 @@ tesseract::PageSegMode segmentation(TextLayout layout) {
 
 Result<std::vector<OcrTextLine>, OcrError> recognize_with(tesseract::TessBaseAPI& api, const OcrPicture& picture,
                                                           TextLayout layout) {
+    without_parallel_regions();
     const int width = static_cast<int>(picture.width);
     api.SetPageSegMode(segmentation(layout));
     api.SetImage(picture.rgba.data(), width, static_cast<int>(picture.height), 4, width * 4);
