@@ -83,27 +83,34 @@ struct Arrival {
     std::optional<capture::PendingFocus> focus;                     // typed characters
 };
 
-// Two stages, each on a thread of its own: the intake takes every event as it comes and pictures
-// the screen at once; the builder then does the slow work (lookups, recognition, storing) on each
-// arrival in turn. A slow step thus never delays the picture of a later one.
+// Three stages, each on a thread of its own: the intake takes every event as it comes, pictures the
+// screen and starts the control lookup at once; the next stage reads the window the event went to
+// and drops the picture of an excluded application; the builder then does the slow work (lookups,
+// recognition, storing) on each arrival in turn. Neither a slow step nor a slow window read thus
+// delays the picture of a later event.
 class RecordingWorker {
 public:
     explicit RecordingWorker(WorkerContext context) : c_(std::move(context)) {}
     ~RecordingWorker() { typed_.wipe(); }
 
     void run() {
-        auto [to_builder, arrivals] = capture::make_channel<Arrival>();
-        std::thread intake;
-        try {
-            intake = std::thread([this, to_builder = std::move(to_builder)] {
-                each_until_stopped(c_.events,
-                                   [&](capture::HookEvent event) { to_builder.send(arrive(std::move(event))); });
-            });
-        } catch (const std::system_error&) {
-            // Without a second thread each event is pictured when the builder gets to it.
-            return each_until_stopped(c_.events, [&](capture::HookEvent event) { handle(arrive(std::move(event))); });
+        auto [to_windows, grabbed] = capture::make_channel<Arrival>();
+        std::thread intake =
+            start_stage(c_.events, std::move(to_windows), [this](capture::HookEvent e) { return arrive(std::move(e)); });
+        // Where a thread cannot be started, the stages it would have run are done one after the other.
+        if (!intake.joinable()) {
+            return each_until_stopped(c_.events,
+                                      [&](capture::HookEvent e) { handle(with_window(arrive(std::move(e)))); });
         }
-        each_until_stopped(arrivals, [&](Arrival arrival) { handle(std::move(arrival)); });
+        auto [to_builder, arrivals] = capture::make_channel<Arrival>();
+        std::thread windows =
+            start_stage(grabbed, std::move(to_builder), [this](Arrival a) { return with_window(std::move(a)); });
+        if (windows.joinable()) {
+            each_until_stopped(arrivals, [&](Arrival a) { handle(std::move(a)); });
+            windows.join();
+        } else {
+            each_until_stopped(grabbed, [&](Arrival a) { handle(with_window(std::move(a))); });
+        }
         intake.join();
     }
 
@@ -128,10 +135,21 @@ private:
         }
     }
 
-    // Runs on the intake thread: reads only the context, never the builder's state. The picture
-    // comes first, then the lookup is started, and only then are the window facts read, which take
-    // many requests to the display: the screen and the control are seen as near the event as can be.
-    // A picture of an excluded application's window is dropped here and never leaves memory.
+    // A thread that hands what `step` makes of each item of `source` on to `sink`; none (not
+    // joinable) when it cannot be started.
+    template <typename In, typename Out, typename Step>
+    std::thread start_stage(capture::Receiver<In>& source, capture::Sender<Out> sink, Step step) {
+        try {
+            return std::thread([this, &source, sink = std::move(sink), step = std::move(step)] {
+                each_until_stopped(source, [&](In item) { sink.send(step(std::move(item))); });
+            });
+        } catch (const std::system_error&) {
+            return {};
+        }
+    }
+
+    // Runs on the intake thread, reading only the context: the picture first, then the start of the
+    // control lookup, so that the screen and the control are seen as near the event as can be.
     Arrival arrive(capture::HookEvent event) const {
         Arrival arrival{std::move(event), {}, std::nullopt, std::nullopt, std::nullopt};
         const auto* click = std::get_if<Click>(&arrival.event);
@@ -140,6 +158,14 @@ private:
         }
         if (click != nullptr) {
             arrival.element = capture::start_uia_lookup(c_.platform.accessibility, click->x, click->y);
+        }
+        return arrival;
+    }
+
+    // Runs on the window stage, reading only the context: the window facts take many requests to the
+    // display. A picture of an excluded application's window is dropped here and never leaves memory.
+    Arrival with_window(Arrival arrival) const {
+        if (const auto* click = std::get_if<Click>(&arrival.event)) {
             arrival.window = window_facts(capture::get_clicked_window_info(c_.platform.windows, click->x, click->y));
         } else {
             arrival.window = window_facts(capture::get_foreground_window_info(c_.platform.windows));
