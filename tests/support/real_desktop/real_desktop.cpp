@@ -337,18 +337,21 @@ bool RealDesktop::activate(const std::string& program) {
     const auto client = state_->client_of(programs_.at(program), program);
     if (!client) return false;
     const Window root = DefaultRootWindow(state_->display);
-    XEvent event{};
-    event.xclient.type = ClientMessage;
-    event.xclient.window = *client;
-    event.xclient.message_type = state_->atom("_NET_ACTIVE_WINDOW");
-    event.xclient.format = 32;
-    event.xclient.data.l[0] = 2;  // asked for by a pager, which the window manager obeys at once
-    event.xclient.data.l[1] = CurrentTime;
-    XSendEvent(state_->display, root, False, SubstructureRedirectMask | SubstructureNotifyMask, &event);
-    XSync(state_->display, False);
+    // Asked again at every look until the window is active: another window that maps or takes the
+    // focus meanwhile can undo an activation that the window manager has already carried out.
     return eventually([&] {
         const auto active = state_->property(root, "_NET_ACTIVE_WINDOW", XA_WINDOW);
-        return !active.empty() && active[0] == *client;
+        if (!active.empty() && active[0] == *client) return true;
+        XEvent event{};
+        event.xclient.type = ClientMessage;
+        event.xclient.window = *client;
+        event.xclient.message_type = state_->atom("_NET_ACTIVE_WINDOW");
+        event.xclient.format = 32;
+        event.xclient.data.l[0] = 2;  // asked for by a pager, which the window manager obeys at once
+        event.xclient.data.l[1] = CurrentTime;
+        XSendEvent(state_->display, root, False, SubstructureRedirectMask | SubstructureNotifyMask, &event);
+        XSync(state_->display, False);
+        return false;
     });
 }
 
