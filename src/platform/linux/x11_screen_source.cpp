@@ -12,6 +12,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <limits>
+#include <memory>
+#include <mutex>
 
 #include "platform/linux/x11_connection.hpp"
 
@@ -36,61 +38,86 @@ struct Overlap {
     unsigned height = 0;
 };
 
-Overlap overlap_with_root(Display* display, std::int64_t x, std::int64_t y, std::int64_t width, std::int64_t height) {
-    const std::int64_t root_width = DisplayWidth(display, DefaultScreen(display));
-    const std::int64_t root_height = DisplayHeight(display, DefaultScreen(display));
+// The root window's size as the server has it now: a kept connection's setup data goes stale when
+// the screen is resized.
+struct RootSize {
+    std::int64_t width = 0;
+    std::int64_t height = 0;
+};
+
+RootSize root_size(Display* display) {
+    ::Window root = 0;
+    int x = 0, y = 0;
+    unsigned width = 0, height = 0, border = 0, depth = 0;
+    if (!XGetGeometry(display, DefaultRootWindow(display), &root, &x, &y, &width, &height, &border, &depth)) {
+        return {};
+    }
+    return {width, height};
+}
+
+Overlap overlap_with_root(const RootSize& root, std::int64_t x, std::int64_t y, std::int64_t width,
+                          std::int64_t height) {
     const std::int64_t left = std::max<std::int64_t>(x, 0);
     const std::int64_t top = std::max<std::int64_t>(y, 0);
-    const std::int64_t right = std::min(x + width, root_width);
-    const std::int64_t bottom = std::min(y + height, root_height);
+    const std::int64_t right = std::min(x + width, root.width);
+    const std::int64_t bottom = std::min(y + height, root.height);
     if (left >= right || top >= bottom) return {};
     return Overlap{static_cast<int>(left), static_cast<int>(top), static_cast<unsigned>(right - left),
                    static_cast<unsigned>(bottom - top)};
 }
 
-// A shared-memory image attached to the server; everything is undone in reverse on destruction.
-class SharedImage {
+struct XImageHeader {
+    void operator()(XImage* image) const {
+        image->data = nullptr;  // the pixels belong to the segment
+        XDestroyImage(image);
+    }
+};
+
+// A shared-memory segment attached to the server, kept from one copy to the next: a new segment the
+// size of the screen costs more than the copy itself, as every page of it is new to both processes.
+// Everything is undone in reverse on destruction, before the connection closes.
+class SharedSegment {
 public:
-    SharedImage(Display* display, unsigned width, unsigned height) : display_(display) {
-        const int screen = DefaultScreen(display);
-        image_ = XShmCreateImage(display, DefaultVisual(display, screen), DefaultDepth(display, screen), ZPixmap,
-                                 nullptr, &segment_, width, height);
-        if (image_ == nullptr) return;
-        segment_.shmid = shmget(IPC_PRIVATE, static_cast<std::size_t>(image_->bytes_per_line) * height,
-                                IPC_CREAT | 0600);
+    SharedSegment(Display* display, std::size_t bytes) : display_(display), bytes_(bytes) {
+        segment_.shmid = shmget(IPC_PRIVATE, bytes, IPC_CREAT | 0600);
         if (segment_.shmid < 0) return;
         void* address = shmat(segment_.shmid, nullptr, 0);
         if (address == reinterpret_cast<void*>(-1)) return;
-        segment_.shmaddr = image_->data = static_cast<char*>(address);
+        segment_.shmaddr = static_cast<char*>(address);
         segment_.readOnly = False;
         // A refused attach (a server on another host, another IPC namespace) makes grab fail.
         attached_ = XShmAttach(display, &segment_) != 0;
     }
-    ~SharedImage() {
+    ~SharedSegment() {
         if (attached_) {
             XShmDetach(display_, &segment_);
             XSync(display_, False);
         }
         if (segment_.shmaddr != nullptr) shmdt(segment_.shmaddr);
         if (segment_.shmid >= 0) shmctl(segment_.shmid, IPC_RMID, nullptr);
-        if (image_ != nullptr) {
-            image_->data = nullptr;  // not Xlib's to free
-            XDestroyImage(image_);
-        }
     }
-    SharedImage(const SharedImage&) = delete;
-    SharedImage& operator=(const SharedImage&) = delete;
+    SharedSegment(const SharedSegment&) = delete;
+    SharedSegment& operator=(const SharedSegment&) = delete;
 
-    // The root window's pixels at (x, y), or null when the server could not deliver them.
-    XImage* grab(int x, int y) {
-        if (!attached_) return nullptr;
-        return XShmGetImage(display_, DefaultRootWindow(display_), image_, x, y, AllPlanes) != 0 ? image_ : nullptr;
+    bool usable() const { return attached_; }
+    std::size_t bytes() const { return bytes_; }
+
+    // The root window's pixels in the area, read into the segment; null when they do not fit in it
+    // or the server could not deliver them.
+    std::unique_ptr<XImage, XImageHeader> grab(int x, int y, unsigned width, unsigned height) {
+        const int screen = DefaultScreen(display_);
+        std::unique_ptr<XImage, XImageHeader> image(XShmCreateImage(
+            display_, DefaultVisual(display_, screen), DefaultDepth(display_, screen), ZPixmap, segment_.shmaddr,
+            &segment_, width, height));
+        if (!image || static_cast<std::size_t>(image->bytes_per_line) * height > bytes_) return nullptr;
+        if (XShmGetImage(display_, DefaultRootWindow(display_), image.get(), x, y, AllPlanes) == 0) return nullptr;
+        return image;
     }
 
 private:
     Display* display_;
+    std::size_t bytes_;
     XShmSegmentInfo segment_{0, -1, nullptr, False};
-    XImage* image_ = nullptr;
     bool attached_ = false;
 };
 
@@ -126,13 +153,21 @@ void place_image(XImage& image, ScreenPixels& out, std::uint32_t at_x, std::uint
     }
 }
 
-// Reads the overlap into the buffer; false when the server refused both ways of copying.
-bool copy_overlap(Display* display, const Overlap& area, ScreenPixels& out, std::uint32_t at_x, std::uint32_t at_y) {
+// Reads the overlap into the buffer through the reused segment when the server offers shared
+// memory, else with a plain image request; false when the server refused both.
+bool copy_overlap(Display* display, std::unique_ptr<SharedSegment>& shared, std::uint64_t screen_bytes,
+                  const Overlap& area, ScreenPixels& out, std::uint32_t at_x, std::uint32_t at_y) {
     if (XShmQueryExtension(display)) {
-        SharedImage shared(display, area.width, area.height);
-        if (XImage* image = shared.grab(area.x, area.y)) {
-            place_image(*image, out, at_x, at_y);
-            return true;
+        // Room for the whole screen, whatever part of it is asked for; made again when the screen grew.
+        if (!shared || shared->bytes() < screen_bytes) {
+            shared.reset();
+            shared = std::make_unique<SharedSegment>(display, screen_bytes);
+        }
+        if (shared->usable()) {
+            if (auto image = shared->grab(area.x, area.y, area.width, area.height)) {
+                place_image(*image, out, at_x, at_y);
+                return true;
+            }
         }
     }
     XImagePtr image(
@@ -219,19 +254,35 @@ std::optional<ScreenArea> X11ScreenSource::window_area(std::uint64_t handle) con
     return ScreenArea{x, y, x + attributes.width, y + attributes.height};
 }
 
+// The connection and segment that copies reuse, one copy at a time.
+struct X11ScreenSource::Reused {
+    std::mutex mutex;
+    X11Connection display;
+    std::unique_ptr<SharedSegment> shared;  // declared last: detached before the connection closes
+};
+
+X11ScreenSource::X11ScreenSource(const CaptureExclusion* excluded)
+    : excluded_(excluded), reused_(std::make_unique<Reused>()) {}
+X11ScreenSource::~X11ScreenSource() = default;
+
 Result<ScreenPixels, ScreenCopyError> X11ScreenSource::copy_area(std::int32_t x, std::int32_t y, std::uint32_t width,
                                                                std::uint32_t height) const {
-    X11Connection display = open_x11_connection();
-    if (!display) return unexpected(ScreenCopyError::NoScreen);
+    std::lock_guard lock(reused_->mutex);
+    if (!reused_->display) reused_->display = open_x11_connection();
+    Display* display = reused_->display.get();
+    if (display == nullptr) return unexpected(ScreenCopyError::NoScreen);
     if (static_cast<std::uint64_t>(width) * height * 4 > kMaxCopyBytes) {
         return unexpected(ScreenCopyError::NoPixelBuffer);
     }
     // Zero-filled: whatever lies outside the root window stays black.
     ScreenPixels pixels{width, height, std::vector<std::uint8_t>(static_cast<std::size_t>(width) * height * 4)};
-    const Overlap area = overlap_with_root(display.get(), x, y, width, height);
+    const RootSize root = root_size(display);
+    const Overlap area = overlap_with_root(root, x, y, width, height);
     if (area.width == 0) return pixels;
+    const auto screen_bytes = static_cast<std::uint64_t>(root.width * root.height * 4);
     if (excluded_ != nullptr) excluded_->withdraw();
-    const bool copied = copy_overlap(display.get(), area, pixels, static_cast<std::uint32_t>(area.x - std::int64_t{x}),
+    const bool copied = copy_overlap(display, reused_->shared, screen_bytes, area, pixels,
+                                     static_cast<std::uint32_t>(area.x - std::int64_t{x}),
                                      static_cast<std::uint32_t>(area.y - std::int64_t{y}));
     if (excluded_ != nullptr) excluded_->restore();
     if (!copied) return unexpected(ScreenCopyError::CopyFailed);

@@ -1,7 +1,10 @@
 #pragma once
 // The screen of the X display: monitors from XRandR, dots per inch from the Xft.dpi resource, window
 // rectangles from the window attributes, pixels from the root window through shared memory when
-// the server offers it and a plain image request otherwise.
+// the server offers it and a plain image request otherwise. Copies keep their connection and their
+// shared memory from one to the next.
+
+#include <memory>
 
 #include "platform/screen_source.hpp"
 
@@ -18,7 +21,8 @@ public:
 
 class X11ScreenSource final : public ScreenSource {
 public:
-    explicit X11ScreenSource(const CaptureExclusion* excluded = nullptr) : excluded_(excluded) {}
+    explicit X11ScreenSource(const CaptureExclusion* excluded = nullptr);
+    ~X11ScreenSource() override;
 
     std::optional<int> horizontal_dpi() const override;
     std::vector<std::optional<MonitorArea>> monitors() const override;
@@ -27,7 +31,9 @@ public:
                                                     std::uint32_t height) const override;
 
 private:
+    struct Reused;
     const CaptureExclusion* excluded_;
+    std::unique_ptr<Reused> reused_;
 };
 
 }  // namespace zv::platform
