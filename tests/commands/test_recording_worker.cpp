@@ -20,8 +20,6 @@ constexpr std::string_view kMarkerKey = "F12";
 // The text of the control at (60, 50, 30, 20) that most tests click: black, so that it stands out.
 constexpr platform::ScreenArea kControlText{65, 55, 85, 65};
 const model::CaptureScope kFullScreen{model::CaptureScope::FullScreen{"display-1"}};
-// Only a broken worker makes a test wait this long for a sign of its progress.
-constexpr auto kPatience = std::chrono::seconds(60);
 
 // A 320 × 200 screen that shows something new at every look: each pixel of the n-th copy taken of
 // it has the red value n.
@@ -45,7 +43,7 @@ public:
     }
     bool wait_for_copies(int count) const {
         std::unique_lock lock(mutex_);
-        return changed_.wait_for(lock, kPatience, [&] { return copies_ >= count; });
+        return changed_.wait_for(lock, zv::test::kHangGuard, [&] { return copies_ >= count; });
     }
 
 private:

@@ -12,6 +12,8 @@
 #include <functional>
 #include <thread>
 
+#include "support/hang_guard.hpp"
+
 // Last: Xlib's macros (None, Bool, Status) clash with the declarations above.
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
@@ -24,7 +26,7 @@ constexpr auto kPollPause = std::chrono::milliseconds(50);
 constexpr int kCallTimeoutMs = 20'000;
 
 bool eventually(const std::function<bool()>& done) {
-    const auto deadline = std::chrono::steady_clock::now() + kDesktopPatience;
+    const auto deadline = std::chrono::steady_clock::now() + kHangGuard;
     while (!done()) {
         if (std::chrono::steady_clock::now() > deadline) return false;
         std::this_thread::sleep_for(kPollPause);

@@ -6,7 +6,6 @@
 
 #include <sys/types.h>
 
-#include <chrono>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -15,9 +14,6 @@
 #include <vector>
 
 namespace zv::test {
-
-// Only a broken desktop keeps a test waiting this long for a sign of progress.
-inline constexpr auto kDesktopPatience = std::chrono::seconds(90);
 
 struct ScreenRect {
     std::int32_t x = 0, y = 0, width = 0, height = 0;
