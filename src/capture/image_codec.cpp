@@ -35,4 +35,12 @@ Result<RgbaImage, std::string> decode_image(std::span<const std::uint8_t> bytes)
     return unexpected(std::string(texts::kUnknownImageFormat));
 }
 
+Result<ImageSize, std::string> read_image_size(std::span<const std::uint8_t> bytes) {
+    Result<ImageSize, std::string> size = unexpected(std::string(texts::kUnknownImageFormat));
+    if (starts_with(bytes, kPngSignature)) size = read_png_size(bytes);
+    if (starts_with(bytes, kJpegStart)) size = read_jpeg_size(bytes);
+    if (size && !fits_decode_limit(size->width, size->height)) return unexpected(std::string(texts::kImageTooLarge));
+    return size;
+}
+
 }  // namespace zv::capture

@@ -19,6 +19,16 @@ inline constexpr std::uint64_t kMaxDecodedImageBytes = 512ull * 1024 * 1024;
 // PNG or JPEG, recognised by content, converted to 8-bit RGBA (opaque for JPEG).
 Result<RgbaImage, std::string> decode_image(std::span<const std::uint8_t> bytes);
 
+struct ImageSize {
+    std::uint32_t width = 0;
+    std::uint32_t height = 0;
+};
+
+// The size that a picture's header declares, read without decoding its pixels; fails as
+// decode_image would for a picture that is no PNG or JPEG, whose header is damaged, or that is too
+// large to decode.
+Result<ImageSize, std::string> read_image_size(std::span<const std::uint8_t> bytes);
+
 // 8-bit RGBA PNG (sub filter, fast DEFLATE, large pictures compressed in bands on several threads);
 // the same pixels always give the same bytes.
 Result<std::vector<std::uint8_t>, std::string> encode_png(const RgbaImage& image);

@@ -6,6 +6,7 @@
 #include <span>
 #include <string>
 
+#include "capture/image_codec.hpp"
 #include "capture/rgba_image.hpp"
 #include "util/result.hpp"
 
@@ -24,5 +25,7 @@ std::optional<std::string> pixel_buffer_problem(const RgbaImage& image);
 
 Result<RgbaImage, std::string> decode_png(std::span<const std::uint8_t> bytes);
 Result<RgbaImage, std::string> decode_jpeg(std::span<const std::uint8_t> bytes);
+Result<ImageSize, std::string> read_png_size(std::span<const std::uint8_t> bytes);
+Result<ImageSize, std::string> read_jpeg_size(std::span<const std::uint8_t> bytes);
 
 }  // namespace zv::capture

@@ -110,6 +110,17 @@ bool read_jpeg(std::span<const std::uint8_t> bytes, RgbaImage& image, JpegErrorM
     return true;
 }
 
+bool read_jpeg_header(std::span<const std::uint8_t> bytes, ImageSize& size, JpegErrorManager& errors) {
+    Decompressor d;
+    install_error_manager(*reinterpret_cast<jpeg_common_struct*>(&d.codec), errors);
+    if (setjmp(errors.jump)) return false;
+    jpeg_create_decompress(&d.codec);
+    jpeg_mem_src(&d.codec, bytes.data(), static_cast<unsigned long>(bytes.size()));
+    jpeg_read_header(&d.codec, TRUE);
+    size = {d.codec.image_width, d.codec.image_height};
+    return true;
+}
+
 bool write_jpeg(const RgbaImage& image, std::vector<std::uint8_t>& out, JpegErrorManager& errors) {
     Compressor c;
     install_error_manager(*reinterpret_cast<jpeg_common_struct*>(&c.codec), errors);
@@ -142,6 +153,13 @@ Result<RgbaImage, std::string> decode_jpeg(std::span<const std::uint8_t> bytes) 
     JpegErrorManager errors;
     if (!read_jpeg(bytes, image, errors)) return unexpected(std::string(errors.message));
     return image;
+}
+
+Result<ImageSize, std::string> read_jpeg_size(std::span<const std::uint8_t> bytes) {
+    ImageSize size;
+    JpegErrorManager errors;
+    if (!read_jpeg_header(bytes, size, errors)) return unexpected(std::string(errors.message));
+    return size;
 }
 
 Result<std::vector<std::uint8_t>, std::string> encode_jpeg(const RgbaImage& image) {

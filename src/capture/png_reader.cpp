@@ -30,4 +30,15 @@ Result<RgbaImage, std::string> decode_png(std::span<const std::uint8_t> bytes) {
     return image;
 }
 
+Result<ImageSize, std::string> read_png_size(std::span<const std::uint8_t> bytes) {
+    png_image png{};
+    png.version = PNG_IMAGE_VERSION;
+    if (png_image_begin_read_from_memory(&png, bytes.data(), bytes.size()) == 0) {
+        return unexpected(std::string(png.message));
+    }
+    const ImageSize size{png.width, png.height};
+    png_image_free(&png);
+    return size;
+}
+
 }  // namespace zv::capture

@@ -7,6 +7,13 @@
 
 namespace zv::importer {
 
+bool DecodeBudget::take(std::span<const std::uint8_t> picture) {
+    const auto size = capture::read_image_size(picture);
+    if (!size) return true;
+    used_ += std::uint64_t{size->width} * size->height * 4;
+    return used_ <= kMaxDecodedImportBytes;
+}
+
 Result<model::CaptureItem, PictureError> store_picture_as_capture(const ImportKind& kind,
                                                                   std::span<const std::uint8_t> picture,
                                                                   storage::StagedCaptures& staged) {

@@ -14,6 +14,23 @@
 
 namespace zv::importer {
 
+// What the pictures that one import stores may decode to in all: more than the screenshots of any
+// real recording take, and a bound on the work of a file of many small pictures that each unpack to
+// a huge one.
+inline constexpr std::uint64_t kMaxDecodedImportBytes = std::uint64_t{16} << 30;
+
+// Counts what the pictures of one import decode to, from each picture's header, before its pixels
+// are decoded.
+class DecodeBudget {
+public:
+    // Whether the picture still fits in what is left; it is then counted. A picture whose header
+    // does not read counts nothing: decoding it fails before it takes any memory.
+    bool take(std::span<const std::uint8_t> picture);
+
+private:
+    std::uint64_t used_ = 0;
+};
+
 struct PictureError {
     enum class Kind { Picture, Vault } kind;  // the picture could not be read, or not be stored
     std::string message;

@@ -3,7 +3,10 @@
 #include <algorithm>
 #include <cstdint>
 #include <optional>
+#include <string>
+#include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "importer/file_name.hpp"
@@ -149,12 +152,24 @@ class RecordingCaptures {
 public:
     explicit RecordingCaptures(storage::StagedCaptures& staged) : staged_(staged) {}
 
+    // Whether the distinct pictures that the steps show decode, by what their headers declare,
+    // within what one import decodes; asked before any picture is decoded.
+    bool fit(const std::vector<PlannedStep>& planned) {
+        DecodeBudget budget;
+        std::unordered_set<std::string_view> counted;
+        for (const auto& step : planned) {
+            if (step.picture && counted.insert(key_of(step.picture)).second && !budget.take(*step.picture)) {
+                return false;
+            }
+        }
+        return true;
+    }
+
     // A picture that cannot be decoded leaves its step without a capture; one that cannot be
     // stored fails the import, so no stored guide names a picture the vault does not hold.
     Result<std::optional<model::CaptureItem>, ImportError> capture_of(const std::vector<std::uint8_t>* picture) {
         if (!picture) return std::optional<model::CaptureItem>();
-        const std::string key = util::sha256_hex(*picture);
-        auto [known, fresh] = captures_.try_emplace(key);
+        auto [known, fresh] = captures_.try_emplace(key_of(picture));
         if (fresh) {
             auto stored = store_picture_as_capture(step_recorder_import(), *picture, staged_);
             if (!stored && stored.error().kind == PictureError::Kind::Vault) {
@@ -172,7 +187,15 @@ public:
     }
 
 private:
+    // The SHA-256 of a picture's bytes, worked out once however many steps show it.
+    const std::string& key_of(const std::vector<std::uint8_t>* picture) {
+        auto [key, fresh] = keys_.try_emplace(picture);
+        if (fresh) key->second = util::sha256_hex(*picture);
+        return key->second;
+    }
+
     storage::StagedCaptures& staged_;
+    std::unordered_map<const std::vector<std::uint8_t>*, std::string> keys_;
     std::unordered_map<std::string, std::optional<model::CaptureItem>> captures_;  // by the picture's SHA-256
 };
 
@@ -200,6 +223,7 @@ Result<model::GuideDocument, ImportError> import_psr_archive(const std::filesyst
     auto staged = stage_import_pictures(vault);
     if (!staged) return unexpected(std::move(staged).error());
     RecordingCaptures captures(*staged);
+    if (!captures.fit(planned)) return unexpected(ImportError::failed(std::string(texts::kRecordingPicturesTooLarge)));
     const std::string import_time = platform::format_rfc3339_utc(clock.now());
     std::vector<model::GuideItem> steps;
     for (const auto& [sentence, picture] : planned) {

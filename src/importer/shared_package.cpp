@@ -9,6 +9,7 @@
 #include "capture/image_codec.hpp"
 #include "importer/import_texts.hpp"
 #include "importer/imported_guide.hpp"
+#include "importer/picture_capture.hpp"
 #include "model/capture_walk.hpp"
 #include "model/read_guide.hpp"
 #include "storage/staged_captures.hpp"
@@ -28,9 +29,8 @@ constexpr std::string_view kImagePrefix = "images/";
 constexpr std::uint64_t kMaxGuideBytes = std::uint64_t{32} << 20;
 // Largest picture entry read into memory.
 constexpr std::uint64_t kMaxPictureEntryBytes = capture::kMaxDecodedImageBytes;
-// What one package may make the import inflate, and decode, in all.
+// What one package may make the import inflate in all.
 constexpr std::uint64_t kMaxPackageBytes = std::uint64_t{2} << 30;
-constexpr std::uint64_t kMaxDecodedPackageBytes = std::uint64_t{16} << 30;
 // Entry names quoted in messages are cut at this length.
 constexpr std::size_t kMostQuotedNameBytes = 100;
 
@@ -98,15 +98,13 @@ Result<std::map<std::string, std::string>, ImportError> stage_package_pictures(
     const util::ZipReader& archive, const std::vector<std::pair<std::string, std::string>>& pictures,
     const std::optional<util::WipingBuffer>& password, storage::StagedCaptures& staged) {
     std::map<std::string, std::string> renamed;
-    std::uint64_t decoded_bytes = 0;
+    DecodeBudget budget;
     for (const auto& [vault_name, entry] : pictures) {
         auto bytes = read_package_entry(archive, entry, password, kMaxPictureEntryBytes);
         if (!bytes) return unexpected(entry_failure(entry, bytes.error()));
-        auto picture = capture::decode_image(*bytes);
-        if (!picture) return unexpected(entry_failure(entry, picture.error()));
-        decoded_bytes += picture->pixels.size();
-        if (decoded_bytes > kMaxDecodedPackageBytes) {
-            return unexpected(ImportError::failed(std::string(texts::kPackageTooLarge)));
+        if (!budget.take(*bytes)) return unexpected(ImportError::failed(std::string(texts::kPackageTooLarge)));
+        if (auto picture = capture::decode_image(*bytes); !picture) {
+            return unexpected(entry_failure(entry, picture.error()));
         }
         const auto fresh_name = new_import_id("pkg-");
         if (!fresh_name) return unexpected(ImportError::failed(std::string(texts::kRandomUnavailable)));

@@ -114,6 +114,34 @@ TEST(ImageCodec, BadInputsAreErrorsNotCrashes) {
     }
 }
 
+TEST(ImageCodec, SizesAreReadFromTheHeaderAlone) {
+    // The data of these pictures holds a few pixels: only their headers make the sizes.
+    const std::pair<Bytes, std::pair<std::uint32_t, std::uint32_t>> readable[] = {
+        {png_declaring(8000, 6000), {8000, 6000}},
+        {jpeg_declaring(9000, 7000), {9000, 7000}},
+    };
+    for (const auto& [bytes, expected] : readable) {
+        const auto size = read_image_size(bytes);
+        ASSERT_TRUE(size) << size.error();
+        EXPECT_EQ(std::make_pair(size->width, size->height), expected);
+    }
+    const Bytes jpeg = encode_jpeg(gradient(40, 40)).value();
+    const std::pair<Bytes, std::string_view> refused[] = {
+        {png_declaring(30000, 30000), texts::kImageTooLarge},
+        {jpeg_declaring(60000, 60000), texts::kImageTooLarge},
+        {Bytes(64, 0x42), texts::kUnknownImageFormat},
+        {Bytes(jpeg.begin(), jpeg.begin() + 20), {}},  // ends inside the header
+    };
+    for (const auto& [bytes, message] : refused) {
+        const auto size = read_image_size(bytes);
+        ASSERT_FALSE(size) << bytes.size();
+        EXPECT_FALSE(size.error().empty());
+        if (!message.empty()) {
+            EXPECT_EQ(size.error(), message);
+        }
+    }
+}
+
 TEST(ImageCodec, EncodersRefuseBuffersShorterThanTheSize) {
     RgbaImage short_buffer = solid(4, 4, {0, 0, 0, 255});
     short_buffer.pixels.pop_back();

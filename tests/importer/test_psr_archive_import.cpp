@@ -8,6 +8,7 @@
 #include "import_fixture.hpp"
 #include "importer/psr_archive_import.hpp"
 #include "support/psr_recording.hpp"
+#include "support/test_pictures.hpp"
 #include "storage/capture_images.hpp"
 #include "storage/guides.hpp"
 #include "storage/vault_error.hpp"
@@ -148,6 +149,24 @@ TEST_F(PsrArchiveImportTest, StepsShowingTheSamePictureShareOneStoredCopy) {
     for (std::size_t i = 0; i < texts.size(); ++i) texts[i] = "Step " + std::to_string(i + 1);
     EXPECT_EQ(import(mht("huge.mht", test::line_scan_mht(texts, {first}))).error(),
               ImportError::failed("ステップが多すぎます（5001 件、上限 5000 件）"));
+}
+
+TEST_F(PsrArchiveImportTest, PicturesDeclaringMoreThanAnImportDecodesAreRefused) {
+    // 70 distinct screenshots whose headers each declare about 8000 x 8000 pixels (256 MB decoded,
+    // within what one picture may take), 18 GB together.
+    std::vector<std::string> pictures;
+    for (std::uint32_t i = 0; i < 70; ++i) pictures.push_back(base64_of(test::png_declaring(8000, 8000 - i)));
+    EXPECT_EQ(import(mht("large.mht", test::line_scan_mht({}, pictures))).error(),
+              ImportError::failed("記録の画像が大きすぎます"));
+    EXPECT_TRUE(no_guide_stored());
+    EXPECT_EQ(stored_pictures(), 0U);
+
+    // One such picture written out for every step counts once (and, having no pixel data, leaves
+    // its steps without captures).
+    const std::vector<std::string> repeated(70, pictures[0]);
+    const auto guide = import(mht("repeated.mht", test::line_scan_mht({}, repeated)));
+    ASSERT_TRUE(guide) << guide.error().message;
+    EXPECT_EQ(guide->items.size(), 70U);
 }
 
 TEST_F(PsrArchiveImportTest, TheExtensionSaysWhatTheFileIs) {
