@@ -6,6 +6,7 @@
 #include <zip.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <cstring>
 
 #include "util/os_error_text.hpp"
@@ -19,6 +20,11 @@ namespace {
 constexpr std::uint64_t kLeastHeaderBytes = 30 + 46;
 // Salt, password verifier and authentication code around a WinZip AES entry's data.
 constexpr std::uint64_t kMostAesOverheadBytes = 16 + 2 + 10;
+// What the first read of an entry makes room for; the buffer then doubles as data arrives.
+constexpr std::uint64_t kFirstReadBytes = std::uint64_t{1} << 20;
+// DEFLATE gives at most 258 bytes for two bits of its input: data that declares more than this many
+// times its size cannot hold it.
+constexpr std::uint64_t kMostDeflateRatio = 1032;
 
 std::string open_error_text(int code) {
     zip_error_t error;
@@ -71,11 +77,13 @@ std::string unsupported(std::string_view what) {
 
 std::string invalid(std::string_view what) { return std::string(zip_texts::kInvalidArchivePrefix) + std::string(what); }
 
-// Reads exactly `size` bytes of the open entry.
+// Reads exactly `size` bytes of the open entry. The buffer grows with the data that arrives, so an
+// entry that declares far more than it holds costs what it holds, not what it declares.
 Result<std::vector<std::uint8_t>, std::string> read_exactly(zip_file_t* file, std::uint64_t size) {
-    std::vector<std::uint8_t> bytes(size);
+    std::vector<std::uint8_t> bytes;
     std::uint64_t filled = 0;
-    while (filled < bytes.size()) {
+    while (filled < size) {
+        if (filled == bytes.size()) bytes.resize(std::min(size, std::max(kFirstReadBytes, filled * 2)));
         const zip_int64_t got = zip_fread(file, bytes.data() + filled, bytes.size() - filled);
         if (got < 0) return unexpected(std::string(zip_file_strerror(file)));
         if (got == 0) return unexpected(std::string(zip_texts::kEntryShorterThanDeclared));
@@ -99,6 +107,7 @@ Result<std::vector<std::uint8_t>, std::string> read_all(zip_file_t* file, std::u
 // Raw DEFLATE data to exactly `size` bytes.
 Result<std::vector<std::uint8_t>, std::string> inflate_exactly(const std::vector<std::uint8_t>& deflated,
                                                                std::uint64_t size) {
+    if (size / kMostDeflateRatio > deflated.size()) return unexpected(std::string(zError(Z_DATA_ERROR)));
     std::vector<std::uint8_t> bytes(size);
     z_stream stream{};
     if (inflateInit2(&stream, -MAX_WBITS) != Z_OK) return unexpected(std::string(zError(Z_MEM_ERROR)));
