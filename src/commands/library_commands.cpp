@@ -1,7 +1,5 @@
 #include "commands/library_commands.hpp"
 
-#include <algorithm>
-
 #include "commands/library_texts.hpp"
 #include "commands/system_context.hpp"
 #include "commands/vault_access.hpp"
@@ -56,13 +54,15 @@ Result<std::vector<model::GuideListItem>, std::string> list_guides(AppState& sta
                            [](const storage::OpenVault& vault)
                                -> Result<std::vector<model::GuideListItem>, storage::VaultError> {
                                if (!vault.has_master_key()) return std::vector<model::GuideListItem>{};
-                               auto index = storage::load_library_index(vault);
+                               auto index = storage::read_library_index(vault);
                                if (!index) return unexpected(std::move(index).error());
-                               auto& entries = index->entries;
-                               std::stable_sort(entries.begin(), entries.end(), [](const auto& a, const auto& b) {
-                                   return a.updated_at > b.updated_at;
-                               });
-                               return list_items(entries);
+                               const auto& entries = (*index)->index().entries;
+                               std::vector<model::GuideListItem> items;
+                               items.reserve(entries.size());
+                               for (const std::size_t i : (*index)->newest_first()) {
+                                   items.push_back(model::make_guide_list_item(entries[i]));
+                               }
+                               return items;
                            });
 }
 

@@ -1,16 +1,24 @@
 #pragma once
 // The library index "library.index.enc": one summary per stored guide, in the order of the stores.
+// Each vault keeps the version it last read or wrote in memory, decrypted and parsed, and reads the
+// file again only when another version has replaced it; the version is checked under the lock that
+// every process on the vault takes before it changes the index.
 
 #include <string_view>
 
 #include "model/library.hpp"
+#include "storage/library_index_cache.hpp"
 #include "storage/open_vault.hpp"
 #include "storage/vault_error.hpp"
 #include "util/result.hpp"
 
 namespace zv::storage {
 
-// A missing file is an empty index. NotInitialized, Io, Crypto, Json.
+// The index as the file holds it now, shared with the vault's cache: no copy is made while the file
+// is unchanged. A missing file is an empty index. NotInitialized, Io, Crypto, Json.
+Result<SharedLibraryIndex, VaultError> read_library_index(const OpenVault& vault);
+
+// A copy of the index, for callers that change it. The errors of read_library_index.
 Result<model::LibraryIndexFile, VaultError> load_library_index(const OpenVault& vault);
 
 // Replaces the index file. NotInitialized, Crypto, Io.

@@ -4,7 +4,6 @@
 #include <unicode/locid.h>
 #include <unicode/unistr.h>
 
-#include <algorithm>
 #include <memory>
 #include <unordered_map>
 
@@ -53,7 +52,8 @@ bool bind_text(sqlite3_stmt* statement, int index, std::string_view text) {
     return sqlite3_bind_text64(statement, index, text.data(), text.size(), SQLITE_STATIC, SQLITE_UTF8) == SQLITE_OK;
 }
 
-Result<void, VaultError> fill_table(sqlite3* db, const Entries& entries) {
+// The rows go in newest first, as the sorted list would put them.
+Result<void, VaultError> fill_table(sqlite3* db, const LibraryIndexSnapshot& snapshot) {
     if (sqlite3_exec(db, sql::kCreateTable.data(), nullptr, nullptr, nullptr) != SQLITE_OK) {
         return unexpected(sqlite_error(db));
     }
@@ -63,7 +63,9 @@ Result<void, VaultError> fill_table(sqlite3* db, const Entries& entries) {
     auto insert = prepare(db, sql::kInsertEntry);
     if (!insert) return unexpected(insert.error());
     sqlite3_stmt* statement = insert->get();
-    for (const auto& entry : entries) {
+    const auto& entries = snapshot.index().entries;
+    for (const std::size_t i : snapshot.newest_first()) {
+        const auto& entry = entries[i];
         const bool bound = bind_text(statement, 1, entry.guide_id) && bind_text(statement, 2, entry.title) &&
                            bind_text(statement, 3, entry.searchable_text) && bind_text(statement, 4, entry.updated_at);
         // A repeated guide id breaks the table's key and ends the search here.
@@ -104,46 +106,39 @@ Result<std::vector<std::string>, VaultError> query_matches(sqlite3* db, std::str
     return collect_search_hits(select->get());
 }
 
-// Sorted by update time text, greatest first; equal times keep index order. The order is worked
-// out on positions so that each entry moves only once.
-Entries newest_first(Entries entries) {
-    std::vector<std::size_t> order(entries.size());
-    for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
-    std::stable_sort(order.begin(), order.end(),
-                     [&](std::size_t a, std::size_t b) { return entries[a].updated_at > entries[b].updated_at; });
-    Entries sorted;
-    sorted.reserve(entries.size());
-    for (std::size_t i : order) sorted.push_back(std::move(entries[i]));
-    return sorted;
-}
-
 }  // namespace
 
 Result<Entries, VaultError> search_library(const OpenVault& vault, std::string_view query) {
-    auto index = load_library_index(vault);
+    auto index = read_library_index(vault);
     if (!index) return unexpected(index.error());
-    Entries entries = newest_first(std::move(index->entries));
+    const LibraryIndexSnapshot& snapshot = **index;
+    const auto& entries = snapshot.index().entries;
+    const auto& order = snapshot.newest_first();
 
+    Entries found;
     const std::string_view trimmed = util::trim_unicode_whitespace(query);
-    if (trimmed.empty()) return entries;
+    if (trimmed.empty()) {
+        found.reserve(order.size());
+        for (const std::size_t i : order) found.push_back(entries[i]);
+        return found;
+    }
 
     auto db = open_memory_database();
     if (!db) return unexpected(db.error());
-    if (auto filled = fill_table(db->get(), entries); !filled) return unexpected(filled.error());
+    if (auto filled = fill_table(db->get(), snapshot); !filled) return unexpected(filled.error());
     auto ids = query_matches(db->get(), like_pattern(trimmed));
     if (!ids) return unexpected(ids.error());
 
     // Each id maps to its first entry in the sorted order.
     std::unordered_map<std::string_view, std::size_t> first_entry;
-    first_entry.reserve(entries.size());
-    for (std::size_t i = 0; i < entries.size(); ++i) first_entry.emplace(entries[i].guide_id, i);
+    first_entry.reserve(order.size());
+    for (const std::size_t i : order) first_entry.emplace(entries[i].guide_id, i);
 
-    Entries hits;
-    hits.reserve(ids->size());
+    found.reserve(ids->size());
     for (const auto& id : *ids) {
-        if (auto it = first_entry.find(id); it != first_entry.end()) hits.push_back(entries[it->second]);
+        if (auto it = first_entry.find(id); it != first_entry.end()) found.push_back(entries[it->second]);
     }
-    return hits;
+    return found;
 }
 
 }  // namespace zv::storage

@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "storage/envelope.hpp"
+#include "storage/library_index_cache.hpp"
 #include "storage/staged_captures.hpp"
 #include "storage/vault_files.hpp"
 #include "storage/vault_keys.hpp"
@@ -11,19 +12,26 @@
 namespace zv::storage {
 
 OpenVault::OpenVault(std::filesystem::path root, bool portable, std::optional<util::WipingBuffer> master_key)
-    : root_(std::move(root)), portable_(portable), master_key_(std::move(master_key)) {}
+    : root_(std::move(root)),
+      portable_(portable),
+      master_key_(std::move(master_key)),
+      index_cache_(std::make_unique<LibraryIndexCache>()) {}
 
 OpenVault::OpenVault(OpenVault&& other) noexcept
     : root_(std::move(other.root_)),
       portable_(other.portable_),
-      master_key_(std::exchange(other.master_key_, std::nullopt)) {}
+      master_key_(std::exchange(other.master_key_, std::nullopt)),
+      index_cache_(std::move(other.index_cache_)) {}
 
 OpenVault& OpenVault::operator=(OpenVault&& other) noexcept {
     root_ = std::move(other.root_);
     portable_ = other.portable_;
     master_key_ = std::exchange(other.master_key_, std::nullopt);
+    index_cache_ = std::move(other.index_cache_);
     return *this;
 }
+
+OpenVault::~OpenVault() = default;
 
 Result<std::span<const std::uint8_t>, VaultError> OpenVault::master_key() const {
     if (!master_key_) return unexpected(VaultError::of(VaultErrorKind::NotInitialized));
@@ -32,6 +40,7 @@ Result<std::span<const std::uint8_t>, VaultError> OpenVault::master_key() const 
 
 void OpenVault::replace_master_key(util::WipingBuffer key) {
     if (master_key_) master_key_->clear();
+    index_cache_->clear();  // whatever was read belongs to the key that is replaced
     master_key_ = std::move(key);
 }
 

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string_view>
@@ -15,6 +16,8 @@
 #include "util/wiping_buffer.hpp"
 
 namespace zv::storage {
+
+class LibraryIndexCache;
 
 // Declared here for the friendship below; see storage/vault_keys.hpp.
 class OpenVault;
@@ -27,9 +30,10 @@ public:
     OpenVault(std::filesystem::path root, bool portable, std::optional<util::WipingBuffer> master_key = std::nullopt);
     OpenVault(const OpenVault&) = delete;
     OpenVault& operator=(const OpenVault&) = delete;
-    // A moved-from vault holds no key (not even an empty one).
+    // A moved-from vault holds no key (not even an empty one) and no index cache.
     OpenVault(OpenVault&& other) noexcept;
     OpenVault& operator=(OpenVault&& other) noexcept;
+    ~OpenVault();
 
     const std::filesystem::path& root() const { return root_; }
     bool portable() const { return portable_; }
@@ -49,6 +53,9 @@ public:
     // Io for one that cannot be read, Crypto for one that does not decrypt.
     Result<util::WipingBuffer, VaultError> read_encrypted_file(const std::filesystem::path& target) const;
 
+    // The library index as last read or written through this vault (see storage/library_index.hpp).
+    LibraryIndexCache& library_index_cache() const { return *index_cache_; }
+
 private:
     friend Result<std::string, VaultError> initialize_vault_keys(OpenVault&, platform::DataProtection&);
     friend Result<bool, VaultError> unlock_vault_with_recovery_key(OpenVault&, platform::DataProtection&,
@@ -59,6 +66,7 @@ private:
     std::filesystem::path root_;
     bool portable_;
     std::optional<util::WipingBuffer> master_key_;
+    std::unique_ptr<LibraryIndexCache> index_cache_;
 };
 
 // Creates "guides", "captures" and "revisions" (and the root) as needed, owner-only, narrows the

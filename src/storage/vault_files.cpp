@@ -1,5 +1,6 @@
 #include "storage/vault_files.hpp"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -16,6 +17,21 @@ namespace zv::storage {
 namespace {
 
 constexpr mode_t kPrivateFolderMode = 0700;
+
+std::int64_t nanoseconds(const timespec& time) { return std::int64_t{time.tv_sec} * 1'000'000'000 + time.tv_nsec; }
+
+// Reads exactly `out.size()` bytes at `offset`; a shorter file leaves the rest zero.
+bool read_at(int fd, std::span<std::uint8_t> out, off_t offset) {
+    while (!out.empty()) {
+        const ssize_t n = ::pread(fd, out.data(), out.size(), offset);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) return false;
+        if (n == 0) return true;
+        out = out.subspan(static_cast<std::size_t>(n));
+        offset += n;
+    }
+    return true;
+}
 
 bool lies_in_revisions(const std::filesystem::path& root, const std::filesystem::path& target) {
     const auto relative = target.lexically_normal().lexically_relative(root.lexically_normal());
@@ -72,6 +88,27 @@ Result<util::FileLock, VaultError> lock_shared_files(const std::filesystem::path
     auto lock = util::FileLock::acquire(path);
     if (!lock) return unexpected(VaultError::io(lock.error(), path));
     return std::move(*lock);
+}
+
+Result<VaultFileVersion, VaultError> vault_file_version(const std::filesystem::path& path) {
+    const util::FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+    if (fd.get() < 0 && errno == ENOENT) return unexpected(VaultError::of(VaultErrorKind::NotFound));
+    if (fd.get() < 0) return unexpected(VaultError::io(util::last_system_error(), path));
+    struct stat info {};
+    if (::fstat(fd.get(), &info) != 0) return unexpected(VaultError::io(util::last_system_error(), path));
+    VaultFileVersion version{info.st_dev,
+                             info.st_ino,
+                             info.st_size,
+                             nanoseconds(info.st_mtim),
+                             nanoseconds(info.st_ctim),
+                             {}};
+    const std::span ends(version.envelope_ends);
+    const off_t tail_at = std::max<off_t>(info.st_size - static_cast<off_t>(util::kGcmTagBytes), 0);
+    if (!read_at(fd.get(), ends.first(util::kGcmNonceBytes), 0) ||
+        !read_at(fd.get(), ends.subspan(util::kGcmNonceBytes), tail_at)) {
+        return unexpected(VaultError::io(util::last_system_error(), path));
+    }
+    return version;
 }
 
 bool entry_exists(const std::filesystem::path& path) {

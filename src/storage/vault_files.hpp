@@ -1,12 +1,16 @@
 #pragma once
 // Whole-file reads and atomic writes inside the vault, with the vault's error kinds.
 
+#include <sys/types.h>
+
+#include <array>
 #include <cstdint>
 #include <filesystem>
 #include <span>
 #include <vector>
 
 #include "storage/vault_error.hpp"
+#include "util/aes_gcm.hpp"
 #include "util/file_lock.hpp"
 #include "util/result.hpp"
 
@@ -37,6 +41,23 @@ void make_vault_folder_private(const std::filesystem::path& dir);
 // waits instead of writing back a copy without the first one's change. Io when the lock file in
 // `root` cannot be opened.
 Result<util::FileLock, VaultError> lock_shared_files(const std::filesystem::path& root);
+
+// One version of an encrypted vault file, told apart from every other without reading it whole:
+// the file the name leads to, its size and times, and the first and last bytes of its envelope
+// (the random nonce and the tag). Files are only ever replaced, never written in place, and every
+// write draws a fresh nonce, so an equal version means equal content.
+struct VaultFileVersion {
+    dev_t device = 0;
+    ino_t inode = 0;
+    off_t size = 0;
+    std::int64_t modified_ns = 0;
+    std::int64_t changed_ns = 0;
+    std::array<std::uint8_t, util::kGcmOverheadBytes> envelope_ends{};
+    bool operator==(const VaultFileVersion&) const = default;
+};
+
+// The version of the file at `path` as it stands: NotFound for a missing file, Io otherwise.
+Result<VaultFileVersion, VaultError> vault_file_version(const std::filesystem::path& path);
 
 // True when `path` names an existing entry; unreadable attributes count as absent.
 bool entry_exists(const std::filesystem::path& path);

@@ -9,6 +9,7 @@
 
 #include "storage/guides.hpp"
 #include "storage/library_index.hpp"
+#include "storage/library_search.hpp"
 #include "storage/vault_keys.hpp"
 #include "support/fake_clock.hpp"
 #include "support/fake_data_protection.hpp"
@@ -39,6 +40,41 @@ protected:
         ::_exit(0);
     }
 };
+
+// The index kept in memory is the file's as long as nobody replaced it: what another process
+// stores or deletes shows in this one's next list and search, also when the new file has the same
+// size as the old one.
+TEST_F(VaultProcessesTest, TheIndexKeptInMemoryFollowsAnotherProcessesChanges) {
+    ASSERT_TRUE(store_guide(vault(), guide("guide-a"), clock_));
+    ASSERT_TRUE(store_guide(vault(), guide("guide-b"), clock_));
+    const auto ids = [&] {
+        const auto hits = search_library(vault(), "設定");
+        std::set<std::string> found;
+        for (const auto& entry : *hits) found.insert(entry.guide_id);
+        return found;
+    };
+    ASSERT_EQ(ids(), (std::set<std::string>{"guide-a", "guide-b"}));
+
+    const auto in_other_process = [&](auto&& work) {
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            const OpenVault other(root(), false, util::WipingBuffer(std::vector<std::uint8_t>(32, 0x5A)));
+            ::_exit(work(other) ? 0 : 1);
+        }
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    };
+    in_other_process([&](const OpenVault& other) { return store_guide(other, guide("guide-c"), clock_); });
+    EXPECT_EQ(ids(), (std::set<std::string>{"guide-a", "guide-b", "guide-c"}));
+    // guide-d replaces guide-c with an entry of the same length: the file keeps its size.
+    in_other_process([&](const OpenVault& other) {
+        return remove_guide(other, "guide-c") && store_guide(other, guide("guide-d"), clock_);
+    });
+    EXPECT_EQ(ids(), (std::set<std::string>{"guide-a", "guide-b", "guide-d"}));
+    EXPECT_EQ(load_library_index(vault())->entries.back().guide_id, "guide-d");
+}
 
 TEST_F(VaultProcessesTest, TwoProcessesStoringNewGuidesLoseNoIndexEntry) {
     const auto vault_root = dir_ / "shared-vault";
