@@ -1,10 +1,13 @@
 #pragma once
-// Running a peer program to its end from a benchmark, with its peak resident memory.
+// Running a peer program, or a program of the application, to its end from a benchmark, with its
+// peak resident memory.
 
+#include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -15,12 +18,30 @@ struct ProgramRun {
     long peak_kib = 0;  // its peak resident set
 };
 
-inline ProgramRun run_program(std::vector<std::string> args) {
+// Sets NAME=value entries in the environment of this process (a child about to start a program).
+inline void put_environment(const std::vector<std::string>& environment) {
+    for (const std::string& entry : environment) {
+        const auto equals = entry.find('=');
+        ::setenv(entry.substr(0, equals).c_str(), entry.substr(equals + 1).c_str(), 1);
+    }
+}
+
+enum class Output { Shown, Hidden };
+
+// `environment`: NAME=value entries the program gets on top of this process's own.
+inline ProgramRun run_program(std::vector<std::string> args, const std::vector<std::string>& environment = {},
+                              Output output = Output::Shown) {
     std::vector<char*> argv;
     for (std::string& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
     const pid_t child = fork();
     if (child == 0) {
+        put_environment(environment);
+        if (output == Output::Hidden) {
+            const int null = ::open("/dev/null", O_WRONLY);
+            ::dup2(null, STDOUT_FILENO);
+            ::dup2(null, STDERR_FILENO);
+        }
         execvp(argv[0], argv.data());
         _exit(127);
     }

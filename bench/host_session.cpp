@@ -1,0 +1,101 @@
+#include "host_session.hpp"
+
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <fstream>
+#include <iostream>
+
+#include "run_program.hpp"
+
+namespace zv::bench {
+namespace {
+
+[[noreturn]] void fail(const std::string& what) {
+    std::cerr << "benchmark host session: " << what << std::endl;
+    std::exit(1);
+}
+
+}  // namespace
+
+HostSession::HostSession(const std::filesystem::path& bin, const std::vector<std::string>& environment) {
+    int in[2], out[2];
+    if (::pipe(in) != 0 || ::pipe(out) != 0) fail("no pipes");
+    const std::string program = (bin / "zentrovale-ipc-host").string();
+    pid_ = ::fork();
+    if (pid_ < 0) fail("no child");
+    if (pid_ == 0) {
+        ::dup2(in[0], STDIN_FILENO);
+        ::dup2(out[1], STDOUT_FILENO);
+        for (int fd : {in[0], in[1], out[0], out[1]}) ::close(fd);
+        put_environment(environment);
+        ::execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
+        ::_exit(127);
+    }
+    ::close(in[0]);
+    ::close(out[1]);
+    to_host_ = ::fdopen(in[1], "w");
+    from_host_ = ::fdopen(out[0], "r");
+}
+
+HostSession::~HostSession() { finish(); }
+
+nlohmann::json HostSession::call(std::string_view command, const nlohmann::json& args) {
+    const std::string line = nlohmann::json{{"cmd", command}, {"args", args}}.dump() + "\n";
+    if (std::fputs(line.c_str(), to_host_) < 0 || std::fflush(to_host_) != 0) fail("the host is gone");
+    char* text = nullptr;
+    std::size_t capacity = 0;
+    for (;;) {
+        if (::getline(&text, &capacity, from_host_) < 0) fail("the host ended during " + std::string(command));
+        auto answer = nlohmann::json::parse(text);
+        if (answer.contains("event")) continue;  // pushed, not an answer
+        std::free(text);
+        if (answer.contains("err")) fail(std::string(command) + ": " + answer["err"].get<std::string>());
+        return answer["ok"];
+    }
+}
+
+double HostSession::cpu_ms() const {
+    std::ifstream stat("/proc/" + std::to_string(pid_) + "/stat");
+    std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+    // Fields 14 and 15 (user and system time in clock ticks) count from the field after the ")".
+    std::size_t at = text.rfind(')') + 2;
+    for (int field = 3; field < 14; ++field) at = text.find(' ', at) + 1;
+    char* end = nullptr;
+    const double user = std::strtod(text.c_str() + at, &end);
+    const double system = std::strtod(end, nullptr);
+    return (user + system) * 1000.0 / static_cast<double>(::sysconf(_SC_CLK_TCK));
+}
+
+long HostSession::finish() {
+    if (pid_ < 0) return peak_kib_;
+    std::fclose(to_host_);
+    std::fclose(from_host_);
+    int status = 0;
+    rusage usage{};
+    ::wait4(pid_, &status, 0, &usage);
+    pid_ = -1;
+    peak_kib_ = usage.ru_maxrss;
+    return peak_kib_;
+}
+
+TimedExport export_through_host(HostSession& host, const std::string& guide_id, const std::string& format,
+                                const std::filesystem::path& output, const nlohmann::json& options) {
+    nlohmann::json all_options = {{"includeCheckboxes", false}};
+    all_options.update(options);
+    const auto token = host.call("issue_privacy_check_token", {{"guideId", guide_id}, {"acknowledgeWarnings", true}});
+    const double cpu_before = host.cpu_ms();
+    const auto start = std::chrono::steady_clock::now();
+    const auto result = host.call("export_guide", {{"guideId", guide_id},
+                                                   {"format", format},
+                                                   {"outputPath", output.string()},
+                                                   {"options", all_options},
+                                                   {"privacyCheckToken", token["token"]}});
+    const std::chrono::duration<double, std::milli> wall = std::chrono::steady_clock::now() - start;
+    return {wall.count(), host.cpu_ms() - cpu_before, result["fileSizeBytes"].get<std::uint64_t>()};
+}
+
+}  // namespace zv::bench

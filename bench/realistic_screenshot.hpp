@@ -1,0 +1,23 @@
+#pragma once
+// Screenshot-like 1920 × 1080 pictures for the benchmarks of exports and the video scan: a desktop
+// with a photographic wallpaper, a task bar, a spreadsheet window full of anti-aliased text and a
+// browser window with paragraphs and a photo, drawn with Pango and Cairo. They compress like real
+// screenshots (about a megabyte as PNG), unlike flat test patterns. Each variant scrolls, moves and
+// words its windows differently.
+
+#include <cstdint>
+#include <vector>
+
+#include "capture/rgba_image.hpp"
+
+namespace zv::bench {
+
+inline constexpr std::uint32_t kScreenWidth = 1920;
+inline constexpr std::uint32_t kScreenHeight = 1080;
+
+capture::RgbaImage realistic_screenshot(std::uint32_t variant);
+
+// The picture as the recorder stores it (PNG).
+std::vector<std::uint8_t> realistic_screenshot_png(std::uint32_t variant);
+
+}  // namespace zv::bench
