@@ -46,8 +46,9 @@ smoke: build test-build
 	cd $(TEST_DIR) && ZV_APP_BIN_DIR=$(CURDIR)/$(BUILD_DIR)/bin GTEST_FILTER='WindowSmoke.*' \
 		ctest -R '^window$$' --output-on-failure
 
+# BEFORE=<bin folder of an earlier build>: benchmarks that compare builds run its programs beside this one's.
 bench: build
-	@for b in $(BUILD_DIR)/bin/zv_bench_*; do echo "== $$b"; $$b || exit 1; done
+	@for b in $(BUILD_DIR)/bin/zv_bench_*; do echo "== $$b"; ZV_BENCH_BEFORE=$(BEFORE) $$b || exit 1; done
 
 fuzz: deps
 	CC=clang-16 CXX=clang++-16 cmake -S . -B $(FUZZ_DIR) $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
