@@ -20,7 +20,8 @@ constexpr double kMaxPictureWidth = 540.0;
 class DocxWriter {
 public:
     DocxWriter(const model::GuideDocument& guide, const PictureMap& pictures, bool include_checkboxes)
-        : guide_(guide), pictures_(pictures), checkboxes_(include_checkboxes) {}
+        : guide_(guide), pictures_(step_pictures_ahead(pictures, std::nullopt, placed_captures(guide))),
+          checkboxes_(include_checkboxes) {}
 
     docx::Document write() && {
         document_.add_paragraph(docx::text_paragraph(std::string(office_title(guide_)), true, kTitleSize));
@@ -29,6 +30,17 @@ public:
     }
 
 private:
+    // The document shows the pictures of the top-level steps only.
+    static std::vector<const model::CaptureItem*> placed_captures(const model::GuideDocument& guide) {
+        std::vector<const model::CaptureItem*> captures;
+        for (const auto& item : guide.items) {
+            if (const auto* step = std::get_if<model::StepItem>(&item.value)) {
+                for (const auto& capture : step->captures) captures.push_back(&capture);
+            }
+        }
+        return captures;
+    }
+
     std::string_view language() const { return guide_.source_language; }
 
     void add(const model::SectionItem& section) {
@@ -51,9 +63,7 @@ private:
     }
 
     void add_picture(const model::CaptureItem& capture) {
-        const auto stored = pictures_.find(capture.image_file);
-        if (stored == pictures_.end()) return;
-        auto picture = render_step_picture(stored->second, capture, std::nullopt);
+        auto picture = pictures_.take(capture);
         if (!picture) return;
         const double scale = shrink_to_width(picture->width, kMaxPictureWidth);
         docx::Run run;
@@ -65,7 +75,7 @@ private:
     }
 
     const model::GuideDocument& guide_;
-    const PictureMap& pictures_;
+    StepPictureAhead pictures_;
     bool checkboxes_;
     std::uint32_t counter_ = 0;
     docx::Document document_;

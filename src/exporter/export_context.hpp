@@ -48,6 +48,30 @@ private:
     bool previous_flag_;
 };
 
+// The export state of one thread, as the threads that render pictures for its export take it on.
+// The caption map and the text drawing belong to the thread that shares them and must outlive
+// the scope that adopts them.
+struct SharedExportState {
+    const CaptionMap* captions = nullptr;
+    bool sentences_off = false;
+    const platform::TextDrawing* text_drawing = nullptr;
+};
+
+// This thread's export state, to be shared.
+SharedExportState shared_export_state();
+
+// Makes this thread render with another thread's export state until the scope ends.
+class SharedExportStateScope {
+public:
+    explicit SharedExportStateScope(const SharedExportState& state);
+    ~SharedExportStateScope();
+    SharedExportStateScope(const SharedExportStateScope&) = delete;
+    SharedExportStateScope& operator=(const SharedExportStateScope&) = delete;
+
+private:
+    SharedExportState previous_;
+};
+
 // Makes this thread's exports draw text with `drawing` until the scope ends.
 class TextDrawingScope {
 public:

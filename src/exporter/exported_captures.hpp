@@ -4,6 +4,7 @@
 // privacy check covers exactly these, so that nothing leaves unchecked.
 
 #include <variant>
+#include <vector>
 
 #include "model/guide_item.hpp"
 
@@ -28,6 +29,14 @@ void for_each_exported_capture(Items& items, Visit&& visit) {
             }
         }
     }
+}
+
+// Those captures in the same order, for a writer that has their pictures rendered ahead.
+template <typename Items>
+std::vector<const model::CaptureItem*> exported_capture_order(const Items& items) {
+    std::vector<const model::CaptureItem*> order;
+    for_each_exported_capture(items, [&](const model::CaptureItem& capture) { order.push_back(&capture); });
+    return order;
 }
 
 }  // namespace zv::exporter

@@ -2,6 +2,7 @@
 
 #include <variant>
 
+#include "exporter/exported_captures.hpp"
 #include "exporter/guide_texts.hpp"
 #include "exporter/html_text.hpp"
 #include "exporter/markup_text.hpp"
@@ -64,21 +65,18 @@ StepParts parts_of(const Step& step) {
 }
 
 void append_step_pictures(std::string& out, const std::vector<model::CaptureItem>& captures, std::string_view label,
-                          const model::GuideDocument& guide, const PictureMap& pictures) {
-    if (pictures.empty()) return;
+                          StepPictureAhead& pictures) {
     for (const auto& capture : captures) {
-        const auto stored = pictures.find(capture.image_file);
-        if (stored == pictures.end()) continue;
-        const auto png = render_step_png(stored->second, capture, guide.metadata.brand_color);
-        if (!png) continue;
+        const auto picture = pictures.take(capture);
+        if (!picture) continue;
         out += "<img src=\"";
-        append_png_data_url(out, *png);
+        append_png_data_url(out, picture->png);
         out.append("\" alt=\"Step ").append(label).append("\" />\n");
     }
 }
 
 void append_step(std::string& out, const StepParts& step, std::string_view label, const model::GuideDocument& guide,
-                 const PictureMap& pictures, bool include_checkboxes, bool include_timestamps) {
+                 StepPictureAhead& pictures, bool include_checkboxes, bool include_timestamps) {
     const auto& language = guide.source_language;
     out += "<div class=\"step\">\n<div class=\"step-text\"><p class=\"step-title\">";
     if (include_checkboxes) out += "<input type=\"checkbox\" /> ";
@@ -98,7 +96,7 @@ void append_step(std::string& out, const StepParts& step, std::string_view label
         }
     }
     out += "</div>\n<div class=\"step-media\">\n";
-    append_step_pictures(out, step.captures, label, guide, pictures);
+    append_step_pictures(out, step.captures, label, pictures);
     out += "</div>\n</div>\n";
 }
 
@@ -109,7 +107,7 @@ void append_callout_kind(std::string& out, const model::CalloutItem& callout) {
 
 class PageBody {
 public:
-    PageBody(std::string& out, const model::GuideDocument& guide, const PictureMap& pictures, bool include_checkboxes,
+    PageBody(std::string& out, const model::GuideDocument& guide, StepPictureAhead& pictures, bool include_checkboxes,
              bool include_timestamps)
         : out_(out), guide_(guide), pictures_(pictures), checkboxes_(include_checkboxes),
           timestamps_(include_timestamps) {}
@@ -177,7 +175,7 @@ private:
 
     std::string& out_;
     const model::GuideDocument& guide_;
-    const PictureMap& pictures_;
+    StepPictureAhead& pictures_;
     bool checkboxes_;
     bool timestamps_;
     std::size_t counter_ = 0;
@@ -226,13 +224,15 @@ void append_header(std::string& out, const model::GuideDocument& guide) {
 void append_html_step(std::string& out, const model::StepItem& step, std::string_view label,
                       const model::GuideDocument& guide, const PictureMap& pictures, bool include_checkboxes,
                       bool include_timestamps) {
-    append_step(out, parts_of(step), label, guide, pictures, include_checkboxes, include_timestamps);
+    auto rendered = step_pictures_ahead(pictures, guide.metadata.brand_color, {});
+    append_step(out, parts_of(step), label, guide, rendered, include_checkboxes, include_timestamps);
 }
 
 void append_html_step(std::string& out, const model::SubStepItem& step, std::string_view label,
                       const model::GuideDocument& guide, const PictureMap& pictures, bool include_checkboxes,
                       bool include_timestamps) {
-    append_step(out, parts_of(step), label, guide, pictures, include_checkboxes, include_timestamps);
+    auto rendered = step_pictures_ahead(pictures, guide.metadata.brand_color, {});
+    append_step(out, parts_of(step), label, guide, rendered, include_checkboxes, include_timestamps);
 }
 
 std::string render_html_step(const model::StepItem& step, std::string_view label, const model::GuideDocument& guide,
@@ -257,7 +257,8 @@ std::string render_html_page(const model::GuideDocument& guide, const PictureMap
     out.append("</style></head><body><h1>").append(title).append("</h1>");
     append_header(out, guide);
     out += "<div class=\"steps-root\">";
-    PageBody body(out, guide, pictures, include_checkboxes, include_timestamps);
+    auto rendered = step_pictures_ahead(pictures, guide.metadata.brand_color, exported_capture_order(guide.items));
+    PageBody body(out, guide, rendered, include_checkboxes, include_timestamps);
     for (const auto& item : guide.items) body.item(item);
     out += "</div></body></html>";
     return out;

@@ -5,6 +5,7 @@
 #include <string>
 #include <variant>
 
+#include "exporter/exported_captures.hpp"
 #include "exporter/guide_texts.hpp"
 #include "exporter/hex_color.hpp"
 #include "exporter/html_text.hpp"
@@ -159,7 +160,7 @@ private:
     }
 
     PdfLayoutStep pictures(const std::vector<model::CaptureItem>& captures) {
-        return add_pdf_step_images(layout_, context_.guide.metadata.brand_color, context_.pictures, captures);
+        return add_pdf_step_images(layout_, context_.pictures, captures);
     }
 
     PdfLayout& layout_;
@@ -196,19 +197,28 @@ PdfLayoutStep add_pdf_step_block(PdfLayout& layout, const std::vector<model::Gui
     return ItemLayout(layout, context, counter).items(items);
 }
 
-PdfLayoutStep add_pdf_step_images(PdfLayout& layout, std::string_view brand_color, const PictureMap& pictures,
-                                  const std::vector<model::CaptureItem>& captures) {
-    if (pictures.empty()) return {};
-    for (const auto& capture : captures) {
+PdfPictureAhead pdf_pictures_ahead(const PictureMap& pictures, std::string_view brand_color,
+                                   std::vector<const model::CaptureItem*> order) {
+    return PdfPictureAhead(std::move(order), [&pictures, brand = std::string(brand_color)](
+                                                 const model::CaptureItem& capture) -> PdfPictureAhead::Rendered {
         const auto stored = pictures.find(capture.image_file);
-        if (stored == pictures.end()) continue;
-        const auto image = render_step_image(stored->second, capture, brand_color);
-        if (!image) continue;
-        const auto jpeg = encode_jpeg(*image);
-        if (!jpeg) continue;
-        const std::uint32_t w = std::max(image->width, 1u), h = std::max(image->height, 1u);
+        if (stored == pictures.end()) return unexpected(std::string());
+        const auto image = render_step_image(stored->second, capture, brand);
+        if (!image) return unexpected(image.error());
+        auto jpeg = encode_jpeg(*image);
+        if (!jpeg) return unexpected(std::move(jpeg).error());
+        return PdfStepPicture{std::move(jpeg).value(), image->width, image->height};
+    });
+}
+
+PdfLayoutStep add_pdf_step_images(PdfLayout& layout, PdfPictureAhead& pictures,
+                                  const std::vector<model::CaptureItem>& captures) {
+    for (const auto& capture : captures) {
+        const auto picture = pictures.take(capture);
+        if (!picture) continue;
+        const std::uint32_t w = std::max(picture->width, 1u), h = std::max(picture->height, 1u);
         const double scale = std::min(kPictureBoxWidth / w, kPictureBoxHeight / h);
-        if (auto r = add_pdf_block(layout, *jpeg, w, h, w * scale, h * scale, kPictureSpaceAfter); !r) return r;
+        if (auto r = add_pdf_block(layout, picture->jpeg, w, h, w * scale, h * scale, kPictureSpaceAfter); !r) return r;
     }
     return {};
 }
@@ -219,7 +229,8 @@ Result<std::uint64_t, ExportError> export_pdf(const model::GuideDocument& guide,
     auto spool = PdfPictureSpool::open_beside(output_path);
     if (!spool) return unexpected(std::move(spool).error());
     PdfLayout layout(std::move(spool).value());
-    const PdfGuideContext context{guide, pictures, parse_hex_color(guide.metadata.brand_color), include_checkboxes,
+    auto rendered = pdf_pictures_ahead(pictures, guide.metadata.brand_color, exported_capture_order(guide.items));
+    const PdfGuideContext context{guide, rendered, parse_hex_color(guide.metadata.brand_color), include_checkboxes,
                                   include_timestamps};
     std::uint64_t counter = 0;
     if (auto r = add_cover(layout, guide); !r) return unexpected(std::move(r).error());

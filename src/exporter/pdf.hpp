@@ -14,15 +14,29 @@
 #include "exporter/format_dispatch.hpp"
 #include "exporter/pdf_layout.hpp"
 #include "exporter/raster.hpp"
+#include "exporter/step_picture_queue.hpp"
 #include "model/guide.hpp"
 #include "util/result.hpp"
 
 namespace zv::exporter {
 
+// A step's picture as the document embeds it: JPEG, with its size in pixels.
+struct PdfStepPicture {
+    std::vector<std::uint8_t> jpeg;
+    std::uint32_t width = 0;
+    std::uint32_t height = 0;
+};
+
+// The pictures of the captures in `order`, from their stored pictures in `pictures`, rendered
+// ahead on every core; a capture without a stored picture fails with an empty message.
+using PdfPictureAhead = StepPictureQueue<PdfStepPicture>;
+PdfPictureAhead pdf_pictures_ahead(const PictureMap& pictures, std::string_view brand_color,
+                                   std::vector<const model::CaptureItem*> order);
+
 // What the items of one guide are laid out with.
 struct PdfGuideContext {
     const model::GuideDocument& guide;
-    const PictureMap& pictures;
+    PdfPictureAhead& pictures;
     Rgba accent;  // badges and the side bars of sections and sub-steps
     bool include_checkboxes = false;
     bool include_timestamps = false;
@@ -40,9 +54,9 @@ Result<std::uint64_t, ExportError> export_pdf(const model::GuideDocument& guide,
 PdfLayoutStep add_pdf_step_block(PdfLayout& layout, const std::vector<model::GuideItem>& items,
                                  const PdfGuideContext& context, std::uint64_t& counter);
 
-// Renders and places the pictures of `captures` that have stored bytes, each scaled to fill a box
-// of 515 × 460 points. A picture that cannot be rendered or encoded is left out.
-PdfLayoutStep add_pdf_step_images(PdfLayout& layout, std::string_view brand_color, const PictureMap& pictures,
+// Places the pictures of `captures` that have stored bytes, each scaled to fill a box of 515 × 460
+// points. A picture that cannot be rendered or encoded is left out.
+PdfLayoutStep add_pdf_step_images(PdfLayout& layout, PdfPictureAhead& pictures,
                                   const std::vector<model::CaptureItem>& captures);
 
 // The "pdf" format of a guide export.

@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+#include "exporter/export_context.hpp"
+#include "exporter/step_picture_queue.hpp"
 #include "model/capture.hpp"
 #include "util/result.hpp"
 
@@ -30,6 +32,12 @@ struct StepPicture {
 Result<StepPicture, std::string> render_step_picture(std::span<const std::uint8_t> stored,
                                                      const model::CaptureItem& capture,
                                                      std::optional<std::string_view> brand_color);
+
+// The rendered pictures of the captures in `order`, from their stored pictures in `pictures`,
+// rendered ahead on every core; a capture without a stored picture fails with an empty message.
+using StepPictureAhead = StepPictureQueue<StepPicture>;
+StepPictureAhead step_pictures_ahead(const PictureMap& pictures, std::optional<std::string_view> brand_color,
+                                     std::vector<const model::CaptureItem*> order);
 
 // "step_004_3.png": the step's number with at least three digits, the capture's position in the
 // step, the extension.

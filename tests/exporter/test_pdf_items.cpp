@@ -132,7 +132,9 @@ TEST_F(PdfItemsTest, ExpectedResultsAndNotesOfSteps) {
 
 TEST_F(PdfItemsTest, StepsAndSectionsKeepRoomBelowThem) {
     auto layout = PdfLayout(PdfPictureSpool::open_beside(dir_ / "x.pdf").value());
-    const PdfGuideContext context{guide, {}, Rgba{}, false, false};
+    const PictureMap none;
+    auto pictures = pdf_pictures_ahead(none, "", {});
+    const PdfGuideContext context{guide, pictures, Rgba{}, false, false};
     const std::vector<model::GuideItem> section = {guide.items[0]}, step_only = {model::GuideItem{model::StepItem{}}};
     struct Case {
         const std::vector<model::GuideItem>& items;
@@ -165,7 +167,8 @@ TEST_F(PdfItemsTest, PicturesFillTheirBox) {
                                                           {.image_file = "images/broken.png"},
                                                           {.image_file = "images/a.png"}};
         layout.current.clear();
-        ASSERT_TRUE(add_pdf_step_images(layout, "#2563EB", pictures, captures));
+        auto rendered = pdf_pictures_ahead(pictures, "#2563EB", {});
+        ASSERT_TRUE(add_pdf_step_images(layout, rendered, captures));
         ASSERT_EQ(layout.current.size(), 1u);
         const auto& placed = layout.current[0];
         EXPECT_EQ(pdf_number(placed.draw_width), c.draw_width);
