@@ -18,11 +18,18 @@ namespace {
 constexpr double kTicksPerSecond = 10'000'000.0;
 constexpr double kTimeBeforeFirstSample = -10.0;
 
-using GreyPicture = std::vector<std::uint8_t>;
+// Four-byte pixels in rows without padding, with the places of red and blue in a pixel.
+struct PixelRows {
+    const std::uint8_t* pixels;
+    std::uint32_t width;
+    std::uint32_t height;
+    std::size_t red;
+    std::size_t blue;
+};
 
 // Nearest-neighbour copy at the comparison size (each target pixel takes the source pixel under its
 // centre), turned to grey with the BT.709 luma weights. An empty picture gives an empty copy.
-GreyPicture comparison_picture(const capture::RgbaImage& picture) {
+GreyPicture comparison_picture(const PixelRows& picture) {
     GreyPicture grey;
     if (picture.width == 0 || picture.height == 0) return grey;
     grey.reserve(std::size_t{kComparisonWidth} * kComparisonHeight);
@@ -30,8 +37,8 @@ GreyPicture comparison_picture(const capture::RgbaImage& picture) {
         const std::uint64_t sy = (2 * y + 1) * picture.height / (2 * kComparisonHeight);
         for (std::uint64_t x = 0; x < kComparisonWidth; ++x) {
             const std::uint64_t sx = (2 * x + 1) * picture.width / (2 * kComparisonWidth);
-            const std::uint8_t* p = picture.pixels.data() + (sy * picture.width + sx) * 4;
-            const double luma = 0.2126 * p[0] + 0.7152 * p[1] + 0.0722 * p[2];
+            const std::uint8_t* p = picture.pixels + (sy * picture.width + sx) * 4;
+            const double luma = 0.2126 * p[picture.red] + 0.7152 * p[1] + 0.0722 * p[picture.blue];
             grey.push_back(static_cast<std::uint8_t>(std::min(std::lround(luma), 255L)));
         }
     }
@@ -48,12 +55,13 @@ double difference_score(const GreyPicture& reference, const GreyPicture& grey) {
     return static_cast<double>(sum) / scale;
 }
 
-// B, G, R, X rows as R, G, B, 255. None when the buffer is shorter than the frame; the size is
-// computed in 64 bits so that no frame size can wrap round to a small one.
-std::optional<capture::RgbaImage> frame_from_buffer(std::span<const std::uint8_t> buffer,
-                                                    platform::VideoFrameSize size) {
-    const std::uint64_t expected = std::uint64_t{size.width} * size.height * 4;
-    if (buffer.size() < expected) return std::nullopt;
+// The bytes of a frame of B, G, R, X rows, computed in 64 bits so that no frame size can wrap round
+// to a small one.
+std::uint64_t frame_bytes(platform::VideoFrameSize size) { return std::uint64_t{size.width} * size.height * 4; }
+
+// B, G, R, X rows, at least frame_bytes(size) of them, as R, G, B, 255.
+capture::RgbaImage frame_from_buffer(std::span<const std::uint8_t> buffer, platform::VideoFrameSize size) {
+    const std::uint64_t expected = frame_bytes(size);
     capture::RgbaImage image{size.width, size.height, std::vector<std::uint8_t>(expected)};
     std::uint8_t* out = image.pixels.data();
     for (std::uint64_t i = 0; i < expected; i += 4) {
@@ -65,13 +73,23 @@ std::optional<capture::RgbaImage> frame_from_buffer(std::span<const std::uint8_t
     return image;
 }
 
-struct SampledVideo {
-    double duration_seconds = 0;
-    std::vector<SampledFrame> frames;
-};
+Result<model::VideoSceneCandidate, std::string> candidate_of(const capture::RgbaImage& picture, double time_seconds,
+                                                             double score, std::uint64_t index) {
+    auto png = capture::encode_capture_png(picture, std::string(kVideoDisplayId));
+    if (!png) return unexpected(std::move(png).error());
+    std::string data_url(storage::kCaptureDataUrlPrefix);
+    util::append_base64(data_url, png->png);
+    return model::VideoSceneCandidate{index, time_seconds, score, std::move(data_url), picture.width, picture.height};
+}
 
-Result<SampledVideo, std::string> sample_frames(platform::MediaSourceReader& reader, platform::VideoFrameSize size) {
-    SampledVideo video;
+// Samples the frames and compares each with the last chosen one as it comes; only a chosen frame is
+// turned into a picture, and that picture into its PNG at once. A buffer shorter than the frame is
+// not a sample.
+Result<model::VideoScanResult, std::string> scan_frames(platform::MediaSourceReader& reader,
+                                                        platform::VideoFrameSize size, double threshold) {
+    model::VideoScanResult result{0, {}};
+    SceneSelector selector(threshold);
+    std::size_t sampled = 0;
     double last_sampled = kTimeBeforeFirstSample;
     for (;;) {
         auto read = reader.read_sample();
@@ -79,19 +97,27 @@ Result<SampledVideo, std::string> sample_frames(platform::MediaSourceReader& rea
         const std::unique_ptr<platform::MediaSample> sample = std::move(read).value();
         if (!sample) break;
         const double t = static_cast<double>(sample->timestamp()) / kTicksPerSecond;
-        video.duration_seconds = std::max(video.duration_seconds, t);
+        result.duration_seconds = std::max(result.duration_seconds, t);
         if (t - last_sampled < kMinSampleSpacingSeconds) continue;
         auto buffer = sample->lock_buffer();
         if (!buffer) return unexpected(convert_media_error_to_string(buffer.error()));
-        if (auto picture = frame_from_buffer(*buffer, size)) video.frames.push_back({t, std::move(*picture)});
-        if (video.frames.size() == kMaxSampledFrames) break;
+        if (buffer->size() >= frame_bytes(size)) {
+            ++sampled;
+            const PixelRows rows{buffer->data(), size.width, size.height, 2, 0};
+            if (const auto score = selector.offer(comparison_picture(rows))) {
+                auto candidate = candidate_of(frame_from_buffer(*buffer, size), t, *score, result.candidates.size());
+                if (!candidate) return unexpected(std::move(candidate).error());
+                result.candidates.push_back(std::move(candidate).value());
+            }
+        }
+        if (sampled == kMaxSampledFrames) break;
         last_sampled = t;
     }
-    return video;
+    return result;
 }
 
-Result<SampledVideo, std::string> read_video(const platform::MediaFramework& media,
-                                             const std::filesystem::path& path) {
+Result<model::VideoScanResult, std::string> scan_video(const platform::MediaFramework& media,
+                                                       const std::filesystem::path& path, double threshold) {
     auto session = media.start();
     if (!session) return unexpected(std::string(texts::kMediaStartFailedPrefix) + session.error().text);
     auto opened = (*session)->open(path);
@@ -100,30 +126,27 @@ Result<SampledVideo, std::string> read_video(const platform::MediaFramework& med
     if (auto set = reader.set_rgb32_output(); !set) return unexpected(format_rgb32_setup_error(set.error()));
     auto size = reader.frame_size();
     if (!size) return unexpected(convert_media_error_to_string(size.error()));
-    return sample_frames(reader, *size);
-}
-
-Result<model::VideoSceneCandidate, std::string> candidate_of(const SampledFrame& frame,
-                                                             const SceneSelection& selection, std::uint64_t index) {
-    auto png = capture::encode_capture_png(frame.picture, std::string(kVideoDisplayId));
-    if (!png) return unexpected(std::move(png).error());
-    std::string data_url(storage::kCaptureDataUrlPrefix);
-    util::append_base64(data_url, png->png);
-    return model::VideoSceneCandidate{index, selection.time_seconds, selection.score, std::move(data_url),
-                                      frame.picture.width, frame.picture.height};
+    return scan_frames(reader, *size, threshold);
 }
 
 }  // namespace
 
+std::optional<double> SceneSelector::offer(GreyPicture grey) {
+    const double score = reference_ ? difference_score(*reference_, grey) : 1.0;
+    if (reference_ && !(score >= threshold_)) return std::nullopt;
+    reference_ = std::move(grey);
+    return score;
+}
+
 std::vector<SceneSelection> select_scene_frames(const std::vector<SampledFrame>& frames, double threshold) {
     std::vector<SceneSelection> chosen;
-    GreyPicture reference;
+    SceneSelector selector(threshold);
     for (std::size_t p = 0; p < frames.size(); ++p) {
-        GreyPicture grey = comparison_picture(frames[p].picture);
-        const double score = chosen.empty() ? 1.0 : difference_score(reference, grey);
-        if (!chosen.empty() && !(score >= threshold)) continue;
-        chosen.push_back({p, frames[p].time_seconds, score});
-        reference = std::move(grey);
+        const auto& picture = frames[p].picture;
+        if (const auto score =
+                selector.offer(comparison_picture({picture.pixels.data(), picture.width, picture.height, 0, 2}))) {
+            chosen.push_back({p, frames[p].time_seconds, *score});
+        }
     }
     return chosen;
 }
@@ -132,15 +155,7 @@ Result<model::VideoScanResult, std::string> extract_video_scenes(const platform:
                                                                  const std::filesystem::path& path, double threshold) {
     struct stat attributes {};
     if (::stat(path.c_str(), &attributes) != 0) return unexpected(std::string(texts::kVideoFileNotFound));
-    auto video = read_video(media, path);
-    if (!video) return unexpected(std::move(video).error());
-    model::VideoScanResult result{video->duration_seconds, {}};
-    for (const SceneSelection& selection : select_scene_frames(video->frames, threshold)) {
-        auto candidate = candidate_of(video->frames[selection.position], selection, result.candidates.size());
-        if (!candidate) return unexpected(std::move(candidate).error());
-        result.candidates.push_back(std::move(candidate).value());
-    }
-    return result;
+    return scan_video(media, path, threshold);
 }
 
 std::string format_rgb32_setup_error(const platform::MediaError& error) {

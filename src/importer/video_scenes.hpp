@@ -1,10 +1,12 @@
 #pragma once
 // Finding the scenes of a screen recording: frames sampled at least 0.75 s apart (at most 180),
 // each compared on a small grey copy with the last chosen one, the chosen ones returned as PNG
-// data URLs.
+// data URLs. The scan goes through the recording once and keeps only the grey copy of the last
+// chosen frame and the chosen frames' PNG pictures, however long the recording is.
 
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -31,6 +33,23 @@ struct SceneSelection {
     double time_seconds = 0;
     double score = 0;  // 1.0 for the first frame, else the difference from the previously chosen one
     bool operator==(const SceneSelection&) const = default;
+};
+
+// The grey copy of a frame at the comparison size, as the scenes are compared.
+using GreyPicture = std::vector<std::uint8_t>;
+
+// Chooses scenes one sampled frame at a time: the first frame, then each frame whose grey copy
+// differs from the last chosen one's by at least the threshold.
+class SceneSelector {
+public:
+    explicit SceneSelector(double threshold) : threshold_(threshold) {}
+
+    // The frame's score if it is chosen (1.0 for the first), else none.
+    std::optional<double> offer(GreyPicture grey);
+
+private:
+    double threshold_;
+    std::optional<GreyPicture> reference_;  // the last chosen frame's copy
 };
 
 // The frames whose difference from the last chosen frame reaches `threshold`; the first frame is
