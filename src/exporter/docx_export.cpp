@@ -4,6 +4,7 @@
 
 #include "exporter/docx_document.hpp"
 #include "exporter/export_texts.hpp"
+#include "exporter/exported_captures.hpp"
 #include "exporter/guide_texts.hpp"
 #include "exporter/office_items.hpp"
 #include "exporter/output_files.hpp"
@@ -20,7 +21,7 @@ constexpr double kMaxPictureWidth = 540.0;
 class DocxWriter {
 public:
     DocxWriter(const model::GuideDocument& guide, const PictureMap& pictures, bool include_checkboxes)
-        : guide_(guide), pictures_(step_pictures_ahead(pictures, std::nullopt, placed_captures(guide))),
+        : guide_(guide), pictures_(step_pictures_ahead(pictures, std::nullopt, step_capture_order(guide.items, false))),
           checkboxes_(include_checkboxes) {}
 
     docx::Document write() && {
@@ -30,17 +31,6 @@ public:
     }
 
 private:
-    // The document shows the pictures of the top-level steps only.
-    static std::vector<const model::CaptureItem*> placed_captures(const model::GuideDocument& guide) {
-        std::vector<const model::CaptureItem*> captures;
-        for (const auto& item : guide.items) {
-            if (const auto* step = std::get_if<model::StepItem>(&item.value)) {
-                for (const auto& capture : step->captures) captures.push_back(&capture);
-            }
-        }
-        return captures;
-    }
-
     std::string_view language() const { return guide_.source_language; }
 
     void add(const model::SectionItem& section) {

@@ -31,6 +31,22 @@ void for_each_exported_capture(Items& items, Visit&& visit) {
     }
 }
 
+// The captures of the top-level steps in document order, all of them or the first of each: the
+// pictures that the office documents show.
+inline std::vector<const model::CaptureItem*> step_capture_order(const std::vector<model::GuideItem>& items,
+                                                                 bool first_only) {
+    std::vector<const model::CaptureItem*> order;
+    for (const auto& item : items) {
+        if (const auto* step = std::get_if<model::StepItem>(&item.value)) {
+            for (const auto& capture : step->captures) {
+                order.push_back(&capture);
+                if (first_only) break;
+            }
+        }
+    }
+    return order;
+}
+
 // Those captures in the same order, for a writer that has their pictures rendered ahead.
 template <typename Items>
 std::vector<const model::CaptureItem*> exported_capture_order(const Items& items) {

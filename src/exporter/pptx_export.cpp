@@ -2,6 +2,7 @@
 
 #include <variant>
 
+#include "exporter/exported_captures.hpp"
 #include "exporter/guide_texts.hpp"
 #include "exporter/html_text.hpp"
 #include "exporter/office_items.hpp"
@@ -20,13 +21,9 @@ pptx::Slide title_slide(const model::GuideDocument& guide) {
     return {std::move(text), std::nullopt};
 }
 
-std::optional<std::vector<std::uint8_t>> first_picture(const model::GuideDocument& guide, const model::StepItem& step,
-                                                       const PictureMap& pictures) {
+std::optional<std::vector<std::uint8_t>> first_picture(const model::StepItem& step, StepPictureAhead& pictures) {
     if (step.captures.empty()) return std::nullopt;
-    const auto& capture = step.captures.front();
-    const auto stored = pictures.find(capture.image_file);
-    if (stored == pictures.end()) return std::nullopt;
-    auto picture = render_step_picture(stored->second, capture, guide.metadata.brand_color);
+    auto picture = pictures.take(step.captures.front());
     if (!picture) return std::nullopt;
     return std::move(picture->png);
 }
@@ -35,13 +32,14 @@ std::optional<std::vector<std::uint8_t>> first_picture(const model::GuideDocumen
 std::vector<pptx::Slide> collect_slides(const model::GuideDocument& guide, const PictureMap& pictures,
                                         bool include_checkboxes) {
     std::vector<pptx::Slide> slides = {title_slide(guide)};
+    auto rendered = step_pictures_ahead(pictures, guide.metadata.brand_color, step_capture_order(guide.items, true));
     std::uint32_t number = 0;
     for (const auto& item : guide.items) {
         const auto* step = std::get_if<model::StepItem>(&item.value);
         if (!step) continue;
         auto text = office_step_label(include_checkboxes, ++number);
         text.append(": ").append(instruction_in(step->text, guide.source_language));
-        slides.push_back({std::move(text), first_picture(guide, *step, pictures)});
+        slides.push_back({std::move(text), first_picture(*step, rendered)});
     }
     return slides;
 }

@@ -8,6 +8,7 @@
 #include <variant>
 
 #include "exporter/export_texts.hpp"
+#include "exporter/exported_captures.hpp"
 #include "exporter/guide_texts.hpp"
 #include "exporter/html_text.hpp"
 #include "exporter/markup_text.hpp"
@@ -103,7 +104,7 @@ public:
                 const PictureMap& pictures, bool include_checkboxes)
         : sheet_(sheet),
           guide_(guide),
-          pictures_(pictures),
+          pictures_(step_pictures_ahead(pictures, std::nullopt, step_capture_order(guide.items, true))),
           columns_(columns_for(include_checkboxes)),
           formats_(add_formats(workbook)) {}
 
@@ -148,13 +149,11 @@ private:
         }
         worksheet_write_number(sheet_, row_, columns_.number, ++counter_, nullptr);
         describe(office_step_sentence(step, language()), formats_.wrap);
-        if (!step.captures.empty() && !pictures_.empty()) add_picture(step.captures.front());
+        if (!step.captures.empty()) add_picture(step.captures.front());
     }
 
     void add_picture(const model::CaptureItem& capture) {
-        const auto stored = pictures_.find(capture.image_file);
-        if (stored == pictures_.end()) return;
-        const auto picture = render_step_picture(stored->second, capture, std::nullopt);
+        const auto picture = pictures_.take(capture);
         if (!picture) return;
         const double scale = shrink_to_width(picture->width, kMaxPictureWidth);
         worksheet_set_row(sheet_, row_, std::max(kMinPictureRowHeight, picture->height * scale * kPointsPerPixel),
@@ -168,7 +167,7 @@ private:
 
     lxw_worksheet* sheet_;
     const model::GuideDocument& guide_;
-    const PictureMap& pictures_;
+    StepPictureAhead pictures_;
     Columns columns_;
     Formats formats_;
     lxw_row_t row_ = kFirstItemRow;
