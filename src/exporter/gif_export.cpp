@@ -8,9 +8,11 @@
 
 #include "capture/image_codec.hpp"
 #include "exporter/export_texts.hpp"
+#include "exporter/exported_captures.hpp"
 #include "exporter/neuquant.hpp"
 #include "exporter/output_files.hpp"
 #include "exporter/render.hpp"
+#include "exporter/step_picture_queue.hpp"
 
 namespace zv::exporter {
 namespace {
@@ -105,21 +107,22 @@ Result<void, ExportError> encode_animation(Frames& frames, std::uint32_t delay_m
 }  // namespace
 
 std::vector<capture::RgbaImage> collect_gif_frames(const model::GuideDocument& guide, const PictureMap& pictures) {
+    const auto order = step_capture_order(guide.items, true);
+    StepPictureQueue<capture::RgbaImage> rendered(
+        order, [&pictures, brand = guide.metadata.brand_color](const model::CaptureItem& capture) {
+            const auto stored = pictures.find(capture.image_file);
+            if (stored == pictures.end()) return Result<capture::RgbaImage, std::string>(unexpected(std::string()));
+            auto image = render_step_image(stored->second, capture, brand);
+            if (image && image->width > kMaxFrameWidth) {
+                const double height = std::round(double{kMaxFrameWidth} / image->width * image->height);
+                image =
+                    capture::resize_triangle(*image, kMaxFrameWidth, std::max(1u, static_cast<std::uint32_t>(height)));
+            }
+            return image;
+        });
     std::vector<capture::RgbaImage> frames;
-    for (const auto& item : guide.items) {
-        if (pictures.empty()) break;
-        const auto* step = std::get_if<model::StepItem>(&item.value);
-        if (!step || step->captures.empty()) continue;
-        const auto& capture = step->captures.front();
-        const auto stored = pictures.find(capture.image_file);
-        if (stored == pictures.end()) continue;
-        auto image = render_step_image(stored->second, capture, guide.metadata.brand_color);
-        if (!image) continue;
-        if (image->width > kMaxFrameWidth) {
-            const double height = std::round(double{kMaxFrameWidth} / image->width * image->height);
-            image = capture::resize_triangle(*image, kMaxFrameWidth, std::max(1u, static_cast<std::uint32_t>(height)));
-        }
-        frames.push_back(std::move(image).value());
+    for (const auto* capture : order) {
+        if (auto image = rendered.take(*capture)) frames.push_back(std::move(image).value());
     }
     return frames;
 }

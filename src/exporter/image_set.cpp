@@ -4,8 +4,10 @@
 #include <variant>
 
 #include "capture/captured_image.hpp"
+#include "exporter/exported_captures.hpp"
 #include "exporter/output_files.hpp"
 #include "exporter/render.hpp"
+#include "exporter/step_picture_queue.hpp"
 #include "exporter/step_png.hpp"
 
 namespace zv::exporter {
@@ -23,6 +25,15 @@ struct ImageEncoding {
 ExportOutcome write_image_set(const ExportJob& job, const ImageEncoding& encoding) {
     const std::filesystem::path folder(job.output_path);
     if (auto created = create_output_folder(folder); !created) return unexpected(std::move(created).error());
+    StepPictureQueue<std::vector<std::uint8_t>> rendered(
+        step_capture_order(job.guide.items, false),
+        [&job, &encoding](const model::CaptureItem& capture) -> Result<std::vector<std::uint8_t>, std::string> {
+            const auto stored = job.pictures.find(capture.image_file);
+            if (stored == job.pictures.end()) return unexpected(std::string());  // never taken
+            auto image = render_step_image(stored->second, capture, job.guide.metadata.brand_color);
+            if (!image) return unexpected(std::move(image).error());
+            return encoding.encode(*image);
+        });
     std::uint64_t total = 0;
     std::size_t step_number = 0;
     for (const auto& item : job.guide.items) {
@@ -34,9 +45,7 @@ ExportOutcome write_image_set(const ExportJob& job, const ImageEncoding& encodin
             ++position;
             const auto stored = job.pictures.find(capture.image_file);
             if (stored == job.pictures.end()) continue;
-            auto image = render_step_image(stored->second, capture, job.guide.metadata.brand_color);
-            if (!image) return unexpected(ExportError::output_failed(std::move(image).error()));
-            auto encoded = encoding.encode(*image);
+            auto encoded = rendered.take(capture);
             if (!encoded) return unexpected(ExportError::output_failed(std::move(encoded).error()));
             const auto name = step_picture_name(step_number, position, encoding.extension);
             if (auto written = write_output_file(folder / name, *encoded); !written) {
