@@ -20,9 +20,9 @@ namespace {
 using zv::test::FoundControl;
 using zv::test::RealDesktop;
 
-constexpr const char* kGtk3 = "gtk3-widget-factory";
-constexpr const char* kGtk4 = "gtk4-widget-factory";
-constexpr const char* kNote = "xmessage";  // a third window, away from the others, to hold the focus
+constexpr const char* kGtk3 = zv::test::kGtk3Factory;
+constexpr const char* kGtk4 = zv::test::kGtk4Factory;
+constexpr const char* kNote = zv::test::kNoteWindow;
 constexpr std::string_view kPngDataUrlPrefix = "data:image/png;base64,";
 
 std::pair<std::int32_t, std::int32_t> centre(const FoundControl& control) {
@@ -33,9 +33,7 @@ class RecordingApplications : public zv::test::TempFolderTest {
 protected:
     static void SetUpTestSuite() {
         desktop_ = std::make_unique<RealDesktop>();
-        started_ = desktop_->ready() && desktop_->start(kGtk3) && desktop_->start(kGtk4) &&
-                   desktop_->start(kNote, {"-geometry", "+1700+950", "note"}) && desktop_->accessible(kGtk3) &&
-                   desktop_->accessible(kGtk4);
+        started_ = zv::test::start_widget_factories(*desktop_);
     }
     static void TearDownTestSuite() { desktop_.reset(); }
 

@@ -16,10 +16,10 @@ using test::RealDesktop;
 
 // Generous: a loaded machine may be slow to answer, and only a broken lookup takes this long.
 constexpr std::uint64_t kPatientMs = 20'000;
-constexpr const char* kGtk3 = "gtk3-widget-factory";
-constexpr const char* kGtk4 = "gtk4-widget-factory";
+constexpr const char* kGtk3 = zv::test::kGtk3Factory;
+constexpr const char* kGtk4 = zv::test::kGtk4Factory;
 // A window of a third program, away from the other two, to hold the focus.
-constexpr const char* kNote = "xmessage";
+constexpr const char* kNote = zv::test::kNoteWindow;
 
 model::Rect bounds(const test::ScreenRect& rect) {
     return {double(rect.x), double(rect.y), double(rect.width), double(rect.height)};
@@ -33,9 +33,7 @@ class LookupInApplications : public testing::Test {
 protected:
     static void SetUpTestSuite() {
         desktop_ = std::make_unique<RealDesktop>();
-        started_ = desktop_->ready() && desktop_->start(kGtk3) && desktop_->start(kGtk4) &&
-                   desktop_->start(kNote, {"-geometry", "+1700+950", "note"}) && desktop_->accessible(kGtk3) &&
-                   desktop_->accessible(kGtk4);
+        started_ = zv::test::start_widget_factories(*desktop_);
     }
     static void TearDownTestSuite() { desktop_.reset(); }
 

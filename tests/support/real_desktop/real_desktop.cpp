@@ -357,4 +357,10 @@ bool RealDesktop::activate(const std::string& program) {
     });
 }
 
+bool start_widget_factories(RealDesktop& desktop) {
+    return desktop.ready() && desktop.start(kGtk3Factory) && desktop.start(kGtk4Factory) &&
+           desktop.start(kNoteWindow, {"-geometry", "+1700+950", "note"}) && desktop.accessible(kGtk3Factory) &&
+           desktop.accessible(kGtk4Factory);
+}
+
 }  // namespace zv::test

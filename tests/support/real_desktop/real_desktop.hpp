@@ -69,4 +69,11 @@ private:
     std::map<std::string, pid_t> programs_;
 };
 
+// The desktop the recording tests share: both widget factories on the accessibility bus and, away
+// from them, a small note window that can take the focus from both.
+inline constexpr const char* kGtk3Factory = "gtk3-widget-factory";
+inline constexpr const char* kGtk4Factory = "gtk4-widget-factory";
+inline constexpr const char* kNoteWindow = "xmessage";
+bool start_widget_factories(RealDesktop& desktop);
+
 }  // namespace zv::test
