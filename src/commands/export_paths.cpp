@@ -1,6 +1,6 @@
 #include "commands/export_paths.hpp"
 
-#include "exporter/format_dispatch.hpp"
+#include "exporter/export_formats.hpp"
 #include "util/ascii.hpp"
 #include "util/unicode_text.hpp"
 
@@ -70,19 +70,19 @@ std::string join_windows_path(std::string_view base, std::string_view path) {
 }
 
 std::optional<std::string> default_export_file_name(std::string_view id, std::string_view format) {
-    const auto extension = exporter::format_extension(format);
-    if (!extension) return std::nullopt;
+    const auto* known = exporter::find_export_format(format);
+    if (!known) return std::nullopt;
     std::string name(kDefaultNamePrefix);
-    name.append(id).append(".").append(*extension);
+    name.append(id).append(".").append(known->extension);
     return name;
 }
 
 std::optional<std::string> bundle_file_name(std::string_view guide_id, std::string_view language,
                                             std::string_view format) {
-    const auto extension = exporter::format_extension(format);
-    if (!extension) return std::nullopt;
+    const auto* known = exporter::find_export_format(format);
+    if (!known) return std::nullopt;
     std::string name(guide_id);
-    name.append("_").append(language).append(".").append(*extension);
+    name.append("_").append(language).append(".").append(known->extension);
     return name;
 }
 

@@ -1,5 +1,5 @@
 #pragma once
-// The choice of the writer by format id, and what every writer is handed.
+// What every writer is handed, and the run of the writer of a format id.
 
 #include <optional>
 #include <string>
@@ -15,10 +15,6 @@ namespace zv::exporter {
 
 inline constexpr std::string_view kSharedPackageFormat = "zvale";
 inline constexpr std::string_view kXliffFormat = "xliff";
-inline constexpr std::string_view kHtmlFormat = "html";
-inline constexpr std::string_view kMarkdownFormat = "markdown";
-inline constexpr std::string_view kDocxFormat = "docx";
-inline constexpr std::string_view kPdfFormat = "pdf";
 
 // One export as the runner prepared it: the guide with the author override applied, and the
 // options whose absence the runner has already resolved.
@@ -34,13 +30,6 @@ struct ExportJob {
 
 using ExportOutcome = Result<model::ExportResult, ExportError>;
 using FormatWriter = ExportOutcome (*)(const ExportJob& job);
-
-// The writer of a format id; none for an unknown id.
-FormatWriter format_writer(std::string_view format);
-
-// The extension of the file (or folder, for the picture sets and the JSON folder) that an export in
-// `format` is named by; none for an unknown id. Ids are case-sensitive.
-std::optional<std::string_view> format_extension(std::string_view format);
 
 // Runs the writer of `job.format` (ids are case-sensitive; an unknown id: UnsupportedFormat). For its duration this thread's export state carries `captions`
 // and leaves step sentences out unless `show_standard_caption`; the previous state comes back

@@ -3,12 +3,12 @@
 #include <variant>
 
 #include "exporter/docx_export.hpp"
-#include "exporter/format_dispatch.hpp"
 #include "exporter/guide_texts.hpp"
 #include "exporter/html_page.hpp"
 #include "exporter/html_text.hpp"
 #include "exporter/markup_text.hpp"
 #include "exporter/output_files.hpp"
+#include "exporter/pdf.hpp"
 #include "exporter/writer_texts.hpp"
 #include "util/unicode_text.hpp"
 
@@ -114,17 +114,6 @@ ExportOutcome write_text_document(const std::string& output_path, const std::str
     return model::ExportResult{util::utf8_lossy(output_path), text.size()};
 }
 
-// The merged guide through the writer of `format`, outside any guide export's caption settings.
-ExportOutcome write_merged(std::string_view format, const model::GuideDocument& merged, const PictureMap& pictures,
-                           const std::string& output_path, bool include_checkboxes) {
-    const FormatWriter write = format_writer(format);
-    if (!write) return unexpected(ExportError::unsupported_format(format));
-    model::ExportOptions options;
-    options.include_checkboxes = include_checkboxes;
-    const ExportJob job{format, merged, pictures, output_path, options, false, model::kDefaultLayoutTemplate};
-    return write(job);
-}
-
 }  // namespace
 
 std::string render_handbook_html(const model::HandbookDocument& handbook,
@@ -213,6 +202,29 @@ model::GuideDocument merge_handbook_guides(const model::HandbookDocument& handbo
     return merged;
 }
 
+ExportOutcome write_html_handbook(const HandbookJob& job) {
+    return write_text_document(job.output_path,
+                               render_handbook_html(job.handbook, job.guides, job.pictures, job.include_checkboxes));
+}
+
+ExportOutcome write_markdown_handbook(const HandbookJob& job) {
+    return write_text_document(job.output_path, render_handbook_markdown(job.handbook, job.guides));
+}
+
+ExportOutcome write_docx_handbook(const HandbookJob& job) {
+    auto size = export_docx(merge_handbook_guides(job.handbook, job.guides), job.pictures, job.output_path,
+                            job.include_checkboxes);
+    if (!size) return unexpected(std::move(size).error());
+    return model::ExportResult{util::utf8_lossy(job.output_path), *size};
+}
+
+ExportOutcome write_pdf_handbook(const HandbookJob& job) {
+    const auto merged = merge_handbook_guides(job.handbook, job.guides);
+    const model::ExportOptions options;  // the PDF handbook never has check boxes, whatever the command asked
+    return write_pdf_export(
+        {"pdf", merged, job.pictures, job.output_path, options, false, model::kDefaultLayoutTemplate});
+}
+
 Result<model::ExportResult, ExportError> export_handbook_document(
     const model::HandbookDocument& handbook, const std::vector<model::GuideDocument>& guides,
     const PictureMap& pictures, std::string_view format, const std::string& output_path, bool include_checkboxes,
@@ -221,20 +233,9 @@ Result<model::ExportResult, ExportError> export_handbook_document(
         return unexpected(std::move(checked).error());
     }
     if (auto created = create_parent_folder(output_path); !created) return unexpected(std::move(created).error());
-    if (format == kHtmlFormat) {
-        return write_text_document(output_path, render_handbook_html(handbook, guides, pictures, include_checkboxes));
-    }
-    if (format == kMarkdownFormat) return write_text_document(output_path, render_handbook_markdown(handbook, guides));
-    if (format == kDocxFormat) {
-        auto size = export_docx(merge_handbook_guides(handbook, guides), pictures, output_path, include_checkboxes);
-        if (!size) return unexpected(std::move(size).error());
-        return model::ExportResult{util::utf8_lossy(output_path), *size};
-    }
-    if (format == kPdfFormat) {
-        // The PDF handbook never has check boxes, whatever the command asked.
-        return write_merged(format, merge_handbook_guides(handbook, guides), pictures, output_path, false);
-    }
-    return unexpected(ExportError::unsupported_format(format));
+    const auto* known = find_export_format(format);
+    if (!known || !known->write_handbook) return unexpected(ExportError::unsupported_format(format));
+    return known->write_handbook({handbook, guides, pictures, output_path, include_checkboxes});
 }
 
 }  // namespace zv::exporter

@@ -10,6 +10,7 @@
 
 #include "exporter/export_context.hpp"
 #include "exporter/export_error.hpp"
+#include "exporter/export_formats.hpp"
 #include "exporter/privacy_token.hpp"
 #include "model/export_options.hpp"
 #include "model/guide.hpp"
@@ -19,8 +20,8 @@
 namespace zv::exporter {
 
 // Checks the token against the handbook's id, creates the output's parent folder and writes the
-// format "html", "markdown", "docx" or "pdf" (ids are case-sensitive). Runs outside any guide
-// export's settings: sentences shown, no caption bands.
+// handbook with its format's handbook writer: "html", "markdown", "docx" or "pdf" (ids are
+// case-sensitive). Runs outside any guide export's settings: sentences shown, no caption bands.
 Result<model::ExportResult, ExportError> export_handbook_document(
     const model::HandbookDocument& handbook, const std::vector<model::GuideDocument>& guides,
     const PictureMap& pictures, std::string_view format, const std::string& output_path, bool include_checkboxes,
@@ -32,6 +33,12 @@ std::string render_handbook_html(const model::HandbookDocument& handbook,
 
 std::string render_handbook_markdown(const model::HandbookDocument& handbook,
                                      const std::vector<model::GuideDocument>& guides);
+
+// The handbook writers of the format table. The PDF handbook never has check boxes.
+ExportOutcome write_html_handbook(const HandbookJob& job);
+ExportOutcome write_markdown_handbook(const HandbookJob& job);
+ExportOutcome write_docx_handbook(const HandbookJob& job);
+ExportOutcome write_pdf_handbook(const HandbookJob& job);
 
 // One Japanese how-to guide: per guide a chapter section followed by copies of its items.
 model::GuideDocument merge_handbook_guides(const model::HandbookDocument& handbook,

@@ -1,6 +1,20 @@
+import { readFileSync } from "node:fs";
 import { describe, expect, it } from "vitest";
-import { defaultExportFileName, exportFormats, exportTabs, formatsOfTab } from "../../src/exportFormats";
+import { defaultExportFileName, exportExtension, exportFormats, exportTabs, formatsOfTab } from "../../src/exportFormats";
 import { guideLanguages, isRtlLanguage } from "../../src/guideLanguages";
+import { handbookFormats } from "../../src/handbook/handbookTexts";
+
+// The back end's format table, one row a line: id, extension, writer, handbook writer or nullptr.
+const BACK_END_TABLE = new URL("../../../src/exporter/export_formats.cpp", import.meta.url);
+const BACK_END_ROW = /ExportFormat\{"([^"]*)", "([^"]*)", [^,]+, (\w+)\}/g;
+
+function backEndFormats(): { id: string; extension: string; handbook: boolean }[] {
+  return [...readFileSync(BACK_END_TABLE, "utf8").matchAll(BACK_END_ROW)].map(([, id, extension, handbook]) => ({
+    id,
+    extension,
+    handbook: handbook !== "nullptr",
+  }));
+}
 
 describe("isRtlLanguage", () => {
   it.each([
@@ -27,6 +41,18 @@ describe("export formats", () => {
     for (const format of exportFormats) expect(tabIds).toContain(format.tab);
     for (const tabId of tabIds) expect(formatsOfTab(tabId).length).toBeGreaterThanOrEqual(2);
     expect(formatsOfTab("html").map((format) => format.id)).toEqual(["html", "html_demo", "markdown"]);
+  });
+
+  it("offers exactly the back end's formats, named with the back end's extensions", () => {
+    const backEnd = backEndFormats();
+    const sorted = (ids: string[]) => [...ids].sort();
+    expect(sorted(exportFormats.map((format) => format.id))).toEqual(sorted(backEnd.map((format) => format.id)));
+    for (const format of backEnd) expect(exportExtension(format.id), format.id).toBe(format.extension);
+    const handbookRows = backEnd.filter((format) => format.handbook);
+    expect(sorted(handbookFormats.map((format) => format.value))).toEqual(sorted(handbookRows.map((format) => format.id)));
+    for (const format of handbookRows) {
+      expect(handbookFormats.find((offered) => offered.value === format.id)?.extension, format.id).toBe(format.extension);
+    }
   });
 
   it.each([

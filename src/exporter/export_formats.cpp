@@ -1,0 +1,52 @@
+#include "exporter/export_formats.hpp"
+
+#include <array>
+
+#include "exporter/demo_html_export.hpp"
+#include "exporter/docx_export.hpp"
+#include "exporter/gif_export.hpp"
+#include "exporter/handbook.hpp"
+#include "exporter/html_export.hpp"
+#include "exporter/image_set.hpp"
+#include "exporter/json_folder.hpp"
+#include "exporter/markdown.hpp"
+#include "exporter/pdf.hpp"
+#include "exporter/pptx_export.hpp"
+#include "exporter/scorm_export.hpp"
+#include "exporter/xliff_export.hpp"
+#include "exporter/xlsx_export.hpp"
+#include "exporter/zip_package.hpp"
+
+namespace zv::exporter {
+namespace {
+
+// Adding a writer means naming it here. One row a line: the front end's test reads these rows.
+constexpr std::array kExportFormats = {
+    ExportFormat{"pdf", "pdf", write_pdf_export, write_pdf_handbook},
+    ExportFormat{"docx", "docx", write_docx_export, write_docx_handbook},
+    ExportFormat{"xlsx", "xlsx", write_xlsx_export, nullptr},
+    ExportFormat{"pptx", "pptx", write_pptx_export, nullptr},
+    ExportFormat{"gif", "gif", write_gif_export, nullptr},
+    ExportFormat{"html", "html", write_html_export, write_html_handbook},
+    ExportFormat{"markdown", "md", write_markdown_export, write_markdown_handbook},
+    ExportFormat{"html_demo", "html", write_demo_html_export, nullptr},
+    ExportFormat{"zvale", "zvale", write_shared_package, nullptr},
+    ExportFormat{"problem_report_zip", "zip", write_problem_report_zip, nullptr},
+    ExportFormat{"scorm_1_2", "zip", write_scorm_export<ScormVersion::Scorm12>, nullptr},
+    ExportFormat{"scorm_2004", "zip", write_scorm_export<ScormVersion::Scorm2004>, nullptr},
+    ExportFormat{"xliff", "xliff", write_xliff_export, nullptr},
+    ExportFormat{"png", "png", write_png_set, nullptr},
+    ExportFormat{"jpeg", "jpeg", write_jpeg_set, nullptr},
+    ExportFormat{"json", "json", write_json_folder, nullptr},
+};
+
+}  // namespace
+
+const ExportFormat* find_export_format(std::string_view id) {
+    for (const auto& format : kExportFormats) {
+        if (format.id == id) return &format;
+    }
+    return nullptr;
+}
+
+}  // namespace zv::exporter
