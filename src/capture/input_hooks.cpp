@@ -1,28 +1,15 @@
 #include "capture/input_hooks.hpp"
 
-#include <mutex>
 #include <optional>
 #include <system_error>
+#include <utility>
 
 #include "capture/capture_texts.hpp"
 #include "capture/key_naming.hpp"
 
 namespace zv::capture {
 
-std::atomic<bool> hooks_paused = false;
-std::atomic<bool> capture_typed_text = false;
-
 namespace {
-
-// The current recording's sender; empty between recordings. The hook procedures only try the
-// lock, so they never wait on a command: input that arrives while it is held is lost.
-std::mutex sender_slot_mutex;
-std::optional<HookEventSender> sender_slot;
-
-void deliver(HookEvent event) {
-    std::unique_lock lock(sender_slot_mutex, std::try_to_lock);
-    if (lock.owns_lock() && sender_slot) sender_slot->send(std::move(event));
-}
 
 std::string hook_failure_text(const platform::InputHookError& error) {
     const auto prefix = error.hook == platform::InputHookKind::Mouse ? texts::kMouseHookFailed
@@ -33,10 +20,7 @@ std::string hook_failure_text(const platform::InputHookError& error) {
 Unexpected<std::string> start_failed() { return unexpected(std::string(texts::kHookThreadStartFailed)); }
 
 void stop(HookThreadHandle& handle) {
-    {
-        std::lock_guard lock(sender_slot_mutex);
-        sender_slot.reset();
-    }
+    handle.session->release_sender();
     if (auto loop = handle.message_loop.lock()) loop->post_quit();
     handle.join_handle.join();
 }
@@ -47,17 +31,15 @@ HookThreadHandle::~HookThreadHandle() {
     if (join_handle.joinable()) stop(*this);
 }
 
-Result<HookThreadHandle, std::string> start_hook_thread(platform::InputSource& source, HookEventSender sender) {
-    hooks_paused = false;
-    {
-        std::lock_guard lock(sender_slot_mutex);
-        sender_slot = std::move(sender);
-    }
+Result<HookThreadHandle, std::string> start_hook_thread(platform::InputSource& source,
+                                                        std::shared_ptr<HookSession> session) {
+    session->set_paused(false);
     std::promise<HookThreadReply> reply;
     auto answer = reply.get_future();
     HookThreadHandle handle;
+    handle.session = session;
     try {
-        handle.join_handle = std::thread(run_hook_thread, std::ref(source), std::move(reply));
+        handle.join_handle = std::thread(run_hook_thread, std::ref(source), std::move(session), std::move(reply));
     } catch (const std::system_error&) {
         return start_failed();
     }
@@ -77,8 +59,17 @@ Result<HookThreadHandle, std::string> start_hook_thread(platform::InputSource& s
     return handle;
 }
 
-void run_hook_thread(platform::InputSource& source, std::promise<HookThreadReply> reply) {
-    auto hooks = source.install(platform::InputProcedures{mouse_hook_proc, keyboard_hook_proc});
+void run_hook_thread(platform::InputSource& source, std::shared_ptr<HookSession> session,
+                     std::promise<HookThreadReply> reply) {
+    // The procedures keep the session alive for as long as the hooks may call them.
+    auto hooks = source.install(platform::InputProcedures{
+        [session](std::uint32_t message, const platform::MouseInput& input) {
+            mouse_hook_proc(*session, message, input);
+        },
+        [session](std::uint32_t message, const platform::KeyboardInput& input) {
+            keyboard_hook_proc(*session, message, input);
+        },
+    });
     if (!hooks) {
         reply.set_value(unexpected(hook_failure_text(hooks.error())));
         return;
@@ -91,15 +82,17 @@ void stop_hook_thread(HookThreadHandle handle) {
     if (handle.join_handle.joinable()) stop(handle);
 }
 
-void mouse_hook_proc(std::uint32_t message, const platform::MouseInput& input) {
-    if (hooks_paused) return;
-    if (auto event = click_event(message, input)) deliver(std::move(*event));
+void mouse_hook_proc(HookSession& session, std::uint32_t message, const platform::MouseInput& input) {
+    if (session.paused()) return;
+    if (auto event = click_event(message, input)) session.deliver(std::move(*event));
 }
 
-void keyboard_hook_proc(std::uint32_t message, const platform::KeyboardInput& input) {
-    if (hooks_paused) return;
+void keyboard_hook_proc(HookSession& session, std::uint32_t message, const platform::KeyboardInput& input) {
+    if (session.paused()) return;
     if (message != platform::input_message::kKeyDown && message != platform::input_message::kSysKeyDown) return;
-    if (auto event = key_event(input.vk_code, input.keys_down, capture_typed_text)) deliver(std::move(*event));
+    if (auto event = key_event(input.vk_code, input.keys_down, session.typed_text())) {
+        session.deliver(std::move(*event));
+    }
 }
 
 }  // namespace zv::capture

@@ -59,7 +59,7 @@ model::RecordingStatus set_paused(AppState& state, bool paused) {
     auto session = state.active_recording.lock();
     if (!*session) return {};
     (*session)->paused = paused;
-    if ((*session)->hook_thread) capture::hooks_paused = paused;
+    if ((*session)->hook_thread) (*session)->hook_thread->session->set_paused(paused);
     return status_of(**session, paused ? model::kRecordingStatePaused : model::kRecordingStateRecording);
 }
 
@@ -72,7 +72,7 @@ Result<model::RecordingStatus, std::string> start_recording(std::shared_ptr<plat
     const model::AppSettings settings = copy_settings(state);
     const bool hide_icons = settings.hide_desktop_icons_while_recording;
     if (hide_icons) capture::set_desktop_icons_visible(state.platform.windows, false);
-    // The old session's stop empties the hooks' sender slot: it must end before the new one starts.
+    // The old session's hooks and worker end before the new ones start: no input goes to both.
     if (auto running = take_session(state)) stop_recording_session(std::move(*running));
 
     model::RecordingStatus status{std::string(model::kRecordingStateRecording), guide_id, mode, 0, 0};

@@ -16,8 +16,8 @@ Result<RecordingSession, std::string> start_recording_session(RecordingConfig co
     // The recogniser loads in the background while the recording starts; steps never wait for it.
     platform.ocr.prepare();
     auto [sender, receiver] = capture::make_channel<capture::HookEvent>();
-    capture::capture_typed_text = config.capture_short_text_input;
-    auto hooks = capture::start_hook_thread(platform.input, std::move(sender));
+    auto hooks = capture::start_hook_thread(
+        platform.input, std::make_shared<capture::HookSession>(std::move(sender), config.capture_short_text_input));
     if (!hooks) return unexpected(std::move(hooks).error());
 
     RecordingSession session;

@@ -5,6 +5,7 @@
 
 #include <bitset>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -59,10 +60,11 @@ struct KeyboardInput {
     KeyStates keys_down;  // the keyboard as it was just before this key changed
 };
 
-// The procedures the hooks call, on the thread running the message loop. They must return quickly.
+// The procedures the hooks call, on the thread running the message loop, each bound to whatever
+// context its caller needs. They must return quickly.
 struct InputProcedures {
-    void (*mouse)(std::uint32_t message, const MouseInput& input) = nullptr;
-    void (*keyboard)(std::uint32_t message, const KeyboardInput& input) = nullptr;
+    std::function<void(std::uint32_t message, const MouseInput& input)> mouse;
+    std::function<void(std::uint32_t message, const KeyboardInput& input)> keyboard;
 };
 
 // Installed hooks; destroying the object removes them.

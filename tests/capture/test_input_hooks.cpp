@@ -35,19 +35,18 @@ std::vector<HookEvent> drain(HookEventReceiver& receiver) {
 class HookThreadTest : public testing::Test {
 protected:
     void SetUp() override {
-        auto started = start_hook_thread(source, std::move(channel.first));
+        auto started = start_hook_thread(source, session);
         ASSERT_TRUE(started) << started.error();
         handle.emplace(std::move(*started));
     }
     void TearDown() override {
         if (handle) stop_hook_thread(std::move(*handle));
-        hooks_paused = false;
-        capture_typed_text = false;
     }
 
     test::FakeInputSource source;
     std::pair<HookEventSender, HookEventReceiver> channel = make_channel<HookEvent>();
     HookEventReceiver& events = channel.second;
+    std::shared_ptr<HookSession> session = std::make_shared<HookSession>(std::move(channel.first), false);
     std::optional<HookThreadHandle> handle;
 };
 
@@ -107,14 +106,14 @@ TEST_F(HookNamingTest, EveryPressIsNamedAsTheTableSays) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        capture_typed_text = c.typed_text;
-        hooks_paused = c.paused;
+        session->set_typed_text(c.typed_text);
+        session->set_paused(c.paused);
         for (const auto& press : c.presses) {
             if (press.message >= msg::kLeftButtonDown) {
                 const auto x = static_cast<std::int32_t>(press.code);
-                mouse_hook_proc(press.message, platform::MouseInput{x, x + 1});
+                mouse_hook_proc(*session, press.message, platform::MouseInput{x, x + 1});
             } else {
-                keyboard_hook_proc(press.message, platform::KeyboardInput{press.code, press.held});
+                keyboard_hook_proc(*session, press.message, platform::KeyboardInput{press.code, press.held});
             }
         }
         EXPECT_EQ(drain(events), c.expected);
@@ -137,23 +136,26 @@ TEST_F(HookThreadTest, AfterStopNothingIsSentAndTheRecordingHasNoSenderLeft) {
     stop_hook_thread(std::move(*handle));
     handle.reset();
     EXPECT_FALSE(source.installed());
-    // A hook still firing after the stop finds the slot empty.
-    keyboard_hook_proc(msg::kKeyDown, platform::KeyboardInput{vk::kReturn, {}});
-    mouse_hook_proc(msg::kLeftButtonDown, platform::MouseInput{1, 1});
+    // A hook still firing after the stop finds no sender in its session.
+    keyboard_hook_proc(*session, msg::kKeyDown, platform::KeyboardInput{vk::kReturn, {}});
+    mouse_hook_proc(*session, msg::kLeftButtonDown, platform::MouseInput{1, 1});
     auto next = events.receive_for(zv::test::kHangGuard);
     ASSERT_FALSE(next);
     EXPECT_EQ(next.error(), ReceiveError::Disconnected);
 }
 
-TEST_F(HookThreadTest, ANewStartTakesTheSlotAndClearsPause) {
-    hooks_paused = true;
+TEST_F(HookThreadTest, ANewStartDeliversToItsOwnSessionAndClearsPause) {
+    session->set_paused(true);
     auto [sender, receiver] = make_channel<HookEvent>();
     stop_hook_thread(std::move(*handle));
-    auto restarted = start_hook_thread(source, std::move(sender));
+    auto next = std::make_shared<HookSession>(std::move(sender), false);
+    next->set_paused(true);
+    auto restarted = start_hook_thread(source, next);
     ASSERT_TRUE(restarted);
     handle.emplace(std::move(*restarted));
-    EXPECT_FALSE(hooks_paused);
-    keyboard_hook_proc(msg::kKeyDown, platform::KeyboardInput{vk::kTab, {}});
+    EXPECT_FALSE(next->paused());
+    source.key_down(vk::kTab);
+    source.wait_until_delivered();
     EXPECT_EQ(drain(receiver), std::vector<HookEvent>{Key{"Tab"}});
     EXPECT_EQ(events.receive_for(std::chrono::seconds(0)).error(), ReceiveError::Disconnected);
 }
@@ -167,7 +169,8 @@ TEST(HookThreadStart, FailedHooksGiveTheirTextsAndLeaveNothingInstalled) {
                           Case{platform::InputHookKind::Keyboard, "キーボードフック登録失敗: no display"}}) {
         test::FakeInputSource source;
         source.failure = platform::InputHookError{c.hook, "no display"};
-        auto started = start_hook_thread(source, make_channel<HookEvent>().first);
+        auto session = std::make_shared<HookSession>(make_channel<HookEvent>().first, false);
+        auto started = start_hook_thread(source, session);
         ASSERT_FALSE(started);
         EXPECT_EQ(started.error(), c.text);
         EXPECT_FALSE(source.installed());

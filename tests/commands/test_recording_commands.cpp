@@ -1,4 +1,4 @@
-#include "capture/input_hooks.hpp"
+#include "commands/recording_session.hpp"
 #include "platform/input_hooks.hpp"
 #include "policy/enforced_policy.hpp"
 #include "recording_fixture.hpp"
@@ -61,7 +61,8 @@ TEST_F(RecordingCommandsTest, StartPauseResumeAndStopReportTheSessionAndRemoveTh
         EXPECT_EQ(text_at(status, "mode"), "how_to");
         EXPECT_TRUE(at(status, "elapsedSeconds").is<std::uint64_t>());  // whole seconds, however slow the machine
         EXPECT_EQ(at(status, "stepCount"), json::Value(std::uint64_t{1}));
-        EXPECT_EQ(capture::hooks_paused, std::string_view(state) == "paused");
+        EXPECT_EQ((*state_->active_recording.lock())->hook_thread->session->paused(),
+                  std::string_view(state) == "paused");
     }
     input.key_down('S', platform::KeyStates().set(vk::kControl));
     ASSERT_EQ(shell.app->wait_for_events(2), 2u);

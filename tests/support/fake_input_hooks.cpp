@@ -1,10 +1,12 @@
 #include "support/fake_input_hooks.hpp"
 
+#include <utility>
+
 namespace zv::test {
 
 class FakeInputSource::Hooks final : public platform::InputHooks {
 public:
-    explicit Hooks(platform::InputProcedures procedures) : procedures_(procedures) {}
+    explicit Hooks(platform::InputProcedures procedures) : procedures_(std::move(procedures)) {}
 
     void run_message_loop() override {
         std::unique_lock lock(mutex_);
@@ -60,7 +62,7 @@ private:
 Result<std::shared_ptr<platform::InputHooks>, platform::InputHookError> FakeInputSource::install(
     platform::InputProcedures procedures) {
     if (failure) return unexpected(*failure);
-    auto hooks = std::make_shared<Hooks>(procedures);
+    auto hooks = std::make_shared<Hooks>(std::move(procedures));
     current_ = hooks;
     return std::shared_ptr<platform::InputHooks>(std::move(hooks));
 }

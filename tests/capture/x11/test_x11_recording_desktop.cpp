@@ -248,11 +248,6 @@ protected:
         XSync(client.display(), False);
     }
 
-    void TearDown() override {
-        capture_typed_text = false;
-        hooks_paused = false;
-    }
-
     // Every event up to and including `last`, in order.
     std::vector<HookEvent> receive_through(HookEventReceiver& receiver, const HookEvent& last) {
         std::vector<HookEvent> events;
@@ -274,7 +269,7 @@ protected:
 
 TEST_F(X11HooksTest, ClicksAndKeysOfAnyClientArriveInOrder) {
     auto [sender, receiver] = make_channel<HookEvent>();
-    auto started = start_hook_thread(source, std::move(sender));
+    auto started = start_hook_thread(source, std::make_shared<HookSession>(std::move(sender), false));
     ASSERT_TRUE(started) << started.error();
 
     client.click(123, 456, 1);
@@ -306,9 +301,8 @@ TEST_F(X11HooksTest, ClicksAndKeysOfAnyClientArriveInOrder) {
 }
 
 TEST_F(X11HooksTest, TypedCharactersIgnoreShiftOnDigitsAndCapsLock) {
-    capture_typed_text = true;
     auto [sender, receiver] = make_channel<HookEvent>();
-    auto started = start_hook_thread(source, std::move(sender));
+    auto started = start_hook_thread(source, std::make_shared<HookSession>(std::move(sender), true));
     ASSERT_TRUE(started) << started.error();
 
     client.chord({}, XK_a);
@@ -342,21 +336,21 @@ void note_handled() {
     handled_changed.notify_all();
 }
 
-void counting_mouse_proc(std::uint32_t message, const platform::MouseInput& input) {
-    mouse_hook_proc(message, input);
-    note_handled();
-}
-
-void counting_keyboard_proc(std::uint32_t message, const platform::KeyboardInput& input) {
-    keyboard_hook_proc(message, input);
-    note_handled();
-}
-
 class CountingInputSource final : public platform::InputSource {
 public:
     Result<std::shared_ptr<platform::InputHooks>, platform::InputHookError> install(
-        platform::InputProcedures) override {
-        return x11.install({counting_mouse_proc, counting_keyboard_proc});
+        platform::InputProcedures procedures) override {
+        return x11.install({
+            [mouse = std::move(procedures.mouse)](std::uint32_t message, const platform::MouseInput& input) {
+                mouse(message, input);
+                note_handled();
+            },
+            [keyboard = std::move(procedures.keyboard)](std::uint32_t message,
+                                                        const platform::KeyboardInput& input) {
+                keyboard(message, input);
+                note_handled();
+            },
+        });
     }
     platform::X11InputSource x11;
 };
@@ -364,9 +358,10 @@ public:
 TEST_F(X11HooksTest, PausedHooksSendNothingAndStoppedOnesLeaveNoSender) {
     CountingInputSource counting;
     auto [sender, receiver] = make_channel<HookEvent>();
-    auto started = start_hook_thread(counting, std::move(sender));
+    auto session = std::make_shared<HookSession>(std::move(sender), false);
+    auto started = start_hook_thread(counting, session);
     ASSERT_TRUE(started) << started.error();
-    hooks_paused = true;
+    session->set_paused(true);
     client.click(5, 5, 1);
     client.chord({}, XK_Return);
     {
@@ -374,7 +369,7 @@ TEST_F(X11HooksTest, PausedHooksSendNothingAndStoppedOnesLeaveNoSender) {
         std::unique_lock lock(handled_mutex);
         ASSERT_TRUE(handled_changed.wait_for(lock, zv::test::kHangGuard, [] { return handled_inputs >= 3; }));
     }
-    hooks_paused = false;
+    session->set_paused(false);
     client.chord({}, XK_F1);
     EXPECT_EQ(receive_through(receiver, Key{"F1"}), std::vector<HookEvent>{Key{"F1"}});
     // The hooks only watch: the input made while paused reached the window all the same.
@@ -393,7 +388,7 @@ std::size_t entries_in(const char* folder) {
 TEST_F(X11HooksTest, AHundredStartsAndStopsLeaveNoThreadOrConnectionBehind) {
     const auto start_and_stop = [&] {
         auto [sender, receiver] = make_channel<HookEvent>();
-        auto started = start_hook_thread(source, std::move(sender));
+        auto started = start_hook_thread(source, std::make_shared<HookSession>(std::move(sender), false));
         ASSERT_TRUE(started) << started.error();
         stop_hook_thread(std::move(*started));
     };
