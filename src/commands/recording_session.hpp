@@ -4,34 +4,19 @@
 
 #include <chrono>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <thread>
-#include <utility>
-#include <vector>
 
 #include "capture/input_hooks.hpp"
 #include "commands/app_state.hpp"
-#include "commands/recording_texts.hpp"
+#include "commands/recording_config.hpp"
 #include "commands/recording_worker.hpp"
-#include "model/export_options.hpp"
 #include "platform/shell.hpp"
 #include "util/result.hpp"
 
 namespace zv::commands {
-
-// What a recording is started with: its arguments and a copy of the settings of that moment.
-struct RecordingConfig {
-    std::string guide_id;
-    std::string mode;  // only reported back by the status
-    std::string guide_language;
-    std::vector<std::string> excluded_apps;
-    std::string excluded_app_mode;
-    model::CaptureScope scope;
-    bool auto_highlight_uia = true;
-    bool capture_short_text_input = false;
-    std::uint64_t control_lookup_ms = recording_texts::kControlLookupMs;
-};
 
 class RecordingSession {
 public:

@@ -154,7 +154,7 @@ private:
         Arrival arrival{std::move(event), {}, std::nullopt, std::nullopt, std::nullopt};
         const auto* click = std::get_if<Click>(&arrival.event);
         if (click != nullptr || std::holds_alternative<Key>(arrival.event)) {
-            arrival.grab = capture::grab_scope(c_.platform.screen, c_.scope);
+            arrival.grab = capture::grab_scope(c_.platform.screen, c_.config.scope);
         }
         if (click != nullptr) {
             arrival.element = capture::start_uia_lookup(c_.platform.accessibility, click->x, click->y);
@@ -183,12 +183,13 @@ private:
             facts.process_name = std::move(info->process_name);
             if (!util::trim_unicode_whitespace(info->title).empty()) facts.title = std::move(info->title);
         }
-        facts.excluded = capture::is_excluded_app(facts.process_name, c_.excluded_apps);
+        facts.excluded = capture::is_excluded_app(facts.process_name, c_.config.excluded_apps);
         return facts;
     }
 
     bool typing_recorded(const WindowFacts& window) const {
-        return !window.excluded && c_.capture_short_text_input && !capture::is_private_browsing_title(window.title);
+        return !window.excluded && c_.config.capture_short_text_input &&
+               !capture::is_private_browsing_title(window.title);
     }
 
     void handle(Arrival arrival) {
@@ -206,7 +207,7 @@ private:
 
     void on_typing(const Char& e, Arrival& arrival) {
         if (!typing_recorded(arrival.window)) return typed_.wipe();
-        typed_.push(e.ch, capture::take_focused_control(*arrival.focus, c_.control_lookup_ms));
+        typed_.push(e.ch, capture::take_focused_control(*arrival.focus, c_.config.control_lookup_ms));
     }
     void on_typing(const Backspace&, const Arrival& arrival) {
         if (!typing_recorded(arrival.window)) return typed_.wipe();
@@ -216,7 +217,7 @@ private:
     template <typename Action>
     void on_action(const Action& action, Arrival& arrival) {
         const WindowFacts& window = arrival.window;
-        if (window.excluded && c_.excluded_app_mode == model::kExcludedAppModeSkip) return typed_.wipe();
+        if (window.excluded && c_.config.excluded_app_mode == model::kExcludedAppModeSkip) return typed_.wipe();
         auto picture = window.excluded ? capture::make_placeholder_capture(texts::kPlaceholderWidth,
                                                                           texts::kPlaceholderHeight)
                                        : encode(std::move(*arrival.grab));
@@ -237,12 +238,13 @@ private:
         facts.action.keys = key.name;
         if (auto typed = take_typed_text(key.name, window)) {
             facts.action.type = std::string(texts::kTextInputAction);
-            facts.sentence = capture::fill_typing_template(c_.guide_language, window.title, std::nullopt, *typed);
+            facts.sentence =
+                capture::fill_typing_template(c_.config.guide_language, window.title, std::nullopt, *typed);
         } else {
             typed_.wipe();
             const bool shortcut = key.name.find(capture::texts::kKeyJoiner) != std::string::npos;
             facts.action.type = std::string(shortcut ? texts::kShortcutAction : texts::kKeyAction);
-            facts.sentence = capture::describe_key_press(c_.guide_language, key.name);
+            facts.sentence = capture::describe_key_press(c_.config.guide_language, key.name);
         }
         return finish(std::move(facts), std::move(picture));
     }
@@ -251,8 +253,8 @@ private:
     std::optional<std::string> take_typed_text(const std::string& key_name, const WindowFacts& window) {
         if (key_name != capture::texts::kTab && key_name != capture::texts::kEnter) return std::nullopt;
         if (typed_.empty()) return std::nullopt;
-        if (!capture::should_record_text_input(c_.capture_short_text_input, typed_.in_password(), window.excluded,
-                                               window.title, typed_.control_kind())) {
+        if (!capture::should_record_text_input(c_.config.capture_short_text_input, typed_.in_password(),
+                                               window.excluded, window.title, typed_.control_kind())) {
             return std::nullopt;
         }
         return typed_.take();
@@ -260,7 +262,7 @@ private:
 
     std::optional<BuiltStep> build(const Click& click, Arrival& arrival, capture::CapturedImage picture) {
         const WindowFacts& window = arrival.window;
-        const auto element = arrival.element->take(c_.control_lookup_ms).value_or(std::nullopt);
+        const auto element = arrival.element->take(c_.config.control_lookup_ms).value_or(std::nullopt);
         const std::int32_t rel_x = click.x - picture.origin_x;
         const std::int32_t rel_y = click.y - picture.origin_y;
 
@@ -284,7 +286,7 @@ private:
                 picture.png = std::move(*masked);
                 if (!add_annotation(facts, password_mask_annotation(field))) return std::nullopt;
             }
-        } else if (element && c_.auto_highlight_uia) {
+        } else if (element && c_.config.auto_highlight_uia) {
             highlight = element->bounds ? relative(*element->bounds, picture) : fallback_highlight_rect(rel_x, rel_y);
             if (!add_annotation(facts, highlight_annotation(*highlight))) return std::nullopt;
         }
@@ -295,8 +297,8 @@ private:
             // sentence from the control's name.
             label = privacy::recognize_target_label(c_.platform.ocr, picture.png, *highlight, true);
         }
-        facts.sentence = label ? capture::describe_labelled_click(c_.guide_language, click.button, *label)
-                               : capture::describe_click(c_.guide_language, click.button, window.title,
+        facts.sentence = label ? capture::describe_labelled_click(c_.config.guide_language, click.button, *label)
+                               : capture::describe_click(c_.config.guide_language, click.button, window.title,
                                                          element ? element->name : std::nullopt,
                                                          element ? element->control_type : std::nullopt, click.x,
                                                          click.y);
@@ -321,7 +323,7 @@ private:
     }
 
     std::optional<BuiltStep> finish(StepFacts facts, capture::CapturedImage picture) {
-        auto step = assemble_step(std::move(facts), picture, c_.guide_language,
+        auto step = assemble_step(std::move(facts), picture, c_.config.guide_language,
                                   platform::format_rfc3339_utc(c_.platform.clock.now()));
         if (!step) return std::nullopt;
         return BuiltStep{std::move(*step), std::move(picture.png)};
@@ -334,9 +336,9 @@ private:
         if (!vault->has_value()) return;
         const storage::OpenVault& open = **vault;
         if (!storage::store_capture_image(open, built.step.captures.front().image_file, built.png)) return;
-        auto guide = storage::load_guide(open, c_.guide_id);
+        auto guide = storage::load_guide(open, c_.config.guide_id);
         if (!guide) return;
-        model::StepRecordedPayload payload{c_.guide_id, built.step.id, 0};
+        model::StepRecordedPayload payload{c_.config.guide_id, built.step.id, 0};
         guide->items.push_back(model::GuideItem{std::move(built.step)});
         guide->metadata.updated_at = platform::format_rfc3339_utc(c_.platform.clock.now());
         // The step is in the recovery copy or the guide, or both: either failure alone loses nothing.

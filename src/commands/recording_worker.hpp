@@ -5,13 +5,10 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
-#include <string>
-#include <vector>
 
 #include "capture/hook_event.hpp"
 #include "commands/app_state.hpp"
-#include "commands/recording_texts.hpp"
-#include "model/export_options.hpp"
+#include "commands/recording_config.hpp"
 #include "platform/shell.hpp"
 
 namespace zv::commands {
@@ -23,14 +20,7 @@ using StepCounter = std::shared_ptr<std::atomic<std::uint64_t>>;
 struct WorkerContext {
     capture::HookEventReceiver events;
     std::shared_ptr<platform::AppHandle> app;  // where the step events go
-    std::string guide_id;
-    std::string guide_language;
-    std::vector<std::string> excluded_apps;
-    std::string excluded_app_mode;
-    model::CaptureScope scope;
-    bool auto_highlight_uia = true;
-    bool capture_short_text_input = false;
-    std::uint64_t control_lookup_ms = recording_texts::kControlLookupMs;
+    RecordingConfig config;
     StopFlag stop_flag;
     StepCounter step_count;
     VaultHandle vault_handle;
