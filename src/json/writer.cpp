@@ -1,5 +1,6 @@
 #include "json/writer.hpp"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 
@@ -35,7 +36,8 @@ constexpr auto kNeedsEscape = [] {
 // Room that the quoted form of a text of `n` bytes may take at most (every byte as "\u00XX").
 constexpr std::size_t quoted_room(std::size_t n) { return 6 * n + 2; }
 
-// Writes `text` quoted and escaped at `o`, which has quoted_room(text.size()) bytes; returns the end.
+// Writes `text` quoted and escaped at `o`, which has room for it (at most quoted_room(text.size())
+// bytes); returns the end.
 char* write_quoted(char* o, std::string_view text) {
     *o++ = '"';
     for (const char byte : text) {
@@ -136,8 +138,12 @@ constexpr auto kNewLineIndent = [] {
 }  // namespace
 
 void append_quoted(std::string& out, std::string_view text) {
+    // Room for the bytes that need an escape counted first (each takes at most 6), so that a long
+    // text with few of them, such as a picture's data URL, does not grow the string six-fold.
+    const auto escapes = static_cast<std::size_t>(std::count_if(
+        text.begin(), text.end(), [](char byte) { return kNeedsEscape[static_cast<unsigned char>(byte)]; }));
     const std::size_t old = out.size();
-    out.resize(old + quoted_room(text.size()));
+    out.resize(old + text.size() + 5 * escapes + 2);
     char* end = write_quoted(out.data() + old, text);
     out.resize(static_cast<std::size_t>(end - out.data()));
 }
