@@ -4,7 +4,15 @@
 
 #include <algorithm>
 #include <cmath>
+#include <condition_variable>
+#include <functional>
+#include <future>
+#include <memory>
+#include <mutex>
 #include <optional>
+#include <span>
+#include <system_error>
+#include <vector>
 
 #include "capture/captured_image.hpp"
 #include "importer/video_import_texts.hpp"
@@ -18,31 +26,43 @@ namespace {
 constexpr double kTicksPerSecond = 10'000'000.0;
 constexpr double kTimeBeforeFirstSample = -10.0;
 
-// Four-byte pixels in rows without padding, with the places of red and blue in a pixel.
-struct PixelRows {
-    const std::uint8_t* pixels;
-    std::uint32_t width;
-    std::uint32_t height;
-    std::size_t red;
-    std::size_t blue;
-};
+// The source row (or column) under the centre of each of the `count` rows (or columns) of the
+// comparison copy: a nearest-neighbour copy of a picture `extent` pixels high (or wide). An empty
+// picture has none.
+std::vector<std::uint32_t> comparison_places(std::uint32_t extent, std::uint32_t count) {
+    std::vector<std::uint32_t> places;
+    if (extent == 0) return places;
+    places.reserve(count);
+    for (std::uint64_t i = 0; i < count; ++i) {
+        places.push_back(static_cast<std::uint32_t>((2 * i + 1) * extent / (2 * std::uint64_t{count})));
+    }
+    return places;
+}
 
-// Nearest-neighbour copy at the comparison size (each target pixel takes the source pixel under its
-// centre), turned to grey with the BT.709 luma weights. An empty picture gives an empty copy.
-GreyPicture comparison_picture(const PixelRows& picture) {
+// Four-byte pixels, turned to grey with the BT.709 luma weights; `red` and `blue` are the places of
+// red and blue in a pixel.
+GreyPicture grey_of(std::span<const std::uint8_t> pixels, std::size_t red, std::size_t blue) {
     GreyPicture grey;
-    if (picture.width == 0 || picture.height == 0) return grey;
-    grey.reserve(std::size_t{kComparisonWidth} * kComparisonHeight);
-    for (std::uint64_t y = 0; y < kComparisonHeight; ++y) {
-        const std::uint64_t sy = (2 * y + 1) * picture.height / (2 * kComparisonHeight);
-        for (std::uint64_t x = 0; x < kComparisonWidth; ++x) {
-            const std::uint64_t sx = (2 * x + 1) * picture.width / (2 * kComparisonWidth);
-            const std::uint8_t* p = picture.pixels + (sy * picture.width + sx) * 4;
-            const double luma = 0.2126 * p[picture.red] + 0.7152 * p[1] + 0.0722 * p[picture.blue];
-            grey.push_back(static_cast<std::uint8_t>(std::min(std::lround(luma), 255L)));
-        }
+    grey.reserve(pixels.size() / 4);
+    for (std::size_t i = 0; i + 4 <= pixels.size(); i += 4) {
+        const std::uint8_t* p = pixels.data() + i;
+        const double luma = 0.2126 * p[red] + 0.7152 * p[1] + 0.0722 * p[blue];
+        grey.push_back(static_cast<std::uint8_t>(std::min(std::lround(luma), 255L)));
     }
     return grey;
+}
+
+// The comparison copy of an R, G, B, A picture. An empty picture gives an empty copy.
+GreyPicture comparison_picture(const capture::RgbaImage& picture) {
+    std::vector<std::uint8_t> pixels;
+    const auto columns = comparison_places(picture.width, kComparisonWidth);
+    for (const std::uint32_t y : comparison_places(picture.height, kComparisonHeight)) {
+        for (const std::uint32_t x : columns) {
+            const std::uint8_t* pixel = picture.pixels.data() + (std::size_t{y} * picture.width + x) * 4;
+            pixels.insert(pixels.end(), pixel, pixel + 4);
+        }
+    }
+    return grey_of(pixels, 0, 2);
 }
 
 double difference_score(const GreyPicture& reference, const GreyPicture& grey) {
@@ -59,12 +79,14 @@ double difference_score(const GreyPicture& reference, const GreyPicture& grey) {
 // to a small one.
 std::uint64_t frame_bytes(platform::VideoFrameSize size) { return std::uint64_t{size.width} * size.height * 4; }
 
-// B, G, R, X rows, at least frame_bytes(size) of them, as R, G, B, 255.
+// B, G, R, X rows as R, G, B, 255. A buffer shorter than the frame (which a reader should not give
+// for a frame it sampled) is never read past; the pixels it lacks stay empty.
 capture::RgbaImage frame_from_buffer(std::span<const std::uint8_t> buffer, platform::VideoFrameSize size) {
     const std::uint64_t expected = frame_bytes(size);
     capture::RgbaImage image{size.width, size.height, std::vector<std::uint8_t>(expected)};
     std::uint8_t* out = image.pixels.data();
-    for (std::uint64_t i = 0; i < expected; i += 4) {
+    const std::uint64_t present = std::min<std::uint64_t>(expected, buffer.size()) / 4 * 4;
+    for (std::uint64_t i = 0; i < present; i += 4) {
         out[i] = buffer[i + 2];
         out[i + 1] = buffer[i + 1];
         out[i + 2] = buffer[i];
@@ -73,8 +95,16 @@ capture::RgbaImage frame_from_buffer(std::span<const std::uint8_t> buffer, platf
     return image;
 }
 
-Result<model::VideoSceneCandidate, std::string> candidate_of(const capture::RgbaImage& picture, double time_seconds,
-                                                             double score, std::uint64_t index) {
+// The sample's picture as a candidate: converted whole, and the picture turned into its PNG once
+// the sample, and with it the decoded frame, is released.
+Result<model::VideoSceneCandidate, std::string> candidate_of(std::unique_ptr<platform::MediaSample> sample,
+                                                             platform::VideoFrameSize size, double score,
+                                                             std::uint64_t index) {
+    const double time_seconds = static_cast<double>(sample->timestamp()) / kTicksPerSecond;
+    auto buffer = sample->lock_buffer();
+    if (!buffer) return unexpected(convert_media_error_to_string(buffer.error()));
+    const capture::RgbaImage picture = frame_from_buffer(*buffer, size);
+    sample.reset();
     auto png = capture::encode_capture_png(picture, std::string(kVideoDisplayId));
     if (!png) return unexpected(std::move(png).error());
     std::string data_url(storage::kCaptureDataUrlPrefix);
@@ -82,38 +112,148 @@ Result<model::VideoSceneCandidate, std::string> candidate_of(const capture::Rgba
     return model::VideoSceneCandidate{index, time_seconds, score, std::move(data_url), picture.width, picture.height};
 }
 
-// Samples the frames and compares each with the last chosen one as it comes; only a chosen frame is
-// turned into a picture, and that picture into its PNG at once. A buffer shorter than the frame is
-// not a sample.
-Result<model::VideoScanResult, std::string> scan_frames(platform::MediaSourceReader& reader,
-                                                        platform::VideoFrameSize size, double threshold) {
-    model::VideoScanResult result{0, {}};
+struct ChosenFrame {
+    std::unique_ptr<platform::MediaSample> sample;
+    double score = 0;
+};
+
+// Takes each chosen frame as it comes; false once it stops taking them.
+using FrameTaker = std::function<bool(ChosenFrame)>;
+
+// The candidates made so far, in the order chosen, or the failure that stopped them.
+class CandidateList {
+public:
+    explicit CandidateList(platform::VideoFrameSize size) : size_(size) {}
+
+    bool add(ChosenFrame frame) {
+        auto candidate = candidate_of(std::move(frame.sample), size_, frame.score, made_.size());
+        if (!candidate) {
+            failure_ = std::move(candidate).error();
+            return false;
+        }
+        made_.push_back(std::move(candidate).value());
+        return true;
+    }
+
+    // The scan's result once the reading gave `read` (the recording's duration): a candidate's
+    // failure comes before any failure the reading met after handing over that frame.
+    Result<model::VideoScanResult, std::string> result(Result<double, std::string> read) {
+        if (failure_) return unexpected(std::move(*failure_));
+        if (!read) return unexpected(std::move(read).error());
+        return model::VideoScanResult{*read, std::move(made_)};
+    }
+
+private:
+    platform::VideoFrameSize size_;
+    std::vector<model::VideoSceneCandidate> made_;
+    std::optional<std::string> failure_;
+};
+
+// Chosen frames passed from the thread that reads the recording to the one that makes their
+// candidates. One waits at most, so the decoder reads on while a PNG is made, and no more than a
+// frame or two are held.
+class ChosenFrames {
+public:
+    // False once the taker has stopped.
+    bool put(ChosenFrame frame) {
+        std::unique_lock lock(mutex_);
+        changed_.wait(lock, [&] { return !waiting_ || stopped_; });
+        if (stopped_) return false;
+        waiting_ = std::move(frame);
+        changed_.notify_all();
+        return true;
+    }
+
+    // The next chosen frame; none once the reading has ended.
+    std::optional<ChosenFrame> take() {
+        std::unique_lock lock(mutex_);
+        changed_.wait(lock, [&] { return waiting_ || ended_; });
+        std::optional<ChosenFrame> frame = std::move(waiting_);
+        waiting_.reset();
+        changed_.notify_all();
+        return frame;
+    }
+
+    void end() {
+        std::lock_guard lock(mutex_);
+        ended_ = true;
+        changed_.notify_all();
+    }
+
+    void stop() {
+        std::lock_guard lock(mutex_);
+        stopped_ = true;
+        waiting_.reset();
+        changed_.notify_all();
+    }
+
+private:
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    std::optional<ChosenFrame> waiting_;
+    bool ended_ = false;
+    bool stopped_ = false;
+};
+
+// Samples the frames and compares each with the last chosen one as it comes, reading only the
+// pixels of its comparison copy; each chosen frame goes to `take`. A sample that holds less than a
+// whole frame is not a sampled frame. The recording's duration (the time of the latest frame read).
+Result<double, std::string> read_frames(platform::MediaSourceReader& reader, platform::VideoFrameSize size,
+                                        double threshold, const FrameTaker& take) {
+    double duration_seconds = 0;
     SceneSelector selector(threshold);
+    const auto rows = comparison_places(size.height, kComparisonHeight);
+    const auto columns = comparison_places(size.width, kComparisonWidth);
     std::size_t sampled = 0;
     double last_sampled = kTimeBeforeFirstSample;
     for (;;) {
         auto read = reader.read_sample();
         if (!read) return unexpected(format_frame_read_error(read.error()));
-        const std::unique_ptr<platform::MediaSample> sample = std::move(read).value();
+        std::unique_ptr<platform::MediaSample> sample = std::move(read).value();
         if (!sample) break;
         const double t = static_cast<double>(sample->timestamp()) / kTicksPerSecond;
-        result.duration_seconds = std::max(result.duration_seconds, t);
+        duration_seconds = std::max(duration_seconds, t);
         if (t - last_sampled < kMinSampleSpacingSeconds) continue;
-        auto buffer = sample->lock_buffer();
-        if (!buffer) return unexpected(convert_media_error_to_string(buffer.error()));
-        if (buffer->size() >= frame_bytes(size)) {
+        auto pixels = sample->pixels_at(rows, columns);
+        if (!pixels) return unexpected(convert_media_error_to_string(pixels.error()));
+        if (pixels->size() == rows.size() * columns.size() * 4) {
             ++sampled;
-            const PixelRows rows{buffer->data(), size.width, size.height, 2, 0};
-            if (const auto score = selector.offer(comparison_picture(rows))) {
-                auto candidate = candidate_of(frame_from_buffer(*buffer, size), t, *score, result.candidates.size());
-                if (!candidate) return unexpected(std::move(candidate).error());
-                result.candidates.push_back(std::move(candidate).value());
+            if (const auto score = selector.offer(grey_of(*pixels, 2, 0))) {
+                if (!take({std::move(sample), *score})) return duration_seconds;
             }
         }
         if (sampled == kMaxSampledFrames) break;
         last_sampled = t;
     }
-    return result;
+    return duration_seconds;
+}
+
+// Reads the recording on a thread of its own while this one makes the candidates of the chosen
+// frames (and holds their large pictures); in turn on this thread when no thread can be started.
+Result<model::VideoScanResult, std::string> scan_frames(platform::MediaSourceReader& reader,
+                                                        platform::VideoFrameSize size, double threshold) {
+    CandidateList candidates(size);
+    ChosenFrames chosen;
+    std::future<Result<double, std::string>> reading;
+    try {
+        reading = std::async(std::launch::async, [&] {
+            auto read = read_frames(reader, size, threshold,
+                                    [&](ChosenFrame frame) { return chosen.put(std::move(frame)); });
+            chosen.end();
+            return read;
+        });
+    } catch (const std::system_error&) {
+        return candidates.result(read_frames(reader, size, threshold, [&](ChosenFrame frame) {
+            return candidates.add(std::move(frame));
+        }));
+    }
+    while (auto frame = chosen.take()) {
+        if (!candidates.add(std::move(*frame))) {
+            chosen.stop();
+            break;
+        }
+    }
+    return candidates.result(reading.get());
 }
 
 Result<model::VideoScanResult, std::string> scan_video(const platform::MediaFramework& media,
@@ -142,9 +282,7 @@ std::vector<SceneSelection> select_scene_frames(const std::vector<SampledFrame>&
     std::vector<SceneSelection> chosen;
     SceneSelector selector(threshold);
     for (std::size_t p = 0; p < frames.size(); ++p) {
-        const auto& picture = frames[p].picture;
-        if (const auto score =
-                selector.offer(comparison_picture({picture.pixels.data(), picture.width, picture.height, 0, 2}))) {
+        if (const auto score = selector.offer(comparison_picture(frames[p].picture))) {
             chosen.push_back({p, frames[p].time_seconds, *score});
         }
     }

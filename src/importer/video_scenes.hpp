@@ -1,8 +1,9 @@
 #pragma once
 // Finding the scenes of a screen recording: frames sampled at least 0.75 s apart (at most 180),
 // each compared on a small grey copy with the last chosen one, the chosen ones returned as PNG
-// data URLs. The scan goes through the recording once and keeps only the grey copy of the last
-// chosen frame and the chosen frames' PNG pictures, however long the recording is.
+// data URLs. The scan goes through the recording once, reading only the pixels of each sampled
+// frame's grey copy, and keeps only the grey copy of the last chosen frame and the chosen frames'
+// PNG pictures, however long the recording is; the recording is read on while a PNG is made.
 
 #include <cstdint>
 #include <filesystem>

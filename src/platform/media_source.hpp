@@ -7,6 +7,7 @@
 #include <memory>
 #include <span>
 #include <string>
+#include <vector>
 
 #include "util/result.hpp"
 
@@ -24,7 +25,8 @@ struct VideoFrameSize {
     std::uint32_t height = 0;
 };
 
-// One decoded picture of the video stream.
+// One decoded picture of the video stream. pixels_at is called on the reader's thread; a sample may
+// be handed to another thread for lock_buffer while the reader reads on.
 class MediaSample {
 public:
     virtual ~MediaSample() = default;
@@ -34,6 +36,11 @@ public:
     // top. Valid while the sample lives. The picture is converted only here, so samples that are
     // skipped cost no conversion.
     virtual Result<std::span<const std::uint8_t>, MediaError> lock_buffer() = 0;
+    // The B, G, R, X bytes that lock_buffer holds where each of `rows` crosses each of `columns`,
+    // row by row; empty when the sample holds less than a whole frame. Both lists lie inside the
+    // frame. A few rows cost a fraction of converting the whole picture, which stays possible.
+    virtual Result<std::vector<std::uint8_t>, MediaError> pixels_at(std::span<const std::uint32_t> rows,
+                                                                    std::span<const std::uint32_t> columns) = 0;
 };
 
 // An open media file.

@@ -56,14 +56,17 @@ protected:
     test::FakeMedia media_;
 };
 
-TEST_F(VideoScanTest, SamplesFramesAtLeastThreeQuartersOfASecondApartAndConvertsOnlyThose) {
-    for (auto [t, level] : std::vector<std::pair<double, std::uint8_t>>{{0.0, 0}, {0.5, 80}, {1.0, 160}, {1.6, 240}}) {
+TEST_F(VideoScanTest, SamplesFramesAtLeastThreeQuartersOfASecondApartAndConvertsOnlyTheChosenWhole) {
+    // 0.5 and 1.6 s come too soon after a sampled frame; 1.0 s is sampled but is the 0 s scene again.
+    for (auto [t, level] : std::vector<std::pair<double, std::uint8_t>>{
+             {0.0, 0}, {0.5, 80}, {1.0, 0}, {1.6, 160}, {1.8, 240}}) {
         add_sample(t, level);
     }
-    auto result = scan(0.0);
+    auto result = scan();
     ASSERT_TRUE(result) << result.error();
-    EXPECT_EQ(times_of(*result), (std::vector<double>{0.0, 1.0}));
-    EXPECT_DOUBLE_EQ(result->duration_seconds, 1.6);
+    EXPECT_EQ(times_of(*result), (std::vector<double>{0.0, 1.8}));
+    EXPECT_DOUBLE_EQ(result->duration_seconds, 1.8);
+    EXPECT_EQ(media_.log.pixels_read, 3);
     EXPECT_EQ(media_.log.buffers_locked, 2);
     EXPECT_EQ(media_.log.shutdowns, 1);
 }

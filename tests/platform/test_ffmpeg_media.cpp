@@ -1,5 +1,6 @@
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -92,6 +93,71 @@ TEST_F(FfmpegMediaTest, EveryFrameSizeGivesWholeRowsWithTheRightEdgeInPlace) {
             for (int c = 0; c < 3; ++c) EXPECT_NEAR(p[c], level, 10) << "x " << x << " y " << y << " channel " << c;
         }
     }
+}
+
+TEST_F(FfmpegMediaTest, PixelsAtAreThePixelsOfTheWholePicture) {
+    // Chroma rows shared by 1, 2 and 4 picture rows, interleaved chroma, grey, even and odd sizes;
+    // luma and chroma change from row to row and column to column, so a band converted with the
+    // wrong chroma rows, or by another method than the whole picture, shows it.
+    struct Layout {
+        std::uint32_t width;
+        std::uint32_t height;
+        std::string pixel_format;
+        std::string encoder;
+        std::string extension;
+    };
+    const std::vector<Layout> layouts = {
+        {1280, 720, "yuv420p", "libx264 -preset ultrafast", "mkv"}, {643, 480, "yuv420p", "ffv1", "mkv"},
+        {643, 481, "yuv420p", "ffv1", "mkv"},   {333, 201, "yuv422p", "ffv1", "mkv"},
+        {334, 200, "yuv422p", "ffv1", "mkv"},
+        {320, 240, "yuv410p", "ffv1", "mkv"},   {642, 481, "yuv444p", "ffv1", "mkv"},
+        {320, 242, "nv12", "rawvideo", "nut"},  {200, 121, "gray", "ffv1", "mkv"},
+    };
+    for (const auto& layout : layouts) {
+        const std::string name = std::to_string(layout.width) + "x" + std::to_string(layout.height) + " " +
+                                 layout.pixel_format;
+        SCOPED_TRACE(name);
+        const auto path = dir_ / (layout.pixel_format + "-" + std::to_string(layout.width) + "x" +
+                                  std::to_string(layout.height) + "." + layout.extension);
+        const auto [status, output] = test::run_tool(
+            "ffmpeg -nostdin -v error -y -f lavfi -i 'color=black:s=" + std::to_string(layout.width) + "x" +
+            std::to_string(layout.height) +
+            ":r=1:d=1,format=yuv444p,geq=lum=mod(X*7+Y*13\\,256):cb=mod(Y*11+X\\,256):cr=mod(X*5+Y*29\\,256),"
+            "format=" + layout.pixel_format + "' -threads 1 -c:v " + layout.encoder + " '" + path.string() + "'");
+        ASSERT_EQ(status, 0) << output;
+        auto reader = open(path);
+        ASSERT_TRUE(reader) << reader.error().text;
+        ASSERT_TRUE((*reader)->set_rgb32_output());
+        auto sample = (*reader)->read_sample();
+        ASSERT_TRUE(sample && *sample);
+        std::vector<std::uint32_t> rows;
+        for (std::uint32_t y = layout.height; y-- > 0;) rows.push_back(y);  // every row, bottom up
+        const std::vector<std::uint32_t> columns = {0, 1, layout.width / 2, layout.width - 2, layout.width - 1};
+        const auto pixels = (**sample).pixels_at(rows, columns);
+        ASSERT_TRUE(pixels) << pixels.error().text;
+        const auto whole = (**sample).lock_buffer();
+        ASSERT_TRUE(whole) << whole.error().text;
+        ASSERT_EQ(pixels->size(), rows.size() * columns.size() * 4);
+        std::size_t mismatches = 0;
+        for (std::size_t r = 0; r < rows.size(); ++r) {
+            for (std::size_t c = 0; c < columns.size(); ++c) {
+                const std::uint8_t* expected = pixel(*whole, layout.width, columns[c], rows[r]);
+                const std::uint8_t* got = pixels->data() + (r * columns.size() + c) * 4;
+                mismatches += std::equal(got, got + 3, expected) ? 0 : 1;
+            }
+        }
+        EXPECT_EQ(mismatches, 0u);
+    }
+
+    // Places outside the picture are refused.
+    const std::vector<std::uint32_t> inside = {0};
+    const std::vector<std::uint32_t> outside = {200};
+    auto reader = open(dir_ / "gray-200x121.mkv");
+    ASSERT_TRUE(reader && (*reader)->set_rgb32_output());
+    auto sample = (*reader)->read_sample();
+    ASSERT_TRUE(sample && *sample);
+    EXPECT_FALSE((**sample).pixels_at(inside, outside));
+    EXPECT_FALSE((**sample).pixels_at(outside, inside));
 }
 
 TEST_F(FfmpegMediaTest, OnlyRegularFilesAreOpened) {

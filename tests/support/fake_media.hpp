@@ -1,6 +1,6 @@
 #pragma once
 // A media layer played from a script: the failure of any call, the frame size and the samples the
-// reader hands out in order. Counts what was started, opened and converted.
+// reader hands out in order. Counts what was started, opened and converted (whole, or a few pixels).
 
 #include <optional>
 #include <vector>
@@ -28,6 +28,7 @@ struct MediaLog {
     int shutdowns = 0;
     int samples_read = 0;
     int buffers_locked = 0;
+    int pixels_read = 0;  // calls of pixels_at
 };
 
 class FakeMedia final : public platform::MediaFramework {
@@ -44,16 +45,34 @@ public:
 private:
     class Sample final : public platform::MediaSample {
     public:
-        Sample(const ScriptedSample& scripted, MediaLog& log) : scripted_(scripted), log_(log) {}
+        Sample(const ScriptedSample& scripted, platform::VideoFrameSize size, MediaLog& log)
+            : scripted_(scripted), width_(size.width), height_(size.height), log_(log) {}
         std::int64_t timestamp() const override { return scripted_.timestamp; }
         Result<std::span<const std::uint8_t>, platform::MediaError> lock_buffer() override {
             ++log_.buffers_locked;
             if (!scripted_.buffer) return unexpected(scripted_.buffer.error());
             return std::span<const std::uint8_t>(*scripted_.buffer);
         }
+        Result<std::vector<std::uint8_t>, platform::MediaError> pixels_at(
+            std::span<const std::uint32_t> rows, std::span<const std::uint32_t> columns) override {
+            ++log_.pixels_read;
+            if (!scripted_.buffer) return unexpected(scripted_.buffer.error());
+            const auto& buffer = *scripted_.buffer;
+            std::vector<std::uint8_t> pixels;
+            if (buffer.size() < std::uint64_t{width_} * height_ * 4) return pixels;
+            for (const std::uint32_t row : rows) {
+                for (const std::uint32_t column : columns) {
+                    const std::uint8_t* pixel = buffer.data() + (std::size_t{row} * width_ + column) * 4;
+                    pixels.insert(pixels.end(), pixel, pixel + 4);
+                }
+            }
+            return pixels;
+        }
 
     private:
         const ScriptedSample& scripted_;
+        std::uint32_t width_;
+        std::uint32_t height_;
         MediaLog& log_;
     };
 
@@ -74,7 +93,8 @@ private:
                 return std::unique_ptr<platform::MediaSample>();
             }
             ++media_.log.samples_read;
-            return std::unique_ptr<platform::MediaSample>(std::make_unique<Sample>(samples[next_++], media_.log));
+            const auto size = media_.script.frame_size.value_or(platform::VideoFrameSize{});
+            return std::unique_ptr<platform::MediaSample>(std::make_unique<Sample>(samples[next_++], size, media_.log));
         }
 
     private:

@@ -4,10 +4,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdio>
 #include <cstring>
+#include <memory>
+#include <optional>
 #include <vector>
 
 extern "C" {
@@ -15,6 +18,7 @@ extern "C" {
 #include <libavformat/avformat.h>
 #include <libavutil/dict.h>
 #include <libavutil/mem.h>
+#include <libavutil/pixdesc.h>
 #include <libswscale/swscale.h>
 }
 
@@ -40,9 +44,6 @@ struct FrameFreer {
 struct PacketFreer {
     void operator()(AVPacket* p) const { av_packet_free(&p); }
 };
-struct ScalerFreer {
-    void operator()(SwsContext* s) const { sws_freeContext(s); }
-};
 struct IoFreer {
     void operator()(AVIOContext* io) const {
         av_freep(&io->buffer);
@@ -54,7 +55,6 @@ using FormatPtr = std::unique_ptr<AVFormatContext, FormatCloser>;
 using CodecPtr = std::unique_ptr<AVCodecContext, CodecFreer>;
 using FramePtr = std::unique_ptr<AVFrame, FrameFreer>;
 using PacketPtr = std::unique_ptr<AVPacket, PacketFreer>;
-using ScalerPtr = std::unique_ptr<SwsContext, ScalerFreer>;
 using IoPtr = std::unique_ptr<AVIOContext, IoFreer>;
 
 Unexpected<MediaError> failure(int code) { return unexpected(MediaError{ffmpeg_error_text(code)}); }
@@ -120,10 +120,125 @@ private:
 int refuse_nested_open(AVFormatContext*, AVIOContext**, const char*, int, AVDictionary**) { return AVERROR(EPERM); }
 constexpr const char* kNoProtocols = "";
 
+// A picture the scaler draws into: packed B, G, R, X pixels in rows that FFmpeg pads, since the
+// scaler writes whole blocks of pixels past the end of a row.
+struct ScaledPicture {
+    SwsContext* scaler = nullptr;
+    FramePtr picture;
+
+    ScaledPicture() = default;
+    ScaledPicture(const ScaledPicture&) = delete;
+    ScaledPicture& operator=(const ScaledPicture&) = delete;
+    ~ScaledPicture() { release(); }
+
+    void release() {
+        sws_freeContext(scaler);
+        scaler = nullptr;
+        picture.reset();
+    }
+
+    // Draws the source picture scaled to width x height; the scaler and the picture are kept for
+    // the next source of the same shape.
+    Result<void, MediaError> draw(const std::uint8_t* const planes[], const int strides[], int source_width,
+                                  int source_height, AVPixelFormat format, int width, int height) {
+        scaler = sws_getCachedContext(scaler, source_width, source_height, format, width, height, AV_PIX_FMT_BGR0,
+                                      SWS_POINT, nullptr, nullptr, nullptr);
+        if (!scaler) return failure(AVERROR(ENOSYS));
+        if (!picture || picture->width != width || picture->height != height) {
+            picture.reset(av_frame_alloc());
+            if (!picture) return failure(AVERROR(ENOMEM));
+            picture->format = AV_PIX_FMT_BGR0;
+            picture->width = width;
+            picture->height = height;
+            if (int r = av_frame_get_buffer(picture.get(), 0); r < 0) {
+                picture.reset();
+                return failure(r);
+            }
+        }
+        const int rows = sws_scale(scaler, planes, strides, 0, source_height, picture->data, picture->linesize);
+        if (rows < 0) return failure(rows);
+        return {};
+    }
+
+    const std::uint8_t* row(int y) const {
+        return picture->data[0] + static_cast<std::ptrdiff_t>(y) * picture->linesize[0];
+    }
+};
+
+// Converts a few bands of rows of a frame instead of the whole: the same pixels for a fraction of
+// the work. Kept by the reader from frame to frame, and used on its thread only.
+class BandConverter {
+public:
+    // How many rows a band holds so that converting it alone gives the very pixels that converting
+    // the whole frame gives, with an even or odd count as the frame's height is, since the scaler
+    // picks its method by that. That holds for layouts where every row has chroma of its own, and
+    // for pairs of rows of planar 4:2:0 (the layout of nearly every recording), which the scaler
+    // converts a pair at a time; other layouts that share chroma rows are scaled with chroma rows
+    // picked across the whole picture, so they, and frames to be scaled to `size`, have none.
+    static std::optional<int> band_rows(const AVFrame& frame, VideoFrameSize size) {
+        const auto format = static_cast<AVPixelFormat>(frame.format);
+        const AVPixFmtDescriptor* layout = av_pix_fmt_desc_get(format);
+        if (!layout || (layout->flags & kNotRowByRow) != 0) return std::nullopt;
+        if (layout->log2_chroma_h != 0 && format != AV_PIX_FMT_YUV420P) return std::nullopt;
+        if (frame.width != static_cast<int>(size.width) || frame.height != static_cast<int>(size.height)) {
+            return std::nullopt;
+        }
+        const int rows = frame.height % 2 == 0 ? 2 : 1;
+        if (rows < (1 << layout->log2_chroma_h)) return std::nullopt;
+        return rows;
+    }
+
+    // The pixels where `rows` (in any order) cross `columns`, converting each band of `band` rows
+    // (as band_rows gave) that holds one of them.
+    Result<std::vector<std::uint8_t>, MediaError> pixels_at(const AVFrame& frame, int band,
+                                                           std::span<const std::uint32_t> rows,
+                                                           std::span<const std::uint32_t> columns) {
+        const AVPixFmtDescriptor* layout = av_pix_fmt_desc_get(static_cast<AVPixelFormat>(frame.format));
+        std::vector<std::uint8_t> pixels;
+        pixels.reserve(rows.size() * columns.size() * 4);
+        int drawn_band = -1;
+        for (const std::uint32_t row : rows) {
+            const int first = static_cast<int>(row) / band * band;
+            if (first != drawn_band) {
+                const std::uint8_t* planes[AV_NUM_DATA_POINTERS] = {};
+                for (int p = 0; p < AV_NUM_DATA_POINTERS && frame.data[p]; ++p) {
+                    const int plane_row = first >> plane_row_shift(*layout, p);
+                    planes[p] = frame.data[p] + static_cast<std::ptrdiff_t>(plane_row) * frame.linesize[p];
+                }
+                auto drawn = target_.draw(planes, frame.linesize, frame.width, band,
+                                          static_cast<AVPixelFormat>(frame.format), frame.width, band);
+                if (!drawn) return unexpected(std::move(drawn).error());
+                drawn_band = first;
+            }
+            const std::uint8_t* line = target_.row(static_cast<int>(row) - first);
+            for (const std::uint32_t column : columns) {
+                const std::uint8_t* pixel = line + std::size_t{column} * 4;
+                pixels.insert(pixels.end(), pixel, pixel + 4);
+            }
+        }
+        return pixels;
+    }
+
+private:
+    // Palettes, Bayer mosaics and pictures held by a graphics device are not converted one band of
+    // rows at a time.
+    static constexpr std::uint64_t kNotRowByRow =
+        AV_PIX_FMT_FLAG_PAL | AV_PIX_FMT_FLAG_BAYER | AV_PIX_FMT_FLAG_HWACCEL | AV_PIX_FMT_FLAG_BITSTREAM;
+
+    // The rows of planes 1 and 2 of a YUV layout (the chroma) are the picture's rows shifted down by
+    // the chroma subsampling; every other plane has a row for each row of the picture.
+    static int plane_row_shift(const AVPixFmtDescriptor& layout, int plane) {
+        const bool chroma = (plane == 1 || plane == 2) && (layout.flags & AV_PIX_FMT_FLAG_RGB) == 0;
+        return chroma ? layout.log2_chroma_h : 0;
+    }
+
+    ScaledPicture target_;
+};
+
 class FfmpegSample final : public MediaSample {
 public:
-    FfmpegSample(FramePtr frame, std::int64_t timestamp, VideoFrameSize size)
-        : frame_(std::move(frame)), timestamp_(timestamp), size_(size) {}
+    FfmpegSample(FramePtr frame, std::int64_t timestamp, VideoFrameSize size, std::shared_ptr<BandConverter> bands)
+        : frame_(std::move(frame)), timestamp_(timestamp), size_(size), bands_(std::move(bands)) {}
 
     std::int64_t timestamp() const override { return timestamp_; }
 
@@ -132,43 +247,67 @@ public:
             if (auto converted = convert(); !converted) return unexpected(std::move(converted).error());
             frame_.reset();
         }
-        return std::span<const std::uint8_t>(bgrx_);
+        return bgrx_;
+    }
+
+    Result<std::vector<std::uint8_t>, MediaError> pixels_at(std::span<const std::uint32_t> rows,
+                                                            std::span<const std::uint32_t> columns) override {
+        const auto outside = [](std::span<const std::uint32_t> places, std::uint32_t extent) {
+            return std::any_of(places.begin(), places.end(), [extent](std::uint32_t at) { return at >= extent; });
+        };
+        if (outside(rows, size_.height) || outside(columns, size_.width)) return failure(AVERROR(EINVAL));
+        if (frame_) {
+            if (const auto band = BandConverter::band_rows(*frame_, size_)) {
+                return bands_->pixels_at(*frame_, *band, rows, columns);
+            }
+        }
+        auto buffer = lock_buffer();
+        if (!buffer) return unexpected(std::move(buffer).error());
+        std::vector<std::uint8_t> pixels;
+        if (buffer->size() < std::size_t{size_.width} * size_.height * 4) return pixels;
+        pixels.reserve(rows.size() * columns.size() * 4);
+        for (const std::uint32_t row : rows) {
+            for (const std::uint32_t column : columns) {
+                const std::uint8_t* pixel = buffer->data() + (std::size_t{row} * size_.width + column) * 4;
+                pixels.insert(pixels.end(), pixel, pixel + 4);
+            }
+        }
+        return pixels;
     }
 
 private:
     // Scales the decoded picture to the stream's frame size (a frame whose size changed mid-stream
-    // still fills whole rows of that size) as packed B, G, R, X. The scaler writes whole blocks of
-    // pixels past the end of a row, so it draws into a frame that FFmpeg pads for that, whose rows
-    // are then packed.
+    // still fills whole rows of that size). Rows that the padding leaves packed (as with widths that
+    // are a multiple of 16) are used where they are; others are packed into a buffer of their own.
     Result<void, MediaError> convert() {
+        if (frame_->width <= 0 || frame_->height <= 0) return {};
         const int width = static_cast<int>(size_.width);
         const int height = static_cast<int>(size_.height);
-        if (frame_->width <= 0 || frame_->height <= 0) return {};
-        ScalerPtr scaler(sws_getContext(frame_->width, frame_->height, static_cast<AVPixelFormat>(frame_->format),
-                                        width, height, AV_PIX_FMT_BGR0, SWS_POINT, nullptr, nullptr, nullptr));
-        if (!scaler) return failure(AVERROR(ENOSYS));
-        FramePtr scaled(av_frame_alloc());
-        if (!scaled) return failure(AVERROR(ENOMEM));
-        scaled->format = AV_PIX_FMT_BGR0;
-        scaled->width = width;
-        scaled->height = height;
-        if (int r = av_frame_get_buffer(scaled.get(), 0); r < 0) return failure(r);
-        const int rows = sws_scale(scaler.get(), frame_->data, frame_->linesize, 0, frame_->height, scaled->data,
-                                   scaled->linesize);
-        if (rows < 0) return failure(rows);
+        auto drawn = whole_.draw(frame_->data, frame_->linesize, frame_->width, frame_->height,
+                                 static_cast<AVPixelFormat>(frame_->format), width, height);
+        if (!drawn) return unexpected(std::move(drawn).error());
         const std::size_t row_bytes = static_cast<std::size_t>(width) * 4;
-        bgrx_.resize(row_bytes * static_cast<std::size_t>(height));
-        for (int y = 0; y < height; ++y) {
-            std::memcpy(bgrx_.data() + row_bytes * static_cast<std::size_t>(y),
-                        scaled->data[0] + static_cast<std::ptrdiff_t>(y) * scaled->linesize[0], row_bytes);
+        const std::size_t bytes = row_bytes * static_cast<std::size_t>(height);
+        if (static_cast<std::size_t>(whole_.picture->linesize[0]) == row_bytes) {
+            bgrx_ = std::span<const std::uint8_t>(whole_.row(0), bytes);
+            return {};
         }
+        packed_.resize(bytes);
+        for (int y = 0; y < height; ++y) {
+            std::memcpy(packed_.data() + row_bytes * static_cast<std::size_t>(y), whole_.row(y), row_bytes);
+        }
+        whole_.release();
+        bgrx_ = packed_;
         return {};
     }
 
-    FramePtr frame_;  // until converted
+    FramePtr frame_;  // until converted whole
     std::int64_t timestamp_;
     VideoFrameSize size_;
-    std::vector<std::uint8_t> bgrx_;
+    std::shared_ptr<BandConverter> bands_;
+    ScaledPicture whole_;
+    std::vector<std::uint8_t> packed_;
+    std::span<const std::uint8_t> bgrx_;  // in whole_ or packed_
 };
 
 class FfmpegReader final : public MediaSourceReader {
@@ -212,7 +351,8 @@ public:
             const int received = avcodec_receive_frame(codec_.get(), frame.get());
             if (received == 0) {
                 const std::int64_t timestamp = timestamp_of(*frame);
-                return std::unique_ptr<MediaSample>(std::make_unique<FfmpegSample>(std::move(frame), timestamp, *size));
+                return std::unique_ptr<MediaSample>(
+                    std::make_unique<FfmpegSample>(std::move(frame), timestamp, *size, bands_));
             }
             if (received == AVERROR_EOF) return std::unique_ptr<MediaSample>();
             if (received != AVERROR(EAGAIN)) return failure(received);
@@ -263,6 +403,7 @@ private:
     PacketPtr packet_;
     AVStream* stream_ = nullptr;  // owned by format_
     CodecPtr codec_;
+    std::shared_ptr<BandConverter> bands_ = std::make_shared<BandConverter>();
 };
 
 class FfmpegSession final : public MediaSession {
