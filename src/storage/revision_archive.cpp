@@ -1,10 +1,13 @@
 #include "storage/revision_archive.hpp"
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstdio>
 
 #include "storage/vault_files.hpp"
 #include "storage/vault_layout.hpp"
+#include "util/atomic_file.hpp"
 
 namespace zv::storage {
 
@@ -27,10 +30,17 @@ void archive_guide_file(const OpenVault& vault, const std::filesystem::path& gui
     auto target = revisions_dir / revision_file_name(now_ms, counter);
     while (entry_exists(target)) target = revisions_dir / revision_file_name(now_ms, ++counter);
 
-    // A byte copy: the revision stays an envelope under the same key. Written atomically like every
-    // vault file, so a crash never leaves a half-copied revision.
-    auto bytes = read_vault_file(guide_file);
-    if (!bytes || !write_vault_file(vault.root(), target, *bytes)) return;
+    // The replaced file itself becomes the revision: a second name for it, which keeps it when the
+    // new file is renamed over the guide's name (vault files are only ever replaced, never written
+    // in place). Its bytes, an envelope under the same key, were synced when they were written, and
+    // a link appears whole or not at all; only the folder is synced. Where the file system has no
+    // links, a byte copy written atomically like every vault file.
+    if (::link(guide_file.c_str(), target.c_str()) == 0) {
+        util::sync_folder(revisions_dir);
+    } else {
+        auto bytes = read_vault_file(guide_file);
+        if (!bytes || !write_vault_file(vault.root(), target, *bytes)) return;
+    }
 
     auto files = list_revision_files(revisions_dir);
     if (!files || files->size() <= kKeptRevisions) return;
