@@ -4,6 +4,7 @@
 #include <array>
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <system_error>
 
@@ -48,41 +49,28 @@ Result<std::string, std::string> output_name(std::optional<std::string> name, st
     return unexpected(exporter::message(exporter::ExportError::unsupported_format(format)));
 }
 
-void load_picture(const storage::OpenVault& vault, const model::CaptureItem& capture,
-                  exporter::PictureMap& pictures) {
-    // A picture that cannot be loaded is left out; the export goes on without it.
-    if (auto bytes = storage::load_capture_image(vault, capture.image_file)) {
-        pictures.insert_or_assign(capture.image_file, std::move(bytes).value());
-    }
-}
-
-// The pictures of the top-level steps' own captures only.
-void load_step_pictures(const storage::OpenVault& vault, const std::vector<model::GuideItem>& items,
-                        exporter::PictureMap& pictures) {
-    for (const auto& item : items) {
-        if (const auto* step = std::get_if<model::StepItem>(&item.value)) {
-            for (const auto& capture : step->captures) load_picture(vault, capture, pictures);
-        }
-    }
-}
-
-Result<void, std::string> load_step_pictures_locked(AppState& state, std::string_view absent_text,
-                                                    const std::vector<model::GuideItem>& items,
-                                                    exporter::PictureMap& pictures) {
-    auto vault = state.vault_handle->lock();
-    if (!vault->has_value()) return unexpected(std::string(absent_text));
-    load_step_pictures(**vault, items, pictures);
-    return {};
-}
-
 }  // namespace
 
-exporter::PictureMap load_guide_capture_images(const storage::OpenVault& vault,
-                                               const std::vector<model::GuideItem>& items) {
-    exporter::PictureMap pictures;
-    exporter::for_each_exported_capture(
-        items, [&](const model::CaptureItem& capture) { load_picture(vault, capture, pictures); });
-    return pictures;
+void add_shown_image_names(const std::vector<model::GuideItem>& items, PictureScope scope,
+                           std::unordered_set<std::string>& names) {
+    const auto add = [&](const model::CaptureItem& capture) { names.insert(capture.image_file); };
+    if (scope == PictureScope::ExportedCaptures) {
+        exporter::for_each_exported_capture(items, add);
+        return;
+    }
+    for (const auto* capture : exporter::step_capture_order(items, false)) add(*capture);
+}
+
+exporter::StoredPictures vault_pictures(const storage::OpenVault& vault, std::unordered_set<std::string> names) {
+    auto shown = std::make_shared<const std::unordered_set<std::string>>(std::move(names));
+    return exporter::StoredPictures(
+        [&vault, shown](const std::string& image_file) -> std::optional<exporter::StoredPictures::Bytes> {
+            // A picture that cannot be loaded is left out; the export goes on without it.
+            if (!shown->contains(image_file)) return std::nullopt;
+            auto bytes = storage::load_capture_image(vault, image_file);
+            if (!bytes) return std::nullopt;
+            return std::move(bytes).value();
+        });
 }
 
 Result<void, std::string> check_format_allowed(const policy::EnforcedPolicy& policy, std::string_view format) {
@@ -117,7 +105,9 @@ Result<model::ExportResult, std::string> export_guide(AppState& state, std::stri
     const storage::OpenVault& open = **vault;
     auto guide = with_vault_message(storage::load_guide(open, guide_id));
     if (!guide) return unexpected(std::move(guide).error());
-    const auto pictures = load_guide_capture_images(open, guide->items);
+    std::unordered_set<std::string> shown;
+    add_shown_image_names(guide->items, PictureScope::ExportedCaptures, shown);
+    const auto pictures = vault_pictures(open, std::move(shown));
     const auto now = unix_seconds(state.platform.clock);
     auto name = output_name(default_export_file_name(guide_id, format), format, privacy_check_token, entry,
                             guide_id, now);
@@ -136,14 +126,11 @@ Result<model::ExportResult, std::string> export_handbook(AppState& state, std::s
     auto handbook = get_handbook(state, handbook_id);
     if (!handbook) return unexpected(std::move(handbook).error());
     std::vector<model::GuideDocument> guides;
-    exporter::PictureMap pictures;
+    std::unordered_set<std::string> shown;
     for (const auto& guide_id : handbook->guide_ids) {
         auto guide = load_guide_with_lock(state, messages::kLibraryNotInitialized, guide_id);
         if (!guide) return unexpected(std::move(guide).error());
-        if (auto loaded = load_step_pictures_locked(state, messages::kLibraryNotInitialized, guide->items, pictures);
-            !loaded) {
-            return unexpected(std::move(loaded).error());
-        }
+        add_shown_image_names(guide->items, PictureScope::TopLevelSteps, shown);
         guides.push_back(std::move(guide).value());
     }
     const auto entry = copy_token_entry(state, privacy_check_token);
@@ -152,6 +139,9 @@ Result<model::ExportResult, std::string> export_handbook(AppState& state, std::s
                             handbook_id, now);
     if (!name) return unexpected(std::move(name).error());
     const auto path = resolve_output_path(state.platform.environment, output_path, *name);
+    auto vault = state.vault_handle->lock();  // held while the pictures are loaded, through the export
+    if (!vault->has_value()) return unexpected(std::string(messages::kLibraryNotInitialized));
+    const auto pictures = vault_pictures(**vault, std::move(shown));
     return with_export_message(exporter::export_handbook_document(*handbook, guides, pictures, format, path,
                                                                   include_checkboxes, privacy_check_token, entry,
                                                                   now));
@@ -169,11 +159,11 @@ Result<model::BundleExportResult, std::string> export_multilingual_bundle(
     if (!guide) return unexpected(std::move(guide).error());
     const auto entry = copy_token_entry(state, privacy_check_token);
     const auto now = unix_seconds(state.platform.clock);
-    exporter::PictureMap pictures;
-    if (auto loaded = load_step_pictures_locked(state, messages::kLibraryNotInitialized, guide->items, pictures);
-        !loaded) {
-        return unexpected(std::move(loaded).error());
-    }
+    auto vault = state.vault_handle->lock();  // held while the pictures are loaded, through every export
+    if (!vault->has_value()) return unexpected(std::string(messages::kLibraryNotInitialized));
+    std::unordered_set<std::string> shown;
+    add_shown_image_names(guide->items, PictureScope::TopLevelSteps, shown);
+    const auto pictures = vault_pictures(**vault, std::move(shown));
 
     model::BundleExportResult result;
     for (const auto& language : languages) {

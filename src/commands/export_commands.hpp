@@ -4,6 +4,7 @@
 
 #include <string>
 #include <string_view>
+#include <unordered_set>
 #include <vector>
 
 #include "commands/app_state.hpp"
@@ -15,12 +16,20 @@
 
 namespace zv::commands {
 
-// The format is listed in `blockedExportFormats` (exact, case-sensitive).
-// Every picture an export of `items` can show, by image name; pictures that cannot be loaded are
-// left out.
-exporter::PictureMap load_guide_capture_images(const storage::OpenVault& vault,
-                                               const std::vector<model::GuideItem>& items);
+// Whose pictures an export shows: a guide's export every capture it can show (sub-steps and steps
+// in branch cases included), a handbook or a multilingual bundle only the top-level steps' own.
+enum class PictureScope { ExportedCaptures, TopLevelSteps };
 
+// Adds the image names of the captures of `items` in `scope` to `names`.
+void add_shown_image_names(const std::vector<model::GuideItem>& items, PictureScope scope,
+                           std::unordered_set<std::string>& names);
+
+// The pictures of every export path: each picture named in `names` is loaded from `vault` when the
+// export asks for it, so that only the pictures in flight are in memory; one that cannot be loaded
+// is left out. The vault must stay open, its lock held, until the export ends.
+exporter::StoredPictures vault_pictures(const storage::OpenVault& vault, std::unordered_set<std::string> names);
+
+// The format is listed in `blockedExportFormats` (exact, case-sensitive).
 Result<void, std::string> check_format_allowed(const policy::EnforcedPolicy& policy, std::string_view format);
 // A shared package that the policy wants encrypted would be written without encryption: the user
 // did not ask for encryption, or gave no password that is more than white space.

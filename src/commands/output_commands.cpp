@@ -61,7 +61,9 @@ Result<model::FlagMapResult, std::string> copy_steps_to_clipboard(AppState& stat
     auto guide = with_vault_message(storage::load_guide(**vault, guide_id));
     if (!guide) return unexpected(std::move(guide).error());
     keep_selected_steps(guide->items, step_ids);
-    const auto pictures = load_guide_capture_images(**vault, guide->items);
+    std::unordered_set<std::string> shown;
+    add_shown_image_names(guide->items, PictureScope::ExportedCaptures, shown);
+    const auto pictures = vault_pictures(**vault, std::move(shown));
     const auto html = exporter::render_html_page(*guide, pictures, false, model::kDefaultLayoutTemplate, false);
     auto written = exporter::write_clipboard_html(state.platform.clipboard, html, numbered_step_lines(*guide));
     if (!written) return unexpected(std::move(written).error());

@@ -93,11 +93,11 @@ struct DemoPicture {
 };
 
 DemoPicture demo_picture(const model::CaptureItem& capture, const model::GuideDocument& guide,
-                         const PictureMap& pictures) {
+                         const StoredPictures& pictures) {
     DemoPicture picture{{}, std::max(capture.width, 1u), std::max(capture.height, 1u)};
-    const auto stored = pictures.find(capture.image_file);
-    if (stored == pictures.end()) return picture;
-    const auto image = render_step_image(stored->second, capture, guide.metadata.brand_color);
+    const auto stored = pictures.load(capture.image_file);
+    if (!stored) return picture;
+    const auto image = render_step_image(*stored, capture, guide.metadata.brand_color);
     if (!image) return picture;
     picture.width = std::max(image->width, 1u);
     picture.height = std::max(image->height, 1u);
@@ -106,7 +106,7 @@ DemoPicture demo_picture(const model::CaptureItem& capture, const model::GuideDo
 }
 
 model::DemoStep demo_step(std::uint64_t number, const model::StepItem& step, const model::GuideDocument& guide,
-                          const PictureMap& pictures) {
+                          const StoredPictures& pictures) {
     const auto& capture = step.captures.front();
     auto picture = demo_picture(capture, guide, pictures);
     const double width = picture.width, height = picture.height;
@@ -129,7 +129,7 @@ model::DemoStep demo_step(std::uint64_t number, const model::StepItem& step, con
 
 }  // namespace
 
-std::vector<model::DemoStep> build_demo_steps(const model::GuideDocument& guide, const PictureMap& pictures) {
+std::vector<model::DemoStep> build_demo_steps(const model::GuideDocument& guide, const StoredPictures& pictures) {
     std::vector<model::DemoStep> steps;
     std::uint64_t number = 0;
     for (const auto& item : guide.items) {
@@ -162,7 +162,7 @@ std::string demo_steps_script_text(const std::vector<model::DemoStep>& steps) {
     return text;
 }
 
-std::string render_demo_html(const model::GuideDocument& guide, const PictureMap& pictures) {
+std::string render_demo_html(const model::GuideDocument& guide, const StoredPictures& pictures) {
     const auto title = escape_html(title_in(guide.metadata.title, guide.source_language, demo::kUntitled));
     const auto steps = demo_steps_script_text(build_demo_steps(guide, pictures));
     std::string page;

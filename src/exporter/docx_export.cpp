@@ -20,7 +20,7 @@ constexpr double kMaxPictureWidth = 540.0;
 
 class DocxWriter {
 public:
-    DocxWriter(const model::GuideDocument& guide, const PictureMap& pictures, bool include_checkboxes)
+    DocxWriter(const model::GuideDocument& guide, const StoredPictures& pictures, bool include_checkboxes)
         : guide_(guide), pictures_(step_pictures_ahead(pictures, std::nullopt, step_capture_order(guide.items, false))),
           checkboxes_(include_checkboxes) {}
 
@@ -73,7 +73,7 @@ private:
 
 }  // namespace
 
-Result<std::uint64_t, ExportError> export_docx(const model::GuideDocument& guide, const PictureMap& pictures,
+Result<std::uint64_t, ExportError> export_docx(const model::GuideDocument& guide, const StoredPictures& pictures,
                                                const std::string& output_path, bool include_checkboxes) {
     auto document = DocxWriter(guide, pictures, include_checkboxes).write();
     auto file = OutputFile::create(output_path);

@@ -11,7 +11,7 @@ namespace zv::exporter {
 
 // Returns the size of the written file. A picture that is missing or cannot be rendered is left
 // out without a message.
-Result<std::uint64_t, ExportError> export_docx(const model::GuideDocument& guide, const PictureMap& pictures,
+Result<std::uint64_t, ExportError> export_docx(const model::GuideDocument& guide, const StoredPictures& pictures,
                                                const std::string& output_path, bool include_checkboxes);
 
 // The "docx" export.

@@ -1,5 +1,5 @@
 #pragma once
-// What every writer and the step renderer share during one export: the picture map, and the
+// What every writer and the step renderer share during one export: the stored pictures, and the
 // per-thread export state through which the running export says how step sentences are shown
 // (as text beside the pictures, as a caption band burned into them, or neither) and which text
 // drawing burns them in. Each thread has its own state; outside an export sentences are shown,
@@ -11,12 +11,10 @@
 #include <unordered_map>
 #include <vector>
 
+#include "exporter/stored_pictures.hpp"
 #include "platform/text_drawing.hpp"
 
 namespace zv::exporter {
-
-// Image name (a capture's `imageFile`) to the stored picture bytes.
-using PictureMap = std::unordered_map<std::string, std::vector<std::uint8_t>>;
 
 // Image name to the step sentence burned into that capture's picture.
 using CaptionMap = std::unordered_map<std::string, std::string>;

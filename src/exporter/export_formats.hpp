@@ -16,7 +16,7 @@ namespace zv::exporter {
 struct HandbookJob {
     const model::HandbookDocument& handbook;
     const std::vector<model::GuideDocument>& guides;
-    const PictureMap& pictures;
+    const StoredPictures& pictures;
     const std::string& output_path;
     bool include_checkboxes = false;
 };

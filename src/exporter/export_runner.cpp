@@ -22,7 +22,7 @@ std::optional<model::GuideDocument> with_author_override(const model::GuideDocum
 
 }  // namespace
 
-Result<model::ExportResult, ExportError> run_export(const model::GuideDocument& guide, const PictureMap& pictures,
+Result<model::ExportResult, ExportError> run_export(const model::GuideDocument& guide, const StoredPictures& pictures,
                                                    std::string_view format, const std::string& output_path,
                                                    const model::ExportOptions& options, std::string_view token,
                                                    const std::optional<PrivacyTokenEntry>& entry, std::int64_t now) {

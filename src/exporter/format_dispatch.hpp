@@ -21,7 +21,7 @@ inline constexpr std::string_view kXliffFormat = "xliff";
 struct ExportJob {
     std::string_view format;
     const model::GuideDocument& guide;
-    const PictureMap& pictures;
+    const StoredPictures& pictures;
     const std::string& output_path;
     const model::ExportOptions& options;
     bool include_timestamps = false;

@@ -106,13 +106,13 @@ Result<void, ExportError> encode_animation(Frames& frames, std::uint32_t delay_m
 
 }  // namespace
 
-std::vector<capture::RgbaImage> collect_gif_frames(const model::GuideDocument& guide, const PictureMap& pictures) {
+std::vector<capture::RgbaImage> collect_gif_frames(const model::GuideDocument& guide, const StoredPictures& pictures) {
     const auto order = step_capture_order(guide.items, true);
     StepPictureQueue<capture::RgbaImage> rendered(
         order, [&pictures, brand = guide.metadata.brand_color](const model::CaptureItem& capture) {
-            const auto stored = pictures.find(capture.image_file);
-            if (stored == pictures.end()) return Result<capture::RgbaImage, std::string>(unexpected(std::string()));
-            auto image = render_step_image(stored->second, capture, brand);
+            const auto stored = pictures.load(capture.image_file);
+            if (!stored) return Result<capture::RgbaImage, std::string>(unexpected(std::string()));
+            auto image = render_step_image(*stored, capture, brand);
             if (image && image->width > kMaxFrameWidth) {
                 const double height = std::round(double{kMaxFrameWidth} / image->width * image->height);
                 image =
@@ -133,7 +133,7 @@ std::uint32_t gif_frame_delay_ms(std::optional<double> seconds) {
     return static_cast<std::uint32_t>(std::round(std::clamp(s, kMinDelaySeconds, kMaxDelaySeconds) * 1000.0));
 }
 
-Result<std::uint64_t, ExportError> export_gif(const model::GuideDocument& guide, const PictureMap& pictures,
+Result<std::uint64_t, ExportError> export_gif(const model::GuideDocument& guide, const StoredPictures& pictures,
                                               const std::string& output_path, std::optional<double> delay_seconds) {
     auto frames = collect_gif_frames(guide, pictures);
     if (frames.empty()) return unexpected(ExportError::output_failed(std::string(texts::kNoGifFrames)));

@@ -19,11 +19,11 @@ std::uint32_t gif_frame_delay_ms(std::optional<double> seconds);
 
 // The frames of the animation: the first capture of each top-level step, when its picture is in
 // `pictures` and renders, scaled down to 800 pixels wide when wider.
-std::vector<capture::RgbaImage> collect_gif_frames(const model::GuideDocument& guide, const PictureMap& pictures);
+std::vector<capture::RgbaImage> collect_gif_frames(const model::GuideDocument& guide, const StoredPictures& pictures);
 
 // Writes the frames, each stretched to the first one's size, with a palette of 256 colours of its
 // own. Fails without creating a file when no step gives a frame; returns the file's size.
-Result<std::uint64_t, ExportError> export_gif(const model::GuideDocument& guide, const PictureMap& pictures,
+Result<std::uint64_t, ExportError> export_gif(const model::GuideDocument& guide, const StoredPictures& pictures,
                                               const std::string& output_path, std::optional<double> delay_seconds);
 
 ExportOutcome write_gif_export(const ExportJob& job);

@@ -61,7 +61,7 @@ std::string chapter_heading(std::size_t chapter, std::string_view title) {
 // One chapter's items; steps, also those directly inside branch cases, numbered "chapter.k".
 class ChapterWriter {
 public:
-    ChapterWriter(std::string& out, const model::GuideDocument& guide, std::size_t chapter, const PictureMap& pictures,
+    ChapterWriter(std::string& out, const model::GuideDocument& guide, std::size_t chapter, const StoredPictures& pictures,
                   bool include_checkboxes)
         : out_(out), guide_(guide), chapter_(chapter), pictures_(pictures), checkboxes_(include_checkboxes) {}
 
@@ -104,7 +104,7 @@ private:
     std::string& out_;
     const model::GuideDocument& guide_;
     std::size_t chapter_;
-    const PictureMap& pictures_;
+    const StoredPictures& pictures_;
     bool checkboxes_;
     std::size_t counter_ = 0;
 };
@@ -117,7 +117,7 @@ ExportOutcome write_text_document(const std::string& output_path, const std::str
 }  // namespace
 
 std::string render_handbook_html(const model::HandbookDocument& handbook,
-                                 const std::vector<model::GuideDocument>& guides, const PictureMap& pictures,
+                                 const std::vector<model::GuideDocument>& guides, const StoredPictures& pictures,
                                  bool include_checkboxes) {
     std::string contents = "<nav class=\"toc\"><h2>" + std::string(texts::kHandbookContents) + "</h2><ol>";
     std::string chapters;
@@ -227,7 +227,7 @@ ExportOutcome write_pdf_handbook(const HandbookJob& job) {
 
 Result<model::ExportResult, ExportError> export_handbook_document(
     const model::HandbookDocument& handbook, const std::vector<model::GuideDocument>& guides,
-    const PictureMap& pictures, std::string_view format, const std::string& output_path, bool include_checkboxes,
+    const StoredPictures& pictures, std::string_view format, const std::string& output_path, bool include_checkboxes,
     std::string_view token, const std::optional<PrivacyTokenEntry>& entry, std::int64_t now) {
     if (auto checked = check_privacy_token(token, entry, handbook.handbook_id, now); !checked) {
         return unexpected(std::move(checked).error());

@@ -24,11 +24,11 @@ namespace zv::exporter {
 // case-sensitive). Runs outside any guide export's settings: sentences shown, no caption bands.
 Result<model::ExportResult, ExportError> export_handbook_document(
     const model::HandbookDocument& handbook, const std::vector<model::GuideDocument>& guides,
-    const PictureMap& pictures, std::string_view format, const std::string& output_path, bool include_checkboxes,
+    const StoredPictures& pictures, std::string_view format, const std::string& output_path, bool include_checkboxes,
     std::string_view token, const std::optional<PrivacyTokenEntry>& entry, std::int64_t now);
 
 std::string render_handbook_html(const model::HandbookDocument& handbook,
-                                 const std::vector<model::GuideDocument>& guides, const PictureMap& pictures,
+                                 const std::vector<model::GuideDocument>& guides, const StoredPictures& pictures,
                                  bool include_checkboxes);
 
 std::string render_handbook_markdown(const model::HandbookDocument& handbook,

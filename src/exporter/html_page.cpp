@@ -222,27 +222,27 @@ void append_header(std::string& out, const model::GuideDocument& guide) {
 }  // namespace
 
 void append_html_step(std::string& out, const model::StepItem& step, std::string_view label,
-                      const model::GuideDocument& guide, const PictureMap& pictures, bool include_checkboxes,
+                      const model::GuideDocument& guide, const StoredPictures& pictures, bool include_checkboxes,
                       bool include_timestamps) {
     auto rendered = step_pictures_ahead(pictures, guide.metadata.brand_color, {});
     append_step(out, parts_of(step), label, guide, rendered, include_checkboxes, include_timestamps);
 }
 
 void append_html_step(std::string& out, const model::SubStepItem& step, std::string_view label,
-                      const model::GuideDocument& guide, const PictureMap& pictures, bool include_checkboxes,
+                      const model::GuideDocument& guide, const StoredPictures& pictures, bool include_checkboxes,
                       bool include_timestamps) {
     auto rendered = step_pictures_ahead(pictures, guide.metadata.brand_color, {});
     append_step(out, parts_of(step), label, guide, rendered, include_checkboxes, include_timestamps);
 }
 
 std::string render_html_step(const model::StepItem& step, std::string_view label, const model::GuideDocument& guide,
-                             const PictureMap& pictures, bool include_checkboxes, bool include_timestamps) {
+                             const StoredPictures& pictures, bool include_checkboxes, bool include_timestamps) {
     std::string out;
     append_html_step(out, step, label, guide, pictures, include_checkboxes, include_timestamps);
     return out;
 }
 
-std::string render_html_page(const model::GuideDocument& guide, const PictureMap& pictures, bool include_checkboxes,
+std::string render_html_page(const model::GuideDocument& guide, const StoredPictures& pictures, bool include_checkboxes,
                              std::string_view layout, bool include_timestamps) {
     const auto title = escape_html(title_in(guide.metadata.title, guide.source_language, texts::kHtmlUntitled));
     const bool rtl = is_rtl_language(guide.source_language);

@@ -12,20 +12,20 @@ namespace zv::exporter {
 
 // `layout`: "single_column", "two_column", "compact_print" or "one_page_cheatsheet" (anything
 // else is a single column). Never fails: a picture that cannot be rendered is left out.
-std::string render_html_page(const model::GuideDocument& guide, const PictureMap& pictures, bool include_checkboxes,
+std::string render_html_page(const model::GuideDocument& guide, const StoredPictures& pictures, bool include_checkboxes,
                              std::string_view layout, bool include_timestamps);
 
 // One step's block under `label` ("3", "3.1", "2.5"), with the guide's language and brand colour.
 // The sentence is left out while the running export switches standard captions off.
 std::string render_html_step(const model::StepItem& step, std::string_view label, const model::GuideDocument& guide,
-                             const PictureMap& pictures, bool include_checkboxes, bool include_timestamps);
+                             const StoredPictures& pictures, bool include_checkboxes, bool include_timestamps);
 
 // The same for a sub-step, appended to `out`.
 void append_html_step(std::string& out, const model::SubStepItem& step, std::string_view label,
-                      const model::GuideDocument& guide, const PictureMap& pictures, bool include_checkboxes,
+                      const model::GuideDocument& guide, const StoredPictures& pictures, bool include_checkboxes,
                       bool include_timestamps);
 void append_html_step(std::string& out, const model::StepItem& step, std::string_view label,
-                      const model::GuideDocument& guide, const PictureMap& pictures, bool include_checkboxes,
+                      const model::GuideDocument& guide, const StoredPictures& pictures, bool include_checkboxes,
                       bool include_timestamps);
 
 }  // namespace zv::exporter

@@ -25,14 +25,18 @@ struct ImageEncoding {
 ExportOutcome write_image_set(const ExportJob& job, const ImageEncoding& encoding) {
     const std::filesystem::path folder(job.output_path);
     if (auto created = create_output_folder(folder); !created) return unexpected(std::move(created).error());
-    StepPictureQueue<std::vector<std::uint8_t>> rendered(
+    // A capture without a stored picture gives no file (none), one that fails to render fails the set.
+    using Encoded = std::optional<std::vector<std::uint8_t>>;
+    StepPictureQueue<Encoded> rendered(
         step_capture_order(job.guide.items, false),
-        [&job, &encoding](const model::CaptureItem& capture) -> Result<std::vector<std::uint8_t>, std::string> {
-            const auto stored = job.pictures.find(capture.image_file);
-            if (stored == job.pictures.end()) return unexpected(std::string());  // never taken
-            auto image = render_step_image(stored->second, capture, job.guide.metadata.brand_color);
+        [&job, &encoding](const model::CaptureItem& capture) -> Result<Encoded, std::string> {
+            const auto stored = job.pictures.load(capture.image_file);
+            if (!stored) return Encoded();
+            auto image = render_step_image(*stored, capture, job.guide.metadata.brand_color);
             if (!image) return unexpected(std::move(image).error());
-            return encoding.encode(*image);
+            auto encoded = encoding.encode(*image);
+            if (!encoded) return unexpected(std::move(encoded).error());
+            return Encoded(std::move(encoded).value());
         });
     std::uint64_t total = 0;
     std::size_t step_number = 0;
@@ -43,15 +47,14 @@ ExportOutcome write_image_set(const ExportJob& job, const ImageEncoding& encodin
         std::size_t position = 0;
         for (const auto& capture : step->captures) {
             ++position;
-            const auto stored = job.pictures.find(capture.image_file);
-            if (stored == job.pictures.end()) continue;
             auto encoded = rendered.take(capture);
             if (!encoded) return unexpected(ExportError::output_failed(std::move(encoded).error()));
+            if (!*encoded) continue;
             const auto name = step_picture_name(step_number, position, encoding.extension);
-            if (auto written = write_output_file(folder / name, *encoded); !written) {
+            if (auto written = write_output_file(folder / name, **encoded); !written) {
                 return unexpected(std::move(written).error());
             }
-            total += encoded->size();
+            total += (*encoded)->size();
         }
     }
     return model::ExportResult{job.output_path, total};

@@ -1,7 +1,9 @@
 #include "exporter/json_folder.hpp"
 
 #include <filesystem>
+#include <unordered_set>
 
+#include "exporter/exported_captures.hpp"
 #include "exporter/output_files.hpp"
 #include "util/unicode_text.hpp"
 
@@ -42,12 +44,16 @@ ExportOutcome write_json_folder(const ExportJob& job) {
     const auto guide_file = folder / kGuideFileName;
     if (auto written = write_output_file(guide_file, text); !written) return unexpected(std::move(written).error());
     std::uint64_t total = text.size();
-    for (const auto& [name, bytes] : job.pictures) {
-        if (auto written = write_output_file(images / picture_file_name(name), bytes); !written) {
-            return unexpected(std::move(written).error());
-        }
-        total += bytes.size();
-    }
+    std::unordered_set<std::string> written_names;  // a picture shown twice is written once
+    Result<void, ExportError> pictures_written;
+    for_each_exported_capture(job.guide.items, [&](const model::CaptureItem& capture) {
+        if (!pictures_written || !written_names.insert(capture.image_file).second) return;
+        const auto bytes = job.pictures.load(capture.image_file);
+        if (!bytes) return;
+        pictures_written = write_output_file(images / picture_file_name(capture.image_file), *bytes);
+        total += bytes->size();
+    });
+    if (!pictures_written) return unexpected(std::move(pictures_written).error());
     return model::ExportResult{guide_file.string(), total};
 }
 

@@ -15,7 +15,7 @@ constexpr std::string_view kImagesFolder = "images";
 
 class MarkdownWriter {
 public:
-    MarkdownWriter(const model::GuideDocument& guide, const PictureMap& pictures,
+    MarkdownWriter(const model::GuideDocument& guide, const StoredPictures& pictures,
                    const std::optional<std::filesystem::path>& folder, bool include_checkboxes, bool embed_pictures)
         : guide_(guide), pictures_(pictures), folder_(folder), checkboxes_(include_checkboxes),
           embed_(embed_pictures) {}
@@ -61,7 +61,6 @@ private:
         if (checkboxes_) out_ += "- [ ] ";
         out_.append("**").append(texts::kMarkdownStepLabel).append(std::to_string(number)).append("**: ");
         out_.append(escape_markdown(instruction_in(step.text, language()))).append("\n\n");
-        if (pictures_.empty()) return {};
         std::size_t position = 0;
         for (const auto& capture : step.captures) {
             ++position;
@@ -72,10 +71,10 @@ private:
     }
 
     Written picture(const model::CaptureItem& capture, std::size_t number, std::size_t position) {
-        const auto stored = pictures_.find(capture.image_file);
-        if (stored == pictures_.end()) return {};
         if (!embed_ && !folder_) return {};
-        const auto png = render_step_png(stored->second, capture, guide_.metadata.brand_color);
+        const auto stored = pictures_.load(capture.image_file);
+        if (!stored) return {};
+        const auto png = render_step_png(*stored, capture, guide_.metadata.brand_color);
         if (!png) return {};
         const auto alt = std::string("![") + std::string(texts::kMarkdownStepLabel) + std::to_string(number) + "](";
         if (embed_) {
@@ -93,7 +92,7 @@ private:
     }
 
     const model::GuideDocument& guide_;
-    const PictureMap& pictures_;
+    const StoredPictures& pictures_;
     const std::optional<std::filesystem::path>& folder_;
     bool checkboxes_;
     bool embed_;
@@ -103,7 +102,7 @@ private:
 
 }  // namespace
 
-Result<std::string, ExportError> render_markdown(const model::GuideDocument& guide, const PictureMap& pictures,
+Result<std::string, ExportError> render_markdown(const model::GuideDocument& guide, const StoredPictures& pictures,
                                                  const std::optional<std::filesystem::path>& folder,
                                                  bool include_checkboxes, bool embed_pictures) {
     return MarkdownWriter(guide, pictures, folder, include_checkboxes, embed_pictures).write();

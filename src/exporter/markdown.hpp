@@ -13,7 +13,7 @@ namespace zv::exporter {
 
 // `folder`: where the document goes; without it (and without embedding) pictures are left out.
 // Fails only when the picture folder or a picture file cannot be written.
-Result<std::string, ExportError> render_markdown(const model::GuideDocument& guide, const PictureMap& pictures,
+Result<std::string, ExportError> render_markdown(const model::GuideDocument& guide, const StoredPictures& pictures,
                                                  const std::optional<std::filesystem::path>& folder,
                                                  bool include_checkboxes, bool embed_pictures);
 

@@ -31,7 +31,7 @@ double shrink_to_width(std::uint32_t width, double max_width);
 
 // A writer of an office document: guide, picture map, output path and the check-box switch in; the
 // size of the written file out.
-using OfficeWriter = Result<std::uint64_t, ExportError> (*)(const model::GuideDocument&, const PictureMap&,
+using OfficeWriter = Result<std::uint64_t, ExportError> (*)(const model::GuideDocument&, const StoredPictures&,
                                                             const std::string&, bool);
 
 // Runs `write` for an export and reports the output path with the size.

@@ -197,13 +197,13 @@ PdfLayoutStep add_pdf_step_block(PdfLayout& layout, const std::vector<model::Gui
     return ItemLayout(layout, context, counter).items(items);
 }
 
-PdfPictureAhead pdf_pictures_ahead(const PictureMap& pictures, std::string_view brand_color,
+PdfPictureAhead pdf_pictures_ahead(const StoredPictures& pictures, std::string_view brand_color,
                                    std::vector<const model::CaptureItem*> order) {
-    return PdfPictureAhead(std::move(order), [&pictures, brand = std::string(brand_color)](
+    return PdfPictureAhead(std::move(order), [pictures, brand = std::string(brand_color)](
                                                  const model::CaptureItem& capture) -> PdfPictureAhead::Rendered {
-        const auto stored = pictures.find(capture.image_file);
-        if (stored == pictures.end()) return unexpected(std::string());
-        const auto image = render_step_image(stored->second, capture, brand);
+        const auto stored = pictures.load(capture.image_file);
+        if (!stored) return unexpected(std::string());
+        const auto image = render_step_image(*stored, capture, brand);
         if (!image) return unexpected(image.error());
         auto jpeg = encode_jpeg(*image);
         if (!jpeg) return unexpected(std::move(jpeg).error());
@@ -223,7 +223,7 @@ PdfLayoutStep add_pdf_step_images(PdfLayout& layout, PdfPictureAhead& pictures,
     return {};
 }
 
-Result<std::uint64_t, ExportError> export_pdf(const model::GuideDocument& guide, const PictureMap& pictures,
+Result<std::uint64_t, ExportError> export_pdf(const model::GuideDocument& guide, const StoredPictures& pictures,
                                               const std::filesystem::path& output_path, bool include_checkboxes,
                                               bool include_timestamps) {
     auto spool = PdfPictureSpool::open_beside(output_path);

@@ -30,7 +30,7 @@ struct PdfStepPicture {
 // The pictures of the captures in `order`, from their stored pictures in `pictures`, rendered
 // ahead on every core; a capture without a stored picture fails with an empty message.
 using PdfPictureAhead = StepPictureQueue<PdfStepPicture>;
-PdfPictureAhead pdf_pictures_ahead(const PictureMap& pictures, std::string_view brand_color,
+PdfPictureAhead pdf_pictures_ahead(const StoredPictures& pictures, std::string_view brand_color,
                                    std::vector<const model::CaptureItem*> order);
 
 // What the items of one guide are laid out with.
@@ -45,7 +45,7 @@ struct PdfGuideContext {
 // Writes the guide to `output_path` (created or truncated; its folder must exist). Returns the
 // file's size in bytes; fails only when the file cannot be written. Text blocks and pictures that
 // cannot be drawn, rendered or encoded are left out.
-Result<std::uint64_t, ExportError> export_pdf(const model::GuideDocument& guide, const PictureMap& pictures,
+Result<std::uint64_t, ExportError> export_pdf(const model::GuideDocument& guide, const StoredPictures& pictures,
                                               const std::filesystem::path& output_path, bool include_checkboxes,
                                               bool include_timestamps);
 

@@ -29,7 +29,7 @@ std::optional<std::vector<std::uint8_t>> first_picture(const model::StepItem& st
 }
 
 // The step sentence is the slide's title whatever the export's caption settings.
-std::vector<pptx::Slide> collect_slides(const model::GuideDocument& guide, const PictureMap& pictures,
+std::vector<pptx::Slide> collect_slides(const model::GuideDocument& guide, const StoredPictures& pictures,
                                         bool include_checkboxes) {
     std::vector<pptx::Slide> slides = {title_slide(guide)};
     auto rendered = step_pictures_ahead(pictures, guide.metadata.brand_color, step_capture_order(guide.items, true));
@@ -46,7 +46,7 @@ std::vector<pptx::Slide> collect_slides(const model::GuideDocument& guide, const
 
 }  // namespace
 
-Result<std::uint64_t, ExportError> export_pptx(const model::GuideDocument& guide, const PictureMap& pictures,
+Result<std::uint64_t, ExportError> export_pptx(const model::GuideDocument& guide, const StoredPictures& pictures,
                                                const std::string& output_path, bool include_checkboxes) {
     auto slides = collect_slides(guide, pictures, include_checkboxes);
     auto file = OutputFile::create(output_path);

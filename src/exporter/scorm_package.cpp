@@ -62,7 +62,7 @@ std::string build_scorm_manifest(std::string_view title, std::string_view guide_
     return xml;
 }
 
-std::string render_scorm_page(const model::GuideDocument& guide, const PictureMap& pictures, ScormVersion version,
+std::string render_scorm_page(const model::GuideDocument& guide, const StoredPictures& pictures, ScormVersion version,
                               bool practice) {
     auto page = render_demo_html(guide, pictures);
     std::string script(scorm::kScriptStart);
@@ -74,7 +74,7 @@ std::string render_scorm_page(const model::GuideDocument& guide, const PictureMa
     return page;
 }
 
-Result<std::uint64_t, ExportError> export_scorm_package(const model::GuideDocument& guide, const PictureMap& pictures,
+Result<std::uint64_t, ExportError> export_scorm_package(const model::GuideDocument& guide, const StoredPictures& pictures,
                                                        const std::string& output_path, ScormVersion version,
                                                        bool practice) {
     const auto title = title_in(guide.metadata.title, guide.source_language, scorm::kUntitledCourse);

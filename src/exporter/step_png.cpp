@@ -24,13 +24,13 @@ Result<StepPicture, std::string> render_step_picture(std::span<const std::uint8_
     return StepPicture{std::move(png).value(), image->width, image->height};
 }
 
-StepPictureAhead step_pictures_ahead(const PictureMap& pictures, std::optional<std::string_view> brand_color,
+StepPictureAhead step_pictures_ahead(const StoredPictures& pictures, std::optional<std::string_view> brand_color,
                                      std::vector<const model::CaptureItem*> order) {
     const std::optional<std::string> brand(brand_color);
-    return StepPictureAhead(std::move(order), [&pictures, brand](const model::CaptureItem& capture) {
-        const auto stored = pictures.find(capture.image_file);
-        if (stored == pictures.end()) return StepPictureAhead::Rendered(unexpected(std::string()));
-        return render_step_picture(stored->second, capture, brand);
+    return StepPictureAhead(std::move(order), [pictures, brand](const model::CaptureItem& capture) {
+        const auto stored = pictures.load(capture.image_file);
+        if (!stored) return StepPictureAhead::Rendered(unexpected(std::string()));
+        return render_step_picture(*stored, capture, brand);
     });
 }
 

@@ -36,7 +36,7 @@ Result<StepPicture, std::string> render_step_picture(std::span<const std::uint8_
 // The rendered pictures of the captures in `order`, from their stored pictures in `pictures`,
 // rendered ahead on every core; a capture without a stored picture fails with an empty message.
 using StepPictureAhead = StepPictureQueue<StepPicture>;
-StepPictureAhead step_pictures_ahead(const PictureMap& pictures, std::optional<std::string_view> brand_color,
+StepPictureAhead step_pictures_ahead(const StoredPictures& pictures, std::optional<std::string_view> brand_color,
                                      std::vector<const model::CaptureItem*> order);
 
 // "step_004_3.png": the step's number with at least three digits, the capture's position in the

@@ -101,7 +101,7 @@ Formats add_formats(lxw_workbook* workbook) {
 class SheetWriter {
 public:
     SheetWriter(lxw_workbook* workbook, lxw_worksheet* sheet, const model::GuideDocument& guide,
-                const PictureMap& pictures, bool include_checkboxes)
+                const StoredPictures& pictures, bool include_checkboxes)
         : sheet_(sheet),
           guide_(guide),
           pictures_(step_pictures_ahead(pictures, std::nullopt, step_capture_order(guide.items, true))),
@@ -176,7 +176,7 @@ private:
 
 }  // namespace
 
-Result<std::uint64_t, ExportError> export_xlsx(const model::GuideDocument& guide, const PictureMap& pictures,
+Result<std::uint64_t, ExportError> export_xlsx(const model::GuideDocument& guide, const StoredPictures& pictures,
                                                const std::string& output_path, bool include_checkboxes) {
     WorkbookHandle workbook(workbook_new(output_path.c_str()));
     if (!workbook) return unexpected(writer_failure(LXW_ERROR_MEMORY_MALLOC_FAILED));

@@ -13,7 +13,7 @@ namespace zv::exporter {
 // Returns the size of the saved file. Only a sheet that cannot be named, a title or author line
 // that cannot be written and a workbook that cannot be saved fail the export; any other cell,
 // size or picture that the workbook refuses is simply missing.
-Result<std::uint64_t, ExportError> export_xlsx(const model::GuideDocument& guide, const PictureMap& pictures,
+Result<std::uint64_t, ExportError> export_xlsx(const model::GuideDocument& guide, const StoredPictures& pictures,
                                                const std::string& output_path, bool include_checkboxes);
 
 // The "xlsx" export.

@@ -66,16 +66,15 @@ PackageStep add_documents(util::ZipWriter& zip, const model::GuideDocument& guid
     return {};
 }
 
-PackageStep add_pictures(util::ZipWriter& zip, const model::GuideDocument& guide, const PictureMap& pictures,
+PackageStep add_pictures(util::ZipWriter& zip, const model::GuideDocument& guide, const StoredPictures& pictures,
                          PackageMode mode) {
-    if (pictures.empty()) return {};
     for (const auto& item : guide.items) {
         const auto* step = std::get_if<model::StepItem>(&item.value);
         if (!step) continue;
         for (const auto& capture : step->captures) {
-            const auto stored = pictures.find(capture.image_file);
-            if (stored == pictures.end()) continue;
-            auto bytes = mode == PackageMode::ProblemReport ? report_picture(stored->second, capture) : stored->second;
+            auto stored = pictures.load(capture.image_file);
+            if (!stored) continue;
+            auto bytes = mode == PackageMode::ProblemReport ? report_picture(*stored, capture) : std::move(*stored);
             if (auto added = checked(zip.add(picture_entry_name(capture.image_file), std::move(bytes))); !added) {
                 return added;
             }
@@ -100,7 +99,7 @@ ExportOutcome write_package_export(const ExportJob& job, PackageMode mode) {
 
 }  // namespace
 
-Result<std::uint64_t, ExportError> write_zip_package(const model::GuideDocument& guide, const PictureMap& pictures,
+Result<std::uint64_t, ExportError> write_zip_package(const model::GuideDocument& guide, const StoredPictures& pictures,
                                                      const std::string& output_path, std::string_view page_html,
                                                      PackageMode mode, const model::ExportOptions& options) {
     auto file = OutputFile::create(output_path);

@@ -18,7 +18,7 @@ enum class PackageMode { SharedPackage, ProblemReport };
 // per capture of every top-level step found in `pictures`. Every entry is encrypted with the
 // options' password, blanks included, when it is more than white space. Returns the file's size.
 // A failure after the file was created leaves it holding the entries written so far.
-Result<std::uint64_t, ExportError> write_zip_package(const model::GuideDocument& guide, const PictureMap& pictures,
+Result<std::uint64_t, ExportError> write_zip_package(const model::GuideDocument& guide, const StoredPictures& pictures,
                                                      const std::string& output_path, std::string_view page_html,
                                                      PackageMode mode, const model::ExportOptions& options);
 

@@ -4,6 +4,7 @@
 
 #include "exporter/caption_texts.hpp"
 #include "exporter/export_runner.hpp"
+#include "exporter/exported_captures.hpp"
 #include "exporter/json_folder.hpp"
 #include "support/external_tool.hpp"
 #include "support/mixed_guide.hpp"
@@ -28,7 +29,7 @@ protected:
 };
 
 TEST_F(ExportRunner, JsonFolderHoldsTheGuideAndTheStoredPicturesUnchanged) {
-    pictures = {{"images/cap-1a.png", {1, 2, 3}}, {"cap-last.png", {4, 5}}};
+    pictures = {{"images/cap-1a.png", {1, 2, 3}}, {"images/cap-last.png", {4, 5}}, {"images/not-shown.png", {6}}};
     const auto result = run("json");
     ASSERT_TRUE(result) << message(result.error());
     EXPECT_EQ(result->output_path, (dir_ / "out" / "guide.json").string());
@@ -37,10 +38,16 @@ TEST_F(ExportRunner, JsonFolderHoldsTheGuideAndTheStoredPicturesUnchanged) {
     EXPECT_EQ(result->file_size_bytes, text.size() + 5);
     EXPECT_EQ(read_text_file(dir_ / "out" / "images" / "cap-1a.png"), std::string("\1\2\3"));
     EXPECT_EQ(read_text_file(dir_ / "out" / "images" / "cap-last.png"), std::string("\4\5"));
+    EXPECT_FALSE(std::filesystem::exists(dir_ / "out" / "images" / "not-shown.png"));  // no capture shows it
 }
 
 TEST_F(ExportRunner, JsonFolderPictureNamesNeverLeaveTheImagesFolder) {
-    pictures = {{"../../escape.png", {1}}, {"images/..", {2}}, {"images\\..\\win.png", {3}}, {"bad\xff", {4}}};
+    const std::vector<std::string> names = {"../../escape.png", "images/..", "images\\..\\win.png", "bad\xff"};
+    std::size_t next = 0;
+    for_each_exported_capture(guide.items, [&](model::CaptureItem& capture) {
+        if (next < names.size()) capture.image_file = names[next++];
+    });
+    for (std::size_t i = 0; i < names.size(); ++i) pictures[names[i]] = {static_cast<std::uint8_t>(i + 1)};
     ASSERT_TRUE(run("json"));
     EXPECT_FALSE(std::filesystem::exists(dir_ / "escape.png"));
     EXPECT_TRUE(std::filesystem::exists(dir_ / "out" / "images" / "escape.png"));
