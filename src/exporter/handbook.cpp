@@ -61,8 +61,8 @@ std::string chapter_heading(std::size_t chapter, std::string_view title) {
 // One chapter's items; steps, also those directly inside branch cases, numbered "chapter.k".
 class ChapterWriter {
 public:
-    ChapterWriter(std::string& out, const model::GuideDocument& guide, std::size_t chapter, const StoredPictures& pictures,
-                  bool include_checkboxes)
+    ChapterWriter(std::string& out, const model::GuideDocument& guide, std::size_t chapter,
+                  const StoredPictures& pictures, bool include_checkboxes)
         : out_(out), guide_(guide), chapter_(chapter), pictures_(pictures), checkboxes_(include_checkboxes) {}
 
     void item(const model::GuideItem& item) {

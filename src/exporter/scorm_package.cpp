@@ -74,9 +74,9 @@ std::string render_scorm_page(const model::GuideDocument& guide, const StoredPic
     return page;
 }
 
-Result<std::uint64_t, ExportError> export_scorm_package(const model::GuideDocument& guide, const StoredPictures& pictures,
-                                                       const std::string& output_path, ScormVersion version,
-                                                       bool practice) {
+Result<std::uint64_t, ExportError> export_scorm_package(const model::GuideDocument& guide,
+                                                       const StoredPictures& pictures, const std::string& output_path,
+                                                       ScormVersion version, bool practice) {
     const auto title = title_in(guide.metadata.title, guide.source_language, scorm::kUntitledCourse);
     const auto manifest = build_scorm_manifest(title, guide.guide_id, version);
     const auto archive = zip_package(manifest, render_scorm_page(guide, pictures, version, practice));

@@ -26,8 +26,8 @@ std::string render_scorm_page(const model::GuideDocument& guide, const StoredPic
                               bool practice);
 
 // Writes the package to `output_path`; the size of the written file, 0 when it cannot be read.
-Result<std::uint64_t, ExportError> export_scorm_package(const model::GuideDocument& guide, const StoredPictures& pictures,
-                                                       const std::string& output_path, ScormVersion version,
-                                                       bool practice);
+Result<std::uint64_t, ExportError> export_scorm_package(const model::GuideDocument& guide,
+                                                       const StoredPictures& pictures, const std::string& output_path,
+                                                       ScormVersion version, bool practice);
 
 }  // namespace zv::exporter
