@@ -34,12 +34,14 @@ public:
 
         const auto guide = fixtures::make_large_guide(kSteps);
         const auto picture = *capture::encode_png(bench::screen_picture());
-        auto writer = util::ZipWriter::create(password);
+        util::MemoryZipSink archive;
+        util::ZipWriter writer(archive, password);
         std::string json;
         model::write_guide_json_pretty(guide, json);
-        (void)writer->add("guide.json", std::string_view(json));
-        model::for_each_capture(guide.items, [&](const model::CaptureItem& c) { (void)writer->add(c.image_file, picture); });
-        const auto bytes = *writer->finish();
+        (void)writer.add("guide.json", std::string_view(json));
+        model::for_each_capture(guide.items, [&](const model::CaptureItem& c) { (void)writer.add(c.image_file, picture); });
+        (void)writer.finish();
+        const auto& bytes = archive.bytes;
         std::ofstream(package(), std::ios::binary)
             .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
     }

@@ -60,10 +60,12 @@ void BM_ImportStepRecorderArchive(benchmark::State& state) {
         steps.push_back({"User left click on \"Button " + std::to_string(n) + " (button)\" in \"Dialog\"",
                          *capture::encode_jpeg(bench::screen_picture(static_cast<std::uint32_t>(n)))});
     }
-    auto writer = util::ZipWriter::create();
-    (void)writer->add("Recording/Problem_20261213_2104.mht", test::recorder_mht(steps));
+    util::MemoryZipSink bytes;
+    util::ZipWriter writer(bytes);
+    (void)writer.add("Recording/Problem_20261213_2104.mht", test::recorder_mht(steps));
+    (void)writer.finish();
     const fs::path archive = bench.root() / "Problem_20261213_2104.zip";
-    write(archive, *writer->finish());
+    write(archive, bytes.bytes);
     state.counters["archive_MB"] = static_cast<double>(fs::file_size(archive)) / 1e6;
 
     const platform::SystemClock clock;

@@ -58,23 +58,23 @@ void append_picture(std::string& xml, const InlinePicture& picture, std::size_t 
 std::string media_name(std::size_t n) { return "image" + std::to_string(n) + ".png"; }
 
 // The document part. `pictures` receives the pictures in the order of their numbers (from 1).
-std::string document_xml(std::vector<Paragraph>& paragraphs, std::vector<InlinePicture*>& pictures) {
+// The document part; `pictures` counts the pictures it shows.
+std::string document_xml(const std::vector<Paragraph>& paragraphs, std::size_t& pictures) {
     std::string xml(ooxml::kXmlDeclaration);
     xml.append("<w:document xmlns:w=\"").append(kWordNamespace).append("\" xmlns:r=\"");
     xml.append(ooxml::kRelationshipsNamespace).append("\" xmlns:wp=\"").append(kWordDrawingNamespace);
     xml.append("\" xmlns:a=\"").append(ooxml::kDrawingNamespace).append("\" xmlns:pic=\"");
     xml.append(ooxml::kPictureNamespace).append("\"><w:body>");
-    for (auto& paragraph : paragraphs) {
+    for (const auto& paragraph : paragraphs) {
         xml += "<w:p>";
-        for (auto& run : paragraph.runs) {
+        for (const auto& run : paragraph.runs) {
             xml += "<w:r>";
             append_run_properties(xml, run);
-            for (auto& piece : run.content) {
-                if (auto* text = std::get_if<std::string>(&piece)) {
+            for (const auto& piece : run.content) {
+                if (const auto* text = std::get_if<std::string>(&piece)) {
                     append_run_text(xml, *text);
                 } else {
-                    pictures.push_back(&std::get<InlinePicture>(piece));
-                    append_picture(xml, *pictures.back(), pictures.size());
+                    append_picture(xml, std::get<InlinePicture>(piece), ++pictures);
                 }
             }
             xml += "</w:r>";
@@ -92,11 +92,11 @@ Paragraph text_paragraph(std::string text, bool bold, std::optional<std::uint32_
     return Paragraph{.runs = {std::move(run)}};
 }
 
-Result<std::vector<std::uint8_t>, std::string> Document::build_package() && {
-    std::vector<InlinePicture*> pictures;
+Result<void, std::string> Document::write_package(util::ZipWriter& zip, const util::ZipSpool& spool) const {
+    std::size_t pictures = 0;
     auto body = document_xml(paragraphs_, pictures);
     std::vector<ooxml::Relationship> media;
-    for (std::size_t n = 1; n <= pictures.size(); ++n) {
+    for (std::size_t n = 1; n <= pictures; ++n) {
         media.push_back(
             {ooxml::relationship_id(n), ooxml::kImageRelationship, std::string(kMediaFolder) + media_name(n)});
     }
@@ -110,18 +110,15 @@ Result<std::vector<std::uint8_t>, std::string> Document::build_package() && {
         {kDocumentRelationshipsPart, ooxml::relationships_part(media)},
     };
 
-    auto zip = util::ZipWriter::create();
-    if (!zip) return unexpected(std::move(zip).error());
     for (const auto& [name, xml] : parts) {
-        if (auto added = zip->add(name, std::string_view(xml)); !added) return unexpected(std::move(added).error());
+        if (auto added = zip.add(name, std::string_view(xml)); !added) return added;
     }
-    for (std::size_t n = 1; n <= pictures.size(); ++n) {
-        const auto name = "word/" + std::string(kMediaFolder) + media_name(n);
-        if (auto added = zip->add(name, std::move(pictures[n - 1]->png)); !added) {
-            return unexpected(std::move(added).error());
-        }
+    for (std::size_t n = 1; n <= pictures; ++n) {
+        auto picture = spool.read(n - 1);
+        if (!picture) return unexpected(std::move(picture).error());
+        if (auto added = zip.add("word/" + std::string(kMediaFolder) + media_name(n), *picture); !added) return added;
     }
-    return zip->finish();
+    return {};
 }
 
 }  // namespace zv::exporter::docx

@@ -11,15 +11,17 @@
 #include <vector>
 
 #include "util/result.hpp"
+#include "util/zip_spool.hpp"
+#include "util/zip_writer.hpp"
 
 namespace zv::exporter::docx {
 
 // EMU per pixel at 96 pixels to the inch.
 inline constexpr double kEmuPerPixel = 9525.0;
 
-// A PNG picture shown inline at a size in EMU.
+// A PNG picture shown inline at a size in EMU; the pictures' compressed PNGs are kept apart, the
+// n-th picture of the document as the n-th entry of the spool the package is written with.
 struct InlinePicture {
-    std::vector<std::uint8_t> png;
     std::uint32_t cx = 0;
     std::uint32_t cy = 0;
 };
@@ -43,8 +45,8 @@ class Document {
 public:
     void add_paragraph(Paragraph paragraph) { paragraphs_.push_back(std::move(paragraph)); }
 
-    // The .docx package in memory; the pictures move into it. Fails with the ZIP layer's text.
-    Result<std::vector<std::uint8_t>, std::string> build_package() &&;
+    // Adds the .docx package's parts to `zip`, the pictures from `media`. Fails with the ZIP layer's text.
+    Result<void, std::string> write_package(util::ZipWriter& zip, const util::ZipSpool& media) const;
 
 private:
     std::vector<Paragraph> paragraphs_;

@@ -1,5 +1,6 @@
 #include "exporter/docx_export.hpp"
 
+#include <filesystem>
 #include <variant>
 
 #include "exporter/docx_document.hpp"
@@ -9,7 +10,10 @@
 #include "exporter/office_items.hpp"
 #include "exporter/output_files.hpp"
 #include "exporter/raster.hpp"
+#include "exporter/step_picture_queue.hpp"
 #include "exporter/step_png.hpp"
+#include "util/zip_spool.hpp"
+#include "util/zip_writer.hpp"
 
 namespace zv::exporter {
 namespace {
@@ -18,15 +22,28 @@ constexpr std::uint32_t kTitleSize = 36;    // half-points: 18 pt
 constexpr std::uint32_t kSectionSize = 28;  // half-points: 14 pt
 constexpr double kMaxPictureWidth = 540.0;
 
+// A step's picture as the document shows it: its compressed PNG, ready for the package, and its size.
+struct DocxPicture {
+    util::DeflatedEntry png;
+    std::uint32_t width = 0;
+    std::uint32_t height = 0;
+};
+
+// The pictures are rendered and compressed on the picture queue's threads and kept in `media`
+// until the document part, which comes before them in the package, is written.
 class DocxWriter {
 public:
-    DocxWriter(const model::GuideDocument& guide, const StoredPictures& pictures, bool include_checkboxes)
-        : guide_(guide), pictures_(step_pictures_ahead(pictures, std::nullopt, step_capture_order(guide.items, false))),
-          checkboxes_(include_checkboxes) {}
+    DocxWriter(const model::GuideDocument& guide, const StoredPictures& pictures, bool include_checkboxes,
+               util::ZipSpool& media)
+        : guide_(guide), pictures_(step_capture_order(guide.items, false), prepare(pictures)),
+          checkboxes_(include_checkboxes), media_(media) {}
 
-    docx::Document write() && {
+    Result<docx::Document, std::string> write() && {
         document_.add_paragraph(docx::text_paragraph(std::string(office_title(guide_)), true, kTitleSize));
-        for (const auto& item : guide_.items) std::visit([&](const auto& value) { add(value); }, item.value);
+        for (const auto& item : guide_.items) {
+            std::visit([&](const auto& value) { add(value); }, item.value);
+            if (!kept_) return unexpected(std::move(kept_).error());
+        }
         return std::move(document_);
     }
 
@@ -54,19 +71,34 @@ private:
 
     void add_picture(const model::CaptureItem& capture) {
         auto picture = pictures_.take(capture);
-        if (!picture) return;
+        if (!picture || !kept_) return;
+        kept_ = media_.put(picture->png);
+        if (!kept_) return;
         const double scale = shrink_to_width(picture->width, kMaxPictureWidth);
         docx::Run run;
         run.content.emplace_back(
-            docx::InlinePicture{.png = std::move(picture->png),
-                                .cx = truncate_to_u32(picture->width * scale * docx::kEmuPerPixel),
+            docx::InlinePicture{.cx = truncate_to_u32(picture->width * scale * docx::kEmuPerPixel),
                                 .cy = truncate_to_u32(picture->height * scale * docx::kEmuPerPixel)});
         document_.add_paragraph(docx::Paragraph{.runs = {std::move(run)}});
     }
 
+    static StepPictureQueue<DocxPicture>::Render prepare(const StoredPictures& pictures) {
+        return [pictures](const model::CaptureItem& capture) -> Result<DocxPicture, std::string> {
+            const auto stored = pictures.load(capture.image_file);
+            if (!stored) return unexpected(std::string());
+            auto picture = render_step_picture(*stored, capture, std::nullopt);
+            if (!picture) return unexpected(std::move(picture).error());
+            auto png = util::deflate_zip_entry(picture->png);
+            if (!png) return unexpected(std::move(png).error());
+            return DocxPicture{std::move(png).value(), picture->width, picture->height};
+        };
+    }
+
     const model::GuideDocument& guide_;
-    StepPictureAhead pictures_;
+    StepPictureQueue<DocxPicture> pictures_;
     bool checkboxes_;
+    util::ZipSpool& media_;
+    Result<void, std::string> kept_;  // the first failure to keep a picture
     std::uint32_t counter_ = 0;
     docx::Document document_;
 };
@@ -75,16 +107,17 @@ private:
 
 Result<std::uint64_t, ExportError> export_docx(const model::GuideDocument& guide, const StoredPictures& pictures,
                                                const std::string& output_path, bool include_checkboxes) {
-    auto document = DocxWriter(guide, pictures, include_checkboxes).write();
-    auto file = OutputFile::create(output_path);
-    if (!file) return unexpected(std::move(file).error());
-    auto package = std::move(document).build_package();
-    if (!package) {
-        return unexpected(ExportError::output_failed(std::string(texts::kDocxBuildFailedPrefix) + package.error()));
-    }
-    if (auto written = file->write_and_close(*package); !written) {
-        return unexpected(
-            ExportError::output_failed(std::string(texts::kDocxBuildFailedPrefix) + written.error().detail));
+    const auto failed = [](std::string text) { return zip_failure(texts::kDocxBuildFailedPrefix, std::move(text)); };
+    auto media = util::ZipSpool::create(std::filesystem::path(output_path).parent_path());
+    if (!media) return unexpected(failed(std::move(media).error()));
+    auto document = DocxWriter(guide, pictures, include_checkboxes, *media).write();
+    if (!document) return unexpected(failed(std::move(document).error()));
+    const auto fill = [&](util::ZipWriter& zip) -> Result<void, ExportError> {
+        if (auto written = document->write_package(zip, *media); !written) return unexpected(failed(written.error()));
+        return {};
+    };
+    if (auto written = write_zip_output(output_path, fill, nullptr, texts::kDocxBuildFailedPrefix); !written) {
+        return unexpected(std::move(written).error());
     }
     return output_file_size(output_path);
 }

@@ -244,6 +244,18 @@ std::string render_html_step(const model::StepItem& step, std::string_view label
 
 std::string render_html_page(const model::GuideDocument& guide, const StoredPictures& pictures, bool include_checkboxes,
                              std::string_view layout, bool include_timestamps) {
+    std::string page;
+    write_html_page(
+        [&](std::string_view piece) {
+            page.append(piece);
+            return true;
+        },
+        guide, pictures, include_checkboxes, layout, include_timestamps);
+    return page;
+}
+
+void write_html_page(const PagePieces& emit, const model::GuideDocument& guide, const StoredPictures& pictures,
+                     bool include_checkboxes, std::string_view layout, bool include_timestamps) {
     const auto title = escape_html(title_in(guide.metadata.title, guide.source_language, texts::kHtmlUntitled));
     const bool rtl = is_rtl_language(guide.source_language);
     std::string out = "<!doctype html><html lang=\"";
@@ -259,9 +271,13 @@ std::string render_html_page(const model::GuideDocument& guide, const StoredPict
     out += "<div class=\"steps-root\">";
     auto rendered = step_pictures_ahead(pictures, guide.metadata.brand_color, exported_capture_order(guide.items));
     PageBody body(out, guide, rendered, include_checkboxes, include_timestamps);
-    for (const auto& item : guide.items) body.item(item);
+    for (const auto& item : guide.items) {
+        body.item(item);
+        if (!emit(out)) return;
+        out.clear();
+    }
     out += "</div></body></html>";
-    return out;
+    emit(out);
 }
 
 }  // namespace zv::exporter

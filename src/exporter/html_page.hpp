@@ -2,6 +2,7 @@
 // A guide as one self-contained HTML page: cover (title, subtitle, author and date, QR code, QA
 // block) and every item, with the step pictures embedded as PNG data URLs.
 
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -14,6 +15,12 @@ namespace zv::exporter {
 // else is a single column). Never fails: a picture that cannot be rendered is left out.
 std::string render_html_page(const model::GuideDocument& guide, const StoredPictures& pictures, bool include_checkboxes,
                              std::string_view layout, bool include_timestamps);
+
+// The same page handed to `emit` in pieces as it is made (the head, then at most an item at a time),
+// for a writer that passes it on without holding it whole; stops when `emit` returns false.
+using PagePieces = std::function<bool(std::string_view piece)>;
+void write_html_page(const PagePieces& emit, const model::GuideDocument& guide, const StoredPictures& pictures,
+                     bool include_checkboxes, std::string_view layout, bool include_timestamps);
 
 // One step's block under `label` ("3", "3.1", "2.5"), with the guide's language and brand colour.
 // The sentence is left out while the running export switches standard captions off.

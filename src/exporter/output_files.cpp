@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <system_error>
 
+#include "util/atomic_file.hpp"
 #include "util/file_descriptor.hpp"
 #include "util/text_bytes.hpp"
 
@@ -40,6 +41,26 @@ Result<void, ExportError> OutputFile::write_and_close(std::span<const std::uint8
         bytes = bytes.subspan(static_cast<std::size_t>(n));
     }
     if (!fd_.close()) return unexpected(system_failure());
+    return {};
+}
+
+ExportError zip_failure(std::string_view prefix, std::string text) {
+    return ExportError::output_failed(std::string(prefix) + std::move(text));
+}
+
+Result<void, ExportError> write_zip_output(const std::filesystem::path& path, const ZipFill& fill,
+                                          const util::WipingBuffer* password, std::string_view failure_prefix) {
+    auto file = util::AtomicFile::create(path);
+    if (!file) return unexpected(ExportError::output_failed(file.error().message()));
+    util::FileZipSink sink(file->fd());
+    util::ZipWriter zip(sink, password);
+    if (auto filled = fill(zip); !filled) return unexpected(std::move(filled).error());
+    if (auto finished = zip.finish(); !finished) {
+        return unexpected(zip_failure(failure_prefix, std::move(finished).error()));
+    }
+    if (auto committed = file->commit(); !committed) {
+        return unexpected(ExportError::output_failed(committed.error().message()));
+    }
     return {};
 }
 

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <span>
 #include <string_view>
 #include <utility>
@@ -11,6 +12,8 @@
 #include "exporter/export_error.hpp"
 #include "util/file_descriptor.hpp"
 #include "util/result.hpp"
+#include "util/wiping_buffer.hpp"
+#include "util/zip_writer.hpp"
 
 namespace zv::exporter {
 
@@ -35,6 +38,19 @@ private:
     explicit OutputFile(util::FileDescriptor fd) : fd_(std::move(fd)) {}
     util::FileDescriptor fd_;
 };
+
+// Writes a ZIP-based output to `path` as `fill` adds its entries, each encrypted with `password`
+// when one is given: into a temporary file beside the path, which takes the path's place only when
+// the archive is complete and is removed on any failure, so that a failed export leaves no file
+// behind and an earlier file at the path stays as it was. A failure of the ZIP layer is an output
+// failure with its text after `failure_prefix`.
+using ZipFill = std::function<Result<void, ExportError>(util::ZipWriter& zip)>;
+Result<void, ExportError> write_zip_output(const std::filesystem::path& path, const ZipFill& fill,
+                                          const util::WipingBuffer* password = nullptr,
+                                          std::string_view failure_prefix = {});
+
+// The ZIP layer's failure as an output failure, its text after `prefix`.
+ExportError zip_failure(std::string_view prefix, std::string text);
 
 // The size of a written file as the file system reports it.
 Result<std::uint64_t, ExportError> output_file_size(const std::filesystem::path& path);

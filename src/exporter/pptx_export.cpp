@@ -28,32 +28,48 @@ std::optional<std::vector<std::uint8_t>> first_picture(const model::StepItem& st
     return std::move(picture->png);
 }
 
-// The step sentence is the slide's title whatever the export's caption settings.
-std::vector<pptx::Slide> collect_slides(const model::GuideDocument& guide, const StoredPictures& pictures,
-                                        bool include_checkboxes) {
-    std::vector<pptx::Slide> slides = {title_slide(guide)};
-    auto rendered = step_pictures_ahead(pictures, guide.metadata.brand_color, step_capture_order(guide.items, true));
-    std::uint32_t number = 0;
-    for (const auto& item : guide.items) {
-        const auto* step = std::get_if<model::StepItem>(&item.value);
-        if (!step) continue;
-        auto text = office_step_label(include_checkboxes, ++number);
-        text.append(": ").append(instruction_in(step->text, guide.source_language));
-        slides.push_back({std::move(text), first_picture(*step, rendered)});
+// The title slide, then a slide per top-level step, made one at a time as the package asks for
+// them. The step sentence is the slide's title whatever the export's caption settings.
+class SlideMaker {
+public:
+    SlideMaker(const model::GuideDocument& guide, const StoredPictures& pictures, bool include_checkboxes)
+        : guide_(guide),
+          rendered_(step_pictures_ahead(pictures, guide.metadata.brand_color, step_capture_order(guide.items, true))),
+          checkboxes_(include_checkboxes) {
+        for (const auto& item : guide.items) {
+            if (const auto* step = std::get_if<model::StepItem>(&item.value)) steps_.push_back(step);
+        }
     }
-    return slides;
-}
+
+    std::size_t count() const { return steps_.size() + 1; }
+
+    pptx::Slide next() {
+        if (made_++ == 0) return title_slide(guide_);
+        const auto& step = *steps_[made_ - 2];
+        auto text = office_step_label(checkboxes_, static_cast<std::uint32_t>(made_ - 1));
+        text.append(": ").append(instruction_in(step.text, guide_.source_language));
+        return {std::move(text), first_picture(step, rendered_)};
+    }
+
+private:
+    const model::GuideDocument& guide_;
+    StepPictureAhead rendered_;
+    bool checkboxes_;
+    std::vector<const model::StepItem*> steps_;
+    std::size_t made_ = 0;
+};
 
 }  // namespace
 
 Result<std::uint64_t, ExportError> export_pptx(const model::GuideDocument& guide, const StoredPictures& pictures,
                                                const std::string& output_path, bool include_checkboxes) {
-    auto slides = collect_slides(guide, pictures, include_checkboxes);
-    auto file = OutputFile::create(output_path);
-    if (!file) return unexpected(std::move(file).error());
-    auto package = pptx::build_presentation(std::move(slides));
-    if (!package) return unexpected(ExportError::output_failed(std::move(package).error()));
-    if (auto written = file->write_and_close(*package); !written) return unexpected(std::move(written).error());
+    SlideMaker slides(guide, pictures, include_checkboxes);
+    const auto fill = [&](util::ZipWriter& zip) -> Result<void, ExportError> {
+        auto written = pptx::write_presentation(zip, slides.count(), [&] { return slides.next(); });
+        if (!written) return unexpected(ExportError::output_failed(std::move(written).error()));
+        return {};
+    };
+    if (auto written = write_zip_output(output_path, fill); !written) return unexpected(std::move(written).error());
     return output_file_size(output_path);
 }
 

@@ -159,17 +159,15 @@ std::string slide_relationships(std::size_t n, bool with_picture) {
 
 std::string escape_pptx_text(std::string_view text) { return escape_xml(text, Apostrophe::Kept); }
 
-Result<std::vector<std::uint8_t>, std::string> build_presentation(std::vector<Slide> slides) {
-    auto zip = util::ZipWriter::create();
-    if (!zip) return unexpected(std::move(zip).error());
-    const auto add = [&](std::string_view name, std::string_view xml) { return zip->add(name, xml); };
+Result<void, std::string> write_presentation(util::ZipWriter& zip, std::size_t slide_count, const NextSlide& next) {
+    const auto add = [&](std::string_view name, std::string_view xml) { return zip.add(name, xml); };
     const std::pair<std::string_view, std::string> fixed_parts[] = {
-        {ooxml::kContentTypesPart, content_types(slides.size())},
+        {ooxml::kContentTypesPart, content_types(slide_count)},
         {ooxml::kPackageRelationshipsPart,
          ooxml::relationships_part(
              {{ooxml::relationship_id(1), ooxml::kOfficeDocumentRelationship, std::string(kPresentationPart)}})},
-        {kPresentationPart, presentation(slides.size())},
-        {kPresentationRelationshipsPart, presentation_relationships(slides.size())},
+        {kPresentationPart, presentation(slide_count)},
+        {kPresentationRelationshipsPart, presentation_relationships(slide_count)},
         {kThemePart, theme()},
         {kMasterPart, master()},
         {kMasterRelationshipsPart,
@@ -181,24 +179,21 @@ Result<std::vector<std::uint8_t>, std::string> build_presentation(std::vector<Sl
                                                                "../slideMasters/slideMaster1.xml"}})},
     };
     for (const auto& [name, xml] : fixed_parts) {
-        if (auto added = add(name, xml); !added) return unexpected(std::move(added).error());
+        if (auto added = add(name, xml); !added) return added;
     }
-    for (std::size_t n = 1; n <= slides.size(); ++n) {
-        auto& current = slides[n - 1];
+    for (std::size_t n = 1; n <= slide_count; ++n) {
+        const Slide current = next();
         const bool with_picture = current.png.has_value();
-        auto xml = slide(current);
         if (with_picture) {
-            if (auto added = zip->add("ppt/media/" + media_name(n), std::move(*current.png)); !added) {
-                return unexpected(std::move(added).error());
-            }
+            if (auto added = zip.add("ppt/media/" + media_name(n), *current.png); !added) return added;
         }
         for (auto& [name, part] :
-             {std::pair{"ppt/slides/" + slide_name(n), std::move(xml)},
+             {std::pair{"ppt/slides/" + slide_name(n), slide(current)},
               std::pair{"ppt/slides/_rels/" + slide_name(n) + ".rels", slide_relationships(n, with_picture)}}) {
-            if (auto added = add(name, part); !added) return unexpected(std::move(added).error());
+            if (auto added = add(name, part); !added) return added;
         }
     }
-    return zip->finish();
+    return {};
 }
 
 }  // namespace zv::exporter::pptx

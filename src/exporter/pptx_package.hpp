@@ -3,11 +3,13 @@
 // one blank layout under one master and theme. Every XML part is one line.
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "util/result.hpp"
+#include "util/zip_writer.hpp"
 
 namespace zv::exporter::pptx {
 
@@ -20,8 +22,10 @@ struct Slide {
 // apostrophe and line feeds stay as they are.
 std::string escape_pptx_text(std::string_view text);
 
-// The .pptx package in memory, its parts in a fixed order; the pictures move into it. Fails with
-// the ZIP layer's text.
-Result<std::vector<std::uint8_t>, std::string> build_presentation(std::vector<Slide> slides);
+// Adds the .pptx package's parts to `zip` in a fixed order: the parts that need only the number of
+// slides, then each slide as `next` gives it, in order, so one slide at a time is in memory. Fails
+// with the ZIP layer's text.
+using NextSlide = std::function<Slide()>;
+Result<void, std::string> write_presentation(util::ZipWriter& zip, std::size_t slide_count, const NextSlide& next);
 
 }  // namespace zv::exporter::pptx

@@ -28,12 +28,11 @@ ManifestForm manifest_form(ScormVersion version) {
     return {scorm::kNamespaces2004, scorm::kSchemaVersion2004, {}, scorm::kScormTypeAttribute2004};
 }
 
-Result<std::vector<std::uint8_t>, std::string> zip_package(std::string_view manifest, std::string_view page) {
-    auto zip = util::ZipWriter::create();
-    if (!zip) return unexpected(std::move(zip).error());
-    if (auto added = zip->add(scorm::kManifestEntry, manifest); !added) return unexpected(std::move(added).error());
-    if (auto added = zip->add(scorm::kPageEntry, page); !added) return unexpected(std::move(added).error());
-    return zip->finish();
+Result<void, ExportError> add_entries(util::ZipWriter& zip, std::string_view manifest, std::string_view page) {
+    for (const auto& [name, text] : {std::pair{scorm::kManifestEntry, manifest}, std::pair{scorm::kPageEntry, page}}) {
+        if (auto added = zip.add(name, text); !added) return unexpected(ExportError::output_failed(added.error()));
+    }
+    return {};
 }
 
 }  // namespace
@@ -79,9 +78,9 @@ Result<std::uint64_t, ExportError> export_scorm_package(const model::GuideDocume
                                                        ScormVersion version, bool practice) {
     const auto title = title_in(guide.metadata.title, guide.source_language, scorm::kUntitledCourse);
     const auto manifest = build_scorm_manifest(title, guide.guide_id, version);
-    const auto archive = zip_package(manifest, render_scorm_page(guide, pictures, version, practice));
-    if (!archive) return unexpected(ExportError::output_failed(archive.error()));
-    if (auto written = write_output_file(output_path, *archive); !written) return unexpected(std::move(written).error());
+    const auto page = render_scorm_page(guide, pictures, version, practice);
+    const auto fill = [&](util::ZipWriter& zip) { return add_entries(zip, manifest, page); };
+    if (auto written = write_zip_output(output_path, fill); !written) return unexpected(std::move(written).error());
     std::error_code ec;
     const auto size = std::filesystem::file_size(output_path, ec);
     return ec ? 0 : std::uint64_t{size};

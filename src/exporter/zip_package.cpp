@@ -1,10 +1,14 @@
 #include "exporter/zip_package.hpp"
 
+#include <functional>
+#include <optional>
 #include <variant>
 
+#include "exporter/exported_captures.hpp"
 #include "exporter/html_page.hpp"
 #include "exporter/json_folder.hpp"
 #include "exporter/output_files.hpp"
+#include "exporter/step_picture_queue.hpp"
 #include "exporter/step_png.hpp"
 #include "json/writer.hpp"
 #include "storage/storage_name.hpp"
@@ -20,6 +24,8 @@ constexpr std::string_view kEventLogsEntry = "event_logs.json";
 constexpr std::string_view kImagesFolder = "images/";
 
 using PackageStep = Result<void, ExportError>;
+// How the page entry is written: whole, or as it is made.
+using PageEntry = std::function<Result<void, std::string>(util::ZipWriter& zip, std::string_view name)>;
 
 ExportError archive_failure(std::string text) { return ExportError::output_failed(std::move(text)); }
 
@@ -53,11 +59,11 @@ PackageStep checked(Result<void, std::string> added) {
     return {};
 }
 
-PackageStep add_documents(util::ZipWriter& zip, const model::GuideDocument& guide, std::string_view page_html,
+PackageStep add_documents(util::ZipWriter& zip, const model::GuideDocument& guide, const PageEntry& page,
                           PackageMode mode, const model::ExportOptions& options) {
     const auto text_entry = [&](std::string_view name, std::string_view text) { return checked(zip.add(name, text)); };
     if (auto added = text_entry(kGuideEntry, format_guide_json(guide)); !added) return added;
-    if (auto added = text_entry(kPageEntry, page_html); !added) return added;
+    if (auto added = checked(page(zip, kPageEntry)); !added) return added;
     if (mode == PackageMode::SharedPackage) return {};
     if (auto added = text_entry(kReportEntry, problem_report_json(guide, options)); !added) return added;
     if (options.include_event_logs.value_or(false) && options.event_logs) {
@@ -66,33 +72,59 @@ PackageStep add_documents(util::ZipWriter& zip, const model::GuideDocument& guid
     return {};
 }
 
+// The pictures of the top-level steps, each loaded, rendered for a report and compressed on the
+// picture queue's threads a few ahead of the archive, then added in step order.
 PackageStep add_pictures(util::ZipWriter& zip, const model::GuideDocument& guide, const StoredPictures& pictures,
                          PackageMode mode) {
-    for (const auto& item : guide.items) {
-        const auto* step = std::get_if<model::StepItem>(&item.value);
-        if (!step) continue;
-        for (const auto& capture : step->captures) {
-            auto stored = pictures.load(capture.image_file);
-            if (!stored) continue;
-            auto bytes = mode == PackageMode::ProblemReport ? report_picture(*stored, capture) : std::move(*stored);
-            if (auto added = checked(zip.add(picture_entry_name(capture.image_file), std::move(bytes))); !added) {
-                return added;
-            }
-        }
+    using Entry = std::optional<util::DeflatedEntry>;  // none: no stored picture
+    const auto order = step_capture_order(guide.items, false);
+    const auto prepare = [&pictures, mode](const model::CaptureItem& capture) -> Result<Entry, std::string> {
+        auto stored = pictures.load(capture.image_file);
+        if (!stored) return Entry();
+        const auto bytes = mode == PackageMode::ProblemReport ? report_picture(*stored, capture) : std::move(*stored);
+        auto deflated = util::deflate_zip_entry(bytes);
+        if (!deflated) return unexpected(std::move(deflated).error());
+        return Entry(std::move(deflated).value());
+    };
+    StepPictureQueue<Entry> entries(order, prepare);
+    for (const auto* capture : order) {
+        auto entry = entries.take(*capture);
+        if (!entry) return unexpected(archive_failure(std::move(entry).error()));
+        if (!*entry) continue;
+        if (auto added = checked(zip.add(picture_entry_name(capture->image_file), **entry)); !added) return added;
     }
     return {};
 }
 
-Result<void, ExportError> write_archive(util::ZipWriter& zip, OutputFile& file) {
-    auto bytes = zip.finish();
-    if (!bytes) return unexpected(archive_failure(std::move(bytes).error()));
-    return file.write_and_close(*bytes);
+Result<std::uint64_t, ExportError> write_package(const model::GuideDocument& guide, const StoredPictures& pictures,
+                                                 const std::string& output_path, const PageEntry& page,
+                                                 PackageMode mode, const model::ExportOptions& options) {
+    const util::WipingBuffer* password = model::has_package_password(options) ? &*options.password : nullptr;
+    const auto fill = [&](util::ZipWriter& zip) {
+        auto added = add_documents(zip, guide, page, mode, options);
+        if (added) added = add_pictures(zip, guide, pictures, mode);
+        return added;
+    };
+    if (auto written = write_zip_output(output_path, fill, password); !written) return unexpected(written.error());
+    return output_file_size(output_path);
 }
 
+// The guide's page as the HTML export renders it, written into its entry piece by piece as it is
+// made, so that the page is never held whole.
 ExportOutcome write_package_export(const ExportJob& job, PackageMode mode) {
-    const auto page = render_html_page(job.guide, job.pictures, job.options.include_checkboxes, job.layout,
-                                       job.include_timestamps);
-    auto size = write_zip_package(job.guide, job.pictures, job.output_path, page, mode, job.options);
+    const auto page = [&](util::ZipWriter& zip, std::string_view name) -> Result<void, std::string> {
+        if (auto opened = zip.open_entry(name); !opened) return opened;
+        Result<void, std::string> written;
+        write_html_page(
+            [&](std::string_view piece) {
+                written = zip.write(piece);
+                return bool(written);
+            },
+            job.guide, job.pictures, job.options.include_checkboxes, job.layout, job.include_timestamps);
+        if (!written) return written;
+        return zip.close_entry();
+    };
+    auto size = write_package(job.guide, job.pictures, job.output_path, page, mode, job.options);
     if (!size) return unexpected(std::move(size).error());
     return model::ExportResult{job.output_path, *size};
 }
@@ -102,20 +134,8 @@ ExportOutcome write_package_export(const ExportJob& job, PackageMode mode) {
 Result<std::uint64_t, ExportError> write_zip_package(const model::GuideDocument& guide, const StoredPictures& pictures,
                                                      const std::string& output_path, std::string_view page_html,
                                                      PackageMode mode, const model::ExportOptions& options) {
-    auto file = OutputFile::create(output_path);
-    if (!file) return unexpected(std::move(file).error());
-    const util::WipingBuffer* password = model::has_package_password(options) ? &*options.password : nullptr;
-    auto zip = util::ZipWriter::create(password);
-    if (!zip) return unexpected(archive_failure(std::move(zip).error()));
-
-    auto added = add_documents(*zip, guide, page_html, mode, options);
-    if (added) added = add_pictures(*zip, guide, pictures, mode);
-    if (!added) {
-        (void)write_archive(*zip, *file);  // keep what was written; the first failure is the one reported
-        return unexpected(std::move(added).error());
-    }
-    if (auto written = write_archive(*zip, *file); !written) return unexpected(std::move(written).error());
-    return output_file_size(output_path);
+    const auto page = [page_html](util::ZipWriter& zip, std::string_view name) { return zip.add(name, page_html); };
+    return write_package(guide, pictures, output_path, page, mode, options);
 }
 
 ExportOutcome write_shared_package(const ExportJob& job) { return write_package_export(job, PackageMode::SharedPackage); }

@@ -17,7 +17,7 @@ enum class PackageMode { SharedPackage, ProblemReport };
 // report "problem_report.json" and, when asked for and given, "event_logs.json", then a picture
 // per capture of every top-level step found in `pictures`. Every entry is encrypted with the
 // options' password, blanks included, when it is more than white space. Returns the file's size.
-// A failure after the file was created leaves it holding the entries written so far.
+// The archive goes to its file as it is written; a failed one leaves no file (see write_zip_output).
 Result<std::uint64_t, ExportError> write_zip_package(const model::GuideDocument& guide, const StoredPictures& pictures,
                                                      const std::string& output_path, std::string_view page_html,
                                                      PackageMode mode, const model::ExportOptions& options);

@@ -6,6 +6,7 @@
 #include <array>
 #include <cerrno>
 #include <string>
+#include <utility>
 
 #include "util/file_descriptor.hpp"
 #include "util/hex.hpp"
@@ -65,28 +66,75 @@ Result<void, std::error_code> write_file_atomically(const std::filesystem::path&
     return write_file_atomically(target, bytes, access, target.parent_path());
 }
 
-Result<void, std::error_code> write_file_atomically(const std::filesystem::path& target,
-                                                    std::span<const std::uint8_t> bytes, FileAccess access,
-                                                    const std::filesystem::path& temp_dir) {
-    const std::filesystem::path dir = temp_dir.empty() ? std::filesystem::path(".") : temp_dir;
-    const mode_t mode = access == FileAccess::OwnerOnly ? 0600 : 0666;
-    int raw_fd = -1;
-    auto temp = create_temp(dir, target, mode, raw_fd);
-    if (!temp) return unexpected(temp.error());
-    FileDescriptor fd(raw_fd);
+namespace {
 
+// Renames the written file at `temp` over `target` after flushing it; removes it on any failure.
+Result<void, std::error_code> put_in_place(const std::filesystem::path& temp, FileDescriptor fd,
+                                          const std::filesystem::path& target) {
     std::error_code error;
-    if (!write_all(fd.get(), bytes) || ::fsync(fd.get()) != 0) error = last_system_error();
+    if (::fsync(fd.get()) != 0) error = last_system_error();
     if (!fd.close() && !error) error = last_system_error();
-    if (!error && ::rename(temp->c_str(), target.c_str()) != 0) error = last_system_error();
+    if (!error && ::rename(temp.c_str(), target.c_str()) != 0) error = last_system_error();
     if (error) {
         std::error_code ignored;
-        std::filesystem::remove(*temp, ignored);
+        std::filesystem::remove(temp, ignored);
         return unexpected(error);
     }
     const std::filesystem::path target_dir = target.parent_path();
     sync_folder(target_dir.empty() ? std::filesystem::path(".") : target_dir);
     return {};
+}
+
+mode_t file_mode(FileAccess access) { return access == FileAccess::OwnerOnly ? 0600 : 0666; }
+
+}  // namespace
+
+Result<void, std::error_code> write_file_atomically(const std::filesystem::path& target,
+                                                    std::span<const std::uint8_t> bytes, FileAccess access,
+                                                    const std::filesystem::path& temp_dir) {
+    const std::filesystem::path dir = temp_dir.empty() ? std::filesystem::path(".") : temp_dir;
+    int raw_fd = -1;
+    auto temp = create_temp(dir, target, file_mode(access), raw_fd);
+    if (!temp) return unexpected(temp.error());
+    FileDescriptor fd(raw_fd);
+    if (!write_all(fd.get(), bytes)) {
+        const auto error = last_system_error();
+        fd.reset();
+        std::error_code ignored;
+        std::filesystem::remove(*temp, ignored);
+        return unexpected(error);
+    }
+    return put_in_place(*temp, std::move(fd), target);
+}
+
+Result<AtomicFile, std::error_code> AtomicFile::create(const std::filesystem::path& target, FileAccess access) {
+    // A folder in the way would only refuse the rename at the end, after all the writing.
+    std::error_code ignored;
+    if (std::filesystem::is_directory(target, ignored)) {
+        return unexpected(std::make_error_code(std::errc::is_a_directory));
+    }
+    const std::filesystem::path parent = target.parent_path();
+    int fd = -1;
+    auto temp = create_temp(parent.empty() ? std::filesystem::path(".") : parent, target, file_mode(access), fd);
+    if (!temp) return unexpected(temp.error());
+    return AtomicFile(target, std::move(temp).value(), fd);
+}
+
+AtomicFile::AtomicFile(AtomicFile&& other) noexcept
+    : target_(std::move(other.target_)), temp_(std::exchange(other.temp_, {})), fd_(std::exchange(other.fd_, -1)) {}
+
+AtomicFile::~AtomicFile() {
+    if (fd_ >= 0) ::close(fd_);
+    if (!temp_.empty()) {
+        std::error_code ignored;
+        std::filesystem::remove(temp_, ignored);
+    }
+}
+
+Result<void, std::error_code> AtomicFile::commit() {
+    auto placed = put_in_place(temp_, FileDescriptor(std::exchange(fd_, -1)), target_);
+    temp_.clear();  // renamed, or already removed
+    return placed;
 }
 
 }  // namespace zv::util

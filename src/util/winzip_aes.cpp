@@ -2,17 +2,23 @@
 
 #include <openssl/crypto.h>
 #include <openssl/evp.h>
+#include <openssl/core_names.h>
 #include <openssl/hmac.h>
+#include <openssl/params.h>
 
+#include <algorithm>
 #include <array>
 #include <memory>
+
+#include "util/secure_random.hpp"
 
 namespace zv::util {
 namespace {
 
 constexpr int kKeyDerivationRounds = 1000;
 constexpr std::size_t kVerifierBytes = 2;
-constexpr std::size_t kCodeBytes = 10;
+constexpr std::size_t kCodeBytes = kWinZipAesCodeBytes;
+constexpr std::size_t kEncryptionKeyBytes = 32;  // AES-256
 constexpr std::size_t kBlockBytes = 16;
 // Counter blocks encrypted at once to make the key stream.
 constexpr std::size_t kStreamBlocks = 1024;
@@ -29,36 +35,68 @@ const EVP_CIPHER* ecb_cipher(std::size_t key_bytes) {
     }
 }
 
-// AES in counter mode as WinZip writes it: the counter is a little-endian number from 1, which the
-// library's own CTR mode (big-endian) cannot produce, so the key stream is made from ECB blocks.
-bool apply_key_stream(std::span<const std::uint8_t> key, std::span<std::uint8_t> data) {
-    std::unique_ptr<EVP_CIPHER_CTX, CipherFreer> ctx(EVP_CIPHER_CTX_new());
-    if (!ctx || EVP_EncryptInit_ex(ctx.get(), ecb_cipher(key.size()), nullptr, key.data(), nullptr) != 1 ||
-        EVP_CIPHER_CTX_set_padding(ctx.get(), 0) != 1) {
-        return false;
+// Encryption key, authentication key and password verifier, in this order.
+Result<WipingBuffer, WinZipAesError> derive_keys(std::span<const std::uint8_t> password,
+                                                 std::span<const std::uint8_t> salt, std::size_t key_bytes) {
+    WipingBuffer keys(2 * key_bytes + kVerifierBytes);
+    if (PKCS5_PBKDF2_HMAC_SHA1(reinterpret_cast<const char*>(password.data()), static_cast<int>(password.size()),
+                               salt.data(), static_cast<int>(salt.size()), kKeyDerivationRounds,
+                               static_cast<int>(keys.size()), keys.data()) != 1) {
+        return unexpected(WinZipAesError::CipherFailed);
     }
-    std::vector<std::uint8_t> counters(kStreamBlocks * kBlockBytes);
-    std::vector<std::uint8_t> stream(counters.size());
-    std::uint64_t counter = 1;
-    for (std::size_t at = 0; at < data.size(); at += stream.size()) {
-        const std::size_t length = std::min(stream.size(), data.size() - at);
-        const std::size_t blocks = (length + kBlockBytes - 1) / kBlockBytes;
-        std::fill(counters.begin(), counters.end(), 0);
-        for (std::size_t b = 0; b < blocks; ++b, ++counter) {
-            for (std::size_t i = 0; i < 8; ++i) {
-                counters[b * kBlockBytes + i] = static_cast<std::uint8_t>(counter >> (8 * i));
-            }
-        }
-        int written = 0;
-        if (EVP_EncryptUpdate(ctx.get(), stream.data(), &written, counters.data(),
-                              static_cast<int>(blocks * kBlockBytes)) != 1) {
-            return false;
-        }
-        for (std::size_t i = 0; i < length; ++i) data[at + i] ^= stream[i];
-    }
-    return true;
+    return keys;
 }
 
+}  // namespace
+
+// AES in counter mode as WinZip writes it: the counter is a little-endian number from 1, which the
+// library's own CTR mode (big-endian) cannot produce, so the key stream is made from ECB blocks.
+// The stream goes on where the last piece stopped, whatever the pieces' lengths.
+class WinZipKeyStream {
+public:
+    bool start(std::span<const std::uint8_t> key) {
+        ctx_.reset(EVP_CIPHER_CTX_new());
+        return ctx_ && EVP_EncryptInit_ex(ctx_.get(), ecb_cipher(key.size()), nullptr, key.data(), nullptr) == 1 &&
+               EVP_CIPHER_CTX_set_padding(ctx_.get(), 0) == 1;
+    }
+
+    bool apply(std::span<std::uint8_t> data) {
+        while (!data.empty()) {
+            if (used_ == stream_.size() && !refill(data.size())) return false;
+            const std::size_t length = std::min(data.size(), stream_.size() - used_);
+            for (std::size_t i = 0; i < length; ++i) data[i] ^= stream_[used_ + i];
+            used_ += length;
+            data = data.subspan(length);
+        }
+        return true;
+    }
+
+private:
+    // The key stream of the next blocks, enough for `wanted` bytes up to a batch.
+    bool refill(std::size_t wanted) {
+        const std::size_t blocks = std::min(kStreamBlocks, (wanted + kBlockBytes - 1) / kBlockBytes);
+        std::vector<std::uint8_t> counters(blocks * kBlockBytes, 0);
+        for (std::size_t b = 0; b < blocks; ++b) {
+            ++counter_;
+            for (std::size_t i = 0; i < 8; ++i) {
+                counters[b * kBlockBytes + i] = static_cast<std::uint8_t>(counter_ >> (8 * i));
+            }
+        }
+        stream_.resize(counters.size());
+        int written = 0;
+        const int length = static_cast<int>(counters.size());
+        if (EVP_EncryptUpdate(ctx_.get(), stream_.data(), &written, counters.data(), length) != 1) return false;
+        used_ = 0;
+        return true;
+    }
+
+    std::unique_ptr<EVP_CIPHER_CTX, CipherFreer> ctx_;
+    std::uint64_t counter_ = 0;
+    std::vector<std::uint8_t> stream_;
+    std::size_t used_ = 0;
+};
+
+namespace {
 }  // namespace
 
 Result<std::vector<std::uint8_t>, WinZipAesError> decrypt_winzip_aes(std::span<const std::uint8_t> stored,
@@ -72,13 +110,9 @@ Result<std::vector<std::uint8_t>, WinZipAesError> decrypt_winzip_aes(std::span<c
                                            stored.size() - salt_bytes - kVerifierBytes - kCodeBytes);
     const auto code = stored.last(kCodeBytes);
 
-    // Encryption key, authentication key and verifier, in this order.
-    WipingBuffer keys(2 * key_bytes + kVerifierBytes);
-    if (PKCS5_PBKDF2_HMAC_SHA1(reinterpret_cast<const char*>(password.data()), static_cast<int>(password.size()),
-                               salt.data(), static_cast<int>(salt.size()), kKeyDerivationRounds,
-                               static_cast<int>(keys.size()), keys.data()) != 1) {
-        return unexpected(WinZipAesError::CipherFailed);
-    }
+    auto derived = derive_keys(password.span(), salt, key_bytes);
+    if (!derived) return unexpected(derived.error());
+    const WipingBuffer& keys = *derived;
     const auto key = keys.span().first(key_bytes);
     const auto mac_key = keys.span().subspan(key_bytes, key_bytes);
     if (CRYPTO_memcmp(keys.data() + 2 * key_bytes, verifier.data(), kVerifierBytes) != 0) {
@@ -95,8 +129,62 @@ Result<std::vector<std::uint8_t>, WinZipAesError> decrypt_winzip_aes(std::span<c
     if (CRYPTO_memcmp(mac.data(), code.data(), kCodeBytes) != 0) return unexpected(WinZipAesError::Unauthentic);
 
     std::vector<std::uint8_t> plain(ciphertext.begin(), ciphertext.end());
-    if (!apply_key_stream(key, plain)) return unexpected(WinZipAesError::CipherFailed);
+    WinZipKeyStream stream;
+    if (!stream.start(key) || !stream.apply(plain)) return unexpected(WinZipAesError::CipherFailed);
     return plain;
+}
+
+struct MacFreer {
+    void operator()(EVP_MAC_CTX* c) const { EVP_MAC_CTX_free(c); }
+};
+
+struct WinZipAesEncryption::Cipher {
+    WinZipKeyStream stream;
+    std::unique_ptr<EVP_MAC_CTX, MacFreer> mac;
+};
+
+WinZipAesEncryption::WinZipAesEncryption() = default;
+WinZipAesEncryption::WinZipAesEncryption(WinZipAesEncryption&&) noexcept = default;
+WinZipAesEncryption& WinZipAesEncryption::operator=(WinZipAesEncryption&&) noexcept = default;
+WinZipAesEncryption::~WinZipAesEncryption() = default;
+
+Result<WinZipAesEncryption, WinZipAesError> WinZipAesEncryption::start(std::span<const std::uint8_t> password) {
+    WinZipAesEncryption encryption;
+    encryption.header_.resize(kEncryptionKeyBytes / 2 + kVerifierBytes);
+    const auto salt = std::span(encryption.header_).first(kEncryptionKeyBytes / 2);
+    if (!fill_random(salt)) return unexpected(WinZipAesError::CipherFailed);
+    auto keys = derive_keys(password, salt, kEncryptionKeyBytes);
+    if (!keys) return unexpected(keys.error());
+    std::copy_n(keys->data() + 2 * kEncryptionKeyBytes, kVerifierBytes, encryption.header_.begin() + salt.size());
+
+    encryption.cipher_ = std::make_unique<Cipher>();
+    auto& cipher = *encryption.cipher_;
+    EVP_MAC* mac = EVP_MAC_fetch(nullptr, "HMAC", nullptr);
+    cipher.mac.reset(mac ? EVP_MAC_CTX_new(mac) : nullptr);
+    EVP_MAC_free(mac);
+    char digest[] = "SHA1";
+    const OSSL_PARAM parameters[] = {OSSL_PARAM_construct_utf8_string(OSSL_MAC_PARAM_DIGEST, digest, 0),
+                                     OSSL_PARAM_construct_end()};
+    if (!cipher.stream.start(keys->span().first(kEncryptionKeyBytes)) || !cipher.mac ||
+        EVP_MAC_init(cipher.mac.get(), keys->data() + kEncryptionKeyBytes, kEncryptionKeyBytes, parameters) != 1) {
+        return unexpected(WinZipAesError::CipherFailed);
+    }
+    return encryption;
+}
+
+bool WinZipAesEncryption::encrypt(std::span<std::uint8_t> data) {
+    return cipher_->stream.apply(data) && EVP_MAC_update(cipher_->mac.get(), data.data(), data.size()) == 1;
+}
+
+Result<std::array<std::uint8_t, kWinZipAesCodeBytes>, WinZipAesError> WinZipAesEncryption::finish() {
+    std::array<std::uint8_t, EVP_MAX_MD_SIZE> mac{};
+    std::size_t length = 0;
+    if (EVP_MAC_final(cipher_->mac.get(), mac.data(), &length, mac.size()) != 1 || length < kWinZipAesCodeBytes) {
+        return unexpected(WinZipAesError::CipherFailed);
+    }
+    std::array<std::uint8_t, kWinZipAesCodeBytes> code{};
+    std::copy_n(mac.begin(), code.size(), code.begin());
+    return code;
 }
 
 }  // namespace zv::util

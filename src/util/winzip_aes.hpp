@@ -1,9 +1,11 @@
 #pragma once
-// Decrypting one WinZip AES entry of a ZIP archive from its stored bytes: salt, password verifier,
-// AES-CTR ciphertext and the 10-byte HMAC-SHA1 authentication code, which is checked before any
-// byte is decrypted.
+// One WinZip AES entry of a ZIP archive, stored as salt, password verifier, AES-CTR ciphertext and
+// the 10-byte HMAC-SHA1 authentication code: decrypted whole (the code checked before any byte is
+// decrypted), or encrypted piece by piece as it is written.
 
+#include <array>
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <vector>
 
@@ -24,5 +26,30 @@ enum class WinZipAesError {
 Result<std::vector<std::uint8_t>, WinZipAesError> decrypt_winzip_aes(std::span<const std::uint8_t> stored,
                                                                     std::size_t key_bytes,
                                                                     const WipingBuffer& password);
+
+inline constexpr std::size_t kWinZipAesCodeBytes = 10;
+
+// Encrypts one entry's stored data with AES-256 under a fresh random salt: header() goes first,
+// then each piece as encrypt() turned it, in order, then the code of finish().
+class WinZipAesEncryption {
+public:
+    static Result<WinZipAesEncryption, WinZipAesError> start(std::span<const std::uint8_t> password);
+    WinZipAesEncryption(WinZipAesEncryption&&) noexcept;
+    WinZipAesEncryption& operator=(WinZipAesEncryption&&) noexcept;
+    ~WinZipAesEncryption();
+
+    // The salt and the password verifier.
+    std::span<const std::uint8_t> header() const { return header_; }
+    // Encrypts `data` in place.
+    bool encrypt(std::span<std::uint8_t> data);
+    // The authentication code of everything encrypted.
+    Result<std::array<std::uint8_t, kWinZipAesCodeBytes>, WinZipAesError> finish();
+
+private:
+    struct Cipher;  // the key stream and the authentication code's state
+    WinZipAesEncryption();
+    std::vector<std::uint8_t> header_;
+    std::unique_ptr<Cipher> cipher_;
+};
 
 }  // namespace zv::util

@@ -1,5 +1,5 @@
 #pragma once
-// The texts of ZIP reading failures, as users see them inside import errors.
+// The texts of ZIP reading and writing failures, as users see them inside import and export errors.
 
 #include <string_view>
 
@@ -21,5 +21,15 @@ inline constexpr std::string_view kDecryptionFailed = "entry could not be decryp
 inline constexpr std::string_view kCrcMismatch = "CRC error";
 inline constexpr std::string_view kOverlappingEntries = "entries overlap";
 inline constexpr std::string_view kTooManyEntries = "too many entries";
+
+inline constexpr std::string_view kEntryExists = "File already exists";
+inline constexpr std::string_view kInvalidEntryName = "Invalid argument";
+inline constexpr std::string_view kArchiveTooLarge = "archive larger than 4 GiB";
+inline constexpr std::string_view kCompressionFailed = "Compression error";
+inline constexpr std::string_view kEncryptionFailed = "Encryption error";
+inline constexpr std::string_view kEntryStillOpen = "an entry is still being written";
+inline constexpr std::string_view kNoEntryOpen = "no entry is being written";
+inline constexpr std::string_view kWriterFailed = "the archive failed earlier";
+inline constexpr std::string_view kSpoolEndedEarly = "spooled entry is shorter than written";
 
 }  // namespace zv::util::zip_texts

@@ -1,7 +1,10 @@
 #pragma once
-// Writing a ZIP archive in memory: entries in the order they are added, each compressed with
-// DEFLATE at the default level and dated 1980-01-01 00:00:00, so that the same content always
-// gives the same archive; optionally each entry encrypted with WinZip AES-256.
+// Writing a ZIP archive as it goes: entries in the order they are added, each compressed with
+// DEFLATE at the best level and dated 1980-01-01 00:00:00, so that the same content always gives
+// the same archive; optionally each entry encrypted with WinZip AES-256. Every entry goes to the
+// sink as it is added, so the archive is never held in memory whole: an entry is given whole,
+// compressed ahead on any thread (deflate_zip_entry), or written piece by piece.
+// Sizes and offsets stay within the classic 32-bit fields; an archive that would need more fails.
 
 #include <cstdint>
 #include <memory>
@@ -13,29 +16,72 @@
 #include "util/result.hpp"
 #include "util/wiping_buffer.hpp"
 
-struct zip;
-
 namespace zv::util {
+
+// Where an archive's bytes go.
+class ZipSink {
+public:
+    virtual ~ZipSink() = default;
+    virtual Result<void, std::string> append(std::span<const std::uint8_t> bytes) = 0;
+    // Writes over bytes appended before: an entry's header, completed once its data is written.
+    virtual Result<void, std::string> overwrite(std::uint64_t offset, std::span<const std::uint8_t> bytes) = 0;
+};
+
+// The archive in memory.
+class MemoryZipSink final : public ZipSink {
+public:
+    Result<void, std::string> append(std::span<const std::uint8_t> bytes) override;
+    Result<void, std::string> overwrite(std::uint64_t offset, std::span<const std::uint8_t> bytes) override;
+    std::vector<std::uint8_t> bytes;
+};
+
+// An empty file open for writing at offset 0; the descriptor stays the caller's.
+class FileZipSink final : public ZipSink {
+public:
+    explicit FileZipSink(int fd) : fd_(fd) {}
+    Result<void, std::string> append(std::span<const std::uint8_t> bytes) override;
+    Result<void, std::string> overwrite(std::uint64_t offset, std::span<const std::uint8_t> bytes) override;
+
+private:
+    int fd_;
+};
+
+// An entry's content compressed ahead of its place in the archive.
+struct DeflatedEntry {
+    std::uint32_t crc = 0;
+    std::uint64_t size = 0;          // of the content
+    std::vector<std::uint8_t> data;  // the raw DEFLATE stream
+};
+
+// Compresses `bytes` exactly as the writer does; safe on any thread.
+Result<DeflatedEntry, std::string> deflate_zip_entry(std::span<const std::uint8_t> bytes);
 
 class ZipWriter {
 public:
-    // Every entry is encrypted with `password` (used exactly as given) when one is passed.
-    static Result<ZipWriter, std::string> create(const WipingBuffer* password = nullptr);
-
+    // Every entry is encrypted with `password` (its bytes up to the first NUL) when one is passed.
+    explicit ZipWriter(ZipSink& sink, const WipingBuffer* password = nullptr);
     ZipWriter(ZipWriter&&) noexcept;
     ZipWriter& operator=(ZipWriter&&) noexcept;
     ~ZipWriter();
 
-    // Fails with the archive library's text, e.g. for a name that is already in the archive.
-    Result<void, std::string> add(std::string_view name, std::vector<std::uint8_t> bytes);
+    // Fails for a name already in the archive or one that is not UTF-8, and when the sink fails;
+    // after a failure the archive is incomplete.
+    Result<void, std::string> add(std::string_view name, std::span<const std::uint8_t> bytes);
     Result<void, std::string> add(std::string_view name, std::string_view text);
+    Result<void, std::string> add(std::string_view name, const DeflatedEntry& entry);
 
-    // The finished archive; the writer is spent afterwards.
-    Result<std::vector<std::uint8_t>, std::string> finish();
+    // An entry whose content comes piece by piece: open it, write the pieces, close it before the
+    // next entry is added.
+    Result<void, std::string> open_entry(std::string_view name);
+    Result<void, std::string> write(std::span<const std::uint8_t> piece);
+    Result<void, std::string> write(std::string_view piece);
+    Result<void, std::string> close_entry();
+
+    // Writes the central directory; the writer is spent afterwards.
+    Result<void, std::string> finish();
 
 private:
     struct State;
-    explicit ZipWriter(std::unique_ptr<State> state);
     std::unique_ptr<State> state_;
 };
 

@@ -199,7 +199,7 @@ TEST_F(ZipPackage, PlainEntriesAreDeflatedAndDatedTheSame) {
     EXPECT_EQ(count_of(technical, "Modified = 1980-01-01 00:00:00\n"), 5u) << technical;
 }
 
-TEST_F(ZipPackage, PictureNamesKeepOnlyTheirLastComponentAndRepeatsFail) {
+TEST_F(ZipPackage, PictureNamesKeepOnlyTheirLastComponentAndRepeatsFailLeavingNoFile) {
     guide.items.resize(2);  // section, first step
     auto& step = std::get<model::StepItem>(guide.items[1].value);
     step.captures[0].image_file = "../../x";
@@ -214,7 +214,13 @@ TEST_F(ZipPackage, PictureNamesKeepOnlyTheirLastComponentAndRepeatsFail) {
     ASSERT_FALSE(failed);
     EXPECT_EQ(failed.error().kind, ExportErrorKind::OutputFailed);
     EXPECT_EQ(message(failed.error()), "ファイルの出力に失敗しました: File already exists");
-    EXPECT_EQ(open().entry_names(), (std::vector<std::string>{"guide.json", "index.html", "images/x"}));  // kept
+    // The archive was written beside the file: the earlier export stays whole, nothing else is left.
+    EXPECT_EQ(open().entry_names(), (std::vector<std::string>{"guide.json", "index.html", "images/x", "images/evil.png"}));
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir_), {}), 1);
+    const auto fresh = dir_ / "fresh.zvale";
+    ASSERT_FALSE(write_zip_package(guide, pictures, fresh.string(), "", PackageMode::SharedPackage, {}));
+    EXPECT_FALSE(std::filesystem::exists(fresh));
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir_), {}), 1);
 }
 
 TEST_F(ZipPackage, FormatsRunThroughTheDispatcherWithTheGuidesPage) {

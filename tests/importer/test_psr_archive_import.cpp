@@ -27,10 +27,12 @@ protected:
     std::filesystem::path zip(const std::string& name, const std::vector<std::pair<std::string, std::string>>& entries,
                               const char* password = nullptr) {
         const auto secret = util::WipingBuffer::from_text(password ? password : "");
-        auto writer = util::ZipWriter::create(password ? &secret : nullptr);
-        for (const auto& [entry, text] : entries) EXPECT_TRUE(writer->add(entry, std::string_view(text)));
+        util::MemoryZipSink archive;
+        util::ZipWriter writer(archive, password ? &secret : nullptr);
+        for (const auto& [entry, text] : entries) EXPECT_TRUE(writer.add(entry, std::string_view(text)));
+        EXPECT_TRUE(writer.finish());
         const auto path = dir_ / name;
-        write(path, *writer->finish());
+        write(path, archive.bytes);
         return path;
     }
     std::filesystem::path mht(const std::string& name, const std::string& text) {

@@ -52,12 +52,14 @@ protected:
     }
 
     std::filesystem::path write_package(const Entries& entries, const util::WipingBuffer* password = nullptr) {
-        auto writer = util::ZipWriter::create(password);
-        for (const auto& [name, text] : entries) EXPECT_TRUE(writer->add(name, std::string_view(text)));
-        auto bytes = writer->finish();
+        util::MemoryZipSink archive;
+        util::ZipWriter writer(archive, password);
+        for (const auto& [name, text] : entries) EXPECT_TRUE(writer.add(name, std::string_view(text)));
+        EXPECT_TRUE(writer.finish());
+        const auto& bytes = archive.bytes;
         const auto path = dir_ / ("package-" + std::to_string(++packages_) + ".zvale");
-        std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes->data()),
-                                                    static_cast<std::streamsize>(bytes->size()));
+        std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
+                                                    static_cast<std::streamsize>(bytes.size()));
         return path;
     }
 

@@ -1,4 +1,5 @@
 #include <sys/stat.h>
+#include <zip.h>
 
 #include <cstdio>
 #include <fstream>
@@ -19,14 +20,14 @@ class ZipTest : public test::TempFolderTest {
 protected:
     std::filesystem::path write_archive(const std::string& file, const WipingBuffer* password,
                                         const std::vector<std::pair<std::string, std::string>>& entries) {
-        auto writer = ZipWriter::create(password);
-        EXPECT_TRUE(writer) << writer.error();
-        for (const auto& [name, text] : entries) EXPECT_TRUE(writer->add(name, std::string_view(text)));
-        auto bytes = writer->finish();
-        EXPECT_TRUE(bytes) << bytes.error();
+        MemoryZipSink archive;
+        ZipWriter writer(archive, password);
+        for (const auto& [name, text] : entries) EXPECT_TRUE(writer.add(name, std::string_view(text)));
+        const auto finished = writer.finish();
+        EXPECT_TRUE(finished) << finished.error();
         const auto path = dir_ / file;
-        std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes->data()),
-                                                    static_cast<std::streamsize>(bytes->size()));
+        std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(archive.bytes.data()),
+                                                    static_cast<std::streamsize>(archive.bytes.size()));
         return path;
     }
 
@@ -208,11 +209,69 @@ TEST_F(ZipTest, DirectoriesThatDoNotMatchTheDataAreRefused) {
     EXPECT_TRUE(forged("enough.zip", many));
 }
 
+// The archive the archive library writes for the same entries with the settings this writer keeps
+// (DEFLATE at its default level, the fixed date, names as UTF-8).
+std::vector<std::uint8_t> archive_library_zip(const std::vector<std::pair<std::string, std::string>>& entries) {
+    zip_error_t error;
+    zip_error_init(&error);
+    zip_source_t* target = zip_source_buffer_create(nullptr, 0, 0, &error);
+    zip_source_keep(target);
+    zip_t* archive = zip_open_from_source(target, ZIP_TRUNCATE, &error);
+    for (const auto& [name, text] : entries) {
+        zip_source_t* source = zip_source_buffer(archive, text.data(), text.size(), 0);
+        const auto index = zip_file_add(archive, name.c_str(), source, ZIP_FL_ENC_UTF_8);
+        zip_set_file_compression(archive, static_cast<zip_uint64_t>(index), ZIP_CM_DEFLATE, 0);
+        zip_file_set_dostime(archive, static_cast<zip_uint64_t>(index), 0, 0x21, 0);
+    }
+    EXPECT_EQ(zip_close(archive), 0);
+    zip_stat_t stat;
+    zip_source_open(target);
+    zip_source_stat(target, &stat);
+    std::vector<std::uint8_t> bytes(stat.size);
+    zip_source_read(target, bytes.data(), bytes.size());
+    zip_source_close(target);
+    zip_source_free(target);
+    zip_error_fini(&error);
+    return bytes;
+}
+
+TEST_F(ZipTest, EntriesGivenWholeCompressedAheadOrInPiecesMakeTheArchiveLibrarysBytes) {
+    std::string noise(300000, '\0');
+    std::uint32_t seed = 7;
+    for (auto& c : noise) c = static_cast<char>((seed = seed * 1103515245 + 12345) >> 16);
+    std::string lines;
+    for (int i = 0; i < 40000; ++i) lines += "<p>step " + std::to_string(i) + "</p>\n";
+    const std::vector<std::pair<std::string, std::string>> entries = {
+        {"guide.json", "{\"a\": 1}"}, {"empty", ""},          {"images/名前.png", noise},
+        {"index.html", lines},        {"word/media/x.bin", noise.substr(0, 8193)}};
+    const auto expected = archive_library_zip(entries);
+    for (int way = 0; way < 3; ++way) {
+        MemoryZipSink archive;
+        ZipWriter writer(archive);
+        for (const auto& [name, text] : entries) {
+            const std::span<const std::uint8_t> bytes(reinterpret_cast<const std::uint8_t*>(text.data()), text.size());
+            if (way == 0) {
+                ASSERT_TRUE(writer.add(name, bytes));
+            } else if (way == 1) {
+                ASSERT_TRUE(writer.add(name, *deflate_zip_entry(bytes)));
+            } else {
+                ASSERT_TRUE(writer.open_entry(name));
+                for (std::size_t at = 0; at < bytes.size(); at += 7777) {
+                    ASSERT_TRUE(writer.write(bytes.subspan(at, std::min<std::size_t>(7777, bytes.size() - at))));
+                }
+                ASSERT_TRUE(writer.close_entry());
+            }
+        }
+        ASSERT_TRUE(writer.finish());
+        EXPECT_TRUE(archive.bytes == expected) << "way " << way;
+    }
+}
+
 TEST_F(ZipTest, RepeatedNamesAreRefused) {
-    auto writer = ZipWriter::create();
-    ASSERT_TRUE(writer);
-    ASSERT_TRUE(writer->add("images/a.png", std::string_view("1")));
-    EXPECT_FALSE(writer->add("images/a.png", std::string_view("2")));
+    MemoryZipSink archive;
+    ZipWriter writer(archive);
+    ASSERT_TRUE(writer.add("images/a.png", std::string_view("1")));
+    EXPECT_FALSE(writer.add("images/a.png", std::string_view("2")));
 }
 
 }  // namespace
