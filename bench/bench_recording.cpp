@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "app/recording/host_session.hpp"
-#include "capture/uia_lookup.hpp"
+#include "capture/element_lookup.hpp"
 #include "platform/linux/accessibility.hpp"
 #include "support/real_desktop/real_desktop.hpp"
 
@@ -146,7 +146,7 @@ int run_on_display() {
         std::vector<double> lookups;
         for (std::size_t i = 0; i < kLookups; ++i) {
             const auto start = Clock::now();
-            zv::capture::lookup_uia_element_with_timeout(accessibility, target.first, target.second, 60'000);
+            zv::capture::accessible_element_at_with_timeout(accessibility, target.first, target.second, 60'000);
             lookups.push_back(ms_since(start));
         }
         report(std::string(program) + ": accessibility lookup at the button alone", lookups);

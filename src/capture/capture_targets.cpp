@@ -17,7 +17,7 @@ void enum_capture_window(const platform::DesktopWindows& windows, const platform
     std::string title = window_title_text(window.title);
     if (title.empty() || !window.rect) return;
     if (window.rect->width < kMinTargetWidth || window.rect->height < kMinTargetHeight) return;
-    list.push_back(model::WindowInfo{window_handle_text(window.handle), std::move(title),
+    list.push_back(model::WindowInfo{window_id_text(window.id), std::move(title),
                                      get_process_image_name(windows, window.process_id), window_rect(*window.rect)});
 }
 

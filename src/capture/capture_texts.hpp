@@ -36,7 +36,7 @@ struct ProgramAliases {
     std::string_view linux_programs[2];
 };
 inline constexpr ProgramAliases kProgramAliases[] = {{"keepass", {"keepassxc", "keepass2"}}};
-inline constexpr std::string_view kWindowHandlePrefix = "hwnd-";
+inline constexpr std::string_view kWindowIdPrefix = "hwnd-";
 
 // Title markers of private browsing windows: compared in ASCII lower case, then unchanged.
 inline constexpr std::string_view kPrivateTitleMarkersAscii[] = {"inprivate", "incognito", "private browsing"};

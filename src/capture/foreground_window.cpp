@@ -17,7 +17,7 @@ bool is_high_surrogate(char16_t unit) { return unit >= 0xD800 && unit <= 0xDBFF;
 std::optional<ForegroundWindowInfo> window_info(const platform::DesktopWindows& windows,
                                                 const std::optional<platform::DesktopWindow>& window) {
     if (!window || !window->rect) return std::nullopt;
-    return ForegroundWindowInfo{window_handle_text(window->handle), window_title_text(window->title),
+    return ForegroundWindowInfo{window_id_text(window->id), window_title_text(window->title),
                                 get_process_image_name(windows, window->process_id), window_rect(*window->rect)};
 }
 
@@ -41,8 +41,8 @@ std::string get_process_image_name(const platform::DesktopWindows& windows, std:
     return name;
 }
 
-std::string window_handle_text(std::uint64_t handle) {
-    return std::string(texts::kWindowHandlePrefix) + std::to_string(handle);
+std::string window_id_text(std::uint64_t window_id) {
+    return std::string(texts::kWindowIdPrefix) + std::to_string(window_id);
 }
 
 std::string window_title_text(std::string_view title) {

@@ -13,7 +13,7 @@
 namespace zv::capture {
 
 struct ForegroundWindowInfo {
-    std::string handle;  // "hwnd-" + the handle in decimal
+    std::string id;      // "hwnd-" + the window id in decimal
     std::string title;   // at most 255 UTF-16 units; may be empty
     std::string process_name;
     model::Rect rect;
@@ -31,8 +31,8 @@ std::optional<ForegroundWindowInfo> get_clicked_window_info(const platform::Desk
 // The file name of the process's program; "unknown.exe" when it cannot be read.
 std::string get_process_image_name(const platform::DesktopWindows& windows, std::uint32_t process_id);
 
-// "hwnd-" + the handle as an unsigned decimal number.
-std::string window_handle_text(std::uint64_t handle);
+// "hwnd-" + the window id as an unsigned decimal number.
+std::string window_id_text(std::uint64_t window_id);
 
 // A window title as a 256-unit UTF-16 buffer holds it: its first 255 units, with a pair of
 // surrogates cut in half (or invalid UTF-8) read as U+FFFD.

@@ -31,17 +31,17 @@ std::uint32_t at_least_min_side(std::int64_t side) {
 }
 
 // "hwnd-" then an optional "+" and one or more decimal digits fitting 64 bits.
-std::optional<std::uint64_t> parse_window_handle(std::string_view text) {
-    if (!text.starts_with(texts::kWindowHandlePrefix)) return std::nullopt;
-    text.remove_prefix(texts::kWindowHandlePrefix.size());
+std::optional<std::uint64_t> parse_window_id(std::string_view text) {
+    if (!text.starts_with(texts::kWindowIdPrefix)) return std::nullopt;
+    text.remove_prefix(texts::kWindowIdPrefix.size());
     if (text.starts_with('+')) text.remove_prefix(1);
     if (text.empty() || !std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; })) {
         return std::nullopt;
     }
-    std::uint64_t handle = 0;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), handle);
+    std::uint64_t id = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), id);
     if (error != std::errc{} || end != text.data() + text.size()) return std::nullopt;
-    return handle;
+    return id;
 }
 
 AreaResult area_of(const platform::ScreenSource& screen, const model::CaptureScope::FullScreen& scope) {
@@ -54,9 +54,9 @@ AreaResult area_of(const platform::ScreenSource& screen, const model::CaptureSco
 }
 
 AreaResult area_of(const platform::ScreenSource& screen, const model::CaptureScope::Window& scope) {
-    const std::optional<std::uint64_t> handle = parse_window_handle(scope.window_handle);
-    if (!handle) return unexpected(std::string(texts::kInvalidWindowHandle));
-    const std::optional<platform::ScreenArea> rect = screen.window_area(*handle);
+    const std::optional<std::uint64_t> window_id = parse_window_id(scope.window_handle);
+    if (!window_id) return unexpected(std::string(texts::kInvalidWindowId));
+    const std::optional<platform::ScreenArea> rect = screen.window_area(*window_id);
     if (!rect) return unexpected(std::string(texts::kNoWindowRect));
     return CaptureArea{rect->left, rect->top, at_least_min_side(std::int64_t{rect->right} - rect->left),
                        at_least_min_side(std::int64_t{rect->bottom} - rect->top), std::string(kFirstDisplayId)};

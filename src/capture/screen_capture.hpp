@@ -20,7 +20,7 @@ struct ScreenGrab {
 };
 
 // What the scope shows now; the error is the message for the user. A full-screen scope
-// naming no known display takes the first one (and its id); a window is "hwnd-" and its handle in
+// naming no known display takes the first one (and its id); a window is "hwnd-" and its window id in
 // decimal and is attributed to "display-1"; a region keeps its display id whatever it is. Windows
 // and regions are at least 16 x 16 pixels, grown from their top-left corner.
 Result<ScreenGrab, std::string> grab_scope(const platform::ScreenSource& screen, const model::CaptureScope& scope);

@@ -9,7 +9,7 @@ namespace zv::capture {
 
 namespace texts {
 inline constexpr std::string_view kNoDisplay = "ディスプレイが見つかりません";
-inline constexpr std::string_view kInvalidWindowHandle = "無効なウィンドウハンドルです";
+inline constexpr std::string_view kInvalidWindowId = "無効なウィンドウハンドルです";
 inline constexpr std::string_view kNoWindowRect = "ウィンドウの位置を取得できませんでした";
 inline constexpr std::string_view kNoScreenContext = "画面DCの取得に失敗しました";
 inline constexpr std::string_view kNoCopyContext = "互換DCの作成に失敗しました";

@@ -108,7 +108,7 @@ const std::array kCommands = {
     on_loop("register_url_scheme", [](CommandCall& c) { return c.with_platform(register_url_scheme_command); }),
     on_loop("consume_pending_deep_link", [](CommandCall& c) { return c.with_state(consume_pending_deep_link); }),
     on_loop("collect_windows_event_logs",
-            [](CommandCall& c) { return c.with_platform(collect_windows_event_logs); }),
+            [](CommandCall& c) { return c.with_platform(collect_event_logs_if_allowed); }),
     on_loop("get_third_party_licenses", [](CommandCall& c) { return c.without_state(get_third_party_licenses); }),
     on_loop("generate_offline_qr_svg",
             [](CommandCall& c) { return c.without_state(generate_offline_qr_svg, text("text")); }),

@@ -6,7 +6,7 @@
 
 namespace zv::commands {
 
-Result<std::vector<model::EventLogEntry>, std::string> collect_windows_event_logs(const PlatformServices& platform) {
+Result<std::vector<model::EventLogEntry>, std::string> collect_event_logs_if_allowed(const PlatformServices& platform) {
     if (policy::lookup_enforced_policy(platform.registry).disableEventLogCollection) {
         return unexpected(std::string(messages::kEventLogsForbidden));
     }

@@ -11,6 +11,6 @@
 namespace zv::commands {
 
 // Reads the policy anew on every call; a log that cannot be read gives fewer rows, never an error.
-Result<std::vector<model::EventLogEntry>, std::string> collect_windows_event_logs(const PlatformServices& platform);
+Result<std::vector<model::EventLogEntry>, std::string> collect_event_logs_if_allowed(const PlatformServices& platform);
 
 }  // namespace zv::commands

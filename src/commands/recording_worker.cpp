@@ -8,13 +8,13 @@
 
 #include "capture/capture_texts.hpp"
 #include "capture/captured_image.hpp"
+#include "capture/element_lookup.hpp"
 #include "capture/foreground_window.hpp"
 #include "capture/image_mosaic.hpp"
 #include "capture/screen_capture.hpp"
 #include "capture/step_sentences.hpp"
 #include "capture/text_input_rules.hpp"
 #include "capture/typed_text.hpp"
-#include "capture/uia_lookup.hpp"
 #include "commands/recorded_step.hpp"
 #include "commands/recording_texts.hpp"
 #include "model/command_results.hpp"
@@ -79,7 +79,7 @@ struct Arrival {
     capture::HookEvent event;
     WindowFacts window;
     std::optional<Result<capture::ScreenGrab, std::string>> grab;  // clicks and keys outside excluded windows
-    std::optional<capture::PendingUiaElement> element;             // clicks
+    std::optional<capture::PendingAccessibleElement> element;       // clicks
     std::optional<capture::PendingFocus> focus;                     // typed characters
 };
 
@@ -157,7 +157,8 @@ private:
             arrival.grab = capture::grab_scope(c_.platform.screen, c_.config.scope);
         }
         if (click != nullptr) {
-            arrival.element = capture::start_uia_lookup(c_.platform.accessibility, click->x, click->y);
+            arrival.element =
+                capture::start_accessible_element_lookup(c_.platform.accessibility, click->x, click->y);
         }
         return arrival;
     }

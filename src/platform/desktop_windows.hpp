@@ -18,7 +18,7 @@ struct WindowRect {
 };
 
 struct DesktopWindow {
-    std::uint64_t handle = 0;
+    std::uint64_t id = 0;             // the desktop's number for the window
     bool visible = false;             // shown on the screen (mapped, with its parents)
     std::string title;                // UTF-8 as the window holds it; empty when it has none
     std::optional<WindowRect> rect;   // none when it cannot be read
@@ -41,7 +41,7 @@ public:
     // The full path of the program a process runs; none when it cannot be read.
     virtual std::optional<std::string> process_image_path(std::uint32_t process_id) const = 0;
     // Shows or hides a window.
-    virtual void set_window_shown(std::uint64_t handle, bool shown) = 0;
+    virtual void set_window_shown(std::uint64_t window_id, bool shown) = 0;
 };
 
 }  // namespace zv::platform

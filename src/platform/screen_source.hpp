@@ -47,8 +47,8 @@ public:
     virtual std::optional<int> horizontal_dpi() const = 0;
     // The monitors in enumeration order; none for a monitor whose information cannot be read.
     virtual std::vector<std::optional<MonitorArea>> monitors() const = 0;
-    // The on-screen rectangle of the window with this handle; none when it cannot be had.
-    virtual std::optional<ScreenArea> window_area(std::uint64_t handle) const = 0;
+    // The on-screen rectangle of the window with this id; none when it cannot be had.
+    virtual std::optional<ScreenArea> window_area(std::uint64_t window_id) const = 0;
     // Whatever is on screen in the rectangle, including what covers any window there. Parts of
     // the rectangle off every monitor come back black.
     virtual Result<ScreenPixels, ScreenCopyError> copy_area(std::int32_t x, std::int32_t y, std::uint32_t width,

@@ -109,7 +109,7 @@ std::vector<OcrWordLine> readable_words(std::vector<platform::OcrTextLine>& line
 }  // namespace
 
 CapturePrivacyScan scan_capture_privacy(platform::OcrEngine& engine, std::span<const std::uint8_t> image_bytes) {
-    auto run = run_windows_ocr(engine, image_bytes);
+    auto run = run_ocr(engine, image_bytes);
     if (!run) return {{}, std::move(run).error()};
     return {detect_personal_data(readable_words(run->lines)), std::nullopt};
 }

@@ -49,8 +49,8 @@ std::optional<model::Rect> word_bounds(const std::vector<platform::OcrWordBox>& 
 
 }  // namespace
 
-Result<OcrRun, std::string> run_windows_ocr(platform::OcrEngine& engine, std::span<const std::uint8_t> image_bytes,
-                                            const platform::OcrOptions& options) {
+Result<OcrRun, std::string> run_ocr(platform::OcrEngine& engine, std::span<const std::uint8_t> image_bytes,
+                                    const platform::OcrOptions& options) {
     const auto image = capture::decode_image(image_bytes);
     if (!image) return unexpected(std::string(kImageDecodeFailed));
     auto lines = engine.recognize({image->width, image->height, image->pixels}, options);
@@ -60,7 +60,7 @@ Result<OcrRun, std::string> run_windows_ocr(platform::OcrEngine& engine, std::sp
 
 model::OcrResult recognize_capture_text(platform::OcrEngine& engine, std::span<const std::uint8_t> image_bytes,
                                         const platform::OcrOptions& options) {
-    auto run = run_windows_ocr(engine, image_bytes, options);
+    auto run = run_ocr(engine, image_bytes, options);
     if (!run) return {{}, std::move(run).error()};
     model::OcrResult result;
     for (platform::OcrTextLine& line : run->lines) {

@@ -21,8 +21,8 @@ struct OcrRun {
 
 // Decodes the picture (PNG or JPEG, by content) and recognises its text. The error is the text
 // shown to the user for the step that failed.
-Result<OcrRun, std::string> run_windows_ocr(platform::OcrEngine& engine, std::span<const std::uint8_t> image_bytes,
-                                            const platform::OcrOptions& options = {});
+Result<OcrRun, std::string> run_ocr(platform::OcrEngine& engine, std::span<const std::uint8_t> image_bytes,
+                                    const platform::OcrOptions& options = {});
 
 // The recognised lines that hold more than white space, each with its untrimmed text and the
 // bounds of its words; (0, 0, picture width, 24) when no word has a rectangle.

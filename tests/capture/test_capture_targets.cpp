@@ -9,9 +9,9 @@
 namespace zv::capture {
 namespace {
 
-platform::DesktopWindow window(std::uint64_t handle, std::string title, std::uint32_t width, std::uint32_t height,
+platform::DesktopWindow window(std::uint64_t id, std::string title, std::uint32_t width, std::uint32_t height,
                                std::uint32_t pid = 0) {
-    return platform::DesktopWindow{handle, true, std::move(title), platform::WindowRect{-5, 7, width, height}, pid};
+    return platform::DesktopWindow{id, true, std::move(title), platform::WindowRect{-5, 7, width, height}, pid};
 }
 
 class CaptureTargetsTest : public testing::Test {

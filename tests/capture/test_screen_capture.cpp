@@ -18,7 +18,7 @@ using platform::MonitorArea;
 using Copy = test::FakeScreen::Copy;
 
 CaptureScope full_screen(std::string id) { return CaptureScope{CaptureScope::FullScreen{std::move(id)}}; }
-CaptureScope window(std::string handle) { return CaptureScope{CaptureScope::Window{std::move(handle), "ignored"}}; }
+CaptureScope window(std::string id) { return CaptureScope{CaptureScope::Window{std::move(id), "ignored"}}; }
 CaptureScope region(std::string id, model::Rect rect) { return CaptureScope{CaptureScope::Region{std::move(id), rect}}; }
 
 class ScreenCaptureTest : public ::testing::Test {
@@ -67,7 +67,7 @@ TEST_F(ScreenCaptureTest, EachScopeFixesTheAreaAndTheDisplayId) {
 TEST_F(ScreenCaptureTest, WindowHandleForms) {
     for (const char* bad : {"", "hwnd-", "hwnd-+", "hwnd--5", "hwnd-12a", "hwnd- 5", "hwnd-++5", "HWND-7", "hwnd-0x7",
                             "hwnd-18446744073709551616", "7"}) {
-        EXPECT_EQ(capture_scope(screen, window(bad)).error(), texts::kInvalidWindowHandle) << bad;
+        EXPECT_EQ(capture_scope(screen, window(bad)).error(), texts::kInvalidWindowId) << bad;
     }
     EXPECT_TRUE(screen.window_lookups.empty());
     // Valid forms reach the window lookup with their number, even when no window has it.

@@ -37,10 +37,10 @@ public:
         if (found == process_paths.end()) return std::nullopt;
         return found->second;
     }
-    void set_window_shown(std::uint64_t handle, bool shown) override {
-        shown_calls.emplace_back(handle, shown);
+    void set_window_shown(std::uint64_t window_id, bool shown) override {
+        shown_calls.emplace_back(window_id, shown);
         for (auto& window : windows) {
-            if (window.handle == handle) window.visible = shown;
+            if (window.id == window_id) window.visible = shown;
         }
     }
 };

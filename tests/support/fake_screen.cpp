@@ -4,9 +4,9 @@
 
 namespace zv::test {
 
-std::optional<platform::ScreenArea> FakeScreen::window_area(std::uint64_t handle) const {
-    window_lookups.push_back(handle);
-    const auto found = windows.find(handle);
+std::optional<platform::ScreenArea> FakeScreen::window_area(std::uint64_t window_id) const {
+    window_lookups.push_back(window_id);
+    const auto found = windows.find(window_id);
     if (found == windows.end()) return std::nullopt;
     return found->second;
 }

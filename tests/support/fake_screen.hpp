@@ -32,7 +32,7 @@ public:
 
     std::optional<int> horizontal_dpi() const override { return dpi; }
     std::vector<std::optional<platform::MonitorArea>> monitors() const override { return monitor_list; }
-    std::optional<platform::ScreenArea> window_area(std::uint64_t handle) const override;
+    std::optional<platform::ScreenArea> window_area(std::uint64_t window_id) const override;
     Result<platform::ScreenPixels, platform::ScreenCopyError> copy_area(std::int32_t x, std::int32_t y,
                                                                         std::uint32_t width,
                                                                         std::uint32_t height) const override;

@@ -20,8 +20,8 @@ public:
 
     std::optional<int> horizontal_dpi() const override { return desktop_.horizontal_dpi(); }
     std::vector<std::optional<platform::MonitorArea>> monitors() const override { return desktop_.monitors(); }
-    std::optional<platform::ScreenArea> window_area(std::uint64_t handle) const override {
-        return desktop_.window_area(handle);
+    std::optional<platform::ScreenArea> window_area(std::uint64_t window_id) const override {
+        return desktop_.window_area(window_id);
     }
     Result<platform::ScreenPixels, platform::ScreenCopyError> copy_area(std::int32_t x, std::int32_t y,
                                                                         std::uint32_t width,

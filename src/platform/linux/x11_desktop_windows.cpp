@@ -99,7 +99,7 @@ public:
 
     DesktopWindow describe(Window window) const {
         DesktopWindow info;
-        info.handle = window;
+        info.id = window;
         XWindowAttributes attributes{};
         if (XGetWindowAttributes(display(), window, &attributes)) {
             info.visible = attributes.map_state == IsViewable;
@@ -302,13 +302,13 @@ std::optional<std::string> X11DesktopWindows::process_image_path(std::uint32_t p
     return target.string();
 }
 
-void X11DesktopWindows::set_window_shown(std::uint64_t handle, bool shown) {
+void X11DesktopWindows::set_window_shown(std::uint64_t window_id, bool shown) {
     X11Session session;
     if (!session.connected()) return;
     if (shown) {
-        XMapWindow(session.display(), handle);
+        XMapWindow(session.display(), window_id);
     } else {
-        XUnmapWindow(session.display(), handle);
+        XUnmapWindow(session.display(), window_id);
     }
     XSync(session.display(), False);
 }

@@ -23,7 +23,7 @@ public:
     // The target of /proc/<id>/exe.
     std::optional<std::string> process_image_path(std::uint32_t process_id) const override;
     // Maps or unmaps the window.
-    void set_window_shown(std::uint64_t handle, bool shown) override;
+    void set_window_shown(std::uint64_t window_id, bool shown) override;
 };
 
 }  // namespace zv::platform

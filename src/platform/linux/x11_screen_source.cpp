@@ -238,17 +238,17 @@ std::vector<std::optional<MonitorArea>> X11ScreenSource::monitors() const {
     return list;
 }
 
-std::optional<ScreenArea> X11ScreenSource::window_area(std::uint64_t handle) const {
+std::optional<ScreenArea> X11ScreenSource::window_area(std::uint64_t window_id) const {
     // X window ids are 32-bit; Xlib would silently cut a larger number down to another window's id.
-    if (handle == 0 || handle > std::numeric_limits<std::uint32_t>::max()) return std::nullopt;
+    if (window_id == 0 || window_id > std::numeric_limits<std::uint32_t>::max()) return std::nullopt;
     X11Connection display = open_x11_connection();
     if (!display) return std::nullopt;
     XWindowAttributes attributes{};
-    if (XGetWindowAttributes(display.get(), handle, &attributes) == 0) return std::nullopt;
+    if (XGetWindowAttributes(display.get(), window_id, &attributes) == 0) return std::nullopt;
     int x = 0;
     int y = 0;
     Window child = 0;
-    if (!XTranslateCoordinates(display.get(), handle, attributes.root, 0, 0, &x, &y, &child)) {
+    if (!XTranslateCoordinates(display.get(), window_id, attributes.root, 0, 0, &x, &y, &child)) {
         return std::nullopt;
     }
     return ScreenArea{x, y, x + attributes.width, y + attributes.height};

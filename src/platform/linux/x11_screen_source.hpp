@@ -26,7 +26,7 @@ public:
 
     std::optional<int> horizontal_dpi() const override;
     std::vector<std::optional<MonitorArea>> monitors() const override;
-    std::optional<ScreenArea> window_area(std::uint64_t handle) const override;
+    std::optional<ScreenArea> window_area(std::uint64_t window_id) const override;
     Result<ScreenPixels, ScreenCopyError> copy_area(std::int32_t x, std::int32_t y, std::uint32_t width,
                                                     std::uint32_t height) const override;
 

@@ -5,7 +5,7 @@
 
 #include <memory>
 
-#include "capture/uia_lookup.hpp"
+#include "capture/element_lookup.hpp"
 #include "platform/linux/accessibility.hpp"
 #include "support/real_desktop/real_desktop.hpp"
 
@@ -39,8 +39,8 @@ protected:
 
     void SetUp() override { ASSERT_TRUE(started_) << "the window manager or a program did not start"; }
 
-    std::optional<UiaElementInfo> lookup(std::int32_t x, std::int32_t y) const {
-        return lookup_uia_element_with_timeout(accessibility_, x, y, kPatientMs);
+    std::optional<AccessibleElementInfo> lookup(std::int32_t x, std::int32_t y) const {
+        return accessible_element_at_with_timeout(accessibility_, x, y, kPatientMs);
     }
 
     static inline std::unique_ptr<RealDesktop> desktop_;

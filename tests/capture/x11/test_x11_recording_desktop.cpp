@@ -148,7 +148,7 @@ TEST(X11DesktopWindows, AWindowManagersActiveWindowAndStackingListComeFirst) {
     platform::X11DesktopWindows windows;
     const auto foreground = get_foreground_window_info(windows);
     ASSERT_TRUE(foreground);
-    EXPECT_EQ(foreground->handle, "hwnd-" + std::to_string(active));
+    EXPECT_EQ(foreground->id, "hwnd-" + std::to_string(active));
     EXPECT_EQ(foreground->title, "Café");
     EXPECT_EQ(foreground->process_name, "unknown.exe");
 
@@ -223,7 +223,7 @@ TEST(X11DesktopWindows, AClickGoesToTheTopmostWindowThatTakesInputThereAndToTheA
     EXPECT_EQ(title_at(950, 450), "(none)");
     const auto inside_frame = windows.window_at(650, 150);
     ASSERT_TRUE(inside_frame);
-    EXPECT_EQ(inside_frame->handle, framed);
+    EXPECT_EQ(inside_frame->id, framed);
     EXPECT_EQ(inside_frame->title, "Framed");
     EXPECT_EQ(inside_frame->process_id, static_cast<std::uint32_t>(pid));
     EXPECT_EQ(inside_frame->rect, (platform::WindowRect{600, 120, 300, 180}));

@@ -50,7 +50,7 @@ public:
         XDestroyWindow(display_, window_);
         XCloseDisplay(display_);
     }
-    std::string handle() const { return "hwnd-" + std::to_string(window_); }
+    std::string id() const { return "hwnd-" + std::to_string(window_); }
 
 private:
     Display* display_;
@@ -83,7 +83,7 @@ TEST_F(XScreenCaptureTest, DisplaysOfTheServer) {
 
 TEST_F(XScreenCaptureTest, WindowCaptureFindsItsColoursInPlace) {
     ColouredWindow window;
-    const auto captured = capture_scope(screen, CaptureScope{CaptureScope::Window{window.handle(), ""}});
+    const auto captured = capture_scope(screen, CaptureScope{CaptureScope::Window{window.id(), ""}});
     ASSERT_TRUE(captured) << captured.error();
     EXPECT_EQ(captured->origin_x, 100);
     EXPECT_EQ(captured->origin_y, 50);
@@ -122,9 +122,9 @@ TEST_F(XScreenCaptureTest, FullScreenIsTheWholeRoot) {
 }
 
 TEST_F(XScreenCaptureTest, UnknownWindowsAreReportedNotFatal) {
-    for (const char* handle : {"hwnd-4194303", "hwnd-4294967297", "hwnd-0"}) {
-        EXPECT_EQ(capture_scope(screen, CaptureScope{CaptureScope::Window{handle, ""}}).error(), texts::kNoWindowRect)
-            << handle;
+    for (const char* id : {"hwnd-4194303", "hwnd-4294967297", "hwnd-0"}) {
+        EXPECT_EQ(capture_scope(screen, CaptureScope{CaptureScope::Window{id, ""}}).error(), texts::kNoWindowRect)
+            << id;
     }
 }
 

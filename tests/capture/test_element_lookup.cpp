@@ -1,4 +1,4 @@
-#include "capture/uia_lookup.hpp"
+#include "capture/element_lookup.hpp"
 
 #include <gtest/gtest.h>
 
@@ -22,7 +22,7 @@ AccessibleElement element(std::optional<std::string> name, std::optional<Control
 struct ElementCase {
     const char* label;
     AccessibleElement element;
-    UiaElementInfo expected;
+    AccessibleElementInfo expected;
 };
 
 class ElementLookup : public testing::TestWithParam<ElementCase> {};
@@ -30,31 +30,31 @@ class ElementLookup : public testing::TestWithParam<ElementCase> {};
 TEST_P(ElementLookup, ReadsWhatTheElementOffers) {
     test::FakeAccessibility accessibility;
     accessibility.element = GetParam().element;
-    EXPECT_EQ(lookup_uia_element(accessibility, 5, 6), GetParam().expected);
+    EXPECT_EQ(accessible_element_at(accessibility, 5, 6), GetParam().expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, ElementLookup,
     testing::Values(
         ElementCase{"Complete", element("  Save ", ControlKind::button, ScreenExtents{-10, 20, 30, 40}),
-                    UiaElementInfo{model::Rect{-10, 20, 30, 40}, "  Save ", "Button", false}},
+                    AccessibleElementInfo{model::Rect{-10, 20, 30, 40}, "  Save ", "Button", false}},
         ElementCase{"BlankName", element(" \t\u3000", ControlKind::text, ScreenExtents{0, 0, 1, 1}),
-                    UiaElementInfo{model::Rect{0, 0, 1, 1}, std::nullopt, "Text", false}},
+                    AccessibleElementInfo{model::Rect{0, 0, 1, 1}, std::nullopt, "Text", false}},
         ElementCase{"ZeroWidth", element("a", ControlKind::edit, ScreenExtents{1, 2, 0, 5}),
-                    UiaElementInfo{std::nullopt, "a", "Edit", false}},
+                    AccessibleElementInfo{std::nullopt, "a", "Edit", false}},
         ElementCase{"ZeroHeight", element("a", ControlKind::edit, ScreenExtents{1, 2, 5, 0}),
-                    UiaElementInfo{std::nullopt, "a", "Edit", false}},
+                    AccessibleElementInfo{std::nullopt, "a", "Edit", false}},
         ElementCase{"Inverted", element("a", ControlKind::edit, ScreenExtents{1, 2, -5, 4}),
-                    UiaElementInfo{std::nullopt, "a", "Edit", false}},
+                    AccessibleElementInfo{std::nullopt, "a", "Edit", false}},
         ElementCase{"UnknownKind", element("a", ControlKind::other, std::nullopt),
-                    UiaElementInfo{std::nullopt, "a", "Element", false}},
+                    AccessibleElementInfo{std::nullopt, "a", "Element", false}},
         ElementCase{"NothingReadable", element(std::nullopt, std::nullopt, std::nullopt),
-                    UiaElementInfo{std::nullopt, std::nullopt, std::nullopt, false}},
+                    AccessibleElementInfo{std::nullopt, std::nullopt, std::nullopt, false}},
         ElementCase{"PasswordField", element(std::nullopt, ControlKind::edit, ScreenExtents{3, 4, 50, 20}, true),
-                    UiaElementInfo{model::Rect{3, 4, 50, 20}, std::nullopt, "Edit", true}}),
+                    AccessibleElementInfo{model::Rect{3, 4, 50, 20}, std::nullopt, "Edit", true}}),
     [](const testing::TestParamInfo<ElementCase>& info) { return info.param.label; });
 
-TEST(UiaLookup, EveryKindHasItsWord) {
+TEST(ElementLookup, EveryKindHasItsWord) {
     const std::pair<ControlKind, const char*> words[] = {
         {ControlKind::button, "Button"},       {ControlKind::check_box, "CheckBox"},
         {ControlKind::combo_box, "ComboBox"},  {ControlKind::edit, "Edit"},
@@ -66,43 +66,44 @@ TEST(UiaLookup, EveryKindHasItsWord) {
     test::FakeAccessibility accessibility;
     for (const auto& [kind, word] : words) {
         accessibility.element = element("x", kind, std::nullopt);
-        EXPECT_EQ(lookup_uia_element(accessibility, 0, 0)->control_type, word);
+        EXPECT_EQ(accessible_element_at(accessibility, 0, 0)->control_type, word);
     }
 }
 
-TEST(UiaLookup, NoElementAtThePointGivesNothing) {
+TEST(ElementLookup, NoElementAtThePointGivesNothing) {
     test::FakeAccessibility accessibility;
-    EXPECT_EQ(lookup_uia_element(accessibility, -1920, 7), std::nullopt);
+    EXPECT_EQ(accessible_element_at(accessibility, -1920, 7), std::nullopt);
     EXPECT_EQ(accessibility.last_point(), std::pair(-1920, 7));
 }
 
-TEST(UiaLookupWithTimeout, AnAnswerInTimeIsReturned) {
+TEST(ElementLookupWithTimeout, AnAnswerInTimeIsReturned) {
     auto accessibility = std::make_shared<test::FakeAccessibility>();
     accessibility->element = element("OK", ControlKind::button, ScreenExtents{1, 2, 3, 4});
     // The longest time-out waits for the answer like any other.
-    const auto info = lookup_uia_element_with_timeout(accessibility, 40, 50, std::numeric_limits<std::uint64_t>::max());
-    EXPECT_EQ(info, (UiaElementInfo{model::Rect{1, 2, 3, 4}, "OK", "Button", false}));
+    const auto info =
+        accessible_element_at_with_timeout(accessibility, 40, 50, std::numeric_limits<std::uint64_t>::max());
+    EXPECT_EQ(info, (AccessibleElementInfo{model::Rect{1, 2, 3, 4}, "OK", "Button", false}));
     EXPECT_EQ(accessibility->last_point(), std::pair(40, 50));
 }
 
-TEST(UiaLookupWithTimeout, ALateAnswerIsNeverSeen) {
+TEST(ElementLookupWithTimeout, ALateAnswerIsNeverSeen) {
     auto accessibility = std::make_shared<test::FakeAccessibility>();
     accessibility->element = element("OK", ControlKind::button, ScreenExtents{1, 2, 3, 4});
     accessibility->hold();
-    EXPECT_EQ(lookup_uia_element_with_timeout(accessibility, 1, 1, 300), std::nullopt);
+    EXPECT_EQ(accessible_element_at_with_timeout(accessibility, 1, 1, 300), std::nullopt);
     // The lookup goes on after the caller has left and sends into the abandoned channel.
     accessibility->release();
     accessibility->wait_until_answered(1);
 }
 
-TEST(UiaLookupStartedEarly, AnAnswerCountsOnlyWhenItCameWithinTheTimeOutOfTheStart) {
+TEST(ElementLookupStartedEarly, AnAnswerCountsOnlyWhenItCameWithinTheTimeOutOfTheStart) {
     auto accessibility = std::make_shared<test::FakeAccessibility>();
     accessibility->element = element("OK", ControlKind::button, ScreenExtents{1, 2, 3, 4});
     // Both answers are in when they are taken; only the one within its time-out counts.
-    auto in_time = start_uia_lookup(accessibility, 5, 5);
-    auto late = start_uia_lookup(accessibility, 6, 6);
+    auto in_time = start_accessible_element_lookup(accessibility, 5, 5);
+    auto late = start_accessible_element_lookup(accessibility, 6, 6);
     accessibility->wait_until_answered(2);
-    EXPECT_EQ(in_time.take(60'000), (UiaElementInfo{model::Rect{1, 2, 3, 4}, "OK", "Button", false}));
+    EXPECT_EQ(in_time.take(60'000), (AccessibleElementInfo{model::Rect{1, 2, 3, 4}, "OK", "Button", false}));
     EXPECT_EQ(late.take(0), std::nullopt);
 }
 

@@ -9,7 +9,7 @@
 #include <thread>
 
 #include "accessible_window_process.hpp"
-#include "capture/uia_lookup.hpp"
+#include "capture/element_lookup.hpp"
 #include "platform/linux/accessibility.hpp"
 #include "support/hang_guard.hpp"
 
@@ -53,9 +53,9 @@ protected:
             << "the test window never appeared on the accessibility bus";
     }
 
-    std::optional<UiaElementInfo> lookup_centre(const std::string& widget) {
+    std::optional<AccessibleElementInfo> lookup_centre(const std::string& widget) {
         const auto [x, y] = centre(window_.rect(widget));
-        return lookup_uia_element_with_timeout(accessibility_, x, y, kPatientMs);
+        return accessible_element_at_with_timeout(accessibility_, x, y, kPatientMs);
     }
 
     test::AccessibleWindowProcess window_;
@@ -64,7 +64,7 @@ protected:
 
 TEST_F(DesktopLookup, TheButtonGivesItsNameKindAndBounds) {
     EXPECT_EQ(lookup_centre("button"),
-              (UiaElementInfo{bounds(window_.rect("button")), "Save file", "Button", false}));
+              (AccessibleElementInfo{bounds(window_.rect("button")), "Save file", "Button", false}));
 }
 
 TEST_F(DesktopLookup, EntriesAreEditsAndOnlyThePasswordEntryIsAPasswordField) {
@@ -83,7 +83,8 @@ TEST_F(DesktopLookup, EntriesAreEditsAndOnlyThePasswordEntryIsAPasswordField) {
 
 TEST_F(DesktopLookup, APointOutsideEveryWindowGivesNothing) {
     const ScreenExtents button = window_.rect("button");
-    EXPECT_EQ(lookup_uia_element_with_timeout(accessibility_, button.x - 90, button.y - 70, kPatientMs), std::nullopt);
+    EXPECT_EQ(accessible_element_at_with_timeout(accessibility_, button.x - 90, button.y - 70, kPatientMs),
+              std::nullopt);
 }
 
 TEST_F(DesktopLookup, TheFocusedPasswordEntryIsSeen) {

@@ -19,12 +19,12 @@
 
 namespace zv::capture {
 
-struct UiaElementInfo {
+struct AccessibleElementInfo {
     std::optional<model::Rect> bounds;  // screen pixels; only with a positive width and height
     std::optional<std::string> name;    // untrimmed; only when it holds more than white space
     std::optional<std::string> control_type;  // "Button", "Edit", ... or "Element"
     bool is_password = false;
-    bool operator==(const UiaElementInfo&) const = default;
+    bool operator==(const AccessibleElementInfo&) const = default;
 };
 
 // An answer worked out on a thread of its own from the moment it is started, so that a caller can
@@ -73,19 +73,19 @@ private:
     std::optional<Receiver<Stamped>> receiver_;
 };
 
-using PendingUiaElement = PendingAnswer<std::optional<UiaElementInfo>>;
+using PendingAccessibleElement = PendingAnswer<std::optional<AccessibleElementInfo>>;
 
 // The element at screen point (x, y), read on the calling thread.
-std::optional<UiaElementInfo> lookup_uia_element(const platform::Accessibility& accessibility, std::int32_t x,
-                                                 std::int32_t y);
+std::optional<AccessibleElementInfo> accessible_element_at(const platform::Accessibility& accessibility,
+                                                           std::int32_t x, std::int32_t y);
 
 // The lookup of the element at (x, y), started on a thread of its own, which keeps `accessibility`
 // alive for as long as it runs.
-PendingUiaElement start_uia_lookup(std::shared_ptr<const platform::Accessibility> accessibility, std::int32_t x,
-                                   std::int32_t y);
+PendingAccessibleElement start_accessible_element_lookup(
+    std::shared_ptr<const platform::Accessibility> accessibility, std::int32_t x, std::int32_t y);
 
 // The same, waiting at most `timeout_ms` milliseconds; a later answer is dropped.
-std::optional<UiaElementInfo> lookup_uia_element_with_timeout(
+std::optional<AccessibleElementInfo> accessible_element_at_with_timeout(
     std::shared_ptr<const platform::Accessibility> accessibility, std::int32_t x, std::int32_t y,
     std::uint64_t timeout_ms);
 

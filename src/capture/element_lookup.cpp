@@ -1,4 +1,4 @@
-#include "capture/uia_lookup.hpp"
+#include "capture/element_lookup.hpp"
 
 #include "capture/capture_texts.hpp"
 #include "util/unicode_text.hpp"
@@ -54,13 +54,13 @@ FocusedControl focused_control_of(const std::optional<platform::AccessibleElemen
 
 }  // namespace
 
-std::optional<UiaElementInfo> lookup_uia_element(const platform::Accessibility& accessibility, std::int32_t x,
-                                                 std::int32_t y) {
+std::optional<AccessibleElementInfo> accessible_element_at(const platform::Accessibility& accessibility,
+                                                           std::int32_t x, std::int32_t y) {
     const std::optional<platform::AccessibleElement> element = accessibility.element_at(x, y);
     if (!element) {
         return std::nullopt;
     }
-    UiaElementInfo info;
+    AccessibleElementInfo info;
     info.bounds = bounds_of(element->extents);
     info.name = name_of(element->name);
     if (element->kind) {
@@ -70,16 +70,16 @@ std::optional<UiaElementInfo> lookup_uia_element(const platform::Accessibility& 
     return info;
 }
 
-PendingUiaElement start_uia_lookup(std::shared_ptr<const platform::Accessibility> accessibility, std::int32_t x,
-                                   std::int32_t y) {
-    return PendingUiaElement::start(
-        [accessibility = std::move(accessibility), x, y] { return lookup_uia_element(*accessibility, x, y); });
+PendingAccessibleElement start_accessible_element_lookup(
+    std::shared_ptr<const platform::Accessibility> accessibility, std::int32_t x, std::int32_t y) {
+    return PendingAccessibleElement::start(
+        [accessibility = std::move(accessibility), x, y] { return accessible_element_at(*accessibility, x, y); });
 }
 
-std::optional<UiaElementInfo> lookup_uia_element_with_timeout(
+std::optional<AccessibleElementInfo> accessible_element_at_with_timeout(
     std::shared_ptr<const platform::Accessibility> accessibility, std::int32_t x, std::int32_t y,
     std::uint64_t timeout_ms) {
-    return start_uia_lookup(std::move(accessibility), x, y).take(timeout_ms).value_or(std::nullopt);
+    return start_accessible_element_lookup(std::move(accessibility), x, y).take(timeout_ms).value_or(std::nullopt);
 }
 
 PendingFocus start_focused_control_lookup(std::shared_ptr<const platform::Accessibility> accessibility) {
