@@ -2,8 +2,10 @@
 // program it is: the time from the moment the launcher started it (ZV_PROBE_T0_NS, boot clock) to
 // the paint of its first complete screen. The page's first contentful paint counts, or, when
 // ZV_PROBE_READY names a script condition (such as the library's cards being there), the first
-// frame in which that condition holds. The figure in milliseconds goes to the file ZV_PROBE_OUT,
-// and the program ends at once.
+// frame in which that condition holds, never earlier than that paint. The page records its first
+// contentful paint a little after painting it: the probe waits for the record rather than take the
+// moment it looked, which could lie before anything was painted. The figure in milliseconds goes to
+// the file ZV_PROBE_OUT, and the program ends at once.
 
 #include <gtk/gtk.h>
 #include <unistd.h>
@@ -16,7 +18,7 @@
 
 namespace {
 
-std::string g_ready = "true";
+std::string g_ready;  // the script condition; empty: the first contentful paint alone
 
 double boot_clock_ms() {
     timespec now{};
@@ -34,13 +36,20 @@ void finish(double ms) {
     _exit(0);
 }
 
-// How long ago, in the page's clock, the first complete screen was painted.
+// How long ago, in the page's clock, the first complete screen was painted. A condition that already
+// holds when the probe first looks counts from that moment.
 std::string painted_ago_script() {
-    return "const ready = () => { try { return Boolean(" + g_ready + "); } catch { return false; } };\n"
+    const std::string condition = g_ready.empty() ? "true" : g_ready;
+    return "const ready = () => { try { return Boolean(" + condition + "); } catch { return false; } };\n"
            "let frame = performance.now();\n"
            "while (!ready()) frame = await new Promise((r) => requestAnimationFrame(r));\n"
-           "const paint = performance.getEntriesByName('first-contentful-paint')[0];\n"
-           "const at = Math.max(frame, paint ? paint.startTime : frame);\n"
+           "const recorded = () => performance.getEntriesByName('first-contentful-paint')[0];\n"
+           "const paint = recorded() ?? await new Promise((resolve) => new PerformanceObserver((list, observer) => {\n"
+           "  if (!recorded()) return;\n"
+           "  observer.disconnect();\n"
+           "  resolve(recorded());\n"
+           "}).observe({ type: 'paint', buffered: true }));\n"
+           "const at = " + std::string(g_ready.empty() ? "paint.startTime" : "Math.max(frame, paint.startTime)") + ";\n"
            "return performance.now() - at;";
 }
 
