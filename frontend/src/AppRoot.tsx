@@ -11,20 +11,36 @@ import { RecordingHud } from "./capture/RecordingHud";
 import { scopeModeLabel } from "./capture/scopeChoice";
 import { SingleShotPanel } from "./capture/SingleShotPanel";
 import { DeepLinkConfirmDialog } from "./DeepLinkConfirmDialog";
-import { GuideEditorScreen } from "./editor/GuideEditorScreen";
+import { deferredComponent } from "./deferredComponent";
 import { FirstRunDialog } from "./FirstRunDialog";
-import { ExportDialog } from "./export/ExportDialog";
 import { FlowchartPreviewDialog } from "./guideChecks/FlowchartPreviewDialog";
 import { TextInputReviewDialog } from "./guideChecks/TextInputReviewDialog";
-import { HandbookManagerDialog } from "./handbook/HandbookManagerDialog";
 import { GuideLibraryScreen } from "./library/GuideLibraryScreen";
-import { PrivacyCheckDialog } from "./privacy/PrivacyCheckDialog";
 import { SaveFailureNotice } from "./SaveFailureNotice";
-import { SettingsDialog } from "./SettingsDialog";
 import { beforeWindowCloses } from "./shell/bridge";
 import { listenToShellEvent, STEP_RECORDED_EVENT } from "./shell/events";
 import type { StepRecordedPayload } from "./types";
-import { VideoImportDialog } from "./video/VideoImportDialog";
+
+// The first screen is the library. The editor (with the drawing canvas of its annotation editor, more
+// than half of the page's code) and the larger dialogs are scripts of their own, fetched once the
+// library is on screen, so that the first paint waits for none of them.
+const GuideEditorScreen = deferredComponent(() => import("./editor/GuideEditorScreen").then((m) => m.GuideEditorScreen));
+const ExportDialog = deferredComponent(() => import("./export/ExportDialog").then((m) => m.ExportDialog));
+const SettingsDialog = deferredComponent(() => import("./SettingsDialog").then((m) => m.SettingsDialog));
+const HandbookManagerDialog = deferredComponent(() => import("./handbook/HandbookManagerDialog").then((m) => m.HandbookManagerDialog));
+const PrivacyCheckDialog = deferredComponent(() => import("./privacy/PrivacyCheckDialog").then((m) => m.PrivacyCheckDialog));
+const VideoImportDialog = deferredComponent(() => import("./video/VideoImportDialog").then((m) => m.VideoImportDialog));
+const DEFERRED = [GuideEditorScreen, ExportDialog, SettingsDialog, HandbookManagerDialog, PrivacyCheckDialog, VideoImportDialog];
+
+/** Fetches the scripts of the deferred parts of the page; settles once all are there. */
+export function loadDeferredParts(): Promise<void> {
+  return Promise.all(DEFERRED.map((component) => component.load())).then(() => undefined);
+}
+
+/** The deferred parts are fetched once the frame after the start-up sequence is painted. */
+function loadDeferredAfterNextPaint(): void {
+  requestAnimationFrame(() => setTimeout(() => void loadDeferredParts().catch(() => undefined)));
+}
 
 const RECORDING_INTO_OPEN_GUIDE = "記録中の手順書です。記録を停止すると編集できます。";
 
@@ -33,12 +49,18 @@ function dropFailure(run: () => Promise<unknown>): void {
   run().catch(() => undefined);
 }
 
-export function AppRoot({ api = backend }: { api?: BackendApi }) {
-  const [controller] = useState(() => new AppRootController(api));
+export interface AppRootProps {
+  api?: BackendApi;
+  /** The root's controller, when the page made it (and started it) before the first render. */
+  controller?: AppRootController;
+}
+
+export function AppRoot({ api = backend, controller: started }: AppRootProps) {
+  const [controller] = useState(() => started ?? new AppRootController(api));
   const state = useSyncExternalStore(controller.store.subscribe, controller.store.get);
 
   useEffect(() => {
-    void controller.start();
+    void controller.start().finally(loadDeferredAfterNextPaint);
   }, [controller]);
 
   useEffect(() => {

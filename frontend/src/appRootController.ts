@@ -83,7 +83,7 @@ export function singleShotStep(shot: CaptureImageResult, language: string, sha25
 const ignore = () => undefined;
 
 export class AppRootController {
-  private started = false;
+  private starting: Promise<void> | null = null;
   /** Counts the openings of the privacy check, so that a scan knows whether its check is still shown. */
   private privacyCheck = 0;
   private readonly saver: GuideSaver;
@@ -118,10 +118,12 @@ export class AppRootController {
     return open !== undefined && state.recordingStatus.state !== "idle" && state.recordingStatus.guideId === open;
   }
 
-  // Start-up. Runs once; a failure ends the sequence at the failing step.
-  async start(): Promise<void> {
-    if (this.started) return;
-    this.started = true;
+  // Start-up. Runs once; every call answers the one run, which ends at the failing step, if any.
+  start(): Promise<void> {
+    return (this.starting ??= this.runStart());
+  }
+
+  private async runStart(): Promise<void> {
     try {
       const init = await this.api.getAppInitState();
       if (!init.initialized) {

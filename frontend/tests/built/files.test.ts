@@ -1,6 +1,7 @@
 import { readdirSync, readFileSync } from "node:fs";
 import { join, relative } from "node:path";
 import { describe, expect, it } from "vitest";
+import { makeSampleGuides } from "../../src/backend/mockSamples";
 import { distDir } from "./distFiles";
 
 function listFiles(dir: string): string[] {
@@ -9,19 +10,35 @@ function listFiles(dir: string): string[] {
   );
 }
 
+// The main script as built, and the other scripts by the source name each is named after.
+function scripts(): { main: string; named: (name: string) => string } {
+  const assets = listFiles(distDir).filter((file) => file.endsWith(".js"));
+  const read = (name: string) => readFileSync(join(distDir, assets.find((file) => file.startsWith(`assets/${name}-`))!), "utf8");
+  return { main: read("index"), named: read };
+}
+
 describe("the built dist", () => {
-  it("holds exactly the page, one style sheet, the main script and the core and event modules", () => {
+  it("holds the page, one style sheet, the main script, the core and event modules, and the scripts fetched later", () => {
     // Each built name is its source's name and an eight-character content hash.
     const kinds = listFiles(distDir)
       .map((file) => file.replace(/-[\w-]{8}\.(js|css)$/, "-HASH.$1"))
       .sort();
-    expect(kinds).toEqual([
-      "assets/core-HASH.js",
-      "assets/event-HASH.js",
-      "assets/index-HASH.css",
-      "assets/index-HASH.js",
-      "index.html",
-    ]);
+    const fixed = ["assets/core-HASH.js", "assets/event-HASH.js", "assets/index-HASH.css", "assets/index-HASH.js", "index.html"];
+    expect(kinds.filter((kind) => fixed.includes(kind))).toEqual(fixed);
+    expect(kinds.filter((kind) => !fixed.includes(kind)).filter((kind) => !/^assets\/\w+-HASH\.js$/.test(kind))).toEqual([]);
+  });
+
+  it("leaves the demonstration back end with its samples, and the editor with its canvas, out of the main script", () => {
+    const { main, named } = scripts();
+    const sampleTitle = makeSampleGuides()[0].metadata.title["ja-JP"];
+    expect(main).not.toContain(sampleTitle);
+    expect(named("mockBackend")).toContain(sampleTitle);
+    expect(main).not.toContain("Konva");
+    expect(named("GuideEditorScreen")).toContain("Konva");
+    // Both are fetched by the main script on demand only.
+    expect([...main.matchAll(/\bfrom"\.\/([^"]+)"/g)]).toEqual([]);
+    expect(main).toMatch(/import\("\.\/mockBackend-[\w-]{8}\.js"\)/);
+    expect(main).toMatch(/import\("\.\/GuideEditorScreen-[\w-]{8}\.js"\)/);
   });
 
   it("has a page without inline script or style that loads the main script before the style sheet", () => {

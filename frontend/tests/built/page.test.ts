@@ -86,8 +86,9 @@ async function openPage(initScript = ""): Promise<LoadedPage> {
 const violations = (page: Page) => page.evaluate(() => (window as unknown as { __violations: string[] }).__violations);
 
 describe("the built page in Chromium", () => {
-  it("loads under the application's policy without violations and never fetches the shell modules", async () => {
+  it("loads under the application's policy without violations, with the demonstration back end and without the shell modules", async () => {
     const { page, requests, errors } = await openPage();
+    await expect.poll(() => requests.some((path) => /\/assets\/mockBackend-/.test(path))).toBe(true);
     expect(await violations(page)).toEqual([]);
     expect(errors).toEqual([]);
     expect(requests.some((path) => /\/assets\/index-.*\.js$/.test(path))).toBe(true);
@@ -95,9 +96,12 @@ describe("the built page in Chromium", () => {
     await page.close();
   });
 
-  it("inside the shell loads the event module and the core module under the same policy", async () => {
+  it("inside the shell loads the event module and the core module under the same policy, and no demonstration back end", async () => {
     const { page, requests, errors } = await openPage(FAKE_BRIDGE);
     await expect.poll(() => requests.filter((path) => /\/assets\/(core|event)-/.test(path)).length).toBe(2);
+    // The editor is fetched once the library is shown; by then the back end was long chosen.
+    await expect.poll(() => requests.some((path) => /\/assets\/GuideEditorScreen-/.test(path))).toBe(true);
+    expect(requests.filter((path) => /\/assets\/mockBackend-/.test(path))).toEqual([]);
     expect(await violations(page)).toEqual([]);
     expect(errors).toEqual([]);
     await page.close();

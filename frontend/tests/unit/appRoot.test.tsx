@@ -1,7 +1,8 @@
 // @vitest-environment jsdom
 import { act } from "react";
 import { afterEach, expect, it, vi } from "vitest";
-import { AppRoot } from "../../src/AppRoot";
+import { AppRoot, loadDeferredParts } from "../../src/AppRoot";
+import type { BackendApi } from "../../src/backend/api";
 import { makeSampleGuides, samplePolicy, startingSettings } from "../../src/backend/mockSamples";
 import type { GuideDocument } from "../../src/types";
 import { step } from "./guideFixture";
@@ -9,6 +10,13 @@ import { button, buttons, cleanup, click, dialog, field, render, settle, type } 
 import { rejectWith, scriptedBackend } from "./scriptedBackend";
 
 afterEach(cleanup);
+
+/** Shows the root once its start-up has run and the scripts it fetches after the first screen are there. */
+async function showRoot(api: BackendApi) {
+  render(<AppRoot api={api} />);
+  await settle();
+  await act(loadDeferredParts);
+}
 
 const guide = makeSampleGuides()[0];
 const listed = { guideId: guide.guideId, title: "VPN 接続手順", mode: "how_to", stepCount: 2, folder: "一般手順書", tags: [], createdAt: "", updatedAt: "" };
@@ -31,8 +39,7 @@ function startScript(initialized: boolean) {
 }
 
 it("shows the recovery key over the filled library until the user confirms it", async () => {
-  render(<AppRoot api={scriptedBackend(startScript(false)).api} />);
-  await settle();
+  await showRoot(scriptedBackend(startScript(false)).api);
   expect(dialog("初回起動と復旧キーの確認")?.textContent).toContain("AAAA-BBBB-CCCC-DDDD-EEEE-FFFF");
   expect(document.body.textContent).toContain("VPN 接続手順");
   click(field("復旧キーを安全な場所へ控えました"));
@@ -42,8 +49,7 @@ it("shows the recovery key over the filled library until the user confirms it", 
 
 it("opens the settings from the library and keeps what the back end returns", async () => {
   const backend = scriptedBackend(startScript(true));
-  render(<AppRoot api={backend.api} />);
-  await settle();
+  await showRoot(backend.api);
   click(button("設定を開く"));
   click(button("設定を保存する"));
   await settle();
@@ -71,8 +77,7 @@ it.each([
 ])("opens a guide in the editor and stores the edits that wait at once when %s", async (_, leave) => {
   const shell = shellWindow();
   const backend = scriptedBackend(startScript(true));
-  render(<AppRoot api={backend.api} />);
-  await settle();
+  await showRoot(backend.api);
   click(button("編集を開く"));
   await settle();
   const title = field("手順書タイトル");
@@ -87,8 +92,7 @@ it.each([
 
 it("opens the handbook manager with the policy's blocked formats, and the video import, from the library", async () => {
   const script = { ...startScript(true), getEnforcedPolicy: { ...samplePolicy(), blockedExportFormats: ["pdf"] } };
-  render(<AppRoot api={scriptedBackend(script).api} />);
-  await settle();
+  await showRoot(scriptedBackend(script).api);
   click(button("ハンドブック"));
   await settle();
   click(button("新規ハンドブック作成"));
@@ -112,8 +116,7 @@ it("shows the flowchart of the open guide, and reviews its typed text, removing 
     getGuide: withTyped,
     generateGuideFlowchartSvg: { svg: '<svg data-testid="drawn"></svg>', nodeCount: 4 },
   });
-  render(<AppRoot api={backend.api} />);
-  await settle();
+  await showRoot(backend.api);
   click(button("編集を開く"));
   await settle();
 
@@ -139,8 +142,7 @@ it("shows the flowchart of the open guide, and reviews its typed text, removing 
 
 it("keeps the shot panel's pinned view across shots while it is open, and starts afresh after closing", async () => {
   const shots = ["single-a", "single-b", "single-c"].map((captureId) => ({ captureId, imageDataUrl: `data:image/png;base64,${btoa(captureId)}`, width: 4, height: 3 }));
-  render(<AppRoot api={scriptedBackend({ ...startScript(true), captureSingleScreenshot: () => shots.shift() }).api} />);
-  await settle();
+  await showRoot(scriptedBackend({ ...startScript(true), captureSingleScreenshot: () => shots.shift() }).api);
   const panel = () => dialog("単発撮影クイック操作パネル");
   const shown = () => panel()!.querySelector("img")!.getAttribute("src");
   click(button("1枚だけ撮る"));
@@ -165,8 +167,7 @@ it("adds steps to the open guide through the scope dialog, with the editor locke
     stopRecording: { guideId: guide.guideId, recordedSteps: 0 },
     pauseRecording: { ...startScript(true).startRecording, state: "paused" },
   });
-  render(<AppRoot api={backend.api} />);
-  await settle();
+  await showRoot(backend.api);
   click(button("編集を開く"));
   await settle();
   click(button("ステップを追加（画面を選んで録画）"));
@@ -200,8 +201,7 @@ it("shows why a recording or capture did not start at the top of the screen it w
     captureScrollingScreenshot: refused,
     retakeStepCapture: refused,
   });
-  render(<AppRoot api={backend.api} />);
-  await settle();
+  await showRoot(backend.api);
   const alert = () => document.querySelector('[role="alert"]');
   const expectRefusalAfter = async (label: string) => {
     click(button(label));
