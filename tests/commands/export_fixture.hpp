@@ -78,6 +78,16 @@ protected:
     }
     AppState& state() { return *shell.managed_state().get<AppState>(); }
 
+    // Guide "g" with one masked capture on a top-level step, bound alone into handbook "hb".
+    model::HandbookDocument store_handbook_of_one_guide() {
+        store(guide_with_capture("g", CapturePlace::TopLevelStep, model::FindingStatus::Masked));
+        model::HandbookDocument handbook;
+        handbook.handbook_id = "hb";
+        handbook.guide_ids = {"g"};
+        store(handbook);
+        return handbook;
+    }
+
     // A token for `guide_id` as the front end gets it.
     std::string guide_token(const std::string& guide_id) {
         const auto answer =

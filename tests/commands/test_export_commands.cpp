@@ -175,11 +175,7 @@ TEST_F(ExportCommandTest, SharedPackageAskedToBeEncryptedIsNeverWrittenWithoutPa
 // the token, and nothing is made for it.
 TEST_F(ExportCommandTest, AnUnknownFormatIsJudgedAfterTheToken) {
     start_unlocked();
-    store(guide_with_capture("g", CapturePlace::TopLevelStep, FindingStatus::Masked));
-    model::HandbookDocument handbook;
-    handbook.handbook_id = "hb";
-    handbook.guide_ids = {"g"};
-    store(handbook);
+    store_handbook_of_one_guide();
     const auto output = (dir_ / "unknown" / "out.x").string();
     struct Case {
         const char* command;
@@ -198,11 +194,7 @@ TEST_F(ExportCommandTest, AnUnknownFormatIsJudgedAfterTheToken) {
 
 TEST_F(ExportCommandTest, HandbookExportNeedsAHandbookToken) {
     start_unlocked();
-    store(guide_with_capture("g", CapturePlace::TopLevelStep, FindingStatus::Masked));
-    model::HandbookDocument handbook;
-    handbook.handbook_id = "hb";
-    handbook.guide_ids = {"g"};
-    store(handbook);
+    auto handbook = store_handbook_of_one_guide();
     const auto export_with = [&](const std::string& token) {
         return call("export_handbook", R"({"handbookId":"hb","format":"markdown","outputPath":"","includeCheckboxes":)"
                                        R"(true,"privacyCheckToken":")" + token + R"("})");
