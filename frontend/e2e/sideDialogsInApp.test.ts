@@ -1,6 +1,6 @@
-// The handbook manager, the video import, the flowchart preview and the typed-text review inside the
-// application, in Chromium against the real back end: each is reached the way a user reaches it.
-import { readFileSync } from "node:fs";
+// The video import, the flowchart preview and the typed-text review inside the application, in
+// Chromium against the real back end: each is reached the way a user reaches it. The handbook
+// manager's way through the application is the handbook journey's.
 import type { Page } from "playwright-core";
 import { beforeAll, describe, expect, it } from "vitest";
 import type { AppSettings, GuideDocument, GuideItem, GuideListItem, StepItem } from "../src/types";
@@ -18,7 +18,6 @@ async function storedGuide(title: string, items: GuideItem[]): Promise<string> {
   return created.guideId;
 }
 
-const sentence = (instruction: string) => ({ text: { [LANG]: { instruction, edited: false } } });
 const listGuides = () => fixture.host.call<GuideListItem[]>("list_guides", {});
 const getGuide = (guideId: string) => fixture.host.call<GuideDocument>("get_guide", { guideId });
 
@@ -30,42 +29,10 @@ async function openFromLibrary(page: Page, title: string): Promise<void> {
 
 beforeAll(async () => {
   await fixture.host.call("complete_initial_setup");
-  await storedGuide("VPN 接続", [step("s1", sentence("VPN を開く"))]);
-  await storedGuide("プリンタ追加", [step("s2", sentence("プリンタを選ぶ"))]);
   await storedGuide("分岐のある手順", [step("s3"), branch("b1", [[step("s4")], [step("s5")]])]);
 });
 
 describe("side dialogs in the application", () => {
-  it("makes a handbook of two guides from the library and exports it to HTML and Markdown", async () => {
-    const page = await fixture.openApp();
-    await page.getByRole("button", { name: "ハンドブック" }).click();
-    const manager = page.getByRole("dialog", { name: "ハンドブック管理" });
-    await manager.getByRole("button", { name: "新規ハンドブック作成" }).click();
-    await manager.getByLabel("ハンドブック名").fill("社内手順集");
-    // Chapters follow the order of ticking: the printer first.
-    await manager.getByLabel("プリンタ追加（1ステップ）").check();
-    await manager.getByLabel("VPN 接続（1ステップ）").check();
-
-    const written: string[] = [];
-    for (const [format, extension] of [["html", "html"], ["markdown", "md"]]) {
-      await manager.getByLabel("出力形式").selectOption(format);
-      await manager.getByRole("button", { name: "1冊にまとめて出力" }).click();
-      // Each format writes its own file, so its message is the sign that this export finished.
-      const message = manager.getByText(new RegExp(`^目次付きハンドブックを出力しました: .*\\.${extension}$`));
-      await message.waitFor();
-      written.push((await message.textContent())!.replace("目次付きハンドブックを出力しました: ", ""));
-    }
-    expect(written[0]).toMatch(new RegExp(`^${fixture.profile.home}/.*/hb-[0-9a-z]+\\.html$`));
-    for (const path of written) {
-      const text = readFileSync(path, "utf8");
-      expect(text).toContain("社内手順集");
-      expect(text.indexOf("プリンタを選ぶ")).toBeGreaterThan(-1);
-      expect(text.indexOf("プリンタを選ぶ")).toBeLessThan(text.indexOf("VPN を開く"));
-    }
-    expect(readFileSync(written[0], "utf8")).toMatch(/^<!DOCTYPE html>/i);
-    expect(readFileSync(written[1], "utf8")).not.toContain("<html");
-  });
-
   it("imports two of the three scenes of a clip and opens the new guide of two steps in the editor", async () => {
     const clip = await makeThreeSceneClip(fixture.profile.root);
     const page = await fixture.openApp();
@@ -96,7 +63,7 @@ describe("side dialogs in the application", () => {
     await page.getByRole("button", { name: "流れ図" }).click();
     const preview = page.getByRole("dialog", { name: "全体の流れ図プレビュー" });
     const heading = (await preview.getByRole("heading").textContent()) ?? "";
-    const nodeCount = Number(/要素数: (\d+)）$/.exec(heading)?.[1]);
+    const nodeCount = Number(/^全体の流れ図（フローチャート）自動生成（要素数: (\d+)）$/.exec(heading)?.[1]);
     expect(nodeCount).toBeGreaterThan(3);
     // Both cases of the branch are drawn.
     await expect.poll(() => preview.getByTestId("flowchart-svg").locator("svg").count()).toBe(1);

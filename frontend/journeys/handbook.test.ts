@@ -38,14 +38,16 @@ async function openManager(page: Page) {
   await managerOf(page).waitFor();
 }
 
-/** Exports the open handbook in the format labelled `label` and returns the path of the written file,
- *  which ends in `extension`. */
+/** Exports the open handbook in the format labelled `label` and returns the path of the written file:
+ *  the handbook's id with `extension`, in the default export folder below the user's home. */
 async function exportHandbook(manager: Locator, label: string, extension: string): Promise<string> {
   await manager.getByLabel("出力形式").selectOption({ label });
   await manager.getByRole("button", { name: "1冊にまとめて出力" }).click();
   const outcome = manager.getByRole("status").getByText(new RegExp(`^目次付きハンドブックを出力しました: .*\\.${extension}$`));
   await outcome.waitFor();
-  return (await outcome.textContent())!.replace(/^目次付きハンドブックを出力しました: /, "");
+  const path = (await outcome.textContent())!.replace(/^目次付きハンドブックを出力しました: /, "");
+  expect(path).toMatch(new RegExp(`^${fixture.profile.home}/.*/hb-[0-9a-z]+\\.${extension}$`));
+  return path;
 }
 
 /** Runs `read` on a page of the test's browser outside the application, then fails on any uncaught
