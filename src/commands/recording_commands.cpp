@@ -31,17 +31,8 @@ std::uint64_t control_lookup_ms(const platform::Environment& environment) {
 
 RecordingConfig recording_config(AppState& state, const model::AppSettings& settings, std::string guide_id,
                                  model::CaptureScope scope, std::string mode) {
-    RecordingConfig config{
-        .guide_id = std::move(guide_id),
-        .mode = std::move(mode),
-        .guide_language = settings.guide_language,
-        .excluded_apps = settings.excluded_apps,
-        .excluded_app_mode = settings.excluded_app_mode,
-        .scope = std::move(scope),
-        .auto_highlight_uia = settings.auto_highlight_uia,
-        .capture_short_text_input = settings.capture_short_text_input,
-        .control_lookup_ms = control_lookup_ms(state.platform.environment),
-    };
+    auto config = recording_config_from(settings, std::move(guide_id), std::move(scope), std::move(mode));
+    config.control_lookup_ms = control_lookup_ms(state.platform.environment);
     auto enforced = policy::lookup_enforced_policy(state.platform.registry).enforcedExcludedApps;
     config.excluded_apps.insert(config.excluded_apps.end(), std::make_move_iterator(enforced.begin()),
                                 std::make_move_iterator(enforced.end()));

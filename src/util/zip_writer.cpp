@@ -309,6 +309,18 @@ struct ZipWriter::State {
         if (!done) failed = true;
         return done;
     }
+
+    // Checks the name and writes the entry's header, then hands the open entry to `fill`.
+    template <typename Fill>
+    Result<void, std::string> with_new_entry(std::string_view name, Fill&& fill) {
+        auto checked = entry_name(name);
+        if (!checked) return unexpected(std::move(checked).error());
+        return guarded([&]() -> Result<void, std::string> {
+            auto entry = begin(std::move(checked).value());
+            if (!entry) return unexpected(std::move(entry).error());
+            return fill(std::move(entry).value());
+        });
+    }
 };
 
 ZipWriter::ZipWriter(ZipSink& sink, const WipingBuffer* password) : state_(std::make_unique<State>(sink)) {
@@ -333,32 +345,24 @@ Result<void, std::string> ZipWriter::add(std::string_view name, std::string_view
 
 Result<void, std::string> ZipWriter::add(std::string_view name, const DeflatedEntry& deflated) {
     State& s = *state_;
-    auto checked = s.entry_name(name);
-    if (!checked) return unexpected(std::move(checked).error());
-    return s.guarded([&]() -> Result<void, std::string> {
-        auto entry = s.begin(std::move(checked).value());
-        if (!entry) return unexpected(std::move(entry).error());
-        (*entry)->record.crc = deflated.crc;
-        (*entry)->record.size = deflated.size;
+    return s.with_new_entry(name, [&](std::unique_ptr<OpenEntry> entry) -> Result<void, std::string> {
+        entry->record.crc = deflated.crc;
+        entry->record.size = deflated.size;
         std::vector<std::uint8_t> buffer;
         for (std::size_t at = 0; at < deflated.data.size(); at += kOutputChunk) {
             const auto piece = std::span(deflated.data).subspan(at, std::min(kOutputChunk, deflated.data.size() - at));
             buffer.assign(piece.begin(), piece.end());
-            if (auto appended = s.data(**entry, buffer); !appended) return appended;
+            if (auto appended = s.data(*entry, buffer); !appended) return appended;
         }
-        return s.end(**entry);
+        return s.end(*entry);
     });
 }
 
 Result<void, std::string> ZipWriter::open_entry(std::string_view name) {
     State& s = *state_;
-    auto checked = s.entry_name(name);
-    if (!checked) return unexpected(std::move(checked).error());
-    return s.guarded([&]() -> Result<void, std::string> {
-        auto entry = s.begin(std::move(checked).value());
-        if (!entry) return unexpected(std::move(entry).error());
-        if (!(*entry)->deflater.start()) return unexpected(std::string(zip_texts::kCompressionFailed));
-        s.open = std::move(entry).value();
+    return s.with_new_entry(name, [&](std::unique_ptr<OpenEntry> entry) -> Result<void, std::string> {
+        if (!entry->deflater.start()) return unexpected(std::string(zip_texts::kCompressionFailed));
+        s.open = std::move(entry);
         return {};
     });
 }

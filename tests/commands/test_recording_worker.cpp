@@ -63,23 +63,13 @@ public:
         WorkerContext context{
             .events = std::move(receiver),
             .app = app,
-            .config =
-                {
-                    .guide_id = std::move(guide_id),
-                    .mode = {},
-                    .guide_language = settings.guide_language,
-                    .excluded_apps = settings.excluded_apps,
-                    .excluded_app_mode = settings.excluded_app_mode,
-                    .scope = std::move(scope),
-                    .auto_highlight_uia = settings.auto_highlight_uia,
-                    .capture_short_text_input = settings.capture_short_text_input,
-                    .control_lookup_ms = kLookupMs,
-                },
+            .config = recording_config_from(settings, std::move(guide_id), std::move(scope), {}),
             .stop_flag = stop_flag,
             .step_count = step_count,
             .vault_handle = state.vault_handle,
             .platform = platform,
         };
+        context.config.control_lookup_ms = kLookupMs;
         thread_ = std::thread(run_recording_worker, std::move(context));
     }
     ~WorkerRun() { stop(); }
