@@ -20,7 +20,7 @@ namespace {
 constexpr std::uint32_t kLocalHeaderSignature = 0x04034b50;
 constexpr std::uint32_t kCentralHeaderSignature = 0x02014b50;
 constexpr std::uint32_t kEndSignature = 0x06054b50;
-constexpr std::uint16_t kVersionMadeBy = 0x033f;  // Unix, specification 6.3
+constexpr std::uint16_t kVersionMadeBy = 0x033f;  // made on Unix by a ZIP 6.3 writer, as the archives always said
 constexpr std::uint16_t kVersionDeflate = 20;
 constexpr std::uint16_t kVersionAes = 51;
 constexpr std::uint16_t kFlagEncrypted = 0x0001;
