@@ -8,6 +8,7 @@
 #include <string>
 
 #include "exporter/output_files.hpp"
+#include "util/positioned_io.hpp"
 
 namespace zv::exporter {
 
@@ -24,27 +25,20 @@ Result<PdfPictureSpool, ExportError> PdfPictureSpool::open_beside(const std::fil
 
 Result<PdfSpooledPicture, ExportError> PdfPictureSpool::add(std::span<const std::uint8_t> bytes) {
     const PdfSpooledPicture picture{end_, bytes.size()};
-    while (!bytes.empty()) {
-        const ssize_t n = ::pwrite(fd_.get(), bytes.data(), bytes.size(), static_cast<off_t>(end_));
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return unexpected(system_failure());
-        bytes = bytes.subspan(static_cast<std::size_t>(n));
-        end_ += static_cast<std::uint64_t>(n);
+    if (auto written = util::write_all_at(fd_.get(), bytes, end_); !written) {
+        return unexpected(ExportError::output_failed(written.error().message()));
     }
+    end_ += bytes.size();
     return picture;
 }
 
 Result<void, ExportError> PdfPictureSpool::read(const PdfSpooledPicture& picture,
                                                 std::vector<std::uint8_t>& buffer) const {
     buffer.resize(picture.size);
-    std::size_t done = 0;
-    while (done < buffer.size()) {
-        const ssize_t n = ::pread(fd_.get(), buffer.data() + done, buffer.size() - done,
-                                  static_cast<off_t>(picture.offset + done));
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) return unexpected(system_failure());
-        if (n == 0) return unexpected(ExportError::output_failed(std::error_code(EIO, std::generic_category()).message()));
-        done += static_cast<std::size_t>(n);
+    auto read = util::read_all_at(fd_.get(), buffer, picture.offset);
+    if (!read) return unexpected(ExportError::output_failed(read.error().message()));
+    if (*read < buffer.size()) {
+        return unexpected(ExportError::output_failed(std::error_code(EIO, std::generic_category()).message()));
     }
     return {};
 }

@@ -10,6 +10,7 @@
 #include "storage/vault_layout.hpp"
 #include "util/atomic_file.hpp"
 #include "util/file_descriptor.hpp"
+#include "util/positioned_io.hpp"
 #include "util/read_file.hpp"
 
 namespace zv::storage {
@@ -22,15 +23,7 @@ std::int64_t nanoseconds(const timespec& time) { return std::int64_t{time.tv_sec
 
 // Reads exactly `out.size()` bytes at `offset`; a shorter file leaves the rest zero.
 bool read_at(int fd, std::span<std::uint8_t> out, off_t offset) {
-    while (!out.empty()) {
-        const ssize_t n = ::pread(fd, out.data(), out.size(), offset);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) return false;
-        if (n == 0) return true;
-        out = out.subspan(static_cast<std::size_t>(n));
-        offset += n;
-    }
-    return true;
+    return util::read_all_at(fd, out, static_cast<std::uint64_t>(offset)).has_value();
 }
 
 bool lies_in_revisions(const std::filesystem::path& root, const std::filesystem::path& target) {

@@ -3,8 +3,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include <cerrno>
-
+#include "util/positioned_io.hpp"
 #include "util/zip_texts.hpp"
 
 namespace zv::util {
@@ -24,13 +23,8 @@ Result<ZipSpool, std::string> ZipSpool::create(const std::filesystem::path& fold
 }
 
 Result<void, std::string> ZipSpool::put(const DeflatedEntry& entry) {
-    std::size_t done = 0;
-    while (done < entry.data.size()) {
-        const ssize_t n = ::pwrite(fd_.get(), entry.data.data() + done, entry.data.size() - done,
-                                   static_cast<off_t>(end_ + done));
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return unexpected(last_system_error().message());
-        done += static_cast<std::size_t>(n);
+    if (auto written = write_all_at(fd_.get(), entry.data, end_); !written) {
+        return unexpected(written.error().message());
     }
     kept_.push_back({entry.crc, entry.size, end_, entry.data.size()});
     end_ += entry.data.size();
@@ -40,15 +34,9 @@ Result<void, std::string> ZipSpool::put(const DeflatedEntry& entry) {
 Result<DeflatedEntry, std::string> ZipSpool::read(std::size_t number) const {
     const Kept& kept = kept_.at(number);
     DeflatedEntry entry{kept.crc, kept.size, std::vector<std::uint8_t>(kept.length)};
-    std::size_t done = 0;
-    while (done < entry.data.size()) {
-        const ssize_t n = ::pread(fd_.get(), entry.data.data() + done, entry.data.size() - done,
-                                  static_cast<off_t>(kept.offset + done));
-        if (n < 0 && errno == EINTR) continue;
-        if (n == 0) return unexpected(std::string(zip_texts::kSpoolEndedEarly));
-        if (n < 0) return unexpected(last_system_error().message());
-        done += static_cast<std::size_t>(n);
-    }
+    auto read = read_all_at(fd_.get(), entry.data, kept.offset);
+    if (!read) return unexpected(read.error().message());
+    if (*read < entry.data.size()) return unexpected(std::string(zip_texts::kSpoolEndedEarly));
     return entry;
 }
 

@@ -11,6 +11,7 @@
 #include <unordered_set>
 
 #include "util/file_descriptor.hpp"
+#include "util/positioned_io.hpp"
 #include "util/winzip_aes.hpp"
 #include "util/zip_texts.hpp"
 
@@ -161,13 +162,7 @@ Result<void, std::string> FileZipSink::append(std::span<const std::uint8_t> byte
 }
 
 Result<void, std::string> FileZipSink::overwrite(std::uint64_t offset, std::span<const std::uint8_t> bytes) {
-    while (!bytes.empty()) {
-        const ssize_t n = ::pwrite(fd_, bytes.data(), bytes.size(), static_cast<off_t>(offset));
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return unexpected(last_system_error().message());
-        bytes = bytes.subspan(static_cast<std::size_t>(n));
-        offset += static_cast<std::uint64_t>(n);
-    }
+    if (auto written = write_all_at(fd_, bytes, offset); !written) return unexpected(written.error().message());
     return {};
 }
 
