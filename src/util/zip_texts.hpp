@@ -24,7 +24,6 @@ inline constexpr std::string_view kTooManyEntries = "too many entries";
 
 inline constexpr std::string_view kEntryExists = "File already exists";
 inline constexpr std::string_view kInvalidEntryName = "Invalid argument";
-inline constexpr std::string_view kArchiveTooLarge = "archive larger than 4 GiB";
 inline constexpr std::string_view kCompressionFailed = "Compression error";
 inline constexpr std::string_view kEncryptionFailed = "Encryption error";
 inline constexpr std::string_view kEntryStillOpen = "an entry is still being written";

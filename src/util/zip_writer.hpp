@@ -4,7 +4,9 @@
 // the same archive; optionally each entry encrypted with WinZip AES-256. Every entry goes to the
 // sink as it is added, so the archive is never held in memory whole: an entry is given whole,
 // compressed ahead on any thread (deflate_zip_entry), or written piece by piece.
-// Sizes and offsets stay within the classic 32-bit fields; an archive that would need more fails.
+// Sizes, offsets and counts beyond the classic fields go to Zip64 records; an archive within them
+// holds none. An entry written piece by piece that grows past 4 GiB ends with a Zip64 data
+// descriptor, as its header was written before its size was known.
 
 #include <cstdint>
 #include <memory>
