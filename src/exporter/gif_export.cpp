@@ -3,6 +3,7 @@
 #include <gif_lib.h>
 
 #include <cmath>
+#include <functional>
 #include <memory>
 #include <variant>
 
@@ -27,8 +28,6 @@ constexpr int kColourResolution = 8;
 // The application extension that makes viewers loop: repeat count 0 is forever.
 constexpr std::string_view kLoopApplication = "NETSCAPE2.0";
 constexpr GifByteType kLoopForever[] = {1, 0, 0};
-
-using Frames = std::vector<capture::RgbaImage>;
 
 int append_to_buffer(GifFileType* gif, const GifByteType* bytes, int length) {
     auto& out = *static_cast<std::vector<std::uint8_t>*>(gif->UserData);
@@ -81,32 +80,66 @@ Result<void, ExportError> put_frame(GifFileType* gif, const capture::RgbaImage& 
     return {};
 }
 
-// Encodes the animation into `out`; on failure `out` holds what was encoded until then.
-Result<void, ExportError> encode_animation(Frames& frames, std::uint32_t delay_ms, std::vector<std::uint8_t>& out) {
-    const std::uint32_t width = frames.front().width;
-    const std::uint32_t height = frames.front().height;
-    int error = 0;
-    GifHandle gif(EGifOpen(&out, append_to_buffer, &error));
-    if (!gif) return unexpected(codec_failure(error));
-    if (width > kMaxGifSide || height > kMaxGifSide) return unexpected(ExportError::output_failed(std::string(texts::kGifFrameTooLarge)));
-    EGifSetGifVersion(gif.get(), true);
-    if (EGifPutScreenDesc(gif.get(), static_cast<int>(width), static_cast<int>(height), kColourResolution, 0,
-                          nullptr) == GIF_ERROR) {
-        return unexpected(codec_failure(gif.get()));
+// The animation encoded frame by frame into memory, opened at the first frame, whose size every
+// later frame is stretched to.
+class AnimationEncoder {
+public:
+    explicit AnimationEncoder(std::uint32_t delay_ms) : delay_ms_(delay_ms) {}
+
+    // A failure closes the animation where it stands.
+    Result<void, ExportError> put(capture::RgbaImage frame) {
+        auto put = put_any(std::move(frame));
+        if (!put) gif_.reset();
+        return put;
     }
-    if (auto looped = put_loop_extension(gif.get()); !looped) return looped;
-    for (auto& frame : frames) {
-        if (frame.width != width || frame.height != height) frame = capture::resize_triangle(frame, width, height);
-        if (auto put = put_frame(gif.get(), frame, delay_ms); !put) return put;
-        frame = {};  // encoded: its pixels are no longer needed
+
+    Result<void, ExportError> finish() {
+        int error = 0;
+        if (EGifCloseFile(gif_.release(), &error) == GIF_ERROR) return unexpected(codec_failure(error));
+        return {};
     }
-    if (EGifCloseFile(gif.release(), &error) == GIF_ERROR) return unexpected(codec_failure(error));
-    return {};
-}
+
+    // What was encoded until now: the whole file after finish.
+    const std::vector<std::uint8_t>& bytes() const { return bytes_; }
+
+private:
+    Result<void, ExportError> put_any(capture::RgbaImage frame) {
+        if (!gif_) {
+            if (auto opened = open(frame.width, frame.height); !opened) return opened;
+        } else if (frame.width != width_ || frame.height != height_) {
+            frame = capture::resize_triangle(frame, width_, height_);
+        }
+        return put_frame(gif_.get(), frame, delay_ms_);
+    }
+
+    Result<void, ExportError> open(std::uint32_t width, std::uint32_t height) {
+        int error = 0;
+        gif_.reset(EGifOpen(&bytes_, append_to_buffer, &error));
+        if (!gif_) return unexpected(codec_failure(error));
+        if (width > kMaxGifSide || height > kMaxGifSide) {
+            return unexpected(ExportError::output_failed(std::string(texts::kGifFrameTooLarge)));
+        }
+        width_ = width;
+        height_ = height;
+        EGifSetGifVersion(gif_.get(), true);
+        if (EGifPutScreenDesc(gif_.get(), static_cast<int>(width), static_cast<int>(height), kColourResolution, 0,
+                              nullptr) == GIF_ERROR) {
+            return unexpected(codec_failure(gif_.get()));
+        }
+        return put_loop_extension(gif_.get());
+    }
+
+    std::uint32_t delay_ms_;
+    std::uint32_t width_ = 0;
+    std::uint32_t height_ = 0;
+    std::vector<std::uint8_t> bytes_;
+    GifHandle gif_;
+};
 
 }  // namespace
 
-std::vector<capture::RgbaImage> collect_gif_frames(const model::GuideDocument& guide, const StoredPictures& pictures) {
+void for_each_gif_frame(const model::GuideDocument& guide, const StoredPictures& pictures,
+                        const std::function<bool(capture::RgbaImage)>& take) {
     const auto order = step_capture_order(guide.items, true);
     StepPictureQueue<capture::RgbaImage> rendered(
         order, [&pictures, brand = guide.metadata.brand_color](const model::CaptureItem& capture) {
@@ -120,10 +153,18 @@ std::vector<capture::RgbaImage> collect_gif_frames(const model::GuideDocument& g
             }
             return image;
         });
-    std::vector<capture::RgbaImage> frames;
     for (const auto* capture : order) {
-        if (auto image = rendered.take(*capture)) frames.push_back(std::move(image).value());
+        auto image = rendered.take(*capture);
+        if (image && !take(std::move(image).value())) return;
     }
+}
+
+std::vector<capture::RgbaImage> collect_gif_frames(const model::GuideDocument& guide, const StoredPictures& pictures) {
+    std::vector<capture::RgbaImage> frames;
+    for_each_gif_frame(guide, pictures, [&frames](capture::RgbaImage frame) {
+        frames.push_back(std::move(frame));
+        return true;
+    });
     return frames;
 }
 
@@ -135,13 +176,29 @@ std::uint32_t gif_frame_delay_ms(std::optional<double> seconds) {
 
 Result<std::uint64_t, ExportError> export_gif(const model::GuideDocument& guide, const StoredPictures& pictures,
                                               const std::string& output_path, std::optional<double> delay_seconds) {
-    auto frames = collect_gif_frames(guide, pictures);
-    if (frames.empty()) return unexpected(ExportError::output_failed(std::string(texts::kNoGifFrames)));
-    auto file = OutputFile::create(output_path);
-    if (!file) return unexpected(std::move(file).error());
-    std::vector<std::uint8_t> bytes;
-    auto encoded = encode_animation(frames, gif_frame_delay_ms(delay_seconds), bytes);
-    auto written = file->write_and_close(bytes);  // on a failed encoding, what was encoded until then
+    // Each frame is encoded as it comes, so only the frames rendered ahead are held at once. The
+    // file is created at the first frame: a guide that gives none leaves no file.
+    AnimationEncoder encoder(gif_frame_delay_ms(delay_seconds));
+    std::optional<OutputFile> file;
+    Result<void, ExportError> encoded;
+    for_each_gif_frame(guide, pictures, [&](capture::RgbaImage frame) {
+        if (!file) {
+            auto created = OutputFile::create(output_path);
+            if (!created) {
+                encoded = unexpected(std::move(created).error());
+                return false;
+            }
+            file.emplace(std::move(created).value());
+        }
+        encoded = encoder.put(std::move(frame));
+        return bool(encoded);
+    });
+    if (!file) {
+        if (!encoded) return unexpected(std::move(encoded).error());
+        return unexpected(ExportError::output_failed(std::string(texts::kNoGifFrames)));
+    }
+    if (encoded) encoded = encoder.finish();
+    auto written = file->write_and_close(encoder.bytes());  // on a failed encoding, what was encoded until then
     if (!encoded) return unexpected(std::move(encoded).error());
     if (!written) return unexpected(std::move(written).error());
     return output_file_size(output_path);

@@ -3,6 +3,7 @@
 // order, each for the same time.
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -17,8 +18,13 @@ namespace zv::exporter {
 // 0.2 … 30 and rounded, halves away from zero; 1800 for a number that is not finite.
 std::uint32_t gif_frame_delay_ms(std::optional<double> seconds);
 
-// The frames of the animation: the first capture of each top-level step, when its picture is in
-// `pictures` and renders, scaled down to 800 pixels wide when wider.
+// Hands the frames of the animation to `take` in order as they render, until it returns false: the
+// first capture of each top-level step, when its picture is in `pictures` and renders, scaled down
+// to 800 pixels wide when wider.
+void for_each_gif_frame(const model::GuideDocument& guide, const StoredPictures& pictures,
+                        const std::function<bool(capture::RgbaImage)>& take);
+
+// All the frames at once.
 std::vector<capture::RgbaImage> collect_gif_frames(const model::GuideDocument& guide, const StoredPictures& pictures);
 
 // Writes the frames, each stretched to the first one's size, with a palette of 256 colours of its
