@@ -1,7 +1,9 @@
 #include "json/text_in.hpp"
 
+#include <bit>
 #include <charconv>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 #include <system_error>
 #include <type_traits>
@@ -46,6 +48,43 @@ std::size_t utf8_sequence_length(const char* p, const char* end) {
         if (!in_range(byte(i), 0x80, 0xBF)) return 0;
     }
     return length;
+}
+
+// The end of the run of plain ASCII string bytes at `p` (no quote, backslash, control character
+// or byte above 0x7F), eight bytes at a time: most keys and values of a document are such runs.
+const char* skip_plain_ascii(const char* p, const char* end) {
+    if constexpr (std::endian::native != std::endian::little) return p;
+    constexpr std::uint64_t kOnes = 0x0101010101010101;
+    constexpr std::uint64_t kHigh = 0x8080808080808080;
+    // Flags each byte below `n`; borrows can only flag bytes above a true hit, so the lowest flag is exact.
+    const auto below = [](std::uint64_t w, std::uint8_t n) { return (w - kOnes * n) & ~w & kHigh; };
+    while (end - p >= 8) {
+        std::uint64_t w = 0;
+        std::memcpy(&w, p, sizeof w);
+        const std::uint64_t stop =
+            below(w ^ (kOnes * '"'), 1) | below(w ^ (kOnes * '\\'), 1) | below(w, 0x20) | (w & kHigh);
+        if (stop != 0) return p + std::countr_zero(stop) / 8;
+        p += 8;
+    }
+    return p;
+}
+
+// A buffered container gets room for as many members or elements as most objects and arrays of a
+// document have when its first one arrives, so that it is allocated once instead of growing step
+// by step; what stays unused beyond half is given back when it closes, which keeps the memory of
+// hostile input within what growth by doubling would take.
+constexpr std::size_t kExpectedMembers = 8;
+constexpr std::size_t kExpectedElements = 4;
+
+template <typename List>
+auto& append_with_room(List& list, std::size_t expected) {
+    if (list.empty()) list.reserve(expected);
+    return list.emplace_back();
+}
+
+template <typename List>
+void trim_spare(List& list) {
+    if (list.size() * 2 < list.capacity()) list.shrink_to_fit();
 }
 
 }  // namespace
@@ -205,6 +244,7 @@ Result<std::string_view, ReadError> TextIn::scan_string() {
     bool escaped = false;
     const char* run = p_;  // start of the bytes not yet copied into the scratch buffer
     while (true) {
+        p_ = skip_plain_ascii(p_, end_);
         if (p_ == end_) return unexpected(error(text::kEofString));
         const auto c = static_cast<unsigned char>(*p_);
         if (c == '"') break;
@@ -383,9 +423,15 @@ Result<void, ReadError> TextIn::build(Node& out) {
             auto& array = out.data.template emplace<std::conditional_t<std::is_same_v<Node, Value>, Array, SubtreeArray>>();
             while (true) {
                 ZV_READ_TRY_ASSIGN(more, next_element());
-                if (!more) return {};
-                ZV_READ_TRY(build(array.emplace_back()));
+                if (!more) break;
+                if constexpr (std::is_same_v<Node, Value>) {
+                    ZV_READ_TRY(build(array.emplace_back()));
+                } else {
+                    ZV_READ_TRY(build(append_with_room(array, kExpectedElements)));
+                }
             }
+            if constexpr (std::is_same_v<Node, Subtree>) trim_spare(array);
+            return {};
         }
         case Kind::Object: break;
     }
@@ -394,15 +440,19 @@ Result<void, ReadError> TextIn::build(Node& out) {
     std::string_view key;
     while (true) {
         ZV_READ_TRY_ASSIGN(more, next_key(key));
-        if (!more) return {};
+        if (!more) break;
         if constexpr (std::is_same_v<Node, Value>) {
             Value& member = object[std::string(key)];
             member = Value();  // a repeated key keeps its last value
             ZV_READ_TRY(build(member));
         } else {
-            ZV_READ_TRY(build(object.emplace_back(std::string(key), Subtree()).second));
+            auto& member = append_with_room(object, kExpectedMembers);
+            member.first = key;
+            ZV_READ_TRY(build(member.second));
         }
     }
+    if constexpr (std::is_same_v<Node, Subtree>) trim_spare(object);
+    return {};
 }
 
 Result<Subtree, ReadError> TextIn::buffer() {

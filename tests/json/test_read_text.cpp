@@ -99,6 +99,46 @@ TEST(JsonParseValue, DecodesEscapesAndSurrogatePairs) {
     EXPECT_EQ(a[2].as<std::string>(), std::string(1, '\0'));
 }
 
+// Strings are scanned eight bytes at a time: every byte that ends a plain run (quote, escape,
+// control character, UTF-8 lead) must be found wherever it falls in a block.
+TEST(JsonParseValue, StringsEndTheirPlainRunsAtAnyOffset) {
+    for (std::size_t offset = 0; offset < 18; ++offset) {
+        const std::string plain(offset, 'a');
+        const std::string tail = "bcdefghij";
+        const struct {
+            std::string text;
+            std::string decoded;
+        } good[] = {
+            {plain + tail, plain + tail},
+            {plain + "\\\\" + tail, plain + "\\" + tail},
+            {plain + "\\\"" + tail, plain + "\"" + tail},
+            {plain + "\xE6\x97\xA5" + tail, plain + "\xE6\x97\xA5" + tail},
+            {plain + "\x7F" + tail, plain + "\x7F" + tail},
+        };
+        for (const auto& c : good) {
+            auto v = parse_value("\"" + c.text + "\"");
+            ASSERT_TRUE(v) << offset << ": " << v.error().to_string();
+            EXPECT_EQ(v->as<std::string>(), c.decoded) << offset;
+        }
+        const std::string column = std::to_string(offset + 2);
+        const struct {
+            std::string text;
+            std::string error;
+        } bad[] = {
+            {plain + "\x1F" + tail, "control character (\\u0000-\\u001F) found while parsing a string at line 1 column " + column},
+            {plain + "\xFF" + tail, "invalid unicode code point at line 1 column " + column},
+        };
+        for (const auto& c : bad) {
+            auto v = parse_value("\"" + c.text + "\"");
+            ASSERT_FALSE(v) << offset;
+            EXPECT_EQ(v.error().to_string(), c.error) << offset;
+        }
+        auto unclosed = parse_value("\"" + plain);
+        ASSERT_FALSE(unclosed);
+        EXPECT_EQ(unclosed.error().message, "EOF while parsing a string") << offset;
+    }
+}
+
 std::string nested_arrays(int depth) { return std::string(depth, '[') + std::string(depth, ']'); }
 
 TEST(JsonParseValue, NestsAtMost127Levels) {
