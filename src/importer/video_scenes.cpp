@@ -79,31 +79,35 @@ double difference_score(const GreyPicture& reference, const GreyPicture& grey) {
 // to a small one.
 std::uint64_t frame_bytes(platform::VideoFrameSize size) { return std::uint64_t{size.width} * size.height * 4; }
 
-// B, G, R, X rows as R, G, B, 255. A buffer shorter than the frame (which a reader should not give
-// for a frame it sampled) is never read past; the pixels it lacks stay empty.
-capture::RgbaImage frame_from_buffer(std::span<const std::uint8_t> buffer, platform::VideoFrameSize size) {
+// B, G, R, X rows as R, G, B, 255 in `image`, whose buffer is kept from frame to frame, so that a
+// frame of the same size touches no new memory. A buffer shorter than the frame (which a reader
+// should not give for a frame it sampled) is never read past; the pixels it lacks stay empty.
+void frame_from_buffer(std::span<const std::uint8_t> buffer, platform::VideoFrameSize size,
+                       capture::RgbaImage& image) {
     const std::uint64_t expected = frame_bytes(size);
-    capture::RgbaImage image{size.width, size.height, std::vector<std::uint8_t>(expected)};
-    std::uint8_t* out = image.pixels.data();
     const std::uint64_t present = std::min<std::uint64_t>(expected, buffer.size()) / 4 * 4;
+    image.width = size.width;
+    image.height = size.height;
+    image.pixels.resize(expected);
+    std::uint8_t* out = image.pixels.data();
     for (std::uint64_t i = 0; i < present; i += 4) {
         out[i] = buffer[i + 2];
         out[i + 1] = buffer[i + 1];
         out[i + 2] = buffer[i];
         out[i + 3] = 255;
     }
-    return image;
+    std::fill(image.pixels.begin() + static_cast<std::ptrdiff_t>(present), image.pixels.end(), std::uint8_t{0});
 }
 
-// The sample's picture as a candidate: converted whole, and the picture turned into its PNG once
-// the sample, and with it the decoded frame, is released.
+// The sample's picture as a candidate: converted whole into `picture`, and the picture turned into
+// its PNG once the sample, and with it the decoded frame, is released.
 Result<model::VideoSceneCandidate, std::string> candidate_of(std::unique_ptr<platform::MediaSample> sample,
                                                              platform::VideoFrameSize size, double score,
-                                                             std::uint64_t index) {
+                                                             std::uint64_t index, capture::RgbaImage& picture) {
     const double time_seconds = static_cast<double>(sample->timestamp()) / kTicksPerSecond;
     auto buffer = sample->lock_buffer();
     if (!buffer) return unexpected(convert_media_error_to_string(buffer.error()));
-    const capture::RgbaImage picture = frame_from_buffer(*buffer, size);
+    frame_from_buffer(*buffer, size, picture);
     sample.reset();
     auto png = capture::encode_capture_png(picture, std::string(kVideoDisplayId));
     if (!png) return unexpected(std::move(png).error());
@@ -126,7 +130,7 @@ public:
     explicit CandidateList(platform::VideoFrameSize size) : size_(size) {}
 
     bool add(ChosenFrame frame) {
-        auto candidate = candidate_of(std::move(frame.sample), size_, frame.score, made_.size());
+        auto candidate = candidate_of(std::move(frame.sample), size_, frame.score, made_.size(), picture_);
         if (!candidate) {
             failure_ = std::move(candidate).error();
             return false;
@@ -145,6 +149,7 @@ public:
 
 private:
     platform::VideoFrameSize size_;
+    capture::RgbaImage picture_;  // the picture of the candidate being made
     std::vector<model::VideoSceneCandidate> made_;
     std::optional<std::string> failure_;
 };
@@ -195,9 +200,17 @@ private:
     bool stopped_ = false;
 };
 
+// A time, in 100 ns units, before which every frame is too close to the one sampled at
+// `last_sampled` seconds to be sampled: a tick short of the spacing, so that rounding cannot make it
+// pass over a frame that the comparison in seconds would sample.
+std::int64_t first_time_to_sample(double last_sampled) {
+    return static_cast<std::int64_t>(std::floor((last_sampled + kMinSampleSpacingSeconds) * kTicksPerSecond)) - 1;
+}
+
 // Samples the frames and compares each with the last chosen one as it comes, reading only the
 // pixels of its comparison copy; each chosen frame goes to `take`. A sample that holds less than a
-// whole frame is not a sampled frame. The recording's duration (the time of the latest frame read).
+// whole frame is not a sampled frame. Frames too close to the last sampled one need not be decoded
+// at all; their times still count. The recording's duration (the time of the latest frame read).
 Result<double, std::string> read_frames(platform::MediaSourceReader& reader, platform::VideoFrameSize size,
                                         double threshold, const FrameTaker& take) {
     double duration_seconds = 0;
@@ -210,7 +223,12 @@ Result<double, std::string> read_frames(platform::MediaSourceReader& reader, pla
         auto read = reader.read_sample();
         if (!read) return unexpected(format_frame_read_error(read.error()));
         std::unique_ptr<platform::MediaSample> sample = std::move(read).value();
-        if (!sample) break;
+        if (!sample) {
+            if (const auto passed = reader.latest_passed_over()) {
+                duration_seconds = std::max(duration_seconds, static_cast<double>(*passed) / kTicksPerSecond);
+            }
+            break;
+        }
         const double t = static_cast<double>(sample->timestamp()) / kTicksPerSecond;
         duration_seconds = std::max(duration_seconds, t);
         if (t - last_sampled < kMinSampleSpacingSeconds) continue;
@@ -224,6 +242,7 @@ Result<double, std::string> read_frames(platform::MediaSourceReader& reader, pla
         }
         if (sampled == kMaxSampledFrames) break;
         last_sampled = t;
+        reader.pass_over_frames_before(first_time_to_sample(last_sampled));
     }
     return duration_seconds;
 }

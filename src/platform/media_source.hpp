@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -53,6 +54,13 @@ public:
     virtual Result<VideoFrameSize, MediaError> frame_size() = 0;
     // The next decoded sample of the stream; none when the stream has no more.
     virtual Result<std::unique_ptr<MediaSample>, MediaError> read_sample() = 0;
+    // Frames presented before `timestamp` (100 ns units, as MediaSample's) are not wanted from now
+    // on: the reader may pass over those that no other frame is decoded from instead of decoding
+    // them, and read_sample then does not return them. Readers that cannot, decode them as before.
+    virtual void pass_over_frames_before(std::int64_t /*timestamp*/) {}
+    // The latest presentation time of a frame that may have been passed over; none when none was.
+    // At the end of the stream this completes the times of the frames read.
+    virtual std::optional<std::int64_t> latest_passed_over() const { return std::nullopt; }
 };
 
 // The media layer while started; it shuts down when the session is destroyed, so readers opened

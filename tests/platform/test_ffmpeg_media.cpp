@@ -1,6 +1,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -158,6 +159,50 @@ TEST_F(FfmpegMediaTest, PixelsAtAreThePixelsOfTheWholePicture) {
     ASSERT_TRUE(sample && *sample);
     EXPECT_FALSE((**sample).pixels_at(inside, outside));
     EXPECT_FALSE((**sample).pixels_at(outside, inside));
+}
+
+TEST_F(FfmpegMediaTest, FramesPassedOverLeaveTheOthersAsTheyWere) {
+    // 3 s at 10 frames a second with B-frames that no other frame is decoded from, every frame
+    // different; frames before 1.5 s are not wanted.
+    const auto path = dir_ / "moving.mp4";
+    const auto [status, output] = test::run_tool(
+        "ffmpeg -nostdin -v error -y -f lavfi -i testsrc2=s=160x120:r=10:d=3 -pix_fmt yuv420p -threads 1 "
+        "-c:v libx264 -bf 3 -b-pyramid none '" + path.string() + "'");
+    ASSERT_EQ(status, 0) << output;
+    constexpr std::int64_t kWantedFrom = 15'000'000;
+    using Frames = std::vector<std::pair<std::int64_t, std::vector<std::uint8_t>>>;
+    const auto read_all = [&](bool pass_over) {
+        Frames frames;
+        auto reader = open(path);
+        EXPECT_TRUE(reader && (*reader)->set_rgb32_output());
+        if (!reader) return std::make_pair(frames, std::optional<std::int64_t>());
+        if (pass_over) (*reader)->pass_over_frames_before(kWantedFrom);
+        while (auto sample = (*reader)->read_sample()) {
+            if (!*sample) break;
+            const auto buffer = (**sample).lock_buffer();
+            EXPECT_TRUE(buffer);
+            if (buffer) frames.emplace_back((**sample).timestamp(), std::vector(buffer->begin(), buffer->end()));
+        }
+        return std::make_pair(frames, (*reader)->latest_passed_over());
+    };
+    const auto [every, none_passed] = read_all(false);
+    const auto [wanted, latest_passed] = read_all(true);
+    ASSERT_EQ(every.size(), 30u);
+    EXPECT_FALSE(none_passed);
+    EXPECT_EQ(latest_passed, 14'000'000);
+    EXPECT_LT(wanted.size(), every.size());
+    // Every frame from 1.5 s on comes, in order and with the same pixels; any earlier one that comes
+    // is one the others were decoded from, and equally whole.
+    auto next = wanted.begin();
+    for (const auto& frame : every) {
+        if (next != wanted.end() && next->first == frame.first) {
+            EXPECT_TRUE(next->second == frame.second) << "frame at " << frame.first;
+            ++next;
+        } else {
+            EXPECT_LT(frame.first, kWantedFrom);
+        }
+    }
+    EXPECT_EQ(next, wanted.end());
 }
 
 TEST_F(FfmpegMediaTest, OnlyRegularFilesAreOpened) {

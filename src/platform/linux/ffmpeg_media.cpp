@@ -342,6 +342,10 @@ public:
         return VideoFrameSize{static_cast<std::uint32_t>(codec_->width), static_cast<std::uint32_t>(codec_->height)};
     }
 
+    void pass_over_frames_before(std::int64_t timestamp) override { pass_over_before_ = timestamp; }
+
+    std::optional<std::int64_t> latest_passed_over() const override { return latest_passed_over_; }
+
     Result<std::unique_ptr<MediaSample>, MediaError> read_sample() override {
         auto size = frame_size();
         if (!size) return unexpected(std::move(size).error());
@@ -382,6 +386,7 @@ private:
                 return;
             }
             const bool ours = packet_->stream_index == stream_->index;
+            if (ours) codec_->skip_frame = may_pass_over(*packet_) ? AVDISCARD_NONREF : AVDISCARD_DEFAULT;
             // A damaged packet is skipped; the decoder recovers at the next picture it can read.
             const int sent = ours ? avcodec_send_packet(codec_.get(), packet_.get()) : -1;
             av_packet_unref(packet_.get());
@@ -389,11 +394,27 @@ private:
         }
     }
 
+    // Whether the decoder may leave out the packet's frame if no other frame is decoded from it (a
+    // frame that others are decoded from is decoded all the same): its presentation time, which the
+    // packet carries, is before the time wanted. The decoder takes the setting with each packet, on
+    // whichever of its threads decodes it.
+    bool may_pass_over(const AVPacket& packet) {
+        if (!pass_over_before_ || packet.pts == AV_NOPTS_VALUE) return false;
+        const std::int64_t time = stream_time(packet.pts);
+        if (time >= *pass_over_before_) return false;
+        latest_passed_over_ = std::max(latest_passed_over_.value_or(time), time);
+        return true;
+    }
+
     // The best-effort presentation time, counted from the start of the stream, in 100 ns units.
     std::int64_t timestamp_of(const AVFrame& frame) const {
         std::int64_t pts = frame.best_effort_timestamp;
         if (pts == AV_NOPTS_VALUE) pts = frame.pts;
         if (pts == AV_NOPTS_VALUE) return 0;
+        return stream_time(pts);
+    }
+
+    std::int64_t stream_time(std::int64_t pts) const {
         if (stream_->start_time != AV_NOPTS_VALUE) pts -= stream_->start_time;
         return av_rescale_q(pts, stream_->time_base, kHundredNanoseconds);
     }
@@ -404,6 +425,8 @@ private:
     AVStream* stream_ = nullptr;  // owned by format_
     CodecPtr codec_;
     std::shared_ptr<BandConverter> bands_ = std::make_shared<BandConverter>();
+    std::optional<std::int64_t> pass_over_before_;
+    std::optional<std::int64_t> latest_passed_over_;
 };
 
 class FfmpegSession final : public MediaSession {
