@@ -1,11 +1,15 @@
 # One static library per src/ folder. Sources are the folder's .cpp files (and those of the listed
-# sub-folders); includes are rooted at src/ so that code writes #include "json/writer.hpp".
+# sub-folders) but those listed under EXCLUDE, which the folder builds otherwise; includes are rooted
+# at src/ so that code writes #include "json/writer.hpp".
 function(zv_module name)
-  cmake_parse_arguments(M "" "" "DEPS;SUBDIRS;LIBS" ${ARGN})
+  cmake_parse_arguments(M "" "" "DEPS;SUBDIRS;LIBS;EXCLUDE" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   foreach(sub IN LISTS M_SUBDIRS)
     file(GLOB sub_sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${sub}/*.cpp)
     list(APPEND sources ${sub_sources})
+  endforeach()
+  foreach(excluded IN LISTS M_EXCLUDE)
+    list(REMOVE_ITEM sources ${CMAKE_CURRENT_SOURCE_DIR}/${excluded})
   endforeach()
   if(sources)
     add_library(zv_${name} STATIC ${sources})

@@ -12,10 +12,10 @@
 #include "platform/linux/data_protection.hpp"
 #include "platform/linux/desktop_session.hpp"
 #include "platform/linux/environment.hpp"
-#include "platform/linux/ffmpeg_media.hpp"
+#include "platform/linux/on_demand_media.hpp"
+#include "platform/linux/on_demand_ocr.hpp"
 #include "platform/linux/process.hpp"
 #include "platform/linux/registry.hpp"
-#include "platform/linux/tesseract_ocr.hpp"
 #include "platform/linux/x11_desktop_windows.hpp"
 #include "platform/linux/x11_input_hooks.hpp"
 #include "platform/linux/x11_preview_border.hpp"
@@ -35,8 +35,8 @@ int run_on_linux(platform::Shell& shell, platform::Clipboard& clipboard, int arg
     platform::X11ScreenSource screen(&preview_border);  // captures leave the border out
     platform::X11InputSource input;
     platform::X11DesktopWindows windows;
-    platform::FfmpegMedia media;
-    platform::TesseractOcr ocr(environment);
+    platform::OnDemandMedia media;  // their libraries are loaded on first use, not before the first paint
+    platform::OnDemandOcr ocr(environment);
     platform::X11WheelInput wheel;
     platform::X11RegionOverlay region_overlay;
 

@@ -50,6 +50,7 @@ struct OcrOptions {
 
 // The step of recognition that failed, in the order the steps run.
 enum class OcrStep {
+    Module,     // opening the recogniser's module
     NotReady,   // asked only if ready, and no recogniser was loaded and free
     Engine,     // no recogniser for the user's languages
     Buffer,     // handing the pixels over

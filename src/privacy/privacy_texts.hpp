@@ -11,6 +11,7 @@ namespace zv::privacy {
 inline constexpr std::string_view kImageDecodeFailed = "画像の読み込みに失敗しました。";
 inline constexpr std::string_view kLanguagePackMissing =
     "Windows の OCR 言語パックが見つかりません。「設定 → 時刻と言語 → 言語と地域」から日本語または英語の言語パックを追加してください。";
+inline constexpr std::string_view kModuleFailedPrefix = "OCRモジュール読込失敗: ";
 inline constexpr std::string_view kBufferFailedPrefix = "OCRバッファ作成失敗: ";
 inline constexpr std::string_view kBitmapFailedPrefix = "OCRビットマップ変換失敗: ";
 inline constexpr std::string_view kRunFailedPrefix = "OCR実行失敗: ";

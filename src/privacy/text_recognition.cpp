@@ -17,6 +17,7 @@ constexpr double kUnboundedLineHeight = 24;
 std::string failure_text(const platform::OcrError& error) {
     using platform::OcrStep;
     switch (error.step) {
+        case OcrStep::Module: return std::string(kModuleFailedPrefix) + error.description;
         case OcrStep::Engine: return std::string(kLanguagePackMissing);
         case OcrStep::Buffer: return std::string(kBufferFailedPrefix) + error.description;
         case OcrStep::Bitmap: return std::string(kBitmapFailedPrefix) + error.description;

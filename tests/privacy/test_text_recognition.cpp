@@ -25,6 +25,7 @@ TEST(TextRecognition, FailuresBecomeAWarningBesideNoLines) {
         OcrStep step;
         std::string warning;
     } cases[] = {
+        {OcrStep::Module, "OCRモジュール読込失敗: why"},
         {OcrStep::Engine, language_pack},
         {OcrStep::Buffer, "OCRバッファ作成失敗: why"},
         {OcrStep::Bitmap, "OCRビットマップ変換失敗: why"},
