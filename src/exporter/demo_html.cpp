@@ -6,10 +6,12 @@
 
 #include "capture/captured_image.hpp"
 #include "exporter/demo_html_template.hpp"
+#include "exporter/exported_captures.hpp"
 #include "exporter/guide_texts.hpp"
 #include "exporter/markup_text.hpp"
 #include "exporter/render.hpp"
 #include "exporter/render_constants.hpp"
+#include "exporter/step_picture_queue.hpp"
 #include "exporter/step_png.hpp"
 #include "json/record_writer.hpp"
 #include "model/command_result_fields.hpp"
@@ -92,12 +94,14 @@ struct DemoPicture {
     std::uint32_t width = 1, height = 1;
 };
 
-DemoPicture demo_picture(const model::CaptureItem& capture, const model::GuideDocument& guide,
+// A capture's picture as the demo shows it: a picture that cannot be rendered keeps the recorded
+// size and no data URL.
+DemoPicture demo_picture(const model::CaptureItem& capture, std::optional<std::string_view> brand_color,
                          const StoredPictures& pictures) {
     DemoPicture picture{{}, std::max(capture.width, 1u), std::max(capture.height, 1u)};
     const auto stored = pictures.load(capture.image_file);
     if (!stored) return picture;
-    const auto image = render_step_image(*stored, capture, guide.metadata.brand_color);
+    const auto image = render_step_image(*stored, capture, brand_color);
     if (!image) return picture;
     picture.width = std::max(image->width, 1u);
     picture.height = std::max(image->height, 1u);
@@ -105,10 +109,20 @@ DemoPicture demo_picture(const model::CaptureItem& capture, const model::GuideDo
     return picture;
 }
 
+// The data URLs are made on the render threads too, so that the writer only places them.
+using DemoPictureAhead = StepPictureQueue<DemoPicture>;
+
+DemoPictureAhead demo_pictures_ahead(const model::GuideDocument& guide, const StoredPictures& pictures) {
+    return DemoPictureAhead(step_capture_order(guide.items, true),
+                            [pictures, brand = guide.metadata.brand_color](const model::CaptureItem& capture) {
+                                return DemoPictureAhead::Rendered(demo_picture(capture, brand, pictures));
+                            });
+}
+
 model::DemoStep demo_step(std::uint64_t number, const model::StepItem& step, const model::GuideDocument& guide,
-                          const StoredPictures& pictures) {
+                          DemoPictureAhead& pictures) {
     const auto& capture = step.captures.front();
-    auto picture = demo_picture(capture, guide, pictures);
+    auto picture = std::move(pictures.take(capture)).value();
     const double width = picture.width, height = picture.height;
     auto area = annotation_area(capture);
     if (!area) area = click_area(step.action, capture);
@@ -131,12 +145,13 @@ model::DemoStep demo_step(std::uint64_t number, const model::StepItem& step, con
 
 std::vector<model::DemoStep> build_demo_steps(const model::GuideDocument& guide, const StoredPictures& pictures) {
     std::vector<model::DemoStep> steps;
+    auto rendered = demo_pictures_ahead(guide, pictures);
     std::uint64_t number = 0;
     for (const auto& item : guide.items) {
         const auto* step = std::get_if<model::StepItem>(&item.value);
         if (!step) continue;
         ++number;
-        if (!step->captures.empty()) steps.push_back(demo_step(number, *step, guide, pictures));
+        if (!step->captures.empty()) steps.push_back(demo_step(number, *step, guide, rendered));
     }
     return steps;
 }
@@ -148,18 +163,22 @@ std::string demo_steps_script_text(const std::vector<model::DemoStep>& steps) {
         json::write_by_type(w, steps);
         if (w.wrote_non_finite()) return "[]";
     }
+    // Only "<" needs a look; the runs between them (the data URLs) are copied whole.
     std::string text;
     text.reserve(json.size());
     const std::string_view all(json);
-    for (std::size_t at = 0; at < all.size(); ++at) {
+    for (std::size_t from = 0;;) {
+        const std::size_t at = all.find('<', from);
+        text.append(all.substr(from, at - from));
+        if (at == std::string_view::npos) return text;
         if (all.substr(at).starts_with("<!--")) {
             text += "\\u003C";  // the same character to the script, no comment opener to the page
-            continue;
+        } else {
+            text += '<';
+            if (all.substr(at + 1).starts_with('/')) text += '\\';
         }
-        text += all[at];
-        if (all[at] == '<' && at + 1 < all.size() && all[at + 1] == '/') text += '\\';
+        from = at + 1;
     }
-    return text;
 }
 
 std::string render_demo_html(const model::GuideDocument& guide, const StoredPictures& pictures) {

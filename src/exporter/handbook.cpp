@@ -1,5 +1,6 @@
 #include "exporter/handbook.hpp"
 
+#include <unordered_map>
 #include <variant>
 
 #include "exporter/docx_export.hpp"
@@ -9,6 +10,7 @@
 #include "exporter/markup_text.hpp"
 #include "exporter/output_files.hpp"
 #include "exporter/pdf.hpp"
+#include "exporter/step_png.hpp"
 #include "exporter/writer_texts.hpp"
 #include "util/unicode_text.hpp"
 
@@ -58,11 +60,48 @@ std::string chapter_heading(std::size_t chapter, std::string_view title) {
            std::string(texts::kHandbookChapterSuffix) + std::string(title);
 }
 
+// The captures a chapter shows, in order: those of its steps, also of the steps directly inside
+// branch cases; sub-steps are not shown.
+void add_chapter_captures(const std::vector<model::GuideItem>& items, std::vector<const model::CaptureItem*>& order) {
+    const auto add = [&](const model::StepItem& step) {
+        for (const auto& capture : step.captures) order.push_back(&capture);
+    };
+    for (const auto& item : items) {
+        if (const auto* step = std::get_if<model::StepItem>(&item.value)) add(*step);
+        const auto* branch = std::get_if<model::BranchItem>(&item.value);
+        if (!branch) continue;
+        for (const auto& branch_case : branch->cases) {
+            for (const auto& inner : branch_case.items) {
+                if (const auto* step = std::get_if<model::StepItem>(&inner.value)) add(*step);
+            }
+        }
+    }
+}
+
+// Every chapter's pictures, each framed in its own guide's brand colour, rendered ahead across the
+// chapter ends.
+StepPictureAhead handbook_pictures_ahead(const std::vector<model::GuideDocument>& guides,
+                                         const StoredPictures& pictures) {
+    std::vector<const model::CaptureItem*> order;
+    std::unordered_map<const model::CaptureItem*, std::string_view> brands;
+    for (const auto& guide : guides) {
+        const std::size_t first = order.size();
+        add_chapter_captures(guide.items, order);
+        for (std::size_t i = first; i < order.size(); ++i) brands.emplace(order[i], guide.metadata.brand_color);
+    }
+    auto render = [pictures, brands = std::move(brands)](const model::CaptureItem& capture) {
+        const auto brand = brands.find(&capture);
+        if (brand == brands.end()) return StepPictureAhead::Rendered(unexpected(std::string()));
+        return render_listed_step_picture(pictures, capture, brand->second);
+    };
+    return StepPictureAhead(std::move(order), std::move(render));
+}
+
 // One chapter's items; steps, also those directly inside branch cases, numbered "chapter.k".
 class ChapterWriter {
 public:
     ChapterWriter(std::string& out, const model::GuideDocument& guide, std::size_t chapter,
-                  const StoredPictures& pictures, bool include_checkboxes)
+                  StepPictureAhead& pictures, bool include_checkboxes)
         : out_(out), guide_(guide), chapter_(chapter), pictures_(pictures), checkboxes_(include_checkboxes) {}
 
     void item(const model::GuideItem& item) {
@@ -104,7 +143,7 @@ private:
     std::string& out_;
     const model::GuideDocument& guide_;
     std::size_t chapter_;
-    const StoredPictures& pictures_;
+    StepPictureAhead& pictures_;
     bool checkboxes_;
     std::size_t counter_ = 0;
 };
@@ -121,6 +160,7 @@ std::string render_handbook_html(const model::HandbookDocument& handbook,
                                  bool include_checkboxes) {
     std::string contents = "<nav class=\"toc\"><h2>" + std::string(texts::kHandbookContents) + "</h2><ol>";
     std::string chapters;
+    auto rendered = handbook_pictures_ahead(guides, pictures);
     for (std::size_t i = 0; i < guides.size(); ++i) {
         const auto chapter = i + 1;
         const auto number = std::to_string(chapter);
@@ -128,7 +168,7 @@ std::string render_handbook_html(const model::HandbookDocument& handbook,
         contents.append("<li><a href=\"#chapter-").append(number).append("\">").append(heading).append("</a></li>");
         chapters.append("<section class=\"chapter\" id=\"chapter-").append(number).append("\"><h2>");
         chapters.append(heading).append("</h2>");
-        ChapterWriter writer(chapters, guides[i], chapter, pictures, include_checkboxes);
+        ChapterWriter writer(chapters, guides[i], chapter, rendered, include_checkboxes);
         for (const auto& item : guides[i].items) writer.item(item);
         chapters += "</section>";
     }

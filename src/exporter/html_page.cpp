@@ -222,23 +222,16 @@ void append_header(std::string& out, const model::GuideDocument& guide) {
 }  // namespace
 
 void append_html_step(std::string& out, const model::StepItem& step, std::string_view label,
-                      const model::GuideDocument& guide, const StoredPictures& pictures, bool include_checkboxes,
+                      const model::GuideDocument& guide, StepPictureAhead& pictures, bool include_checkboxes,
                       bool include_timestamps) {
-    auto rendered = step_pictures_ahead(pictures, guide.metadata.brand_color, {});
-    append_step(out, parts_of(step), label, guide, rendered, include_checkboxes, include_timestamps);
-}
-
-void append_html_step(std::string& out, const model::SubStepItem& step, std::string_view label,
-                      const model::GuideDocument& guide, const StoredPictures& pictures, bool include_checkboxes,
-                      bool include_timestamps) {
-    auto rendered = step_pictures_ahead(pictures, guide.metadata.brand_color, {});
-    append_step(out, parts_of(step), label, guide, rendered, include_checkboxes, include_timestamps);
+    append_step(out, parts_of(step), label, guide, pictures, include_checkboxes, include_timestamps);
 }
 
 std::string render_html_step(const model::StepItem& step, std::string_view label, const model::GuideDocument& guide,
                              const StoredPictures& pictures, bool include_checkboxes, bool include_timestamps) {
     std::string out;
-    append_html_step(out, step, label, guide, pictures, include_checkboxes, include_timestamps);
+    auto rendered = step_pictures_ahead(pictures, guide.metadata.brand_color, {});
+    append_html_step(out, step, label, guide, rendered, include_checkboxes, include_timestamps);
     return out;
 }
 

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "exporter/export_context.hpp"
+#include "exporter/step_png.hpp"
 #include "model/guide.hpp"
 
 namespace zv::exporter {
@@ -27,12 +28,9 @@ void write_html_page(const PagePieces& emit, const model::GuideDocument& guide, 
 std::string render_html_step(const model::StepItem& step, std::string_view label, const model::GuideDocument& guide,
                              const StoredPictures& pictures, bool include_checkboxes, bool include_timestamps);
 
-// The same for a sub-step, appended to `out`.
-void append_html_step(std::string& out, const model::SubStepItem& step, std::string_view label,
-                      const model::GuideDocument& guide, const StoredPictures& pictures, bool include_checkboxes,
-                      bool include_timestamps);
+// The same appended to `out`, its pictures taken from `pictures`.
 void append_html_step(std::string& out, const model::StepItem& step, std::string_view label,
-                      const model::GuideDocument& guide, const StoredPictures& pictures, bool include_checkboxes,
+                      const model::GuideDocument& guide, StepPictureAhead& pictures, bool include_checkboxes,
                       bool include_timestamps);
 
 }  // namespace zv::exporter

@@ -2,6 +2,7 @@
 
 #include <variant>
 
+#include "exporter/exported_captures.hpp"
 #include "exporter/guide_texts.hpp"
 #include "exporter/markup_text.hpp"
 #include "exporter/output_files.hpp"
@@ -17,8 +18,8 @@ class MarkdownWriter {
 public:
     MarkdownWriter(const model::GuideDocument& guide, const StoredPictures& pictures,
                    const std::optional<std::filesystem::path>& folder, bool include_checkboxes, bool embed_pictures)
-        : guide_(guide), pictures_(pictures), folder_(folder), checkboxes_(include_checkboxes),
-          embed_(embed_pictures) {}
+        : guide_(guide), folder_(folder), checkboxes_(include_checkboxes), embed_(embed_pictures),
+          pictures_(step_pictures_ahead(pictures, guide.metadata.brand_color, shown_captures(guide))) {}
 
     Result<std::string, ExportError> write() {
         out_.append("# ").append(escape_markdown(title_in(guide_.metadata.title, language(), texts::kMarkdownUntitled)));
@@ -34,6 +35,13 @@ private:
     using Written = Result<void, ExportError>;
 
     std::string_view language() const { return guide_.source_language; }
+
+    // The captures whose pictures the document shows: none when it neither embeds them nor has a
+    // folder to put them in.
+    std::vector<const model::CaptureItem*> shown_captures(const model::GuideDocument& guide) const {
+        if (!embed_ && !folder_) return {};
+        return step_capture_order(guide.items, false);
+    }
 
     void line_if_present(std::string_view prefix, const model::LocalizedText& text) {
         if (const auto found = find_text(text, language())) {
@@ -72,30 +80,29 @@ private:
 
     Written picture(const model::CaptureItem& capture, std::size_t number, std::size_t position) {
         if (!embed_ && !folder_) return {};
-        const auto stored = pictures_.load(capture.image_file);
-        if (!stored) return {};
-        const auto png = render_step_png(*stored, capture, guide_.metadata.brand_color);
-        if (!png) return {};
+        const auto picture = pictures_.take(capture);
+        if (!picture) return {};
+        const auto& png = picture->png;
         const auto alt = std::string("![") + std::string(texts::kMarkdownStepLabel) + std::to_string(number) + "](";
         if (embed_) {
             out_ += alt;
-            append_png_data_url(out_, *png);
+            append_png_data_url(out_, png);
             out_ += ")\n\n";
             return {};
         }
         const auto images = *folder_ / kImagesFolder;
         if (auto created = create_output_folder(images); !created) return created;
         const auto name = step_picture_name(number, position, "png");
-        if (auto stored_file = write_output_file(images / name, *png); !stored_file) return stored_file;
+        if (auto stored_file = write_output_file(images / name, png); !stored_file) return stored_file;
         out_.append(alt).append("./").append(kImagesFolder).append("/").append(name).append(")\n\n");
         return {};
     }
 
     const model::GuideDocument& guide_;
-    const StoredPictures& pictures_;
     const std::optional<std::filesystem::path>& folder_;
     bool checkboxes_;
     bool embed_;
+    StepPictureAhead pictures_;  // after the fields that choose what it renders
     std::string out_;
     std::size_t counter_ = 0;
 };

@@ -24,13 +24,18 @@ Result<StepPicture, std::string> render_step_picture(std::span<const std::uint8_
     return StepPicture{std::move(png).value(), image->width, image->height};
 }
 
+StepPictureAhead::Rendered render_listed_step_picture(const StoredPictures& pictures, const model::CaptureItem& capture,
+                                                      std::optional<std::string_view> brand_color) {
+    const auto stored = pictures.load(capture.image_file);
+    if (!stored) return unexpected(std::string());
+    return render_step_picture(*stored, capture, brand_color);
+}
+
 StepPictureAhead step_pictures_ahead(const StoredPictures& pictures, std::optional<std::string_view> brand_color,
                                      std::vector<const model::CaptureItem*> order) {
     const std::optional<std::string> brand(brand_color);
     return StepPictureAhead(std::move(order), [pictures, brand](const model::CaptureItem& capture) {
-        const auto stored = pictures.load(capture.image_file);
-        if (!stored) return StepPictureAhead::Rendered(unexpected(std::string()));
-        return render_step_picture(*stored, capture, brand);
+        return render_listed_step_picture(pictures, capture, brand);
     });
 }
 

@@ -33,9 +33,15 @@ Result<StepPicture, std::string> render_step_picture(std::span<const std::uint8_
                                                      const model::CaptureItem& capture,
                                                      std::optional<std::string_view> brand_color);
 
-// The rendered pictures of the captures in `order`, from their stored pictures in `pictures`,
-// rendered ahead on every core; a capture without a stored picture fails with an empty message.
 using StepPictureAhead = StepPictureQueue<StepPicture>;
+
+// render_step_picture of the capture's stored picture in `pictures`; a capture without one fails
+// with an empty message.
+StepPictureAhead::Rendered render_listed_step_picture(const StoredPictures& pictures, const model::CaptureItem& capture,
+                                                      std::optional<std::string_view> brand_color);
+
+// The rendered pictures of the captures in `order`, as render_listed_step_picture makes them,
+// rendered ahead on every core.
 StepPictureAhead step_pictures_ahead(const StoredPictures& pictures, std::optional<std::string_view> brand_color,
                                      std::vector<const model::CaptureItem*> order);
 

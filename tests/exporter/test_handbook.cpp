@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include "capture/captured_image.hpp"
 #include "exporter/handbook.hpp"
+#include "exporter/step_png.hpp"
 #include "picture_fixture.hpp"
 #include "support/external_tool.hpp"
 #include "support/mixed_guide.hpp"
@@ -76,6 +78,49 @@ TEST(Handbook, MergedGuideHasOneChapterSectionPerGuide) {
     EXPECT_EQ(merged.items[1], guides[0].items[0]);
     EXPECT_EQ(std::get<model::SectionItem>(merged.items[6].value).id, "hb-sec-2");
     EXPECT_TRUE(merge_handbook_guides(handbook(), {}).items.empty());
+}
+
+// The pictures are rendered ahead across chapter ends; each must still land at its own step,
+// framed in its own guide's colour, with the sub-steps' pictures passed over.
+TEST(Handbook, HtmlPicturesComeInOrderInTheirGuidesColours) {
+    auto guides = two_guides();
+    guides[0].metadata.brand_color = "#dc2626";
+    guides[1].metadata.brand_color = "#2563eb";
+    std::get<model::StepItem>(guides[1].items[1].value).captures = {{.image_file = "images/second.png"}};
+    std::vector<std::pair<const model::CaptureItem*, std::string_view>> shown;
+    exporter::PictureMap pictures;
+    std::uint8_t grey = 0;
+    const auto picture_of = [&](model::CaptureItem& capture, std::string_view brand, bool is_shown) {
+        capture.frame_style = model::FrameStyle{"brand_card"};
+        capture::RgbaImage image{40, 30, std::vector<std::uint8_t>(40 * 30 * 4, grey += 20)};
+        pictures[capture.image_file] = capture::encode_rgba_png(image).value();
+        if (is_shown) shown.emplace_back(&capture, brand);
+    };
+    for (auto& item : guides[0].items) {
+        if (auto* step = std::get_if<model::StepItem>(&item.value)) {
+            for (auto& capture : step->captures) picture_of(capture, guides[0].metadata.brand_color, true);
+            for (auto& sub_step : step->sub_steps) {
+                for (auto& capture : sub_step.captures) picture_of(capture, {}, false);
+            }
+        } else if (auto* branch = std::get_if<model::BranchItem>(&item.value)) {
+            auto& success = std::get<model::StepItem>(branch->cases[0].items[0].value);
+            picture_of(success.captures[0], guides[0].metadata.brand_color, true);
+        }
+    }
+    picture_of(std::get<model::StepItem>(guides[1].items[1].value).captures[0], guides[1].metadata.brand_color, true);
+
+    const auto page = render_handbook_html(handbook(), guides, pictures, false);
+    static const std::regex picture_url("<img src=\"(data:image/png;base64,[^\"]*)\"");
+    std::vector<std::string> urls;
+    for (std::sregex_iterator it(page.begin(), page.end(), picture_url), end; it != end; ++it) urls.push_back((*it)[1]);
+    std::vector<std::string> expected;
+    for (const auto& [capture, brand] : shown) {
+        const auto png = render_step_png(pictures.at(capture->image_file), *capture, brand);
+        ASSERT_TRUE(png);
+        append_png_data_url(expected.emplace_back(), *png);
+    }
+    EXPECT_EQ(shown.size(), 5u);
+    EXPECT_EQ(urls, expected);
 }
 
 class HandbookExport : public test::TempFolderTest {};
