@@ -10,7 +10,6 @@
 #include "exporter/markup_text.hpp"
 #include "exporter/output_files.hpp"
 #include "exporter/pdf.hpp"
-#include "exporter/step_png.hpp"
 #include "exporter/writer_texts.hpp"
 #include "util/unicode_text.hpp"
 
@@ -80,7 +79,7 @@ void add_chapter_captures(const std::vector<model::GuideItem>& items, std::vecto
 
 // Every chapter's pictures, each framed in its own guide's brand colour, rendered ahead across the
 // chapter ends.
-StepPictureAhead handbook_pictures_ahead(const std::vector<model::GuideDocument>& guides,
+HtmlPictureAhead handbook_pictures_ahead(const std::vector<model::GuideDocument>& guides,
                                          const StoredPictures& pictures) {
     std::vector<const model::CaptureItem*> order;
     std::unordered_map<const model::CaptureItem*, std::string_view> brands;
@@ -91,17 +90,17 @@ StepPictureAhead handbook_pictures_ahead(const std::vector<model::GuideDocument>
     }
     auto render = [pictures, brands = std::move(brands)](const model::CaptureItem& capture) {
         const auto brand = brands.find(&capture);
-        if (brand == brands.end()) return StepPictureAhead::Rendered(unexpected(std::string()));
-        return render_listed_step_picture(pictures, capture, brand->second);
+        if (brand == brands.end()) return HtmlPictureAhead::Rendered(unexpected(std::string()));
+        return render_step_data_url(pictures, capture, brand->second);
     };
-    return StepPictureAhead(std::move(order), std::move(render));
+    return HtmlPictureAhead(std::move(order), std::move(render));
 }
 
 // One chapter's items; steps, also those directly inside branch cases, numbered "chapter.k".
 class ChapterWriter {
 public:
     ChapterWriter(std::string& out, const model::GuideDocument& guide, std::size_t chapter,
-                  StepPictureAhead& pictures, bool include_checkboxes)
+                  HtmlPictureAhead& pictures, bool include_checkboxes)
         : out_(out), guide_(guide), chapter_(chapter), pictures_(pictures), checkboxes_(include_checkboxes) {}
 
     void item(const model::GuideItem& item) {
@@ -143,7 +142,7 @@ private:
     std::string& out_;
     const model::GuideDocument& guide_;
     std::size_t chapter_;
-    StepPictureAhead& pictures_;
+    HtmlPictureAhead& pictures_;
     bool checkboxes_;
     std::size_t counter_ = 0;
 };

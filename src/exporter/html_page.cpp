@@ -65,18 +65,17 @@ StepParts parts_of(const Step& step) {
 }
 
 void append_step_pictures(std::string& out, const std::vector<model::CaptureItem>& captures, std::string_view label,
-                          StepPictureAhead& pictures) {
+                          HtmlPictureAhead& pictures) {
     for (const auto& capture : captures) {
         const auto picture = pictures.take(capture);
         if (!picture) continue;
-        out += "<img src=\"";
-        append_png_data_url(out, picture->png);
+        out.append("<img src=\"").append(*picture);
         out.append("\" alt=\"Step ").append(label).append("\" />\n");
     }
 }
 
 void append_step(std::string& out, const StepParts& step, std::string_view label, const model::GuideDocument& guide,
-                 StepPictureAhead& pictures, bool include_checkboxes, bool include_timestamps) {
+                 HtmlPictureAhead& pictures, bool include_checkboxes, bool include_timestamps) {
     const auto& language = guide.source_language;
     out += "<div class=\"step\">\n<div class=\"step-text\"><p class=\"step-title\">";
     if (include_checkboxes) out += "<input type=\"checkbox\" /> ";
@@ -107,7 +106,7 @@ void append_callout_kind(std::string& out, const model::CalloutItem& callout) {
 
 class PageBody {
 public:
-    PageBody(std::string& out, const model::GuideDocument& guide, StepPictureAhead& pictures, bool include_checkboxes,
+    PageBody(std::string& out, const model::GuideDocument& guide, HtmlPictureAhead& pictures, bool include_checkboxes,
              bool include_timestamps)
         : out_(out), guide_(guide), pictures_(pictures), checkboxes_(include_checkboxes),
           timestamps_(include_timestamps) {}
@@ -175,7 +174,7 @@ private:
 
     std::string& out_;
     const model::GuideDocument& guide_;
-    StepPictureAhead& pictures_;
+    HtmlPictureAhead& pictures_;
     bool checkboxes_;
     bool timestamps_;
     std::size_t counter_ = 0;
@@ -219,10 +218,27 @@ void append_header(std::string& out, const model::GuideDocument& guide) {
     }
 }
 
+HtmlPictureAhead html_pictures_ahead(const StoredPictures& pictures, std::optional<std::string_view> brand_color,
+                                     std::vector<const model::CaptureItem*> order) {
+    const std::optional<std::string> brand(brand_color);
+    return HtmlPictureAhead(std::move(order), [pictures, brand](const model::CaptureItem& capture) {
+        return render_step_data_url(pictures, capture, brand);
+    });
+}
+
 }  // namespace
 
+HtmlPictureAhead::Rendered render_step_data_url(const StoredPictures& pictures, const model::CaptureItem& capture,
+                                                std::optional<std::string_view> brand_color) {
+    auto picture = render_listed_step_picture(pictures, capture, brand_color);
+    if (!picture) return unexpected(std::move(picture).error());
+    std::string url;
+    append_png_data_url(url, picture->png);
+    return url;
+}
+
 void append_html_step(std::string& out, const model::StepItem& step, std::string_view label,
-                      const model::GuideDocument& guide, StepPictureAhead& pictures, bool include_checkboxes,
+                      const model::GuideDocument& guide, HtmlPictureAhead& pictures, bool include_checkboxes,
                       bool include_timestamps) {
     append_step(out, parts_of(step), label, guide, pictures, include_checkboxes, include_timestamps);
 }
@@ -230,7 +246,7 @@ void append_html_step(std::string& out, const model::StepItem& step, std::string
 std::string render_html_step(const model::StepItem& step, std::string_view label, const model::GuideDocument& guide,
                              const StoredPictures& pictures, bool include_checkboxes, bool include_timestamps) {
     std::string out;
-    auto rendered = step_pictures_ahead(pictures, guide.metadata.brand_color, {});
+    auto rendered = html_pictures_ahead(pictures, guide.metadata.brand_color, {});
     append_html_step(out, step, label, guide, rendered, include_checkboxes, include_timestamps);
     return out;
 }
@@ -262,7 +278,7 @@ void write_html_page(const PagePieces& emit, const model::GuideDocument& guide, 
     out.append("</style></head><body><h1>").append(title).append("</h1>");
     append_header(out, guide);
     out += "<div class=\"steps-root\">";
-    auto rendered = step_pictures_ahead(pictures, guide.metadata.brand_color, exported_capture_order(guide.items));
+    auto rendered = html_pictures_ahead(pictures, guide.metadata.brand_color, exported_capture_order(guide.items));
     PageBody body(out, guide, rendered, include_checkboxes, include_timestamps);
     for (const auto& item : guide.items) {
         body.item(item);

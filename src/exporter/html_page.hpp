@@ -3,11 +3,12 @@
 // block) and every item, with the step pictures embedded as PNG data URLs.
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 
 #include "exporter/export_context.hpp"
-#include "exporter/step_png.hpp"
+#include "exporter/step_picture_queue.hpp"
 #include "model/guide.hpp"
 
 namespace zv::exporter {
@@ -28,9 +29,17 @@ void write_html_page(const PagePieces& emit, const model::GuideDocument& guide, 
 std::string render_html_step(const model::StepItem& step, std::string_view label, const model::GuideDocument& guide,
                              const StoredPictures& pictures, bool include_checkboxes, bool include_timestamps);
 
+// Step pictures as the page embeds them, "data:image/png;base64,…": the Base64 text is made on
+// the render threads too, so that the writer only places it.
+using HtmlPictureAhead = StepPictureQueue<std::string>;
+
+// The data URL of render_listed_step_picture's picture, made on the calling thread.
+HtmlPictureAhead::Rendered render_step_data_url(const StoredPictures& pictures, const model::CaptureItem& capture,
+                                                std::optional<std::string_view> brand_color);
+
 // The same appended to `out`, its pictures taken from `pictures`.
 void append_html_step(std::string& out, const model::StepItem& step, std::string_view label,
-                      const model::GuideDocument& guide, StepPictureAhead& pictures, bool include_checkboxes,
+                      const model::GuideDocument& guide, HtmlPictureAhead& pictures, bool include_checkboxes,
                       bool include_timestamps);
 
 }  // namespace zv::exporter

@@ -41,6 +41,14 @@ public:
         return append(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
     }
 
+    // A spooled picture, copied straight from the spool after what is buffered.
+    Result<void, ExportError> append(const PdfPictureSpool& spool, const PdfSpooledPicture& picture) {
+        if (auto flushed = flush(); !flushed) return flushed;
+        if (auto copied = spool.copy_to(picture, fd_.get()); !copied) return copied;
+        written_ += picture.size;
+        return {};
+    }
+
     Result<void, ExportError> close() {
         if (auto flushed = flush(); !flushed) return flushed;
         if (!fd_.close()) return unexpected(system_failure());
@@ -135,7 +143,6 @@ Result<void, ExportError> write_document(PdfFileWriter& out, const PdfLayout& la
     if (auto r = object(kCatalog); !r) return r;
     if (auto r = object(page_tree(layout.pages)); !r) return r;
     if (auto r = object(kFont); !r) return r;
-    std::vector<std::uint8_t> jpeg;
     std::size_t number = kFirstPageObject;
     for (const auto& page : layout.pages) {
         if (auto r = object(page_object(number, page)); !r) return r;
@@ -143,8 +150,7 @@ Result<void, ExportError> write_document(PdfFileWriter& out, const PdfLayout& la
         for (std::size_t k = 0; k < page.placements.size(); ++k) {
             const auto& placement = page.placements[k];
             if (auto r = object(picture_head(number + 2 + k, placement)); !r) return r;
-            if (auto r = layout.pictures.read(placement.jpeg, jpeg); !r) return r;
-            if (auto r = out.append(jpeg); !r) return r;
+            if (auto r = out.append(layout.pictures, placement.jpeg); !r) return r;
             if (auto r = out.append("\nendstream\nendobj\n"); !r) return r;
         }
         number += page.placements.size() + 2;

@@ -8,7 +8,6 @@
 #include <cstdint>
 #include <filesystem>
 #include <span>
-#include <vector>
 
 #include "exporter/export_error.hpp"
 #include "util/file_descriptor.hpp"
@@ -30,8 +29,10 @@ public:
     static Result<PdfPictureSpool, ExportError> open_beside(const std::filesystem::path& output_path);
 
     Result<PdfSpooledPicture, ExportError> add(std::span<const std::uint8_t> bytes);
-    // The picture's bytes, read back into `buffer` (which is resized to fit).
-    Result<void, ExportError> read(const PdfSpooledPicture& picture, std::vector<std::uint8_t>& buffer) const;
+    // Writes the picture's bytes to `out` at its current position. The copy stays inside the
+    // kernel where the file system allows it: passing tens of megabytes through a buffer of ours
+    // would add a read and a copy of each picture to the time the finished file takes.
+    Result<void, ExportError> copy_to(const PdfSpooledPicture& picture, int out) const;
 
 private:
     explicit PdfPictureSpool(util::FileDescriptor fd) : fd_(std::move(fd)) {}

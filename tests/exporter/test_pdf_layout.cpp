@@ -1,9 +1,13 @@
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include "exporter/pdf_file.hpp"
 #include "exporter/pdf_layout.hpp"
 #include "support/external_tool.hpp"
 #include "support/temp_folder.hpp"
+#include "util/file_descriptor.hpp"
 #include "util/text_bytes.hpp"
 
 namespace zv::exporter {
@@ -92,6 +96,32 @@ TEST_F(PdfLayoutTest, HeadingsKeepRoomBelowThemExceptOnAnEmptyPage) {
     ASSERT_EQ(layout().pages.size(), 1u);
     EXPECT_TRUE(layout().current.empty());
     EXPECT_DOUBLE_EQ(layout().cursor, 42);
+}
+
+// The finished file takes each picture from the spool, inside the kernel where it can; where it
+// cannot (a pipe, say) the bytes go through a buffer instead.
+TEST_F(PdfLayoutTest, SpooledPicturesCopyIntoFilesAndIntoWhatTheKernelCannotCopyInto) {
+    auto spool = PdfPictureSpool::open_beside(dir_ / "x.pdf").value();
+    std::string large(3'000'000, '\0');
+    for (std::size_t i = 0; i < large.size(); ++i) large[i] = static_cast<char>(i * 7 + i / 4096);
+    const auto small = spool.add(util::text_bytes("first picture")).value();
+    const auto big = spool.add(util::text_bytes(large)).value();
+
+    util::FileDescriptor file(::open((dir_ / "copy").c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600));
+    ASSERT_GE(file.get(), 0);
+    ASSERT_TRUE(spool.copy_to(big, file.get()));
+    ASSERT_TRUE(spool.copy_to(small, file.get()));
+    file.close();
+    EXPECT_TRUE(test::read_text_file(dir_ / "copy") == large + "first picture");
+
+    int pipe_ends[2];
+    ASSERT_EQ(::pipe(pipe_ends), 0);
+    util::FileDescriptor read_end(pipe_ends[0]), write_end(pipe_ends[1]);
+    ASSERT_TRUE(spool.copy_to(small, write_end.get()));
+    write_end.close();
+    char piped[64] = {};
+    EXPECT_EQ(std::string(piped, static_cast<std::size_t>(::read(read_end.get(), piped, sizeof piped))),
+              "first picture");
 }
 
 TEST(PdfNumber, TwoDecimalsWhateverTheValue) {
