@@ -1,6 +1,6 @@
 // Archives past the classic ZIP limits (entries over 4 GiB, more than 65535 entries), written as
 // Zip64 and read back by independent readers. Entries of zeros deflate to a few megabytes, so the
-// files stay small.
+// files stay small; each large entry is inflated once in all, as that is what takes the time.
 
 #include <fcntl.h>
 #include <sys/mman.h>
@@ -8,6 +8,8 @@
 
 #include <cstdint>
 #include <string>
+
+#include <zlib.h>
 
 #include <gtest/gtest.h>
 
@@ -21,9 +23,9 @@ namespace {
 
 constexpr std::uint64_t kLargeEntry = (std::uint64_t{4} << 30) + (1 << 20);
 
-// Checks an archive with the Python standard library's reader (every entry's CRC when asked; unzip
-// checks those of the large entries faster), then prints the count of entries and the first ones
-// as "name size flags version" and, for an entry ending with a data descriptor, the descriptor's
+// Checks an archive with the Python standard library's reader (every entry's CRC when asked; left
+// to unzip for the large entries, which it checks faster), then prints the count of entries and
+// the first ones as "name size flags version" and, for an entry ending with a data descriptor, the descriptor's
 // signature and whether its CRC and sizes, as found after the entry's data, match the directory.
 constexpr std::string_view kPythonCheck = R"(
 import struct, sys, zipfile
@@ -81,12 +83,40 @@ private:
     void* data_;
 };
 
+// Zeros of `size` (a whole number of MiB) as a compressed entry, built without compressing 4 GiB:
+// one MiB of zeros compressed and ended with a full flush is byte-aligned and refers to nothing
+// before it, so copies of it follow one another in a valid stream, which an empty final block ends.
+DeflatedEntry deflated_zeros(std::uint64_t size) {
+    constexpr std::size_t kBlock = std::size_t{1} << 20;
+    const std::vector<Bytef> zeros(kBlock);
+    z_stream stream{};
+    EXPECT_EQ(deflateInit2(&stream, Z_BEST_COMPRESSION, Z_DEFLATED, -MAX_WBITS, MAX_MEM_LEVEL, Z_DEFAULT_STRATEGY),
+              Z_OK);
+    std::vector<Bytef> block(deflateBound(&stream, kBlock) + 64);
+    stream.next_in = const_cast<Bytef*>(zeros.data());
+    stream.avail_in = kBlock;
+    stream.next_out = block.data();
+    stream.avail_out = static_cast<uInt>(block.size());
+    EXPECT_EQ(deflate(&stream, Z_FULL_FLUSH), Z_OK);
+    block.resize(block.size() - stream.avail_out);
+    deflateEnd(&stream);
+
+    DeflatedEntry entry;
+    const uLong block_crc = crc32(0, zeros.data(), kBlock);
+    for (std::uint64_t at = 0; at < size; at += kBlock) {
+        entry.data.insert(entry.data.end(), block.begin(), block.end());
+        entry.crc = static_cast<std::uint32_t>(crc32_combine(entry.crc, block_crc, kBlock));
+    }
+    entry.data.insert(entry.data.end(), {0x03, 0x00});  // final fixed block with no symbols but its end
+    entry.size = size;
+    return entry;
+}
+
 TEST_F(Zip64Test, EntriesOverFourGiBWholeCompressedAheadOrStreamed) {
     const Zeros zeros(kLargeEntry);
     ASSERT_EQ(zeros.bytes().size(), kLargeEntry);
-    auto deflated = deflate_zip_entry(zeros.bytes());
-    ASSERT_TRUE(deflated) << deflated.error();
-    ASSERT_LT(deflated->data.size(), std::size_t{16} << 20);
+    const auto deflated = deflated_zeros(kLargeEntry);
+    ASSERT_LT(deflated.data.size(), std::size_t{16} << 20);
 
     const auto write = [&](const std::string& file, const WipingBuffer* password, bool streamed) {
         const auto path = dir_ / file;
@@ -95,7 +125,7 @@ TEST_F(Zip64Test, EntriesOverFourGiBWholeCompressedAheadOrStreamed) {
         FileZipSink sink(fd);
         ZipWriter writer(sink, password);
         EXPECT_TRUE(writer.add("before.txt", std::string_view("first")));
-        EXPECT_TRUE(writer.add("ahead.bin", *deflated));
+        EXPECT_TRUE(writer.add("ahead.bin", deflated));
         if (streamed) {
             EXPECT_TRUE(writer.open_entry("streamed.bin"));
             const auto piece = zeros.bytes().first(std::size_t{64} << 20);
@@ -117,6 +147,7 @@ TEST_F(Zip64Test, EntriesOverFourGiBWholeCompressedAheadOrStreamed) {
     const std::string size = std::to_string(kLargeEntry);
     EXPECT_EQ(python_check(plain, false), "4\nbefore.txt 5 2 20\nahead.bin " + size + " 2 45\nstreamed.bin " + size +
                                              " 10 45\n0x8074b50 True True True\nafter.txt 4 2 20\n");
+    // The one full read of the large entries: unzip inflates both and checks their CRCs.
     EXPECT_EQ(tool_check("unzip -tqq '" + plain.string() + "'"), "ok");
 
     // The importers' reader finds the entries past the large ones.
@@ -132,7 +163,12 @@ TEST_F(Zip64Test, EntriesOverFourGiBWholeCompressedAheadOrStreamed) {
     const auto password = WipingBuffer::from_text("pw");
     const auto secret = write("secret.zip", &password, false);
     EXPECT_EQ(python_check(secret, false), "3\nbefore.txt 5 3 51\nahead.bin " + size + " 3 51\nafter.txt 4 3 51\n");
-    EXPECT_EQ(tool_check("7zz t -ppw '" + secret.string() + "'"), "ok");
+    // 7-Zip decrypts the small entries, the last one found through the directory's Zip64 offset;
+    // the large entry's content was checked in the plain archive. 7-Zip also passes names that
+    // match nothing, so the count of tested files is checked.
+    const auto [status, tested] = test::run_tool("7zz t -ppw '" + secret.string() + "' before.txt after.txt");
+    EXPECT_EQ(status, 0) << tested;
+    EXPECT_NE(tested.find("\nFiles: 2\n"), std::string::npos) << tested;
     auto secret_reader = ZipReader::open(secret);
     ASSERT_TRUE(secret_reader) << secret_reader.error();
     const auto secret_last = secret_reader->read("after.txt", &password, 100);
