@@ -33,15 +33,24 @@ Result<OutputFile, ExportError> OutputFile::create(const std::filesystem::path& 
     return OutputFile(std::move(fd));
 }
 
-Result<void, ExportError> OutputFile::write_and_close(std::span<const std::uint8_t> bytes) {
+Result<void, ExportError> OutputFile::write(std::span<const std::uint8_t> bytes) {
     while (!bytes.empty()) {
         const ssize_t n = ::write(fd_.get(), bytes.data(), bytes.size());
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0) return unexpected(system_failure());
         bytes = bytes.subspan(static_cast<std::size_t>(n));
     }
+    return {};
+}
+
+Result<void, ExportError> OutputFile::close() {
     if (!fd_.close()) return unexpected(system_failure());
     return {};
+}
+
+Result<void, ExportError> OutputFile::write_and_close(std::span<const std::uint8_t> bytes) {
+    if (auto written = write(bytes); !written) return written;
+    return close();
 }
 
 ExportError zip_failure(std::string_view prefix, std::string text) {

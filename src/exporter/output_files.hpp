@@ -27,11 +27,15 @@ Result<void, ExportError> create_output_folder(const std::filesystem::path& fold
 Result<void, ExportError> create_parent_folder(const std::filesystem::path& output_path);
 
 // A file created (or truncated) before its content is built, so that a path that cannot be written
-// fails before that work; the content then goes in with one call.
+// fails before that work; the content then goes in with one call, or piece by piece as it is made.
 class OutputFile {
 public:
     static Result<OutputFile, ExportError> create(const std::filesystem::path& path);
-    // Writes all of `bytes` and closes the file, so that a deferred write error is seen too.
+    // Writes all of `bytes` after what was written before.
+    Result<void, ExportError> write(std::span<const std::uint8_t> bytes);
+    // Closes the file, so that a deferred write error is seen too.
+    Result<void, ExportError> close();
+    // Writes all of `bytes` and closes the file.
     Result<void, ExportError> write_and_close(std::span<const std::uint8_t> bytes);
 
 private:

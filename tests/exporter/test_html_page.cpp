@@ -172,13 +172,27 @@ TEST_F(HtmlExport, CaptionSwitchesDecideWhetherSentencesStayBesideThePictures) {
     EXPECT_FALSE(export_caption_flag());  // an export leaves the thread as it found it
 }
 
+// The page goes into the file as it is made: the file is the page as rendered whole, with the
+// flowchart box, when asked for, once just before the steps.
 TEST_F(HtmlExport, FlowchartBoxGoesOnceBeforeTheSteps) {
-    model::ExportOptions options;
-    options.include_flowchart = true;
-    ASSERT_TRUE(run(options));
-    const auto text = page();
-    EXPECT_EQ(count_of(text, "class=\"flowchart-box\""), 1u);
-    EXPECT_LT(text.find("<h2>全体の流れ図（フローチャート）</h2><svg"), text.find("<div class=\"steps-root\">"));
+    const auto whole = render_html_page(guide, pictures, false, model::kDefaultLayoutTemplate, false);
+    for (const bool flowchart : {false, true}) {
+        model::ExportOptions options;
+        options.include_flowchart = flowchart;
+        const auto result = run(options);
+        ASSERT_TRUE(result) << message(result.error());
+        auto text = page();
+        EXPECT_EQ(result->file_size_bytes, text.size());
+        EXPECT_EQ(count_of(text, "class=\"flowchart-box\""), flowchart ? 1u : 0u);
+        const auto steps = text.find("<div class=\"steps-root\">");
+        if (flowchart) {
+            EXPECT_LT(text.find("<h2>全体の流れ図（フローチャート）</h2><svg"), steps);
+            const auto box = text.find("<div class=\"flowchart-box\"");
+            ASSERT_LT(box, steps);
+            text.erase(box, steps - box);
+        }
+        EXPECT_TRUE(text == whole);
+    }
 }
 
 TEST_F(HtmlExport, OpensInABrowserWithItsTitleAndPictures) {
