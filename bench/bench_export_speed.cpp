@@ -88,7 +88,7 @@ int main() {
     std::size_t index = 0;
     exporter::for_each_exported_capture(guide.items, [&](const model::CaptureItem& capture) {
         const auto& stored = pictures[index % pictures.size()];
-        const auto image = exporter::render_step_image(stored, capture, guide.metadata.brand_color);
+        const auto image = exporter::render_step_image(stored, capture, guide.metadata.brand_color, {});
         const auto jpeg = image ? exporter::encode_jpeg(*image) : unexpected(std::string());
         if (!jpeg) std::abort();
         jpegs.push_back((out / ("picture-" + std::to_string(++index) + ".jpg")).string());

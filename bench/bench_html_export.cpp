@@ -45,7 +45,7 @@ int main() {
     };
     const std::function<void()> rendering_only = [&] {
         exporter::for_each_exported_capture(guide.items, [&](const model::CaptureItem& c) {
-            if (!exporter::render_step_png(pictures.at(c.image_file), c, guide.metadata.brand_color)) std::abort();
+            if (!exporter::render_step_png(pictures.at(c.image_file), c, guide.metadata.brand_color, {})) std::abort();
         });
     };
     const std::vector<std::function<void()>> sides = {whole_export, rendering_only};

@@ -52,9 +52,8 @@ int main() {
         for (const auto& item : guide.items) {
             const auto& step = std::get<model::StepItem>(item.value);
             for (const auto& capture : step.captures) {
-                if (!exporter::render_step_png(pictures.at(capture.image_file), capture, guide.metadata.brand_color)) {
-                    std::abort();
-                }
+                const auto& stored = pictures.at(capture.image_file);
+                if (!exporter::render_step_png(stored, capture, guide.metadata.brand_color, {})) std::abort();
                 if (first_only) break;
             }
         }

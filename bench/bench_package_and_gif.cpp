@@ -39,7 +39,7 @@ int main() {
 
     // ImageMagick's input: the same frames as PNG files.
     std::vector<std::string> convert_args = {"convert", "-delay", "180", "-loop", "0"};
-    const auto frames = exporter::collect_gif_frames(guide, pictures);
+    const auto frames = exporter::collect_gif_frames(guide, pictures, {});
     for (std::size_t i = 0; i < frames.size(); ++i) {
         char name[32];
         std::snprintf(name, sizeof name, "frame_%03zu.png", i);
@@ -71,7 +71,7 @@ int main() {
         [&] { encrypted_bytes = run("zvale", encrypted, (folder / "encrypted.zvale").string()); },
         [&] { gif_bytes = run("gif", {}, (folder / "guide.gif").string()); },
         [&] {
-            if (exporter::collect_gif_frames(guide, pictures).size() != kSteps) std::abort();
+            if (exporter::collect_gif_frames(guide, pictures, {}).size() != kSteps) std::abort();
         },
         [&] {
             if (!bench::run_program(convert_args).ok) std::abort();

@@ -88,11 +88,12 @@ int main() {
     const RgbaImage picture = screenshot();
     const auto stored = capture::encode_png(picture).value();
     const model::CaptureItem capture = six_annotations();
-    const exporter::ExportStateScope export_state(exporter::CaptionMap{{capture.image_file, kCaption}}, false);
-    const platform::TextDrawing& text = exporter::export_text_drawing();
+    const exporter::CaptionMap captions = {{capture.image_file, kCaption}};
+    const exporter::RenderContext render{&captions};
+    const platform::TextDrawing& text = render.text();
 
     const auto full = [&] {
-        auto rendered = exporter::render_step_image(stored, capture, std::nullopt);
+        auto rendered = exporter::render_step_image(stored, capture, std::nullopt, render);
         must(rendered.has_value(), "render");
         must(capture::encode_png(*rendered).has_value(), "encode");
     };
@@ -115,7 +116,7 @@ int main() {
         sink = copy.pixels[copy.pixels.size() / 2];
     };
     const auto render_only = [&] {
-        auto rendered = exporter::render_step_image(stored, capture, std::nullopt);
+        auto rendered = exporter::render_step_image(stored, capture, std::nullopt, render);
         must(rendered.has_value(), "render");
     };
     const auto encode = [&] { must(capture::encode_png(picture).has_value(), "encode"); };

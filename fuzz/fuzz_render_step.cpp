@@ -104,9 +104,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string brand = in.text(9);
     const auto bytes = picture(in);
 
-    const exporter::ExportStateScope scope(
-        with_caption ? std::optional(exporter::CaptionMap{{item.image_file, caption}}) : std::nullopt, false);
-    auto rendered = exporter::render_step_image(bytes, item, brand);
+    const exporter::CaptionMap captions = {{item.image_file, caption}};
+    const exporter::RenderContext render{with_caption ? &captions : nullptr};
+    auto rendered = exporter::render_step_image(bytes, item, brand, render);
     if (rendered && rendered->pixels.size() != std::size_t{rendered->width} * rendered->height * 4) __builtin_trap();
     return 0;
 }

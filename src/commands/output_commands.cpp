@@ -64,7 +64,7 @@ Result<model::FlagMapResult, std::string> copy_steps_to_clipboard(AppState& stat
     std::unordered_set<std::string> shown;
     add_shown_image_names(guide->items, PictureScope::ExportedCaptures, shown);
     const auto pictures = vault_pictures(**vault, std::move(shown));
-    const auto html = exporter::render_html_page(*guide, pictures, false, model::kDefaultLayoutTemplate, false);
+    const auto html = exporter::render_html_page(*guide, pictures, false, model::kDefaultLayoutTemplate, false, {});
     auto written = exporter::write_clipboard_html(state.platform.clipboard, html, numbered_step_lines(*guide));
     if (!written) return unexpected(std::move(written).error());
     return model::FlagMapResult{{std::string(kCopiedKey), true}};

@@ -169,11 +169,10 @@ void draw_telop_caption(RgbaImage& image, std::string_view text, const platform:
     }
 }
 
-void draw_caption_for_capture(const model::CaptureItem& capture, RgbaImage& image) {
-    const CaptionMap* captions = current_caption_map();
-    if (!captions) return;
-    const auto entry = captions->find(capture.image_file);
-    if (entry != captions->end()) draw_telop_caption(image, entry->second, export_text_drawing());
+void draw_caption_for_capture(const model::CaptureItem& capture, RgbaImage& image, const RenderContext& render) {
+    if (!render.captions) return;
+    const auto entry = render.captions->find(capture.image_file);
+    if (entry != render.captions->end()) draw_telop_caption(image, entry->second, render.text());
 }
 
 }  // namespace zv::exporter

@@ -6,6 +6,7 @@
 #include <optional>
 #include <string_view>
 
+#include "exporter/export_context.hpp"
 #include "exporter/raster.hpp"
 #include "model/capture.hpp"
 #include "platform/text_drawing.hpp"
@@ -30,8 +31,8 @@ std::optional<platform::TextMask> rasterize_text_mask(const platform::TextDrawin
 // Draws `text` as a caption band. Pictures under 60 × 40 pixels and blank texts get none.
 void draw_telop_caption(RgbaImage& image, std::string_view text, const platform::TextDrawing& drawing);
 
-// Draws the band with the capture's sentence when the running export asked for caption bands and
-// has a sentence for this capture's picture.
-void draw_caption_for_capture(const model::CaptureItem& capture, RgbaImage& image);
+// Draws the band with the capture's sentence when the export asked for caption bands and has a
+// sentence for this capture's picture.
+void draw_caption_for_capture(const model::CaptureItem& capture, RgbaImage& image, const RenderContext& render);
 
 }  // namespace zv::exporter

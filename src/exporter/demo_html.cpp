@@ -97,11 +97,11 @@ struct DemoPicture {
 // A capture's picture as the demo shows it: a picture that cannot be rendered keeps the recorded
 // size and no data URL.
 DemoPicture demo_picture(const model::CaptureItem& capture, std::optional<std::string_view> brand_color,
-                         const StoredPictures& pictures) {
+                         const StoredPictures& pictures, const RenderContext& render) {
     DemoPicture picture{{}, std::max(capture.width, 1u), std::max(capture.height, 1u)};
     const auto stored = pictures.load(capture.image_file);
     if (!stored) return picture;
-    const auto image = render_step_image(*stored, capture, brand_color);
+    const auto image = render_step_image(*stored, capture, brand_color, render);
     if (!image) return picture;
     picture.width = std::max(image->width, 1u);
     picture.height = std::max(image->height, 1u);
@@ -112,10 +112,11 @@ DemoPicture demo_picture(const model::CaptureItem& capture, std::optional<std::s
 // The data URLs are made on the render threads too, so that the writer only places them.
 using DemoPictureAhead = StepPictureQueue<DemoPicture>;
 
-DemoPictureAhead demo_pictures_ahead(const model::GuideDocument& guide, const StoredPictures& pictures) {
+DemoPictureAhead demo_pictures_ahead(const model::GuideDocument& guide, const StoredPictures& pictures,
+                                     const RenderContext& render) {
     return DemoPictureAhead(step_capture_order(guide.items, true),
-                            [pictures, brand = guide.metadata.brand_color](const model::CaptureItem& capture) {
-                                return DemoPictureAhead::Rendered(demo_picture(capture, brand, pictures));
+                            [pictures, render, brand = guide.metadata.brand_color](const model::CaptureItem& capture) {
+                                return DemoPictureAhead::Rendered(demo_picture(capture, brand, pictures, render));
                             });
 }
 
@@ -143,9 +144,10 @@ model::DemoStep demo_step(std::uint64_t number, const model::StepItem& step, con
 
 }  // namespace
 
-std::vector<model::DemoStep> build_demo_steps(const model::GuideDocument& guide, const StoredPictures& pictures) {
+std::vector<model::DemoStep> build_demo_steps(const model::GuideDocument& guide, const StoredPictures& pictures,
+                                              const RenderContext& render) {
     std::vector<model::DemoStep> steps;
-    auto rendered = demo_pictures_ahead(guide, pictures);
+    auto rendered = demo_pictures_ahead(guide, pictures, render);
     std::uint64_t number = 0;
     for (const auto& item : guide.items) {
         const auto* step = std::get_if<model::StepItem>(&item.value);
@@ -181,9 +183,10 @@ std::string demo_steps_script_text(const std::vector<model::DemoStep>& steps) {
     }
 }
 
-std::string render_demo_html(const model::GuideDocument& guide, const StoredPictures& pictures) {
+std::string render_demo_html(const model::GuideDocument& guide, const StoredPictures& pictures,
+                             const RenderContext& render) {
     const auto title = escape_html(title_in(guide.metadata.title, guide.source_language, demo::kUntitled));
-    const auto steps = demo_steps_script_text(build_demo_steps(guide, pictures));
+    const auto steps = demo_steps_script_text(build_demo_steps(guide, pictures, render));
     std::string page;
     page.reserve(steps.size() + 8192);
     page.append(demo::kHead).append(title).append(demo::kTitleEnd).append(title);

@@ -13,7 +13,8 @@ namespace zv::exporter {
 
 // One demo step per top-level step with a capture (its first one), numbered among all top-level
 // steps. A picture that is missing or cannot be rendered leaves the data URL empty.
-std::vector<model::DemoStep> build_demo_steps(const model::GuideDocument& guide, const StoredPictures& pictures);
+std::vector<model::DemoStep> build_demo_steps(const model::GuideDocument& guide, const StoredPictures& pictures,
+                                              const RenderContext& render);
 
 // The steps as compact JSON that no guide text can end a script element with: every "</" is
 // written "<\/", and the "<" of every "<!--" as "\u003C" (after a comment opener, a "<script" in
@@ -22,6 +23,7 @@ std::vector<model::DemoStep> build_demo_steps(const model::GuideDocument& guide,
 std::string demo_steps_script_text(const std::vector<model::DemoStep>& steps);
 
 // The whole page. Never fails. It holds "</body>" exactly once, where a packager may add a script.
-std::string render_demo_html(const model::GuideDocument& guide, const StoredPictures& pictures);
+std::string render_demo_html(const model::GuideDocument& guide, const StoredPictures& pictures,
+                             const RenderContext& render);
 
 }  // namespace zv::exporter

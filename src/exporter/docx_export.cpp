@@ -34,9 +34,9 @@ struct DocxPicture {
 class DocxWriter {
 public:
     DocxWriter(const model::GuideDocument& guide, const StoredPictures& pictures, bool include_checkboxes,
-               util::ZipSpool& media)
-        : guide_(guide), pictures_(step_capture_order(guide.items, false), prepare(pictures)),
-          checkboxes_(include_checkboxes), media_(media) {}
+               util::ZipSpool& media, const RenderContext& render)
+        : guide_(guide), pictures_(step_capture_order(guide.items, false), prepare(pictures, render)),
+          checkboxes_(include_checkboxes), media_(media), render_(render) {}
 
     Result<docx::Document, std::string> write() && {
         document_.add_paragraph(docx::text_paragraph(std::string(office_title(guide_)), true, kTitleSize));
@@ -62,7 +62,7 @@ private:
     }
     void add(const model::StepItem& step) {
         auto heading = office_step_label(checkboxes_, ++counter_);
-        if (const auto sentence = office_step_sentence(step, language()); !sentence.empty()) {
+        if (const auto sentence = office_step_sentence(step, language(), render_); !sentence.empty()) {
             heading.append(": ").append(sentence);
         }
         document_.add_paragraph(docx::text_paragraph(std::move(heading), true));
@@ -82,11 +82,11 @@ private:
         document_.add_paragraph(docx::Paragraph{.runs = {std::move(run)}});
     }
 
-    static StepPictureQueue<DocxPicture>::Render prepare(const StoredPictures& pictures) {
-        return [pictures](const model::CaptureItem& capture) -> Result<DocxPicture, std::string> {
+    static StepPictureQueue<DocxPicture>::Render prepare(const StoredPictures& pictures, const RenderContext& render) {
+        return [pictures, render](const model::CaptureItem& capture) -> Result<DocxPicture, std::string> {
             const auto stored = pictures.load(capture.image_file);
             if (!stored) return unexpected(std::string());
-            auto picture = render_step_picture(*stored, capture, std::nullopt);
+            auto picture = render_step_picture(*stored, capture, std::nullopt, render);
             if (!picture) return unexpected(std::move(picture).error());
             auto png = util::deflate_zip_entry(picture->png);
             if (!png) return unexpected(std::move(png).error());
@@ -98,6 +98,7 @@ private:
     StepPictureQueue<DocxPicture> pictures_;
     bool checkboxes_;
     util::ZipSpool& media_;
+    const RenderContext& render_;
     Result<void, std::string> kept_;  // the first failure to keep a picture
     std::uint32_t counter_ = 0;
     docx::Document document_;
@@ -106,11 +107,12 @@ private:
 }  // namespace
 
 Result<std::uint64_t, ExportError> export_docx(const model::GuideDocument& guide, const StoredPictures& pictures,
-                                               const std::string& output_path, bool include_checkboxes) {
+                                               const std::string& output_path, bool include_checkboxes,
+                                               const RenderContext& render) {
     const auto failed = [](std::string text) { return zip_failure(texts::kDocxBuildFailedPrefix, std::move(text)); };
     auto media = util::ZipSpool::create(std::filesystem::path(output_path).parent_path());
     if (!media) return unexpected(failed(std::move(media).error()));
-    auto document = DocxWriter(guide, pictures, include_checkboxes, *media).write();
+    auto document = DocxWriter(guide, pictures, include_checkboxes, *media, render).write();
     if (!document) return unexpected(failed(std::move(document).error()));
     const auto fill = [&](util::ZipWriter& zip) -> Result<void, ExportError> {
         if (auto written = document->write_package(zip, *media); !written) return unexpected(failed(written.error()));

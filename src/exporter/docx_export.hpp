@@ -12,7 +12,8 @@ namespace zv::exporter {
 // Returns the size of the written file. A picture that is missing or cannot be rendered is left
 // out without a message.
 Result<std::uint64_t, ExportError> export_docx(const model::GuideDocument& guide, const StoredPictures& pictures,
-                                               const std::string& output_path, bool include_checkboxes);
+                                               const std::string& output_path, bool include_checkboxes,
+                                               const RenderContext& render);
 
 // The "docx" export.
 ExportOutcome write_docx_export(const ExportJob& job);

@@ -19,6 +19,7 @@ struct HandbookJob {
     const StoredPictures& pictures;
     const std::string& output_path;
     bool include_checkboxes = false;
+    RenderContext render;
 };
 
 using HandbookWriter = ExportOutcome (*)(const HandbookJob& job);

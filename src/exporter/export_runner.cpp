@@ -41,9 +41,10 @@ Result<model::ExportResult, ExportError> run_export(const model::GuideDocument& 
     if (model::shows_telop_caption(options)) {
         collect_caption_texts(exported.items, exported.source_language, captions.emplace());
     }
+    const RenderContext render{captions ? &*captions : nullptr, !model::shows_standard_caption(options)};
     const ExportJob job{format,  exported, pictures, output_path, options, model::includes_timestamps(options),
-                        model::layout_template(options)};
-    return dispatch_export(model::shows_standard_caption(options), std::move(captions), job);
+                        model::layout_template(options), render};
+    return dispatch_export(job);
 }
 
 }  // namespace zv::exporter

@@ -1,7 +1,6 @@
 #pragma once
 // What every writer is handed, and the run of the writer of a format id.
 
-#include <optional>
 #include <string>
 #include <string_view>
 
@@ -26,14 +25,13 @@ struct ExportJob {
     const model::ExportOptions& options;
     bool include_timestamps = false;
     std::string_view layout;
+    RenderContext render;
 };
 
 using ExportOutcome = Result<model::ExportResult, ExportError>;
 using FormatWriter = ExportOutcome (*)(const ExportJob& job);
 
-// Runs the writer of `job.format` (ids are case-sensitive; an unknown id: UnsupportedFormat). For its duration this thread's export state carries `captions`
-// and leaves step sentences out unless `show_standard_caption`; the previous state comes back
-// however the writer ends.
-ExportOutcome dispatch_export(bool show_standard_caption, std::optional<CaptionMap> captions, const ExportJob& job);
+// Runs the writer of `job.format` (ids are case-sensitive; an unknown id: UnsupportedFormat).
+ExportOutcome dispatch_export(const ExportJob& job);
 
 }  // namespace zv::exporter

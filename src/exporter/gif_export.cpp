@@ -138,14 +138,14 @@ private:
 
 }  // namespace
 
-void for_each_gif_frame(const model::GuideDocument& guide, const StoredPictures& pictures,
+void for_each_gif_frame(const model::GuideDocument& guide, const StoredPictures& pictures, const RenderContext& render,
                         const std::function<bool(capture::RgbaImage)>& take) {
     const auto order = step_capture_order(guide.items, true);
     StepPictureQueue<capture::RgbaImage> rendered(
-        order, [&pictures, brand = guide.metadata.brand_color](const model::CaptureItem& capture) {
+        order, [&pictures, &render, brand = guide.metadata.brand_color](const model::CaptureItem& capture) {
             const auto stored = pictures.load(capture.image_file);
             if (!stored) return Result<capture::RgbaImage, std::string>(unexpected(std::string()));
-            auto image = render_step_image(*stored, capture, brand);
+            auto image = render_step_image(*stored, capture, brand, render);
             if (image && image->width > kMaxFrameWidth) {
                 const double height = std::round(double{kMaxFrameWidth} / image->width * image->height);
                 image =
@@ -159,9 +159,10 @@ void for_each_gif_frame(const model::GuideDocument& guide, const StoredPictures&
     }
 }
 
-std::vector<capture::RgbaImage> collect_gif_frames(const model::GuideDocument& guide, const StoredPictures& pictures) {
+std::vector<capture::RgbaImage> collect_gif_frames(const model::GuideDocument& guide, const StoredPictures& pictures,
+                                                   const RenderContext& render) {
     std::vector<capture::RgbaImage> frames;
-    for_each_gif_frame(guide, pictures, [&frames](capture::RgbaImage frame) {
+    for_each_gif_frame(guide, pictures, render, [&frames](capture::RgbaImage frame) {
         frames.push_back(std::move(frame));
         return true;
     });
@@ -175,13 +176,14 @@ std::uint32_t gif_frame_delay_ms(std::optional<double> seconds) {
 }
 
 Result<std::uint64_t, ExportError> export_gif(const model::GuideDocument& guide, const StoredPictures& pictures,
-                                              const std::string& output_path, std::optional<double> delay_seconds) {
+                                              const std::string& output_path, std::optional<double> delay_seconds,
+                                              const RenderContext& render) {
     // Each frame is encoded as it comes, so only the frames rendered ahead are held at once. The
     // file is created at the first frame: a guide that gives none leaves no file.
     AnimationEncoder encoder(gif_frame_delay_ms(delay_seconds));
     std::optional<OutputFile> file;
     Result<void, ExportError> encoded;
-    for_each_gif_frame(guide, pictures, [&](capture::RgbaImage frame) {
+    for_each_gif_frame(guide, pictures, render, [&](capture::RgbaImage frame) {
         if (!file) {
             auto created = OutputFile::create(output_path);
             if (!created) {
@@ -205,7 +207,7 @@ Result<std::uint64_t, ExportError> export_gif(const model::GuideDocument& guide,
 }
 
 ExportOutcome write_gif_export(const ExportJob& job) {
-    auto size = export_gif(job.guide, job.pictures, job.output_path, job.options.gif_delay_seconds);
+    auto size = export_gif(job.guide, job.pictures, job.output_path, job.options.gif_delay_seconds, job.render);
     if (!size) return unexpected(std::move(size).error());
     return model::ExportResult{job.output_path, *size};
 }

@@ -21,16 +21,18 @@ std::uint32_t gif_frame_delay_ms(std::optional<double> seconds);
 // Hands the frames of the animation to `take` in order as they render, until it returns false: the
 // first capture of each top-level step, when its picture is in `pictures` and renders, scaled down
 // to 800 pixels wide when wider.
-void for_each_gif_frame(const model::GuideDocument& guide, const StoredPictures& pictures,
+void for_each_gif_frame(const model::GuideDocument& guide, const StoredPictures& pictures, const RenderContext& render,
                         const std::function<bool(capture::RgbaImage)>& take);
 
 // All the frames at once.
-std::vector<capture::RgbaImage> collect_gif_frames(const model::GuideDocument& guide, const StoredPictures& pictures);
+std::vector<capture::RgbaImage> collect_gif_frames(const model::GuideDocument& guide, const StoredPictures& pictures,
+                                                   const RenderContext& render);
 
 // Writes the frames, each stretched to the first one's size, with a palette of 256 colours of its
 // own. Fails without creating a file when no step gives a frame; returns the file's size.
 Result<std::uint64_t, ExportError> export_gif(const model::GuideDocument& guide, const StoredPictures& pictures,
-                                              const std::string& output_path, std::optional<double> delay_seconds);
+                                              const std::string& output_path, std::optional<double> delay_seconds,
+                                              const RenderContext& render);
 
 ExportOutcome write_gif_export(const ExportJob& job);
 

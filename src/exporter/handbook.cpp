@@ -80,7 +80,7 @@ void add_chapter_captures(const std::vector<model::GuideItem>& items, std::vecto
 // Every chapter's pictures, each framed in its own guide's brand colour, rendered ahead across the
 // chapter ends.
 HtmlPictureAhead handbook_pictures_ahead(const std::vector<model::GuideDocument>& guides,
-                                         const StoredPictures& pictures) {
+                                         const StoredPictures& pictures, const RenderContext& render) {
     std::vector<const model::CaptureItem*> order;
     std::unordered_map<const model::CaptureItem*, std::string_view> brands;
     for (const auto& guide : guides) {
@@ -88,20 +88,21 @@ HtmlPictureAhead handbook_pictures_ahead(const std::vector<model::GuideDocument>
         add_chapter_captures(guide.items, order);
         for (std::size_t i = first; i < order.size(); ++i) brands.emplace(order[i], guide.metadata.brand_color);
     }
-    auto render = [pictures, brands = std::move(brands)](const model::CaptureItem& capture) {
+    auto data_url = [pictures, render, brands = std::move(brands)](const model::CaptureItem& capture) {
         const auto brand = brands.find(&capture);
         if (brand == brands.end()) return HtmlPictureAhead::Rendered(unexpected(std::string()));
-        return render_step_data_url(pictures, capture, brand->second);
+        return render_step_data_url(pictures, capture, brand->second, render);
     };
-    return HtmlPictureAhead(std::move(order), std::move(render));
+    return HtmlPictureAhead(std::move(order), std::move(data_url));
 }
 
 // One chapter's items; steps, also those directly inside branch cases, numbered "chapter.k".
 class ChapterWriter {
 public:
     ChapterWriter(std::string& out, const model::GuideDocument& guide, std::size_t chapter,
-                  HtmlPictureAhead& pictures, bool include_checkboxes)
-        : out_(out), guide_(guide), chapter_(chapter), pictures_(pictures), checkboxes_(include_checkboxes) {}
+                  HtmlPictureAhead& pictures, bool include_checkboxes, const RenderContext& render)
+        : out_(out), guide_(guide), chapter_(chapter), pictures_(pictures), checkboxes_(include_checkboxes),
+          render_(render) {}
 
     void item(const model::GuideItem& item) {
         std::visit([&](const auto& value) { write(value); }, item.value);
@@ -123,7 +124,7 @@ private:
     }
     void write(const model::StepItem& step) {
         const auto label = std::to_string(chapter_) + "." + std::to_string(++counter_);
-        append_html_step(out_, step, label, guide_, pictures_, checkboxes_, false);
+        append_html_step(out_, step, label, guide_, pictures_, checkboxes_, false, render_);
     }
     void write(const model::BranchItem& branch) {
         element(std::string("<div class=\"branch\"><h4>").append(texts::kHtmlBranchLabel),
@@ -144,6 +145,7 @@ private:
     std::size_t chapter_;
     HtmlPictureAhead& pictures_;
     bool checkboxes_;
+    const RenderContext& render_;
     std::size_t counter_ = 0;
 };
 
@@ -156,10 +158,10 @@ ExportOutcome write_text_document(const std::string& output_path, const std::str
 
 std::string render_handbook_html(const model::HandbookDocument& handbook,
                                  const std::vector<model::GuideDocument>& guides, const StoredPictures& pictures,
-                                 bool include_checkboxes) {
+                                 bool include_checkboxes, const RenderContext& render) {
     std::string contents = "<nav class=\"toc\"><h2>" + std::string(texts::kHandbookContents) + "</h2><ol>";
     std::string chapters;
-    auto rendered = handbook_pictures_ahead(guides, pictures);
+    auto rendered = handbook_pictures_ahead(guides, pictures, render);
     for (std::size_t i = 0; i < guides.size(); ++i) {
         const auto chapter = i + 1;
         const auto number = std::to_string(chapter);
@@ -167,7 +169,7 @@ std::string render_handbook_html(const model::HandbookDocument& handbook,
         contents.append("<li><a href=\"#chapter-").append(number).append("\">").append(heading).append("</a></li>");
         chapters.append("<section class=\"chapter\" id=\"chapter-").append(number).append("\"><h2>");
         chapters.append(heading).append("</h2>");
-        ChapterWriter writer(chapters, guides[i], chapter, rendered, include_checkboxes);
+        ChapterWriter writer(chapters, guides[i], chapter, rendered, include_checkboxes, render);
         for (const auto& item : guides[i].items) writer.item(item);
         chapters += "</section>";
     }
@@ -242,8 +244,8 @@ model::GuideDocument merge_handbook_guides(const model::HandbookDocument& handbo
 }
 
 ExportOutcome write_html_handbook(const HandbookJob& job) {
-    return write_text_document(job.output_path,
-                               render_handbook_html(job.handbook, job.guides, job.pictures, job.include_checkboxes));
+    const auto page = render_handbook_html(job.handbook, job.guides, job.pictures, job.include_checkboxes, job.render);
+    return write_text_document(job.output_path, page);
 }
 
 ExportOutcome write_markdown_handbook(const HandbookJob& job) {
@@ -252,7 +254,7 @@ ExportOutcome write_markdown_handbook(const HandbookJob& job) {
 
 ExportOutcome write_docx_handbook(const HandbookJob& job) {
     auto size = export_docx(merge_handbook_guides(job.handbook, job.guides), job.pictures, job.output_path,
-                            job.include_checkboxes);
+                            job.include_checkboxes, job.render);
     if (!size) return unexpected(std::move(size).error());
     return model::ExportResult{util::utf8_lossy(job.output_path), *size};
 }
@@ -261,7 +263,7 @@ ExportOutcome write_pdf_handbook(const HandbookJob& job) {
     const auto merged = merge_handbook_guides(job.handbook, job.guides);
     const model::ExportOptions options;  // the PDF handbook never has check boxes, whatever the command asked
     return write_pdf_export(
-        {"pdf", merged, job.pictures, job.output_path, options, false, model::kDefaultLayoutTemplate});
+        {"pdf", merged, job.pictures, job.output_path, options, false, model::kDefaultLayoutTemplate, job.render});
 }
 
 Result<model::ExportResult, ExportError> export_handbook_document(
@@ -274,7 +276,7 @@ Result<model::ExportResult, ExportError> export_handbook_document(
     if (auto created = create_parent_folder(output_path); !created) return unexpected(std::move(created).error());
     const auto* known = find_export_format(format);
     if (!known || !known->write_handbook) return unexpected(ExportError::unsupported_format(format));
-    return known->write_handbook({handbook, guides, pictures, output_path, include_checkboxes});
+    return known->write_handbook({handbook, guides, pictures, output_path, include_checkboxes, {}});
 }
 
 }  // namespace zv::exporter

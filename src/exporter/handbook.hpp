@@ -21,7 +21,7 @@ namespace zv::exporter {
 
 // Checks the token against the handbook's id, creates the output's parent folder and writes the
 // handbook with its format's handbook writer: "html", "markdown", "docx" or "pdf" (ids are
-// case-sensitive). Runs outside any guide export's settings: sentences shown, no caption bands.
+// case-sensitive). Runs with the default render context: sentences shown, no caption bands.
 Result<model::ExportResult, ExportError> export_handbook_document(
     const model::HandbookDocument& handbook, const std::vector<model::GuideDocument>& guides,
     const StoredPictures& pictures, std::string_view format, const std::string& output_path, bool include_checkboxes,
@@ -29,7 +29,7 @@ Result<model::ExportResult, ExportError> export_handbook_document(
 
 std::string render_handbook_html(const model::HandbookDocument& handbook,
                                  const std::vector<model::GuideDocument>& guides, const StoredPictures& pictures,
-                                 bool include_checkboxes);
+                                 bool include_checkboxes, const RenderContext& render);
 
 std::string render_handbook_markdown(const model::HandbookDocument& handbook,
                                      const std::vector<model::GuideDocument>& guides);

@@ -63,7 +63,7 @@ ExportOutcome write_html_export(const ExportJob& job) {
     if (!file) return unexpected(std::move(file).error());
     PageFile page(*file, model::includes_flowchart(job.options) ? flowchart_box(job.guide) : std::string());
     write_html_page([&page](std::string_view piece) { return page.put(piece); }, job.guide, job.pictures,
-                    job.options.include_checkboxes, job.layout, job.include_timestamps);
+                    job.options.include_checkboxes, job.layout, job.include_timestamps, job.render);
     if (auto written = page.result(); !written) return unexpected(std::move(written).error());
     if (auto closed = file->close(); !closed) return unexpected(std::move(closed).error());
     return model::ExportResult{job.output_path, page.size()};

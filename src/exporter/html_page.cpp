@@ -75,12 +75,13 @@ void append_step_pictures(std::string& out, const std::vector<model::CaptureItem
 }
 
 void append_step(std::string& out, const StepParts& step, std::string_view label, const model::GuideDocument& guide,
-                 HtmlPictureAhead& pictures, bool include_checkboxes, bool include_timestamps) {
+                 HtmlPictureAhead& pictures, bool include_checkboxes, bool include_timestamps,
+                 const RenderContext& render) {
     const auto& language = guide.source_language;
     out += "<div class=\"step\">\n<div class=\"step-text\"><p class=\"step-title\">";
     if (include_checkboxes) out += "<input type=\"checkbox\" /> ";
     out.append("<span class=\"badge\">").append(label).append("</span> ");
-    if (!export_caption_flag()) append_escaped_html(out, instruction_in(step.text, language));
+    if (!render.sentences_off) append_escaped_html(out, instruction_in(step.text, language));
     if (include_timestamps) {
         out += " <span class=\"ts\">(";
         append_escaped_html(out, step.action.timestamp);
@@ -107,9 +108,9 @@ void append_callout_kind(std::string& out, const model::CalloutItem& callout) {
 class PageBody {
 public:
     PageBody(std::string& out, const model::GuideDocument& guide, HtmlPictureAhead& pictures, bool include_checkboxes,
-             bool include_timestamps)
+             bool include_timestamps, const RenderContext& render)
         : out_(out), guide_(guide), pictures_(pictures), checkboxes_(include_checkboxes),
-          timestamps_(include_timestamps) {}
+          timestamps_(include_timestamps), render_(render) {}
 
     void item(const model::GuideItem& item) {
         std::visit([&](const auto& value) { write(value); }, item.value);
@@ -119,7 +120,7 @@ private:
     std::string_view language() const { return guide_.source_language; }
 
     void step(const StepParts& parts, std::string_view label) {
-        append_step(out_, parts, label, guide_, pictures_, checkboxes_, timestamps_);
+        append_step(out_, parts, label, guide_, pictures_, checkboxes_, timestamps_, render_);
     }
 
     void write(const model::SectionItem& section) {
@@ -177,6 +178,7 @@ private:
     HtmlPictureAhead& pictures_;
     bool checkboxes_;
     bool timestamps_;
+    const RenderContext& render_;
     std::size_t counter_ = 0;
 };
 
@@ -219,18 +221,19 @@ void append_header(std::string& out, const model::GuideDocument& guide) {
 }
 
 HtmlPictureAhead html_pictures_ahead(const StoredPictures& pictures, std::optional<std::string_view> brand_color,
-                                     std::vector<const model::CaptureItem*> order) {
+                                     std::vector<const model::CaptureItem*> order, const RenderContext& render) {
     const std::optional<std::string> brand(brand_color);
-    return HtmlPictureAhead(std::move(order), [pictures, brand](const model::CaptureItem& capture) {
-        return render_step_data_url(pictures, capture, brand);
+    return HtmlPictureAhead(std::move(order), [pictures, brand, render](const model::CaptureItem& capture) {
+        return render_step_data_url(pictures, capture, brand, render);
     });
 }
 
 }  // namespace
 
 HtmlPictureAhead::Rendered render_step_data_url(const StoredPictures& pictures, const model::CaptureItem& capture,
-                                                std::optional<std::string_view> brand_color) {
-    auto picture = render_listed_step_picture(pictures, capture, brand_color);
+                                                std::optional<std::string_view> brand_color,
+                                                const RenderContext& render) {
+    auto picture = render_listed_step_picture(pictures, capture, brand_color, render);
     if (!picture) return unexpected(std::move(picture).error());
     std::string url;
     append_png_data_url(url, picture->png);
@@ -239,32 +242,34 @@ HtmlPictureAhead::Rendered render_step_data_url(const StoredPictures& pictures, 
 
 void append_html_step(std::string& out, const model::StepItem& step, std::string_view label,
                       const model::GuideDocument& guide, HtmlPictureAhead& pictures, bool include_checkboxes,
-                      bool include_timestamps) {
-    append_step(out, parts_of(step), label, guide, pictures, include_checkboxes, include_timestamps);
+                      bool include_timestamps, const RenderContext& render) {
+    append_step(out, parts_of(step), label, guide, pictures, include_checkboxes, include_timestamps, render);
 }
 
 std::string render_html_step(const model::StepItem& step, std::string_view label, const model::GuideDocument& guide,
-                             const StoredPictures& pictures, bool include_checkboxes, bool include_timestamps) {
+                             const StoredPictures& pictures, bool include_checkboxes, bool include_timestamps,
+                             const RenderContext& render) {
     std::string out;
-    auto rendered = html_pictures_ahead(pictures, guide.metadata.brand_color, {});
-    append_html_step(out, step, label, guide, rendered, include_checkboxes, include_timestamps);
+    auto rendered = html_pictures_ahead(pictures, guide.metadata.brand_color, {}, render);
+    append_html_step(out, step, label, guide, rendered, include_checkboxes, include_timestamps, render);
     return out;
 }
 
 std::string render_html_page(const model::GuideDocument& guide, const StoredPictures& pictures, bool include_checkboxes,
-                             std::string_view layout, bool include_timestamps) {
+                             std::string_view layout, bool include_timestamps, const RenderContext& render) {
     std::string page;
     write_html_page(
         [&](std::string_view piece) {
             page.append(piece);
             return true;
         },
-        guide, pictures, include_checkboxes, layout, include_timestamps);
+        guide, pictures, include_checkboxes, layout, include_timestamps, render);
     return page;
 }
 
 void write_html_page(const PagePieces& emit, const model::GuideDocument& guide, const StoredPictures& pictures,
-                     bool include_checkboxes, std::string_view layout, bool include_timestamps) {
+                     bool include_checkboxes, std::string_view layout, bool include_timestamps,
+                     const RenderContext& render) {
     const auto title = escape_html(title_in(guide.metadata.title, guide.source_language, texts::kHtmlUntitled));
     const bool rtl = is_rtl_language(guide.source_language);
     std::string out = "<!doctype html><html lang=\"";
@@ -278,8 +283,9 @@ void write_html_page(const PagePieces& emit, const model::GuideDocument& guide, 
     out.append("</style></head><body><h1>").append(title).append("</h1>");
     append_header(out, guide);
     out += "<div class=\"steps-root\">";
-    auto rendered = html_pictures_ahead(pictures, guide.metadata.brand_color, exported_capture_order(guide.items));
-    PageBody body(out, guide, rendered, include_checkboxes, include_timestamps);
+    auto rendered =
+        html_pictures_ahead(pictures, guide.metadata.brand_color, exported_capture_order(guide.items), render);
+    PageBody body(out, guide, rendered, include_checkboxes, include_timestamps, render);
     for (const auto& item : guide.items) {
         body.item(item);
         if (!emit(out)) return;

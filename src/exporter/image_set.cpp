@@ -32,7 +32,7 @@ ExportOutcome write_image_set(const ExportJob& job, const ImageEncoding& encodin
         [&job, &encoding](const model::CaptureItem& capture) -> Result<Encoded, std::string> {
             const auto stored = job.pictures.load(capture.image_file);
             if (!stored) return Encoded();
-            auto image = render_step_image(*stored, capture, job.guide.metadata.brand_color);
+            auto image = render_step_image(*stored, capture, job.guide.metadata.brand_color, job.render);
             if (!image) return unexpected(std::move(image).error());
             auto encoded = encoding.encode(*image);
             if (!encoded) return unexpected(std::move(encoded).error());

@@ -17,9 +17,10 @@ constexpr std::string_view kImagesFolder = "images";
 class MarkdownWriter {
 public:
     MarkdownWriter(const model::GuideDocument& guide, const StoredPictures& pictures,
-                   const std::optional<std::filesystem::path>& folder, bool include_checkboxes, bool embed_pictures)
+                   const std::optional<std::filesystem::path>& folder, bool include_checkboxes, bool embed_pictures,
+                   const RenderContext& render)
         : guide_(guide), folder_(folder), checkboxes_(include_checkboxes), embed_(embed_pictures),
-          pictures_(step_pictures_ahead(pictures, guide.metadata.brand_color, shown_captures(guide))) {}
+          pictures_(step_pictures_ahead(pictures, guide.metadata.brand_color, shown_captures(guide), render)) {}
 
     Result<std::string, ExportError> write() {
         out_.append("# ").append(escape_markdown(title_in(guide_.metadata.title, language(), texts::kMarkdownUntitled)));
@@ -111,8 +112,9 @@ private:
 
 Result<std::string, ExportError> render_markdown(const model::GuideDocument& guide, const StoredPictures& pictures,
                                                  const std::optional<std::filesystem::path>& folder,
-                                                 bool include_checkboxes, bool embed_pictures) {
-    return MarkdownWriter(guide, pictures, folder, include_checkboxes, embed_pictures).write();
+                                                 bool include_checkboxes, bool embed_pictures,
+                                                 const RenderContext& render) {
+    return MarkdownWriter(guide, pictures, folder, include_checkboxes, embed_pictures, render).write();
 }
 
 ExportOutcome write_markdown_export(const ExportJob& job) {
@@ -120,7 +122,7 @@ ExportOutcome write_markdown_export(const ExportJob& job) {
     std::optional<std::filesystem::path> folder;
     if (output.has_parent_path()) folder = output.parent_path();
     auto text = render_markdown(job.guide, job.pictures, folder, job.options.include_checkboxes,
-                                model::embeds_markdown_images(job.options));
+                                model::embeds_markdown_images(job.options), job.render);
     if (!text) return unexpected(std::move(text).error());
     if (auto written = write_output_file(output, *text); !written) return unexpected(std::move(written).error());
     return model::ExportResult{job.output_path, text->size()};

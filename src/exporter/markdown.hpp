@@ -15,7 +15,8 @@ namespace zv::exporter {
 // Fails only when the picture folder or a picture file cannot be written.
 Result<std::string, ExportError> render_markdown(const model::GuideDocument& guide, const StoredPictures& pictures,
                                                  const std::optional<std::filesystem::path>& folder,
-                                                 bool include_checkboxes, bool embed_pictures);
+                                                 bool include_checkboxes, bool embed_pictures,
+                                                 const RenderContext& render);
 
 // The "markdown" export: the document written to the output file once every picture is written.
 ExportOutcome write_markdown_export(const ExportJob& job);

@@ -12,8 +12,9 @@ std::string_view office_title(const model::GuideDocument& guide) {
     return title_in(guide.metadata.title, guide.source_language, texts::kOfficeUntitled);
 }
 
-std::string_view office_step_sentence(const model::StepItem& step, std::string_view language) {
-    if (export_caption_flag()) return {};
+std::string_view office_step_sentence(const model::StepItem& step, std::string_view language,
+                                      const RenderContext& render) {
+    if (render.sentences_off) return {};
     return instruction_in(step.text, language);
 }
 
@@ -35,7 +36,7 @@ double shrink_to_width(std::uint32_t width, double max_width) {
 }
 
 ExportOutcome run_office_writer(OfficeWriter write, const ExportJob& job) {
-    auto size = write(job.guide, job.pictures, job.output_path, job.options.include_checkboxes);
+    auto size = write(job.guide, job.pictures, job.output_path, job.options.include_checkboxes, job.render);
     if (!size) return unexpected(std::move(size).error());
     return model::ExportResult{job.output_path, *size};
 }

@@ -15,9 +15,10 @@ namespace zv::exporter {
 // The title in the source language, else the map's first entry, else "操作手順書".
 std::string_view office_title(const model::GuideDocument& guide);
 
-// The step's sentence in `language`; empty when the running export leaves sentences out, or when
-// the step has none in that language.
-std::string_view office_step_sentence(const model::StepItem& step, std::string_view language);
+// The step's sentence in `language`; empty when the export leaves sentences out, or when the step
+// has none in that language.
+std::string_view office_step_sentence(const model::StepItem& step, std::string_view language,
+                                      const RenderContext& render);
 
 // "□ " when check boxes are asked for, then "ステップ n".
 std::string office_step_label(bool include_checkboxes, std::uint32_t number);
@@ -29,10 +30,10 @@ std::string office_branch_line(const model::BranchItem& branch, std::string_view
 // The scale that brings a picture `width` pixels wide down to at most `max_width`; never above 1.
 double shrink_to_width(std::uint32_t width, double max_width);
 
-// A writer of an office document: guide, picture map, output path and the check-box switch in; the
-// size of the written file out.
+// A writer of an office document: guide, stored pictures, output path, the check-box switch and the
+// render context in; the size of the written file out.
 using OfficeWriter = Result<std::uint64_t, ExportError> (*)(const model::GuideDocument&, const StoredPictures&,
-                                                            const std::string&, bool);
+                                                            const std::string&, bool, const RenderContext&);
 
 // Runs `write` for an export and reports the output path with the size.
 ExportOutcome run_office_writer(OfficeWriter write, const ExportJob& job);

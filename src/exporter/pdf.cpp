@@ -95,7 +95,7 @@ private:
     }
 
     PdfLayoutStep text(std::string_view text, const PdfTextStyle& style, std::optional<PdfBadge> badge = {}) {
-        return rasterize_pdf_text(layout_, text, style, badge);
+        return rasterize_pdf_text(context_.render.text(), layout_, text, style, badge);
     }
 
     PdfLayoutStep place(const model::SectionItem& section) {
@@ -125,7 +125,7 @@ private:
     PdfLayoutStep place(const model::StepItem& step) {
         const auto number = std::to_string(++counter_);
         std::string sentence;
-        if (!export_caption_flag()) sentence = sentence_or_first(step.text, language());
+        if (!context_.render.sentences_off) sentence = sentence_or_first(step.text, language());
         if (const auto stamp = timestamp(step.action); !stamp.empty()) {
             if (!sentence.empty()) sentence += '\n';
             sentence.append("(").append(stamp).append(")");
@@ -169,25 +169,23 @@ private:
 };
 
 // The title, subtitle, meta line and QA block that open the document.
-PdfLayoutStep add_cover(PdfLayout& layout, const model::GuideDocument& guide) {
+PdfLayoutStep add_cover(PdfLayout& layout, const model::GuideDocument& guide, const platform::TextDrawing& drawing) {
     const auto& meta = guide.metadata;
     const auto title = title_in(meta.title, guide.source_language, texts::kHtmlUntitled);
-    if (auto r = rasterize_pdf_text(layout, title, kTitleStyle, {}); !r) return r;
+    if (auto r = rasterize_pdf_text(drawing, layout, title, kTitleStyle, {}); !r) return r;
     if (meta.subtitle && !meta.subtitle->empty()) {
-        if (auto r = rasterize_pdf_text(layout, text_or_first(*meta.subtitle, guide.source_language), kSubtitleStyle, {});
-            !r) {
-            return r;
-        }
+        const auto subtitle = text_or_first(*meta.subtitle, guide.source_language);
+        if (auto r = rasterize_pdf_text(drawing, layout, subtitle, kSubtitleStyle, {}); !r) return r;
     }
     std::string line(texts::kHtmlAuthorLabel);
     line.append(meta.author).append(texts::kHtmlUpdatedLabel).append(format_jst_date(meta.updated_at));
-    if (auto r = rasterize_pdf_text(layout, line, kMetaStyle, {}); !r) return r;
+    if (auto r = rasterize_pdf_text(drawing, layout, line, kMetaStyle, {}); !r) return r;
     if (!guide.qa) return {};
     std::string qa(texts::kHtmlQaHeading);
     qa.append(guide.qa->severity).append(")\n").append(texts::kHtmlExpectedLabel).append(guide.qa->expected_result);
     qa.append("\n").append(texts::kHtmlActualLabel).append(guide.qa->actual_result);
     qa.append("\n").append(texts::kHtmlEnvironmentLabel).append(guide.qa->environment);
-    return rasterize_pdf_text(layout, qa, kQaStyle, {});
+    return rasterize_pdf_text(drawing, layout, qa, kQaStyle, {});
 }
 
 }  // namespace
@@ -198,12 +196,12 @@ PdfLayoutStep add_pdf_step_block(PdfLayout& layout, const std::vector<model::Gui
 }
 
 PdfPictureAhead pdf_pictures_ahead(const StoredPictures& pictures, std::string_view brand_color,
-                                   std::vector<const model::CaptureItem*> order) {
-    return PdfPictureAhead(std::move(order), [pictures, brand = std::string(brand_color)](
+                                   std::vector<const model::CaptureItem*> order, const RenderContext& render) {
+    return PdfPictureAhead(std::move(order), [pictures, render, brand = std::string(brand_color)](
                                                  const model::CaptureItem& capture) -> PdfPictureAhead::Rendered {
         const auto stored = pictures.load(capture.image_file);
         if (!stored) return unexpected(std::string());
-        const auto image = render_step_image(*stored, capture, brand);
+        const auto image = render_step_image(*stored, capture, brand, render);
         if (!image) return unexpected(image.error());
         auto jpeg = encode_jpeg(*image);
         if (!jpeg) return unexpected(std::move(jpeg).error());
@@ -225,15 +223,16 @@ PdfLayoutStep add_pdf_step_images(PdfLayout& layout, PdfPictureAhead& pictures,
 
 Result<std::uint64_t, ExportError> export_pdf(const model::GuideDocument& guide, const StoredPictures& pictures,
                                               const std::filesystem::path& output_path, bool include_checkboxes,
-                                              bool include_timestamps) {
+                                              bool include_timestamps, const RenderContext& render) {
     auto spool = PdfPictureSpool::open_beside(output_path);
     if (!spool) return unexpected(std::move(spool).error());
     PdfLayout layout(std::move(spool).value());
-    auto rendered = pdf_pictures_ahead(pictures, guide.metadata.brand_color, exported_capture_order(guide.items));
-    const PdfGuideContext context{guide, rendered, parse_hex_color(guide.metadata.brand_color), include_checkboxes,
-                                  include_timestamps};
+    auto rendered =
+        pdf_pictures_ahead(pictures, guide.metadata.brand_color, exported_capture_order(guide.items), render);
+    const PdfGuideContext context{guide,          rendered, parse_hex_color(guide.metadata.brand_color), render,
+                                  include_checkboxes, include_timestamps};
     std::uint64_t counter = 0;
-    if (auto r = add_cover(layout, guide); !r) return unexpected(std::move(r).error());
+    if (auto r = add_cover(layout, guide, render.text()); !r) return unexpected(std::move(r).error());
     if (auto r = add_pdf_step_block(layout, guide.items, context, counter); !r) return unexpected(std::move(r).error());
     finish_pdf_pages(layout);
     return write_pdf_file(layout, output_path);
@@ -241,7 +240,7 @@ Result<std::uint64_t, ExportError> export_pdf(const model::GuideDocument& guide,
 
 ExportOutcome write_pdf_export(const ExportJob& job) {
     auto size = export_pdf(job.guide, job.pictures, job.output_path, job.options.include_checkboxes,
-                           job.include_timestamps);
+                           job.include_timestamps, job.render);
     if (!size) return unexpected(std::move(size).error());
     return model::ExportResult{job.output_path, *size};
 }

@@ -31,13 +31,14 @@ struct PdfStepPicture {
 // ahead on every core; a capture without a stored picture fails with an empty message.
 using PdfPictureAhead = StepPictureQueue<PdfStepPicture>;
 PdfPictureAhead pdf_pictures_ahead(const StoredPictures& pictures, std::string_view brand_color,
-                                   std::vector<const model::CaptureItem*> order);
+                                   std::vector<const model::CaptureItem*> order, const RenderContext& render);
 
 // What the items of one guide are laid out with.
 struct PdfGuideContext {
     const model::GuideDocument& guide;
     PdfPictureAhead& pictures;
     Rgba accent;  // badges and the side bars of sections and sub-steps
+    const RenderContext& render;
     bool include_checkboxes = false;
     bool include_timestamps = false;
 };
@@ -47,7 +48,7 @@ struct PdfGuideContext {
 // cannot be drawn, rendered or encoded are left out.
 Result<std::uint64_t, ExportError> export_pdf(const model::GuideDocument& guide, const StoredPictures& pictures,
                                               const std::filesystem::path& output_path, bool include_checkboxes,
-                                              bool include_timestamps);
+                                              bool include_timestamps, const RenderContext& render);
 
 // Lays out `items` in order; the items of branch cases are laid out by the same walk, so steps
 // inside cases continue the numbering kept in `counter`.

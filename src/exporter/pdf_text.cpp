@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "exporter/export_context.hpp"
 #include "exporter/render.hpp"
 #include "util/unicode_text.hpp"
 
@@ -83,9 +82,9 @@ std::optional<RgbaImage> draw_pdf_text_block(const platform::TextDrawing& drawin
     return image;
 }
 
-PdfLayoutStep rasterize_pdf_text(PdfLayout& layout, std::string_view text, const PdfTextStyle& style,
-                                 const std::optional<PdfBadge>& badge) {
-    const auto image = draw_pdf_text_block(export_text_drawing(), text, style, badge);
+PdfLayoutStep rasterize_pdf_text(const platform::TextDrawing& drawing, PdfLayout& layout, std::string_view text,
+                                 const PdfTextStyle& style, const std::optional<PdfBadge>& badge) {
+    const auto image = draw_pdf_text_block(drawing, text, style, badge);
     if (!image) return {};
     const auto jpeg = encode_jpeg(*image);
     if (!jpeg) return {};

@@ -37,9 +37,9 @@ inline constexpr std::int32_t kPdfTextPixelWidth = 1030;
 std::optional<RgbaImage> draw_pdf_text_block(const platform::TextDrawing& drawing, std::string_view text,
                                              const PdfTextStyle& style, const std::optional<PdfBadge>& badge);
 
-// Draws one block with the export's text drawing and places it with the style's space after. A
-// block that cannot be drawn or encoded is left out; only a failure to spool it fails.
-PdfLayoutStep rasterize_pdf_text(PdfLayout& layout, std::string_view text, const PdfTextStyle& style,
-                                 const std::optional<PdfBadge>& badge);
+// Draws one block with `drawing` and places it with the style's space after. A block that cannot
+// be drawn or encoded is left out; only a failure to spool it fails.
+PdfLayoutStep rasterize_pdf_text(const platform::TextDrawing& drawing, PdfLayout& layout, std::string_view text,
+                                 const PdfTextStyle& style, const std::optional<PdfBadge>& badge);
 
 }  // namespace zv::exporter

@@ -32,9 +32,11 @@ std::optional<std::vector<std::uint8_t>> first_picture(const model::StepItem& st
 // them. The step sentence is the slide's title whatever the export's caption settings.
 class SlideMaker {
 public:
-    SlideMaker(const model::GuideDocument& guide, const StoredPictures& pictures, bool include_checkboxes)
+    SlideMaker(const model::GuideDocument& guide, const StoredPictures& pictures, bool include_checkboxes,
+               const RenderContext& render)
         : guide_(guide),
-          rendered_(step_pictures_ahead(pictures, guide.metadata.brand_color, step_capture_order(guide.items, true))),
+          rendered_(step_pictures_ahead(pictures, guide.metadata.brand_color, step_capture_order(guide.items, true),
+                                        render)),
           checkboxes_(include_checkboxes) {
         for (const auto& item : guide.items) {
             if (const auto* step = std::get_if<model::StepItem>(&item.value)) steps_.push_back(step);
@@ -62,8 +64,9 @@ private:
 }  // namespace
 
 Result<std::uint64_t, ExportError> export_pptx(const model::GuideDocument& guide, const StoredPictures& pictures,
-                                               const std::string& output_path, bool include_checkboxes) {
-    SlideMaker slides(guide, pictures, include_checkboxes);
+                                               const std::string& output_path, bool include_checkboxes,
+                                               const RenderContext& render) {
+    SlideMaker slides(guide, pictures, include_checkboxes, render);
     const auto fill = [&](util::ZipWriter& zip) -> Result<void, ExportError> {
         auto written = pptx::write_presentation(zip, slides.count(), [&] { return slides.next(); });
         if (!written) return unexpected(ExportError::output_failed(std::move(written).error()));

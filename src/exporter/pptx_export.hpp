@@ -12,7 +12,8 @@ namespace zv::exporter {
 // Returns the size of the written file. A step whose first picture is missing or cannot be
 // rendered gets a slide without a picture, without a message.
 Result<std::uint64_t, ExportError> export_pptx(const model::GuideDocument& guide, const StoredPictures& pictures,
-                                               const std::string& output_path, bool include_checkboxes);
+                                               const std::string& output_path, bool include_checkboxes,
+                                               const RenderContext& render);
 
 // The "pptx" export.
 ExportOutcome write_pptx_export(const ExportJob& job);

@@ -31,7 +31,8 @@ Result<std::optional<std::vector<std::uint8_t>>, std::string> redact(
 
 Result<RgbaImage, std::string> render_step_image(std::span<const std::uint8_t> stored,
                                                  const model::CaptureItem& capture,
-                                                 std::optional<std::string_view> brand_color) {
+                                                 std::optional<std::string_view> brand_color,
+                                                 const RenderContext& render) {
     auto redacted = redact(stored, capture.annotations);
     if (!redacted) return unexpected(std::move(redacted).error());
     auto decoded = capture::decode_image(*redacted ? std::span<const std::uint8_t>(**redacted) : stored);
@@ -43,7 +44,7 @@ Result<RgbaImage, std::string> render_step_image(std::span<const std::uint8_t> s
     if (capture.crop) apply_crop(image, *capture.crop);
     for (const auto& cutout : capture.cutouts) remove_cutout(image, cutout);
     if (capture.frame_style) add_frame(image, capture.frame_style->preset, brand_color);
-    draw_caption_for_capture(capture, image);
+    draw_caption_for_capture(capture, image, render);
     return image;
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 // The finished picture of one capture as every export shows it: redactions burned in, spotlights
 // and annotations drawn, the crop applied, cut-out bands removed, the frame added and, when the
-// running export asks for it, the caption band drawn. The stored picture itself is not changed.
+// export asks for it, the caption band drawn. The stored picture itself is not changed.
 
 #include <cstdint>
 #include <optional>
@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "exporter/export_context.hpp"
 #include "exporter/raster.hpp"
 #include "model/capture.hpp"
 #include "util/result.hpp"
@@ -20,7 +21,8 @@ namespace zv::exporter {
 // "brand_card" frame. Fails with the mosaic's message or "画像読み込み失敗: …".
 Result<RgbaImage, std::string> render_step_image(std::span<const std::uint8_t> stored,
                                                  const model::CaptureItem& capture,
-                                                 std::optional<std::string_view> brand_color);
+                                                 std::optional<std::string_view> brand_color,
+                                                 const RenderContext& render);
 
 // JPEG at quality 75 with the alpha channel dropped (colours kept as they are, not blended onto a
 // background). Fails with "JPEG書き出し失敗: …".

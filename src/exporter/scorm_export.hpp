@@ -10,7 +10,7 @@ namespace zv::exporter {
 template <ScormVersion version>
 ExportOutcome write_scorm_export(const ExportJob& job) {
     auto size = export_scorm_package(job.guide, job.pictures, job.output_path, version,
-                                     model::scorm_practice_mode(job.options));
+                                     model::scorm_practice_mode(job.options), job.render);
     if (!size) return unexpected(std::move(size).error());
     return model::ExportResult{job.output_path, *size};
 }

@@ -62,8 +62,8 @@ std::string build_scorm_manifest(std::string_view title, std::string_view guide_
 }
 
 std::string render_scorm_page(const model::GuideDocument& guide, const StoredPictures& pictures, ScormVersion version,
-                              bool practice) {
-    auto page = render_demo_html(guide, pictures);
+                              bool practice, const RenderContext& render) {
+    auto page = render_demo_html(guide, pictures, render);
     std::string script(scorm::kScriptStart);
     script.append(version == ScormVersion::Scorm12 ? scorm::kScriptVersion12 : scorm::kScriptVersion2004);
     script.append(scorm::kScriptAfterVersion).append(practice ? "true" : "false").append(scorm::kScriptEnd);
@@ -75,10 +75,11 @@ std::string render_scorm_page(const model::GuideDocument& guide, const StoredPic
 
 Result<std::uint64_t, ExportError> export_scorm_package(const model::GuideDocument& guide,
                                                        const StoredPictures& pictures, const std::string& output_path,
-                                                       ScormVersion version, bool practice) {
+                                                       ScormVersion version, bool practice,
+                                                       const RenderContext& render) {
     const auto title = title_in(guide.metadata.title, guide.source_language, scorm::kUntitledCourse);
     const auto manifest = build_scorm_manifest(title, guide.guide_id, version);
-    const auto page = render_scorm_page(guide, pictures, version, practice);
+    const auto page = render_scorm_page(guide, pictures, version, practice, render);
     const auto fill = [&](util::ZipWriter& zip) { return add_entries(zip, manifest, page); };
     if (auto written = write_zip_output(output_path, fill); !written) return unexpected(std::move(written).error());
     std::error_code ec;

@@ -23,11 +23,12 @@ std::string build_scorm_manifest(std::string_view title, std::string_view guide_
 // practice mode. The script reports a score and completion when the learner passes the last step,
 // and ends the LMS session once when the page goes away.
 std::string render_scorm_page(const model::GuideDocument& guide, const StoredPictures& pictures, ScormVersion version,
-                              bool practice);
+                              bool practice, const RenderContext& render);
 
 // Writes the package to `output_path`; the size of the written file, 0 when it cannot be read.
 Result<std::uint64_t, ExportError> export_scorm_package(const model::GuideDocument& guide,
                                                        const StoredPictures& pictures, const std::string& output_path,
-                                                       ScormVersion version, bool practice);
+                                                       ScormVersion version, bool practice,
+                                                       const RenderContext& render);
 
 }  // namespace zv::exporter

@@ -19,7 +19,6 @@
 #include <utility>
 #include <vector>
 
-#include "exporter/export_context.hpp"
 #include "model/capture.hpp"
 #include "util/result.hpp"
 
@@ -34,14 +33,13 @@ public:
     using Rendered = Result<Picture, std::string>;
     using Render = std::function<Rendered(const model::CaptureItem&)>;
 
-    // `render` runs on the pool's threads, with the export state of the thread that makes the queue.
+    // `render` runs on the pool's threads and on the writer's.
     StepPictureQueue(std::vector<const model::CaptureItem*> order, Render render)
         : order_(std::move(order)), render_(std::move(render)), slots_(order_.size()) {
         for (std::size_t i = 0; i < order_.size(); ++i) positions_.emplace(order_[i], i);
-        const auto state = shared_export_state();
         const std::size_t threads = std::min(render_threads(), order_.size());
         try {
-            for (std::size_t t = 0; t < threads; ++t) workers_.emplace_back([this, state] { work(state); });
+            for (std::size_t t = 0; t < threads; ++t) workers_.emplace_back([this] { work(); });
         } catch (const std::system_error&) {
             // Fewer threads, or none: what no thread renders ahead is rendered by take.
         }
@@ -87,8 +85,7 @@ public:
     }
 
 private:
-    void work(const SharedExportState& state) {
-        const SharedExportStateScope adopted(state);
+    void work() {
         std::unique_lock lock(mutex_);
         for (;;) {
             changed_.wait(lock, [&] {

@@ -8,16 +8,18 @@ namespace zv::exporter {
 
 Result<std::vector<std::uint8_t>, std::string> render_step_png(std::span<const std::uint8_t> stored,
                                                                const model::CaptureItem& capture,
-                                                               std::string_view brand_color) {
-    auto picture = render_step_picture(stored, capture, brand_color);
+                                                               std::string_view brand_color,
+                                                               const RenderContext& render) {
+    auto picture = render_step_picture(stored, capture, brand_color, render);
     if (!picture) return unexpected(std::move(picture).error());
     return std::move(picture->png);
 }
 
 Result<StepPicture, std::string> render_step_picture(std::span<const std::uint8_t> stored,
                                                      const model::CaptureItem& capture,
-                                                     std::optional<std::string_view> brand_color) {
-    auto image = render_step_image(stored, capture, brand_color);
+                                                     std::optional<std::string_view> brand_color,
+                                                     const RenderContext& render) {
+    auto image = render_step_image(stored, capture, brand_color, render);
     if (!image) return unexpected(std::move(image).error());
     auto png = capture::encode_rgba_png(*image);
     if (!png) return unexpected(std::move(png).error());
@@ -25,17 +27,18 @@ Result<StepPicture, std::string> render_step_picture(std::span<const std::uint8_
 }
 
 StepPictureAhead::Rendered render_listed_step_picture(const StoredPictures& pictures, const model::CaptureItem& capture,
-                                                      std::optional<std::string_view> brand_color) {
+                                                      std::optional<std::string_view> brand_color,
+                                                      const RenderContext& render) {
     const auto stored = pictures.load(capture.image_file);
     if (!stored) return unexpected(std::string());
-    return render_step_picture(*stored, capture, brand_color);
+    return render_step_picture(*stored, capture, brand_color, render);
 }
 
 StepPictureAhead step_pictures_ahead(const StoredPictures& pictures, std::optional<std::string_view> brand_color,
-                                     std::vector<const model::CaptureItem*> order) {
+                                     std::vector<const model::CaptureItem*> order, const RenderContext& render) {
     const std::optional<std::string> brand(brand_color);
-    return StepPictureAhead(std::move(order), [pictures, brand](const model::CaptureItem& capture) {
-        return render_listed_step_picture(pictures, capture, brand);
+    return StepPictureAhead(std::move(order), [pictures, brand, render](const model::CaptureItem& capture) {
+        return render_listed_step_picture(pictures, capture, brand, render);
     });
 }
 

@@ -19,7 +19,8 @@ namespace zv::exporter {
 // it as PNG; fails with the renderer's or the encoder's message.
 Result<std::vector<std::uint8_t>, std::string> render_step_png(std::span<const std::uint8_t> stored,
                                                                const model::CaptureItem& capture,
-                                                               std::string_view brand_color);
+                                                               std::string_view brand_color,
+                                                               const RenderContext& render);
 
 // A rendered picture as PNG with its size in pixels, for writers that lay pictures out themselves.
 struct StepPicture {
@@ -31,19 +32,21 @@ struct StepPicture {
 // Like render_step_png; without a brand colour the "brand_card" frame takes its default.
 Result<StepPicture, std::string> render_step_picture(std::span<const std::uint8_t> stored,
                                                      const model::CaptureItem& capture,
-                                                     std::optional<std::string_view> brand_color);
+                                                     std::optional<std::string_view> brand_color,
+                                                     const RenderContext& render);
 
 using StepPictureAhead = StepPictureQueue<StepPicture>;
 
 // render_step_picture of the capture's stored picture in `pictures`; a capture without one fails
 // with an empty message.
 StepPictureAhead::Rendered render_listed_step_picture(const StoredPictures& pictures, const model::CaptureItem& capture,
-                                                      std::optional<std::string_view> brand_color);
+                                                      std::optional<std::string_view> brand_color,
+                                                      const RenderContext& render);
 
 // The rendered pictures of the captures in `order`, as render_listed_step_picture makes them,
-// rendered ahead on every core.
+// rendered ahead on every core. The caption map and text drawing of `render` must outlive the queue.
 StepPictureAhead step_pictures_ahead(const StoredPictures& pictures, std::optional<std::string_view> brand_color,
-                                     std::vector<const model::CaptureItem*> order);
+                                     std::vector<const model::CaptureItem*> order, const RenderContext& render);
 
 // "step_004_3.png": the step's number with at least three digits, the capture's position in the
 // step, the extension.

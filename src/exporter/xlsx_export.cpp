@@ -101,10 +101,11 @@ Formats add_formats(lxw_workbook* workbook) {
 class SheetWriter {
 public:
     SheetWriter(lxw_workbook* workbook, lxw_worksheet* sheet, const model::GuideDocument& guide,
-                const StoredPictures& pictures, bool include_checkboxes)
+                const StoredPictures& pictures, bool include_checkboxes, const RenderContext& render)
         : sheet_(sheet),
           guide_(guide),
-          pictures_(step_pictures_ahead(pictures, std::nullopt, step_capture_order(guide.items, true))),
+          render_(render),
+          pictures_(step_pictures_ahead(pictures, std::nullopt, step_capture_order(guide.items, true), render)),
           columns_(columns_for(include_checkboxes)),
           formats_(add_formats(workbook)) {}
 
@@ -148,7 +149,7 @@ private:
             worksheet_write_string(sheet_, row_, *columns_.check, box.c_str(), nullptr);
         }
         worksheet_write_number(sheet_, row_, columns_.number, ++counter_, nullptr);
-        describe(office_step_sentence(step, language()), formats_.wrap);
+        describe(office_step_sentence(step, language(), render_), formats_.wrap);
         if (!step.captures.empty()) add_picture(step.captures.front());
     }
 
@@ -167,6 +168,7 @@ private:
 
     lxw_worksheet* sheet_;
     const model::GuideDocument& guide_;
+    const RenderContext& render_;
     StepPictureAhead pictures_;
     Columns columns_;
     Formats formats_;
@@ -177,13 +179,15 @@ private:
 }  // namespace
 
 Result<std::uint64_t, ExportError> export_xlsx(const model::GuideDocument& guide, const StoredPictures& pictures,
-                                               const std::string& output_path, bool include_checkboxes) {
+                                               const std::string& output_path, bool include_checkboxes,
+                                               const RenderContext& render) {
     WorkbookHandle workbook(workbook_new(output_path.c_str()));
     if (!workbook) return unexpected(writer_failure(LXW_ERROR_MEMORY_MALLOC_FAILED));
     const std::string sheet_name(texts::kXlsxSheetName);
     lxw_worksheet* sheet = workbook_add_worksheet(workbook.get(), sheet_name.c_str());
     if (!sheet) return unexpected(ExportError::output_failed(std::string(texts::kXlsxSheetNameFailed)));
-    if (auto written = SheetWriter(workbook.get(), sheet, guide, pictures, include_checkboxes).write(); !written) {
+    if (auto written = SheetWriter(workbook.get(), sheet, guide, pictures, include_checkboxes, render).write();
+        !written) {
         return unexpected(std::move(written).error());
     }
     // Closing saves the workbook and frees it, whatever the outcome.

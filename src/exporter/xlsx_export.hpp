@@ -14,7 +14,8 @@ namespace zv::exporter {
 // that cannot be written and a workbook that cannot be saved fail the export; any other cell,
 // size or picture that the workbook refuses is simply missing.
 Result<std::uint64_t, ExportError> export_xlsx(const model::GuideDocument& guide, const StoredPictures& pictures,
-                                               const std::string& output_path, bool include_checkboxes);
+                                               const std::string& output_path, bool include_checkboxes,
+                                               const RenderContext& render);
 
 // The "xlsx" export.
 ExportOutcome write_xlsx_export(const ExportJob& job);

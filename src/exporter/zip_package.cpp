@@ -49,8 +49,9 @@ std::string picture_entry_name(std::string_view image_file) {
 }
 
 // The report shows each picture as the exports do; one that cannot be rendered goes in as stored.
-std::vector<std::uint8_t> report_picture(const std::vector<std::uint8_t>& stored, const model::CaptureItem& capture) {
-    auto rendered = render_step_picture(stored, capture, std::nullopt);
+std::vector<std::uint8_t> report_picture(const std::vector<std::uint8_t>& stored, const model::CaptureItem& capture,
+                                         const RenderContext& render) {
+    auto rendered = render_step_picture(stored, capture, std::nullopt, render);
     return rendered ? std::move(rendered->png) : stored;
 }
 
@@ -75,13 +76,14 @@ PackageStep add_documents(util::ZipWriter& zip, const model::GuideDocument& guid
 // The pictures of the top-level steps, each loaded, rendered for a report and compressed on the
 // picture queue's threads a few ahead of the archive, then added in step order.
 PackageStep add_pictures(util::ZipWriter& zip, const model::GuideDocument& guide, const StoredPictures& pictures,
-                         PackageMode mode) {
+                         PackageMode mode, const RenderContext& render) {
     using Entry = std::optional<util::DeflatedEntry>;  // none: no stored picture
     const auto order = step_capture_order(guide.items, false);
-    const auto prepare = [&pictures, mode](const model::CaptureItem& capture) -> Result<Entry, std::string> {
+    const auto prepare = [&pictures, &render, mode](const model::CaptureItem& capture) -> Result<Entry, std::string> {
         auto stored = pictures.load(capture.image_file);
         if (!stored) return Entry();
-        const auto bytes = mode == PackageMode::ProblemReport ? report_picture(*stored, capture) : std::move(*stored);
+        const auto bytes =
+            mode == PackageMode::ProblemReport ? report_picture(*stored, capture, render) : std::move(*stored);
         auto deflated = util::deflate_zip_entry(bytes);
         if (!deflated) return unexpected(std::move(deflated).error());
         return Entry(std::move(deflated).value());
@@ -98,11 +100,12 @@ PackageStep add_pictures(util::ZipWriter& zip, const model::GuideDocument& guide
 
 Result<std::uint64_t, ExportError> write_package(const model::GuideDocument& guide, const StoredPictures& pictures,
                                                  const std::string& output_path, const PageEntry& page,
-                                                 PackageMode mode, const model::ExportOptions& options) {
+                                                 PackageMode mode, const model::ExportOptions& options,
+                                                 const RenderContext& render) {
     const util::WipingBuffer* password = model::has_package_password(options) ? &*options.password : nullptr;
     const auto fill = [&](util::ZipWriter& zip) {
         auto added = add_documents(zip, guide, page, mode, options);
-        if (added) added = add_pictures(zip, guide, pictures, mode);
+        if (added) added = add_pictures(zip, guide, pictures, mode, render);
         return added;
     };
     if (auto written = write_zip_output(output_path, fill, password); !written) return unexpected(written.error());
@@ -120,11 +123,11 @@ ExportOutcome write_package_export(const ExportJob& job, PackageMode mode) {
                 written = zip.write(piece);
                 return bool(written);
             },
-            job.guide, job.pictures, job.options.include_checkboxes, job.layout, job.include_timestamps);
+            job.guide, job.pictures, job.options.include_checkboxes, job.layout, job.include_timestamps, job.render);
         if (!written) return written;
         return zip.close_entry();
     };
-    auto size = write_package(job.guide, job.pictures, job.output_path, page, mode, job.options);
+    auto size = write_package(job.guide, job.pictures, job.output_path, page, mode, job.options, job.render);
     if (!size) return unexpected(std::move(size).error());
     return model::ExportResult{job.output_path, *size};
 }
@@ -133,9 +136,10 @@ ExportOutcome write_package_export(const ExportJob& job, PackageMode mode) {
 
 Result<std::uint64_t, ExportError> write_zip_package(const model::GuideDocument& guide, const StoredPictures& pictures,
                                                      const std::string& output_path, std::string_view page_html,
-                                                     PackageMode mode, const model::ExportOptions& options) {
+                                                     PackageMode mode, const model::ExportOptions& options,
+                                                     const RenderContext& render) {
     const auto page = [page_html](util::ZipWriter& zip, std::string_view name) { return zip.add(name, page_html); };
-    return write_package(guide, pictures, output_path, page, mode, options);
+    return write_package(guide, pictures, output_path, page, mode, options, render);
 }
 
 ExportOutcome write_shared_package(const ExportJob& job) { return write_package_export(job, PackageMode::SharedPackage); }

@@ -15,12 +15,14 @@ enum class PackageMode { SharedPackage, ProblemReport };
 
 // Writes the archive to `output_path`: "guide.json", "index.html" (`page_html` as given), in a
 // report "problem_report.json" and, when asked for and given, "event_logs.json", then a picture
-// per capture of every top-level step found in `pictures`. Every entry is encrypted with the
-// options' password, blanks included, when it is more than white space. Returns the file's size.
+// per capture of every top-level step found in `pictures` (in a report, rendered with `render`).
+// Every entry is encrypted with the options' password, blanks included, when it is more than white
+// space. Returns the file's size.
 // The archive goes to its file as it is written; a failed one leaves no file (see write_zip_output).
 Result<std::uint64_t, ExportError> write_zip_package(const model::GuideDocument& guide, const StoredPictures& pictures,
                                                      const std::string& output_path, std::string_view page_html,
-                                                     PackageMode mode, const model::ExportOptions& options);
+                                                     PackageMode mode, const model::ExportOptions& options,
+                                                     const RenderContext& render);
 
 // The "zvale" and "problem_report_zip" exports, with the guide's page as the HTML export renders it.
 ExportOutcome write_shared_package(const ExportJob& job);

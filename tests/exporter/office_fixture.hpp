@@ -75,7 +75,7 @@ protected:
     // Writes the guide to `name` in the test folder; the returned size must be the file's.
     std::filesystem::path write(OfficeWriter writer, const std::string& name, bool include_checkboxes = false) {
         const auto path = dir_ / name;
-        const auto size = writer(guide, pictures, path.string(), include_checkboxes);
+        const auto size = writer(guide, pictures, path.string(), include_checkboxes, render);
         if (!size) {
             ADD_FAILURE() << message(size.error());
         } else {
@@ -103,6 +103,7 @@ protected:
 
     model::GuideDocument guide = fixtures::make_mixed_guide();
     PictureMap pictures = pictures_for(fixtures::mixed_guide_image_files());
+    RenderContext render;
 };
 
 }  // namespace zv::exporter

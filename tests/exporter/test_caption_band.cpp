@@ -122,23 +122,23 @@ TEST(CaptionBand, FullInkOverBlackBlendsTo250) {
     }
 }
 
-TEST(CaptionBand, CapturesGetTheBandOfTheRunningExportOnly) {
+TEST(CaptionBand, CapturesGetTheBandOfTheirExportOnly) {
     const test::FakeTextDrawing drawing;
-    const TextDrawingScope text(drawing);
     model::CaptureItem captured;
     captured.image_file = "images/cap-1.png";
     model::CaptureItem other;
     other.image_file = "images/cap-2.png";
 
     RgbaImage outside = blank_image(200, 100, kGrey);
-    draw_caption_for_capture(captured, outside);
+    draw_caption_for_capture(captured, outside, {.text_drawing = &drawing});
     EXPECT_EQ(band_top(outside), 100u);
 
-    const ExportStateScope scope(CaptionMap{{"images/cap-1.png", "Open"}}, false);
+    const CaptionMap captions = {{"images/cap-1.png", "Open"}};
+    const RenderContext render{&captions, false, &drawing};
     RgbaImage with_entry = blank_image(200, 100, kGrey);
     RgbaImage without_entry = blank_image(200, 100, kGrey);
-    draw_caption_for_capture(captured, with_entry);
-    draw_caption_for_capture(other, without_entry);
+    draw_caption_for_capture(captured, with_entry, render);
+    draw_caption_for_capture(other, without_entry, render);
     EXPECT_LT(band_top(with_entry), 100u);
     EXPECT_EQ(band_top(without_entry), 100u);
 }

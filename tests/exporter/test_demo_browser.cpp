@@ -28,7 +28,7 @@ protected:
     std::string packaged_page(std::string_view format, const model::GuideDocument& guide, const PictureMap& pictures) {
         const auto archive = (dir_ / (std::string(format) + ".zip")).string();
         const model::ExportOptions options;
-        EXPECT_TRUE(dispatch_export(true, std::nullopt, {format, guide, pictures, archive, options, false, ""}));
+        EXPECT_TRUE(dispatch_export({format, guide, pictures, archive, options, false, "", {}}));
         const auto page = util::ZipReader::open(archive)->read("index.html", nullptr, 1 << 24);
         return page ? std::string(page->begin(), page->end()) : std::string{};
     }
@@ -38,8 +38,8 @@ TEST_F(DemoInBrowser, LearnerClicksThroughInBothModesAndTheLmsHearsOfIt) {
     const auto guide = two_picture_guide();
     const PictureMap pictures = {{"images/one.png", png_of_size(400, 300)},
                                  {"images/three.png", png_of_size(400, 300)}};
-    test::write_text_file(dir_ / "demo.html", render_demo_html(guide, pictures));
-    test::write_text_file(dir_ / "empty.html", render_demo_html(guide_of({step_item("待つ", {})}), {}));
+    test::write_text_file(dir_ / "demo.html", render_demo_html(guide, pictures, {}));
+    test::write_text_file(dir_ / "empty.html", render_demo_html(guide_of({step_item("待つ", {})}), {}, {}));
     for (const auto* format : {"scorm_1_2", "scorm_2004"}) {
         test::write_text_file(dir_ / (std::string(format) + ".html"), packaged_page(format, guide, pictures));
     }

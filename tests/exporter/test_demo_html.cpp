@@ -32,7 +32,7 @@ struct HotspotCase {
 
 TEST(DemoHotspot, FirstMatchingRuleShiftedAndFittedIntoTheRenderedPicture) {
     const test::FakeTextDrawing drawing;
-    const TextDrawingScope text(drawing);
+    const RenderContext render{.text_drawing = &drawing};
     const model::AnnotationGeometry line{model::LineShape{{0, 0, 50, 50}}};
     const model::AnnotationGeometry box{model::RectShape{200, 300, 100, 40}};
 
@@ -71,7 +71,7 @@ TEST(DemoHotspot, FirstMatchingRuleShiftedAndFittedIntoTheRenderedPicture) {
     for (const auto& c : cases) {
         PictureMap pictures;
         if (c.stored) pictures.emplace(c.capture.image_file, png_of_size(c.capture.width, c.capture.height));
-        const auto steps = build_demo_steps(guide_of({step_item("押す", {c.capture}, c.click)}), pictures);
+        const auto steps = build_demo_steps(guide_of({step_item("押す", {c.capture}, c.click)}), pictures, render);
         ASSERT_EQ(steps.size(), 1u) << c.name;
         const auto& s = steps[0];
         EXPECT_EQ((std::vector<double>{s.target_x, s.target_y, s.target_w, s.target_h}),
@@ -98,7 +98,7 @@ TEST(DemoSteps, OnlyTopLevelStepsWithACaptureNumberedAmongAllTopLevelSteps) {
     std::get<model::StepItem>(guide.items[4].value).text = {{"en-US", {.instruction = "Close"}}};
     const PictureMap pictures = {{"images/one.png", png_of_size(64, 48)}, {"images/two.png", png_of_size(10, 10)}};
 
-    const auto steps = build_demo_steps(guide, pictures);
+    const auto steps = build_demo_steps(guide, pictures, {});
     ASSERT_EQ(steps.size(), 2u);
     EXPECT_EQ(steps[0].step_num, 1u);
     EXPECT_EQ(steps[0].instruction, "開く");
@@ -129,7 +129,7 @@ std::size_t count_of(const std::string& text, std::string_view part) {
 TEST(DemoPage, TitleAndStepsGoIntoTheTemplateOnce) {
     auto guide = guide_of({step_item("</script><script>alert(1)</script>", {capture_of("one", 64, 48)})});
     guide.metadata.title = {{"en-US", "A & <B> \"C\""}};
-    const auto page = render_demo_html(guide, {});
+    const auto page = render_demo_html(guide, {}, {});
     EXPECT_TRUE(page.starts_with("<!doctype html>\n<html lang=\"ja\">\n<head>\n<meta charset=\"UTF-8\">\n"
                                  "<title>A &amp; &lt;B&gt; &quot;C&quot; - 体験デモ</title>"));
     EXPECT_NE(page.find("<div><strong>A &amp; &lt;B&gt; &quot;C&quot;</strong><div id=\"stepLabel\""),
@@ -140,7 +140,7 @@ TEST(DemoPage, TitleAndStepsGoIntoTheTemplateOnce) {
     EXPECT_EQ(count_of(page, "</body>"), 1u);
     EXPECT_TRUE(page.ends_with("render();\n</script>\n</body>\n</html>\n"));
 
-    const auto empty = render_demo_html(model::GuideDocument{}, {});
+    const auto empty = render_demo_html(model::GuideDocument{}, {}, {});
     EXPECT_NE(empty.find("<title>クリック進行デモ - 体験デモ</title>"), std::string::npos);
     EXPECT_NE(empty.find("const STEPS = [];\n"), std::string::npos);
 }
@@ -152,15 +152,15 @@ TEST_F(DemoExport, WritesThePageAndReportsItsLength) {
     const PictureMap pictures = {{"images/one.png", png_of_size(64, 48)}};
     const std::string output = (dir_ / "demo.html").string();
     const model::ExportOptions options;
-    const auto written = dispatch_export(true, std::nullopt, {"html_demo", guide, pictures, output, options, false, ""});
+    const auto written = dispatch_export({"html_demo", guide, pictures, output, options, false, "", {}});
     ASSERT_TRUE(written);
     const auto page = test::read_text_file(output);
-    EXPECT_EQ(page, render_demo_html(guide, pictures));
+    EXPECT_EQ(page, render_demo_html(guide, pictures, {}));
     EXPECT_EQ(written->file_size_bytes, page.size());
     EXPECT_EQ(written->output_path, output);
 
     const std::string unwritable = (dir_ / "missing" / "demo.html").string();
-    const auto refused = dispatch_export(true, std::nullopt, {"html_demo", guide, pictures, unwritable, options, false, ""});
+    const auto refused = dispatch_export({"html_demo", guide, pictures, unwritable, options, false, "", {}});
     ASSERT_FALSE(refused);
     EXPECT_EQ(refused.error().kind, ExportErrorKind::OutputFailed);
 }

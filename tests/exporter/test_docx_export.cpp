@@ -110,7 +110,7 @@ TEST_F(DocxExport, HeadingsAndTextsFollowLanguageAndCaptionSettings) {
     for (const auto& c : cases) {
         guide = fixtures::make_mixed_guide();
         c.change(guide);
-        const ExportStateScope state(std::nullopt, c.sentences_off);
+        render.sentences_off = c.sentences_off;
         const auto path = write(export_docx, "guide.docx");
         EXPECT_EQ(paragraph_texts(path), c.paragraphs) << c.name;
         EXPECT_EQ(xml_part_problems(path, dir_ / "parts"), "") << c.name;
@@ -135,7 +135,7 @@ TEST_F(DocxExport, MissingOrBrokenPicturesAreLeftOutQuietly) {
 }
 
 TEST_F(DocxExport, AnOutputThatCannotBeCreatedFailsWithTheSystemText) {
-    const auto size = export_docx(guide, pictures, dir_.string(), false);
+    const auto size = export_docx(guide, pictures, dir_.string(), false, {});
     ASSERT_FALSE(size);
     EXPECT_EQ(size.error(), ExportError::output_failed("Is a directory"));
 }

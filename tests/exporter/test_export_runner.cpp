@@ -2,10 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include "capture/image_codec.hpp"
 #include "exporter/caption_texts.hpp"
 #include "exporter/export_runner.hpp"
 #include "exporter/exported_captures.hpp"
 #include "exporter/json_folder.hpp"
+#include "picture_fixture.hpp"
 #include "support/external_tool.hpp"
 #include "support/mixed_guide.hpp"
 #include "support/temp_folder.hpp"
@@ -78,18 +80,21 @@ TEST_F(ExportRunner, FormatIdsAreExactAndUnknownOnesAreNamed) {
     }
 }
 
-TEST(ExportDispatch, AFailedExportLeavesTheThreadsExportStateAsItWas) {
-    const auto previous = set_caption_map(CaptionMap{{"a.png", "before"}});
-    export_caption_flag() = false;
-    const auto guide = fixtures::make_mixed_guide();
-    const std::string output = "unused";
-    const model::ExportOptions options;
-    const ExportJob job{"nope", guide, {}, output, options, false, "single_column"};
-    EXPECT_FALSE(dispatch_export(false, CaptionMap{{"b.png", "during"}}, job));
-    ASSERT_NE(current_caption_map(), nullptr);
-    EXPECT_EQ(current_caption_map()->at("a.png"), "before");
-    EXPECT_FALSE(export_caption_flag());
-    restore_caption_map(std::move(previous));
+TEST_F(ExportRunner, CaptionBandsReachThePicturesRenderedAhead) {
+    // The picture set renders on the queue's threads: the runner's caption map has to get there.
+    pictures = pictures_for(fixtures::mixed_guide_image_files());
+    const auto bottom_left_red = [&](std::optional<std::string> caption_style) {
+        model::ExportOptions options;
+        options.caption_style = std::move(caption_style);
+        EXPECT_TRUE(run("png", options));
+        const auto bytes = read_text_file(dir_ / "out" / "step_001_1.png");
+        const auto picture =
+            capture::decode_image(std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()));
+        EXPECT_TRUE(picture);
+        return picture ? picture->pixels[(std::size_t{picture->height} - 1) * picture->width * 4] : 0;
+    };
+    EXPECT_EQ(bottom_left_red(std::nullopt), 200);
+    EXPECT_LT(bottom_left_red("telop"), 200);
 }
 
 TEST(CaptionTexts, EveryExportedCaptureGetsItsStepsSentence) {

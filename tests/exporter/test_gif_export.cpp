@@ -103,7 +103,7 @@ protected:
         output = dir_ / "guide.gif";
     }
     Result<std::uint64_t, ExportError> write(std::optional<double> delay = std::nullopt) {
-        return export_gif(guide, pictures, output.string(), delay);
+        return export_gif(guide, pictures, output.string(), delay, {});
     }
     std::string info() { return test::run_tool("gifsicle --info '" + output.string() + "'").second; }
 
@@ -186,7 +186,7 @@ TEST_F(GifFile, TheGifFormatRunsThroughTheDispatcher) {
     EXPECT_EQ(result->file_size_bytes, std::filesystem::file_size(output));
     EXPECT_NE(info().find("delay 1.80s"), std::string::npos);
 
-    const auto unwritable = export_gif(guide, pictures, (dir_ / "none" / "x.gif").string(), std::nullopt);
+    const auto unwritable = export_gif(guide, pictures, (dir_ / "none" / "x.gif").string(), std::nullopt, {});
     ASSERT_FALSE(unwritable);
     EXPECT_EQ(message(unwritable.error()), "ファイルの出力に失敗しました: No such file or directory");
 }

@@ -28,7 +28,7 @@ std::vector<model::GuideDocument> two_guides() {
 }
 
 TEST(Handbook, HtmlChaptersRestartTheirLabels) {
-    const auto page = render_handbook_html(handbook(), two_guides(), {}, false);
+    const auto page = render_handbook_html(handbook(), two_guides(), {}, false, {});
     static const std::regex badge("<span class=\"badge\">([^<]*)</span>");
     std::vector<std::string> labels;
     for (std::sregex_iterator it(page.begin(), page.end(), badge), end; it != end; ++it) labels.push_back((*it)[1]);
@@ -51,7 +51,7 @@ TEST(Handbook, AccentColourAndCalloutKindCannotAddMarkup) {
     for (const auto* colour : {"#1d4ed8;}</style><script>alert(1)</script>", "2563eb", ""}) {
         book.brand_color = colour;
         std::get<model::CalloutItem>(guides[0].items[2].value).kind = "\"><script>alert(2)</script>";
-        const auto page = render_handbook_html(book, guides, {}, false);
+        const auto page = render_handbook_html(book, guides, {}, false, {});
         EXPECT_EQ(page.find("<script>"), std::string::npos) << colour;
         EXPECT_EQ(page.find(".toc a:hover{color:#2563EB;"), page.find(".toc a:hover")) << colour;
     }
@@ -109,13 +109,13 @@ TEST(Handbook, HtmlPicturesComeInOrderInTheirGuidesColours) {
     }
     picture_of(std::get<model::StepItem>(guides[1].items[1].value).captures[0], guides[1].metadata.brand_color, true);
 
-    const auto page = render_handbook_html(handbook(), guides, pictures, false);
+    const auto page = render_handbook_html(handbook(), guides, pictures, false, {});
     static const std::regex picture_url("<img src=\"(data:image/png;base64,[^\"]*)\"");
     std::vector<std::string> urls;
     for (std::sregex_iterator it(page.begin(), page.end(), picture_url), end; it != end; ++it) urls.push_back((*it)[1]);
     std::vector<std::string> expected;
     for (const auto& [capture, brand] : shown) {
-        const auto png = render_step_png(pictures.at(capture->image_file), *capture, brand);
+        const auto png = render_step_png(pictures.at(capture->image_file), *capture, brand, {});
         ASSERT_TRUE(png);
         append_png_data_url(expected.emplace_back(), *png);
     }

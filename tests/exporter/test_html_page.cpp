@@ -35,7 +35,7 @@ model::StepItem simple_step() {
 TEST(HtmlPage, TheMixedGuideIsWalkedAndNumberedInDocumentOrder) {
     const auto guide = fixtures::make_mixed_guide();
     const auto page = render_html_page(guide, pictures_for(fixtures::mixed_guide_image_files()), false,
-                                       "single_column", false);
+                                       "single_column", false, {});
     EXPECT_EQ(badge_labels(page), (std::vector<std::string>{"1", "1.1", "1.2", "2", "3", "4"}));
     EXPECT_EQ(count_of(page, "<div class=\"substep-wrap\">"), 2u);
     EXPECT_NE(page.find("<h2>準備</h2>\n"), std::string::npos);
@@ -56,24 +56,23 @@ TEST(HtmlPage, TheMixedGuideIsWalkedAndNumberedInDocumentOrder) {
 TEST(HtmlPage, StepBlockWithAndWithoutItsSwitches) {
     const model::GuideDocument guide;
     const auto step = simple_step();
-    EXPECT_EQ(render_html_step(step, "3", guide, {}, false, false),
+    EXPECT_EQ(render_html_step(step, "3", guide, {}, false, false, {}),
               "<div class=\"step\">\n<div class=\"step-text\"><p class=\"step-title\"><span class=\"badge\">3</span> "
               "押す</p><p class=\"expected\">期待される結果: 開く</p></div>\n<div class=\"step-media\">\n</div>\n</div>\n");
-    EXPECT_NE(render_html_step(step, "3", guide, {}, true, true)
+    EXPECT_NE(render_html_step(step, "3", guide, {}, true, true, {})
                   .find("<p class=\"step-title\"><input type=\"checkbox\" /> <span class=\"badge\">3</span> 押す "
                         "<span class=\"ts\">(2026-01-01T00:00:00Z)</span></p>"),
               std::string::npos);
-    const ExportStateScope captions_off(std::nullopt, true);
-    EXPECT_NE(render_html_step(step, "3", guide, {}, true, false)
+    EXPECT_NE(render_html_step(step, "3", guide, {}, true, false, {.sentences_off = true})
                   .find("<input type=\"checkbox\" /> <span class=\"badge\">3</span> </p>"),
               std::string::npos);
 }
 
 TEST(HtmlPage, TitleFallsBackToTheFirstLanguageThenToTheDefault) {
     model::GuideDocument guide;
-    EXPECT_NE(render_html_page(guide, {}, false, "", false).find("<title>操作手順書</title><style>"), std::string::npos);
+    EXPECT_NE(render_html_page(guide, {}, false, "", false, {}).find("<title>操作手順書</title><style>"), std::string::npos);
     guide.metadata.title = {{"en-US", "Claims"}, {"fr-FR", "Notes"}};
-    const auto page = render_html_page(guide, {}, false, "", false);
+    const auto page = render_html_page(guide, {}, false, "", false, {});
     EXPECT_NE(page.find("<title>Claims</title>"), std::string::npos);
     EXPECT_NE(page.find("<h1>Claims</h1>"), std::string::npos);
 }
@@ -94,7 +93,7 @@ TEST(HtmlPage, DirectionAndLayoutStyles) {
     for (const auto& c : cases) {
         model::GuideDocument guide;
         guide.source_language = c.language;
-        const auto page = render_html_page(guide, {}, false, c.layout, false);
+        const auto page = render_html_page(guide, {}, false, c.layout, false, {});
         EXPECT_EQ(page.find("<html lang=\"" + c.language + "\" dir=\"rtl\">") != std::string::npos, c.rtl) << c.language;
         EXPECT_EQ(page.find(".callout{border-left:none;") != std::string::npos, c.rtl) << c.language;
         if (!c.layout_rule.empty()) {
@@ -110,7 +109,7 @@ TEST(HtmlPage, CoverBoxes) {
     model::GuideDocument guide;
     guide.metadata.qr_code_text = "https://intranet/a?b=1&c=2";
     guide.qa = model::QaSummary{"期待", "実際", "高", "Win11"};
-    auto page = render_html_page(guide, {}, false, "", false);
+    auto page = render_html_page(guide, {}, false, "", false, {});
     EXPECT_NE(page.find("<div class=\"qr-box\"><div><?xml"), std::string::npos);
     EXPECT_NE(page.find("<div class=\"qr-caption\">https://intranet/a?b=1&amp;c=2</div></div>"), std::string::npos);
     EXPECT_NE(page.find("<div class=\"qa-box\"><strong>QA / バグ報告情報 (重要度: 高)</strong><br>期待される結果: 期待"
@@ -118,7 +117,7 @@ TEST(HtmlPage, CoverBoxes) {
               std::string::npos);
     guide.metadata.qr_code_text = "  ";
     guide.metadata.subtitle = model::LocalizedText{{"en-US", "only English"}};
-    page = render_html_page(guide, {}, false, "", false);
+    page = render_html_page(guide, {}, false, "", false, {});
     EXPECT_EQ(page.find("qr-box\">"), std::string::npos);
     EXPECT_EQ(page.find("class=\"subtitle\""), std::string::npos);
 }
@@ -130,7 +129,7 @@ TEST(HtmlPage, GuideValuesCannotAddMarkup) {
     std::get<model::CalloutItem>(guide.items[2].value).kind = "x\"><script>alert(2)</script>";
     auto& branch = std::get<model::BranchItem>(guide.items[3].value);
     std::get<model::CalloutItem>(branch.cases[1].items[0].value).kind = "y\"><img src=x onerror=alert(3)>";
-    const auto page = render_html_page(guide, {}, false, "", false);
+    const auto page = render_html_page(guide, {}, false, "", false, {});
     EXPECT_EQ(page.find("<script>"), std::string::npos);
     EXPECT_EQ(page.find("<img"), std::string::npos);
     EXPECT_NE(page.find(".badge{display:inline-block;background:#2563EB;"), std::string::npos);
@@ -169,13 +168,12 @@ TEST_F(HtmlExport, CaptionSwitchesDecideWhetherSentencesStayBesideThePictures) {
         EXPECT_EQ(result->file_size_bytes, page().size());
         EXPECT_EQ(page().find("設定を開きます</p>") != std::string::npos, c.sentences) << c.name;
     }
-    EXPECT_FALSE(export_caption_flag());  // an export leaves the thread as it found it
 }
 
 // The page goes into the file as it is made: the file is the page as rendered whole, with the
 // flowchart box, when asked for, once just before the steps.
 TEST_F(HtmlExport, FlowchartBoxGoesOnceBeforeTheSteps) {
-    const auto whole = render_html_page(guide, pictures, false, model::kDefaultLayoutTemplate, false);
+    const auto whole = render_html_page(guide, pictures, false, model::kDefaultLayoutTemplate, false, {});
     for (const bool flowchart : {false, true}) {
         model::ExportOptions options;
         options.include_flowchart = flowchart;

@@ -88,7 +88,7 @@ TEST(Markdown, MissingTextsLeaveNoLinesAndTheTitleFallsBack) {
     guide.items = {model::GuideItem{model::SectionItem{"s", {{"en-US", "Prep"}}}},
                    model::GuideItem{model::CalloutItem{"c", "tip", {{"en-US", "Hint"}}}},
                    model::GuideItem{model::StepItem{}}};
-    const auto text = render_markdown(guide, {}, std::nullopt, false, false);
+    const auto text = render_markdown(guide, {}, std::nullopt, false, false, {});
     ASSERT_TRUE(text);
     EXPECT_EQ(*text, "# 無題の手順書\n\n**ステップ 1**: \n\n");
 }

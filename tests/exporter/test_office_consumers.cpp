@@ -44,9 +44,9 @@ std::vector<int> image_pages(const std::filesystem::path& pdf) {
 TEST_F(OfficeConsumers, LibreOfficeConvertsEachDocumentToPdf) {
     const auto guide = fixtures::make_mixed_guide();
     const auto pictures = pictures_for(fixtures::mixed_guide_image_files());
-    ASSERT_TRUE(export_docx(guide, pictures, (dir_ / "document.docx").string(), true));
-    ASSERT_TRUE(export_xlsx(guide, pictures, (dir_ / "workbook.xlsx").string(), true));
-    ASSERT_TRUE(export_pptx(guide, pictures, (dir_ / "slides.pptx").string(), true));
+    ASSERT_TRUE(export_docx(guide, pictures, (dir_ / "document.docx").string(), true, {}));
+    ASSERT_TRUE(export_xlsx(guide, pictures, (dir_ / "workbook.xlsx").string(), true, {}));
+    ASSERT_TRUE(export_pptx(guide, pictures, (dir_ / "slides.pptx").string(), true, {}));
 
     const auto [status, output] = test::run_tool(
         "cd '" + dir_.string() + "' && soffice -env:UserInstallation=file://" + (dir_ / "profile").string() +

@@ -21,13 +21,13 @@ std::string object_text(const std::string& file, int number) {
 class PdfExportTest : public test::TempFolderTest {
 protected:
     test::FakeTextDrawing drawing;
-    TextDrawingScope scope{drawing};
+    RenderContext render{.text_drawing = &drawing};
     model::GuideDocument guide;
 };
 
 TEST_F(PdfExportTest, AnEmptyGuideIsOnePageWithTitleAndMetaLine) {
     const auto output = dir_ / "guide.pdf";
-    const auto size = export_pdf(guide, {}, output, false, false);
+    const auto size = export_pdf(guide, {}, output, false, false, render);
     ASSERT_TRUE(size) << message(size.error());
     const auto file = test::read_text_file(output);
     EXPECT_EQ(*size, file.size());
@@ -46,7 +46,7 @@ TEST_F(PdfExportTest, AnEmptyGuideIsOnePageWithTitleAndMetaLine) {
 }
 
 TEST_F(PdfExportTest, AFolderThatDoesNotExistFailsTheOutput) {
-    const auto failed = export_pdf(guide, {}, dir_ / "missing" / "guide.pdf", false, false);
+    const auto failed = export_pdf(guide, {}, dir_ / "missing" / "guide.pdf", false, false, render);
     ASSERT_FALSE(failed);
     EXPECT_EQ(failed.error().kind, ExportErrorKind::OutputFailed);
     EXPECT_EQ(message(failed.error()), "ファイルの出力に失敗しました: No such file or directory");

@@ -41,13 +41,13 @@ constexpr const char* kStamp = "2026-03-01T09:18:22.041+00:00";
 class PdfItemsTest : public test::TempFolderTest {
 protected:
     void export_guide(bool checkboxes = false, bool timestamps = false) {
-        const auto size = export_pdf(guide, {}, dir_ / "guide.pdf", checkboxes, timestamps);
+        const auto size = export_pdf(guide, {}, dir_ / "guide.pdf", checkboxes, timestamps, render);
         ASSERT_TRUE(size) << message(size.error());
     }
     model::StepItem& step(std::size_t index) { return std::get<model::StepItem>(guide.items[index].value); }
 
     RecordingDrawing drawing;
-    TextDrawingScope scope{drawing};
+    RenderContext render{.text_drawing = &drawing};
     model::GuideDocument guide = fixtures::make_mixed_guide();
 };
 
@@ -81,7 +81,7 @@ TEST_F(PdfItemsTest, TimeStampsFollowTheSentenceOrStandAlone) {
 }
 
 TEST_F(PdfItemsTest, WithTheStandardCaptionOffOnlySubStepsKeepTheirSentences) {
-    const ExportStateScope captions_off(std::nullopt, true);
+    render.sentences_off = true;
     export_guide();
     Texts expected = kMixedBlocks;
     for (const auto* sentence : {"設定を開きます", "完了を確認", "内側の手順", "ログを確認", "閉じます"}) {
@@ -133,8 +133,8 @@ TEST_F(PdfItemsTest, ExpectedResultsAndNotesOfSteps) {
 TEST_F(PdfItemsTest, StepsAndSectionsKeepRoomBelowThem) {
     auto layout = PdfLayout(PdfPictureSpool::open_beside(dir_ / "x.pdf").value());
     const PictureMap none;
-    auto pictures = pdf_pictures_ahead(none, "", {});
-    const PdfGuideContext context{guide, pictures, Rgba{}, false, false};
+    auto pictures = pdf_pictures_ahead(none, "", {}, render);
+    const PdfGuideContext context{guide, pictures, Rgba{}, render, false, false};
     const std::vector<model::GuideItem> section = {guide.items[0]}, step_only = {model::GuideItem{model::StepItem{}}};
     struct Case {
         const std::vector<model::GuideItem>& items;
@@ -167,7 +167,7 @@ TEST_F(PdfItemsTest, PicturesFillTheirBox) {
                                                           {.image_file = "images/broken.png"},
                                                           {.image_file = "images/a.png"}};
         layout.current.clear();
-        auto rendered = pdf_pictures_ahead(pictures, "#2563EB", {});
+        auto rendered = pdf_pictures_ahead(pictures, "#2563EB", {}, render);
         ASSERT_TRUE(add_pdf_step_images(layout, rendered, captures));
         ASSERT_EQ(layout.current.size(), 1u);
         const auto& placed = layout.current[0];
@@ -183,8 +183,9 @@ TEST_F(PdfItemsTest, HandbookPdfHasChaptersAndNeverCheckBoxes) {
     handbook.handbook_id = "hb-1";
     handbook.title = "社内手順集";
     handbook.description = "総務部";
-    const auto result = export_handbook_document(handbook, {guide}, {}, "pdf", (dir_ / "hb.pdf").string(), true, "t",
-                                                 PrivacyTokenEntry{"t", "hb-1", 0}, 0);
+    const std::vector<model::GuideDocument> guides = {guide};
+    const auto output = (dir_ / "hb.pdf").string();
+    const auto result = write_pdf_handbook({handbook, guides, {}, output, true, render});
     ASSERT_TRUE(result) << message(result.error());
     EXPECT_EQ(result->file_size_bytes, std::filesystem::file_size(dir_ / "hb.pdf"));
     EXPECT_EQ(Texts(drawing.blocks.begin(), drawing.blocks.begin() + 4),

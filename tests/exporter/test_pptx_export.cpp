@@ -125,7 +125,7 @@ TEST_F(PptxExport, SlideTextsAndPicturesOfUnusualGuides) {
         guide = fixtures::make_mixed_guide();
         pictures = pictures_for(fixtures::mixed_guide_image_files());
         c.change(guide, pictures);
-        const ExportStateScope sentences_off(std::nullopt, true);  // slide titles keep their sentences
+        render.sentences_off = true;  // slide titles keep their sentences
         const auto path = write(export_pptx, "guide.pptx");
         EXPECT_EQ(slide_texts(path), c.texts) << c.name;
         EXPECT_EQ(slide_entries(path), c.slide_parts) << c.name;
@@ -145,7 +145,7 @@ TEST_F(PptxExport, SlideTextsAndPicturesOfUnusualGuides) {
 }
 
 TEST_F(PptxExport, AnOutputThatCannotBeCreatedFailsWithTheSystemText) {
-    const auto size = export_pptx(guide, pictures, dir_.string(), false);
+    const auto size = export_pptx(guide, pictures, dir_.string(), false, {});
     ASSERT_FALSE(size);
     EXPECT_EQ(size.error(), ExportError::output_failed("Is a directory"));
 }

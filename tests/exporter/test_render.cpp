@@ -51,8 +51,8 @@ model::AnnotationStyle stroke(double width) {
 }
 
 RgbaImage render(const RgbaImage& stored, const CaptureItem& capture,
-                 std::optional<std::string_view> brand = std::nullopt) {
-    auto rendered = render_step_image(png(stored), capture, brand);
+                 std::optional<std::string_view> brand = std::nullopt, const RenderContext& context = {}) {
+    auto rendered = render_step_image(png(stored), capture, brand, context);
     EXPECT_TRUE(rendered) << (rendered ? "" : rendered.error());
     return rendered ? std::move(*rendered) : RgbaImage{};
 }
@@ -73,7 +73,7 @@ TEST(RenderStepImage, WithoutEditsGivesTheStoredPicture) {
 
 TEST(RenderStepImage, BytesThatAreNoPictureFailToLoad) {
     const std::vector<std::uint8_t> text = {'h', 'e', 'l', 'l', 'o'};
-    const auto rendered = render_step_image(text, CaptureItem{}, std::nullopt);
+    const auto rendered = render_step_image(text, CaptureItem{}, std::nullopt, {});
     ASSERT_FALSE(rendered);
     EXPECT_TRUE(rendered.error().starts_with("画像読み込み失敗: ")) << rendered.error();
 }
@@ -315,12 +315,11 @@ TEST(RenderStepImage, RedactionIsBurnedInBeforeTheMagnifierSeesIt) {
 
 TEST(RenderStepImage, CaptionBandComesLastOverTheFramedPicture) {
     const test::FakeTextDrawing drawing;
-    const TextDrawingScope text(drawing);
-    const ExportStateScope scope(CaptionMap{{"images/cap-1.png", "Open"}}, false);
+    const CaptionMap captions = {{"images/cap-1.png", "Open"}};
     CaptureItem capture;
     capture.image_file = "images/cap-1.png";
     capture.frame_style = model::FrameStyle{"clean_shadow"};
-    const RgbaImage out = render(blank_image(300, 200, kBlack), capture);
+    const RgbaImage out = render(blank_image(300, 200, kBlack), capture, std::nullopt, {&captions, false, &drawing});
     ASSERT_EQ(out.height, 228u);
     // The band darkens the frame's background at the bottom row.
     const Rgba bottom = get_pixel(out, 0, 227);

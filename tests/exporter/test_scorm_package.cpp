@@ -61,8 +61,8 @@ TEST(ScormManifest, Version2004DiffersInNamespacesSchemaVersionAndResourceType) 
 
 TEST(ScormPage, TheLmsScriptStandsDirectlyBeforeTheBodyEnd) {
     const auto guide = guide_of({step_item("開く", {capture_of("one", 64, 48)})});
-    const auto demo = render_demo_html(guide, {});
-    const auto page = render_scorm_page(guide, {}, ScormVersion::Scorm2004, false);
+    const auto demo = render_demo_html(guide, {}, {});
+    const auto page = render_scorm_page(guide, {}, ScormVersion::Scorm2004, false, {});
     constexpr std::string_view demo_script_tail = "render();\n</script>\n";
     const auto demo_script_end = demo.find(demo_script_tail) + demo_script_tail.size();
     EXPECT_EQ(page.substr(0, demo_script_end), demo.substr(0, demo_script_end));
@@ -70,7 +70,7 @@ TEST(ScormPage, TheLmsScriptStandsDirectlyBeforeTheBodyEnd) {
                                                          "  var practiceAtStart = false;\n"));
     EXPECT_TRUE(page.ends_with("})();\n</script>\n</body>\n</html>\n"));
     EXPECT_EQ(page.find("</body>"), page.rfind("</body>"));
-    EXPECT_NE(render_scorm_page(guide, {}, ScormVersion::Scorm12, true)
+    EXPECT_NE(render_scorm_page(guide, {}, ScormVersion::Scorm12, true, {})
                   .find("  var scormVer = \"1.2\";\n  var practiceAtStart = true;\n"),
               std::string::npos);
 }
@@ -80,7 +80,7 @@ protected:
     Result<model::ExportResult, ExportError> run(std::string_view format, const model::GuideDocument& guide,
                                                  const std::string& output,
                                                  const model::ExportOptions& options = {}) {
-        return dispatch_export(true, std::nullopt, {format, guide, pictures_, output, options, false, ""});
+        return dispatch_export({format, guide, pictures_, output, options, false, "", {}});
     }
 
     std::string entry(const std::filesystem::path& archive, std::string_view name) {
@@ -112,7 +112,7 @@ TEST_F(ScormPackage, BothVersionsHoldTheManifestThenThePageAndValidate) {
                   (std::vector<std::string>{"imsmanifest.xml", "index.html"}));
         const auto manifest = entry(output, "imsmanifest.xml");
         EXPECT_EQ(manifest, build_scorm_manifest("申請デモ", "guide-demo", c.version));
-        EXPECT_EQ(entry(output, "index.html"), render_scorm_page(guide, pictures_, c.version, true)) << c.format;
+        EXPECT_EQ(entry(output, "index.html"), render_scorm_page(guide, pictures_, c.version, true, {})) << c.format;
 
         const auto manifest_file = dir_ / (std::string(c.format) + ".xml");
         test::write_text_file(manifest_file, manifest);

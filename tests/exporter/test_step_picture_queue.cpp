@@ -7,8 +7,6 @@
 #include <memory>
 #include <thread>
 
-#include "support/fake_text_drawing.hpp"
-
 namespace zv::exporter {
 namespace {
 
@@ -98,34 +96,6 @@ TEST(StepPictureQueue, RendersOnlyAFewPicturesAheadOfASlowWriter) {
     EXPECT_EQ(rendered, captures.size());
     EXPECT_LE(tally.most, static_cast<int>(ahead) + 1);  // and the one in the writer's hand
     EXPECT_EQ(tally.alive, 0);
-}
-
-TEST(StepPictureQueue, ThePoolRendersWithTheExportStateOfTheThreadThatMadeIt) {
-    const auto captures = captures_named(2);
-    const test::FakeTextDrawing fake;
-    const TextDrawingScope text_scope(fake);
-    const ExportStateScope export_scope(CaptionMap{{"images/0.png", "開く"}}, true);
-    struct Seen {
-        std::thread::id thread;
-        const CaptionMap* captions;
-        bool sentences_off;
-        const platform::TextDrawing* drawing;
-    };
-    std::atomic<int> rendered = 0;
-    StepPictureQueue<Seen> queue(order_of(captures), [&](const model::CaptureItem&) {
-        ++rendered;
-        return Result<Seen, std::string>(
-            Seen{std::this_thread::get_id(), current_caption_map(), export_caption_flag(), &export_text_drawing()});
-    });
-    wait_until([&] { return rendered == 2; });
-    for (const auto& capture : captures) {
-        const auto seen = queue.take(capture);
-        ASSERT_TRUE(seen);
-        EXPECT_NE(seen->thread, std::this_thread::get_id());
-        EXPECT_EQ(seen->captions, current_caption_map());
-        EXPECT_TRUE(seen->sentences_off);
-        EXPECT_EQ(seen->drawing, &fake);
-    }
 }
 
 }  // namespace

@@ -70,11 +70,9 @@ TEST_F(XlsxExport, MixedGuideWithCheckBoxesReadByOpenpyxl) {
 TEST_F(XlsxExport, RowsFollowItemsLanguageAndCaptionSettings) {
     guide.items.erase(guide.items.begin() + 3);  // section, step, callout, step
     const auto plain = write(export_xlsx, "plain.xlsx");
-    std::filesystem::path captions_off;
-    {
-        const ExportStateScope state(std::nullopt, true);
-        captions_off = write(export_xlsx, "captions-off.xlsx");
-    }
+    render.sentences_off = true;
+    const auto captions_off = write(export_xlsx, "captions-off.xlsx");
+    render.sentences_off = false;
     guide.source_language = "en-US";
     guide.metadata.title.erase("en-US");
     const auto other_language = write(export_xlsx, "en.xlsx");
@@ -135,7 +133,7 @@ TEST_F(XlsxExport, OnlyTheFirstPictureOfAStepShrinksIntoItsRow) {
 }
 
 TEST_F(XlsxExport, AWorkbookThatCannotBeSavedFailsWithTheWriterText) {
-    const auto size = export_xlsx(guide, pictures, dir_.string(), false);
+    const auto size = export_xlsx(guide, pictures, dir_.string(), false, {});
     ASSERT_FALSE(size);
     EXPECT_EQ(size.error(),
               ExportError::output_failed("Error creating output xlsx file. Usually a permissions error."));
@@ -152,7 +150,7 @@ TEST_F(XlsxExport, OnlyTheTitleAndAuthorLinesFailTheExportWhenTheWorkbookRefuses
         guide = fixtures::make_mixed_guide();
         change(guide);
         const auto refused = dir_ / "refused.xlsx";
-        const auto size = export_xlsx(guide, pictures, refused.string(), false);
+        const auto size = export_xlsx(guide, pictures, refused.string(), false, {});
         ASSERT_FALSE(size);
         EXPECT_EQ(size.error(), ExportError::output_failed("String exceeds Excel's limit of 32,767 characters."));
         EXPECT_FALSE(std::filesystem::exists(refused));

@@ -48,7 +48,7 @@ protected:
         output = dir_ / "out.zvale";
     }
     Result<std::uint64_t, ExportError> write(PackageMode mode, const ExportOptions& options = {}) {
-        return write_zip_package(guide, pictures, output.string(), "<html>page</html>", mode, options);
+        return write_zip_package(guide, pictures, output.string(), "<html>page</html>", mode, options, {});
     }
     util::ZipReader open() {
         auto reader = util::ZipReader::open(output);
@@ -218,7 +218,7 @@ TEST_F(ZipPackage, PictureNamesKeepOnlyTheirLastComponentAndRepeatsFailLeavingNo
     EXPECT_EQ(open().entry_names(), (std::vector<std::string>{"guide.json", "index.html", "images/x", "images/evil.png"}));
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir_), {}), 1);
     const auto fresh = dir_ / "fresh.zvale";
-    ASSERT_FALSE(write_zip_package(guide, pictures, fresh.string(), "", PackageMode::SharedPackage, {}));
+    ASSERT_FALSE(write_zip_package(guide, pictures, fresh.string(), "", PackageMode::SharedPackage, {}, {}));
     EXPECT_FALSE(std::filesystem::exists(fresh));
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir_), {}), 1);
 }
@@ -236,7 +236,7 @@ TEST_F(ZipPackage, FormatsRunThroughTheDispatcherWithTheGuidesPage) {
     EXPECT_NE(entry_text("index.html").find("経費精算の手順"), std::string::npos);
 
     const auto failed = write_zip_package(guide, pictures, (dir_ / "none" / "x.zip").string(), "",
-                                          PackageMode::SharedPackage, {});
+                                          PackageMode::SharedPackage, {}, {});
     ASSERT_FALSE(failed);
     EXPECT_EQ(message(failed.error()), "ファイルの出力に失敗しました: No such file or directory");
 }
