@@ -27,7 +27,7 @@
 
 #include "home_folder.hpp"
 #include "exporter/exported_captures.hpp"
-#include "exporter/render.hpp"
+#include "exporter/picture/render.hpp"
 #include "host_session.hpp"
 #include "realistic_screenshot.hpp"
 #include "run_program.hpp"

@@ -15,7 +15,7 @@
 #include "desktop_picture.hpp"
 #include "exporter/export_runner.hpp"
 #include "exporter/exported_captures.hpp"
-#include "exporter/step_png.hpp"
+#include "exporter/picture/step_png.hpp"
 #include "support/sample_guide.hpp"
 
 namespace {

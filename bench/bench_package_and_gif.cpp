@@ -13,10 +13,10 @@
 #include <variant>
 
 #include "best_time.hpp"
-#include "capture/image_codec.hpp"
+#include "image/image_codec.hpp"
 #include "desktop_picture.hpp"
 #include "exporter/export_runner.hpp"
-#include "exporter/gif_export.hpp"
+#include "exporter/picture/gif_export.hpp"
 #include "run_program.hpp"
 #include "support/sample_guide.hpp"
 
@@ -43,7 +43,7 @@ int main() {
     for (std::size_t i = 0; i < frames.size(); ++i) {
         char name[32];
         std::snprintf(name, sizeof name, "frame_%03zu.png", i);
-        const auto frame_png = capture::encode_rgba_png(frames[i]);
+        const auto frame_png = image::encode_rgba_png(frames[i]);
         if (!frame_png) std::abort();
         const auto path = folder / "frames" / name;
         std::FILE* file = std::fopen(path.c_str(), "wb");

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "capture/image_codec.hpp"
+#include "image/image_codec.hpp"
 #include "importer/shared_package.hpp"
 #include "model/capture_walk.hpp"
 #include "platform/linux/clock.hpp"
@@ -33,7 +33,7 @@ public:
         vault_.emplace(root_ / "vault", false, util::WipingBuffer(std::vector<std::uint8_t>(32, 0x42)));
 
         const auto guide = fixtures::make_large_guide(kSteps);
-        const auto picture = *capture::encode_png(bench::screen_picture());
+        const auto picture = *image::encode_png(bench::screen_picture());
         util::MemoryZipSink archive;
         util::ZipWriter writer(archive, password);
         std::string json;

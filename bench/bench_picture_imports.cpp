@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "capture/image_codec.hpp"
+#include "image/image_codec.hpp"
 #include "importer/image_folder_import.hpp"
 #include "importer/psr_archive_import.hpp"
 #include "platform/linux/clock.hpp"
@@ -58,7 +58,7 @@ void BM_ImportStepRecorderArchive(benchmark::State& state) {
     std::vector<test::RecordedStepSample> steps;
     for (std::size_t n = 1; n <= kPictures; ++n) {
         steps.push_back({"User left click on \"Button " + std::to_string(n) + " (button)\" in \"Dialog\"",
-                         *capture::encode_jpeg(bench::screen_picture(static_cast<std::uint32_t>(n)))});
+                         *image::encode_jpeg(bench::screen_picture(static_cast<std::uint32_t>(n)))});
     }
     util::MemoryZipSink bytes;
     util::ZipWriter writer(bytes);
@@ -80,7 +80,7 @@ void BM_ImportImageFolder(benchmark::State& state) {
     fs::create_directories(bench.root() / "pictures");
     for (std::size_t n = 1; n <= kPictures; ++n) {
         write(bench.root() / "pictures" / ("screen_" + std::to_string(1000 + n) + ".png"),
-              *capture::encode_png(bench::screen_picture(static_cast<std::uint32_t>(n))));
+              *image::encode_png(bench::screen_picture(static_cast<std::uint32_t>(n))));
     }
     const platform::SystemClock clock;
     for (auto _ : state) {

@@ -12,7 +12,7 @@
 
 #include "best_time.hpp"
 #include "commands/app_state.hpp"
-#include "commands/privacy_commands.hpp"
+#include "commands/privacy/privacy_commands.hpp"
 #include "platform/linux/tesseract_ocr.hpp"
 #include "privacy/personal_data.hpp"
 #include "storage/capture_images.hpp"

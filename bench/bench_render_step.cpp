@@ -8,11 +8,11 @@
 #include <functional>
 #include <string>
 
-#include "capture/image_codec.hpp"
-#include "exporter/annotation_drawing.hpp"
-#include "exporter/caption_band.hpp"
+#include "image/image_codec.hpp"
+#include "exporter/picture/annotation_drawing.hpp"
+#include "exporter/picture/caption_band.hpp"
 #include "exporter/export_context.hpp"
-#include "exporter/render.hpp"
+#include "exporter/picture/render.hpp"
 
 namespace {
 
@@ -86,7 +86,7 @@ void must(bool ok, const char* what) {
 
 int main() {
     const RgbaImage picture = screenshot();
-    const auto stored = capture::encode_png(picture).value();
+    const auto stored = zv::image::encode_png(picture).value();
     const model::CaptureItem capture = six_annotations();
     const exporter::CaptionMap captions = {{capture.image_file, kCaption}};
     const exporter::RenderContext render{&captions};
@@ -95,15 +95,15 @@ int main() {
     const auto full = [&] {
         auto rendered = exporter::render_step_image(stored, capture, std::nullopt, render);
         must(rendered.has_value(), "render");
-        must(capture::encode_png(*rendered).has_value(), "encode");
+        must(zv::image::encode_png(*rendered).has_value(), "encode");
     };
     const auto floor = [&] {
-        auto decoded = capture::decode_image(stored);
+        auto decoded = zv::image::decode_image(stored);
         must(decoded.has_value(), "decode");
-        must(capture::encode_png(*decoded).has_value(), "encode");
+        must(zv::image::encode_png(*decoded).has_value(), "encode");
     };
     volatile std::uint8_t sink = 0;  // keeps the copies from being optimised away
-    const auto decode = [&] { must(capture::decode_image(stored).has_value(), "decode"); };
+    const auto decode = [&] { must(zv::image::decode_image(stored).has_value(), "decode"); };
     const auto annotate = [&] {
         RgbaImage copy = picture;
         exporter::draw_spotlights(copy, capture.annotations);
@@ -119,7 +119,7 @@ int main() {
         auto rendered = exporter::render_step_image(stored, capture, std::nullopt, render);
         must(rendered.has_value(), "render");
     };
-    const auto encode = [&] { must(capture::encode_png(picture).has_value(), "encode"); };
+    const auto encode = [&] { must(zv::image::encode_png(picture).has_value(), "encode"); };
 
     full();  // warm-up: fonts, allocator, caches
     floor();

@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "capture/image_codec.hpp"
+#include "image/image_codec.hpp"
 #include "capture/screen_capture.hpp"
 #include "platform/linux/x11_screen_source.hpp"
 #include "run_program.hpp"
@@ -59,7 +59,7 @@ std::vector<std::uint32_t> desktop_pixels() {
     for (int c; in != nullptr && (c = std::fgetc(in)) != EOF;) png.push_back(static_cast<std::uint8_t>(c));
     if (in != nullptr) std::fclose(in);
     std::remove(file.c_str());
-    const auto image = capture::decode_image(png);
+    const auto image = zv::image::decode_image(png);
     if (!image || image->width != kWidth || image->height != kHeight) {
         std::fprintf(stderr, "could not draw the desktop with ImageMagick\n");
         std::exit(1);
@@ -164,7 +164,7 @@ void stages(const platform::X11ScreenSource& screen, std::vector<Stage>& out) {
         }
     });
     Result<std::vector<std::uint8_t>, std::string> png = std::vector<std::uint8_t>{};
-    measure(out[2], [&] { png = capture::encode_png(capture::RgbaImage{kWidth, kHeight, std::move(px)}); });
+    measure(out[2], [&] { png = zv::image::encode_png(zv::image::RgbaImage{kWidth, kHeight, std::move(px)}); });
     measure(out[3], [&] { (void)util::sha256_hex(*png); });
 }
 

@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <vector>
 
-#include "capture/captured_image.hpp"
+#include "image/captured_image.hpp"
 #include "exporter/export_context.hpp"
 #include "exporter/exported_captures.hpp"
 #include "model/guide.hpp"
@@ -14,7 +14,7 @@
 namespace zv::bench {
 
 inline std::vector<std::uint8_t> screenshot_png() {
-    capture::RgbaImage image{1920, 1080, std::vector<std::uint8_t>(std::size_t{1920} * 1080 * 4, 255)};
+    zv::image::RgbaImage image{1920, 1080, std::vector<std::uint8_t>(std::size_t{1920} * 1080 * 4, 255)};
     for (std::uint32_t y = 0; y < image.height; ++y) {
         for (std::uint32_t x = 0; x < image.width; ++x) {
             auto* pixel = image.pixels.data() + (std::size_t{y} * image.width + x) * 4;
@@ -29,7 +29,7 @@ inline std::vector<std::uint8_t> screenshot_png() {
             }
         }
     }
-    auto png = capture::encode_rgba_png(image);
+    auto png = zv::image::encode_rgba_png(image);
     if (!png) std::abort();
     return std::move(png).value();
 }

@@ -8,7 +8,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "capture/captured_image.hpp"
+#include "image/captured_image.hpp"
 
 namespace zv::bench {
 namespace {
@@ -180,7 +180,7 @@ void browser(cairo_t* cr, cairo_surface_t* surface, double x, double y, double w
 
 }  // namespace
 
-capture::RgbaImage realistic_screenshot(std::uint32_t variant) {
+zv::image::RgbaImage realistic_screenshot(std::uint32_t variant) {
     Random random{variant * 2654435761u + 12345u};
     cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, kScreenWidth, kScreenHeight);
     cairo_t* cr = cairo_create(surface);
@@ -209,7 +209,7 @@ capture::RgbaImage realistic_screenshot(std::uint32_t variant) {
     cairo_destroy(cr);
     cairo_surface_flush(surface);
 
-    capture::RgbaImage image{kScreenWidth, kScreenHeight, std::vector<std::uint8_t>(std::size_t{kScreenWidth} * kScreenHeight * 4)};
+    zv::image::RgbaImage image{kScreenWidth, kScreenHeight, std::vector<std::uint8_t>(std::size_t{kScreenWidth} * kScreenHeight * 4)};
     const unsigned char* data = cairo_image_surface_get_data(surface);
     const int stride = cairo_image_surface_get_stride(surface);
     for (std::uint32_t y = 0; y < kScreenHeight; ++y) {
@@ -227,7 +227,7 @@ capture::RgbaImage realistic_screenshot(std::uint32_t variant) {
 }
 
 std::vector<std::uint8_t> realistic_screenshot_png(std::uint32_t variant) {
-    auto png = capture::encode_rgba_png(realistic_screenshot(variant));
+    auto png = zv::image::encode_rgba_png(realistic_screenshot(variant));
     if (!png) std::abort();
     return std::move(png).value();
 }

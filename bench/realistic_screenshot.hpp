@@ -8,14 +8,14 @@
 #include <cstdint>
 #include <vector>
 
-#include "capture/rgba_image.hpp"
+#include "image/rgba_image.hpp"
 
 namespace zv::bench {
 
 inline constexpr std::uint32_t kScreenWidth = 1920;
 inline constexpr std::uint32_t kScreenHeight = 1080;
 
-capture::RgbaImage realistic_screenshot(std::uint32_t variant);
+image::RgbaImage realistic_screenshot(std::uint32_t variant);
 
 // The picture as the recorder stores it (PNG).
 std::vector<std::uint8_t> realistic_screenshot_png(std::uint32_t variant);

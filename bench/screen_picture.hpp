@@ -5,12 +5,12 @@
 #include <cstdint>
 #include <vector>
 
-#include "capture/rgba_image.hpp"
+#include "image/rgba_image.hpp"
 
 namespace zv::bench {
 
-inline capture::RgbaImage screen_picture(std::uint32_t seed = 12345) {
-    capture::RgbaImage image{1920, 1080, std::vector<std::uint8_t>(std::size_t{1920} * 1080 * 4)};
+inline zv::image::RgbaImage screen_picture(std::uint32_t seed = 12345) {
+    zv::image::RgbaImage image{1920, 1080, std::vector<std::uint8_t>(std::size_t{1920} * 1080 * 4)};
     std::uint32_t noise = seed;
     for (std::size_t i = 0; i < image.pixels.size(); i += 4) {
         const std::size_t pixel = i / 4;

@@ -10,9 +10,9 @@
 #include <span>
 #include <string>
 
-#include "capture/image_codec.hpp"
+#include "image/image_codec.hpp"
 #include "exporter/export_context.hpp"
-#include "exporter/render.hpp"
+#include "exporter/picture/render.hpp"
 
 namespace {
 
@@ -88,10 +88,10 @@ model::CaptureItem capture_item(Input& in) {
 std::vector<std::uint8_t> picture(Input& in) {
     if (in.byte() % 4 == 0) return {in.rest().begin(), in.rest().end()};
     const std::uint32_t width = 1 + in.byte() % 96, height = 1 + in.byte() % 96;
-    capture::RgbaImage image{width, height, std::vector<std::uint8_t>(std::size_t{width} * height * 4, 0x80)};
+    zv::image::RgbaImage image{width, height, std::vector<std::uint8_t>(std::size_t{width} * height * 4, 0x80)};
     const auto seed = in.rest();
     for (std::size_t i = 0; i < image.pixels.size() && !seed.empty(); ++i) image.pixels[i] = seed[i % seed.size()];
-    return capture::encode_png(image).value();
+    return zv::image::encode_png(image).value();
 }
 
 }  // namespace

@@ -9,7 +9,7 @@
 
 #include "app/start_texts.hpp"
 #include "commands/dispatcher.hpp"
-#include "commands/recording_commands.hpp"
+#include "commands/recording/recording_commands.hpp"
 
 namespace zv::app {
 namespace {

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "capture/screen_capture_texts.hpp"
+#include "image/image_texts.hpp"
 
 namespace zv::capture {
 namespace {
@@ -31,7 +32,7 @@ std::vector<model::DisplayInfo> list_displays(const platform::ScreenSource& scre
                                               monitor->primary});
     }
     if (displays.empty()) {
-        displays.push_back(model::DisplayInfo{std::string(kFirstDisplayId), 0, 0, kFallbackDisplayWidth,
+        displays.push_back(model::DisplayInfo{std::string(image::kFirstDisplayId), 0, 0, kFallbackDisplayWidth,
                                               kFallbackDisplayHeight, scale, true});
     }
     return displays;

@@ -3,13 +3,13 @@
 #include <algorithm>
 
 #include "capture/pixel_rounding.hpp"
-#include "capture/screen_capture_texts.hpp"
+#include "image/image_texts.hpp"
 
 namespace zv::capture {
 namespace {
 
 std::uint32_t border_side(double side) {
-    return static_cast<std::uint32_t>(std::max<std::int32_t>(round_to_int32(side), kMinCaptureSide));
+    return static_cast<std::uint32_t>(std::max<std::int32_t>(round_to_int32(side), image::kMinCaptureSide));
 }
 
 }  // namespace

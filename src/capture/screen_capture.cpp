@@ -11,6 +11,7 @@
 #include "capture/display_list.hpp"
 #include "capture/pixel_rounding.hpp"
 #include "capture/screen_capture_texts.hpp"
+#include "image/image_texts.hpp"
 
 namespace zv::capture {
 namespace {
@@ -26,7 +27,7 @@ struct CaptureArea {
 using AreaResult = Result<CaptureArea, std::string>;
 
 std::uint32_t at_least_min_side(std::int64_t side) {
-    return static_cast<std::uint32_t>(std::clamp<std::int64_t>(side, kMinCaptureSide,
+    return static_cast<std::uint32_t>(std::clamp<std::int64_t>(side, image::kMinCaptureSide,
                                                                 std::numeric_limits<std::uint32_t>::max()));
 }
 
@@ -59,7 +60,7 @@ AreaResult area_of(const platform::ScreenSource& screen, const model::CaptureSco
     const std::optional<platform::ScreenArea> rect = screen.window_area(*window_id);
     if (!rect) return unexpected(std::string(texts::kNoWindowRect));
     return CaptureArea{rect->left, rect->top, at_least_min_side(std::int64_t{rect->right} - rect->left),
-                       at_least_min_side(std::int64_t{rect->bottom} - rect->top), std::string(kFirstDisplayId)};
+                       at_least_min_side(std::int64_t{rect->bottom} - rect->top), std::string(image::kFirstDisplayId)};
 }
 
 AreaResult area_of(const platform::ScreenSource&, const model::CaptureScope::Region& scope) {
@@ -98,19 +99,19 @@ Result<ScreenGrab, std::string> grab_scope(const platform::ScreenSource& screen,
         return unexpected(std::string(texts::kPixelConversionFailed));
     }
     bgrx_to_opaque_rgba(pixels);
-    return ScreenGrab{RgbaImage{area->width, area->height, std::move(pixels)}, std::move(area->display_id), area->x,
+    return ScreenGrab{image::RgbaImage{area->width, area->height, std::move(pixels)}, std::move(area->display_id), area->x,
                       area->y};
 }
 
-Result<CapturedImage, std::string> encode_grab(ScreenGrab grab) {
-    auto captured = encode_capture_png(grab.image, std::move(grab.display_id));
+Result<image::CapturedImage, std::string> encode_grab(ScreenGrab grab) {
+    auto captured = image::encode_capture_png(grab.image, std::move(grab.display_id));
     if (!captured) return captured;
     captured->origin_x = grab.origin_x;
     captured->origin_y = grab.origin_y;
     return captured;
 }
 
-Result<CapturedImage, std::string> capture_scope(const platform::ScreenSource& screen,
+Result<image::CapturedImage, std::string> capture_scope(const platform::ScreenSource& screen,
                                                  const model::CaptureScope& scope) {
     auto grab = grab_scope(screen, scope);
     if (!grab) return unexpected(std::move(grab).error());

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "capture/captured_image.hpp"
+#include "image/captured_image.hpp"
 #include "model/export_options.hpp"
 #include "platform/screen_source.hpp"
 #include "util/result.hpp"
@@ -13,7 +13,7 @@ namespace zv::capture {
 // The pixels of a scope as the screen shows them at the call, with where they came from: quick to
 // take, and encoded later.
 struct ScreenGrab {
-    RgbaImage image;
+    zv::image::RgbaImage image;
     std::string display_id;
     std::int32_t origin_x = 0;
     std::int32_t origin_y = 0;
@@ -26,10 +26,10 @@ struct ScreenGrab {
 Result<ScreenGrab, std::string> grab_scope(const platform::ScreenSource& screen, const model::CaptureScope& scope);
 
 // The grab as a PNG picture with its hash.
-Result<CapturedImage, std::string> encode_grab(ScreenGrab grab);
+Result<zv::image::CapturedImage, std::string> encode_grab(ScreenGrab grab);
 
 // Both at once: the picture with its desktop origin.
-Result<CapturedImage, std::string> capture_scope(const platform::ScreenSource& screen,
+Result<zv::image::CapturedImage, std::string> capture_scope(const platform::ScreenSource& screen,
                                                  const model::CaptureScope& scope);
 
 }  // namespace zv::capture

@@ -1,7 +1,6 @@
 #pragma once
-// Fixed texts and numbers of the screen capture, the placeholder and the mosaic.
+// Fixed texts and numbers of the screen capture.
 
-#include <array>
 #include <cstdint>
 #include <string_view>
 
@@ -16,30 +15,16 @@ inline constexpr std::string_view kNoCopyContext = "互換DCの作成に失敗�
 inline constexpr std::string_view kNoBitmap = "ビットマップ作成に失敗しました";
 inline constexpr std::string_view kCopyFailed = "画面のコピーに失敗しました（UAC画面等の可能性があります）";
 inline constexpr std::string_view kPixelConversionFailed = "画像バッファの変換に失敗しました";
-inline constexpr std::string_view kCapturePngFailed = "PNG生成に失敗しました: ";
-inline constexpr std::string_view kExportPngFailed = "PNG書き出し失敗: ";
-inline constexpr std::string_view kImageDecodeFailed = "画像デコード失敗: ";
-inline constexpr std::string_view kMosaicPngFailed = "ぼかし後PNG保存失敗: ";
 inline constexpr std::string_view kNothingToStitch = "結合するフレームがありません";
 inline constexpr std::string_view kScreenUnavailable = "画面の取得に失敗しました";
 inline constexpr std::string_view kSelectorWindowFailed = "範囲選択画面の作成に失敗しました: ";
 }  // namespace texts
 
 inline constexpr std::string_view kDisplayIdPrefix = "display-";
-inline constexpr std::string_view kFirstDisplayId = "display-1";
 
 // Without any monitor the desktop is taken to be one primary display of this size at the origin.
 inline constexpr std::uint32_t kFallbackDisplayWidth = 1920;
 inline constexpr std::uint32_t kFallbackDisplayHeight = 1080;
 inline constexpr double kBaseDpi = 96.0;
-
-// No captured picture is smaller than this in either direction.
-inline constexpr std::uint32_t kMinCaptureSide = 16;
-
-// The placeholder standing in for an excluded application: #0F172A, opaque.
-inline constexpr std::array<std::uint8_t, 4> kPlaceholderColor = {0x0F, 0x17, 0x2A, 0xFF};
-
-// Side of the square blocks a mosaic averages.
-inline constexpr std::uint32_t kMosaicBlock = 12;
 
 }  // namespace zv::capture

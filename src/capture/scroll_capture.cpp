@@ -6,9 +6,10 @@
 #include <limits>
 #include <vector>
 
-#include "capture/image_codec.hpp"
+#include "image/image_codec.hpp"
 #include "capture/screen_capture.hpp"
 #include "capture/screen_capture_texts.hpp"
+#include "image/image_texts.hpp"
 
 namespace zv::capture {
 namespace {
@@ -30,13 +31,13 @@ constexpr std::uint32_t kMinColumnStep = 4;
 constexpr std::uint32_t kMaxMatchScore = 8;
 constexpr std::uint64_t kMaxStitchedRows = 12000;
 
-const std::uint8_t* pixel_at(const RgbaImage& image, std::uint32_t x, std::uint32_t y) {
+const std::uint8_t* pixel_at(const zv::image::RgbaImage& image, std::uint32_t x, std::uint32_t y) {
     return image.pixels.data() + (static_cast<std::size_t>(y) * image.width + x) * 4;
 }
 
 // Mean colour difference per channel of the sampled pixels when the current frame's top rows
 // repeat the previous frame's bottom `k` rows.
-std::uint64_t overlap_score(const RgbaImage& previous, const RgbaImage& current, std::uint32_t k,
+std::uint64_t overlap_score(const zv::image::RgbaImage& previous, const zv::image::RgbaImage& current, std::uint32_t k,
                             std::uint32_t margin, std::uint32_t step) {
     std::uint64_t sum = 0;
     std::uint64_t samples = 0;
@@ -54,7 +55,7 @@ std::uint64_t overlap_score(const RgbaImage& previous, const RgbaImage& current,
 }
 
 // The number of the current frame's top rows that repeat the previous frame; 0 when none do.
-std::uint32_t find_overlap(const RgbaImage& previous, const RgbaImage& current) {
+std::uint32_t find_overlap(const zv::image::RgbaImage& previous, const zv::image::RgbaImage& current) {
     if (previous.width != current.width || previous.width == 0) return 0;
     if (previous.height < kMinMatchHeight || current.height < kMinMatchHeight) return 0;
     const std::uint32_t k_max = static_cast<std::uint32_t>(std::uint64_t{3} * std::min(previous.height, current.height) / 4);
@@ -81,7 +82,7 @@ struct Placement {
 
 }  // namespace
 
-std::optional<RgbaImage> stitch_frames(std::span<const RgbaImage> frames) {
+std::optional<zv::image::RgbaImage> stitch_frames(std::span<const zv::image::RgbaImage> frames) {
     if (frames.empty()) return std::nullopt;
     if (frames.size() == 1) return frames.front();
     const std::uint32_t width = frames.front().width;
@@ -95,11 +96,11 @@ std::optional<RgbaImage> stitch_frames(std::span<const RgbaImage> frames) {
     }
     total = std::max<std::uint64_t>(total, 1);
 
-    RgbaImage out{width, static_cast<std::uint32_t>(total),
+    zv::image::RgbaImage out{width, static_cast<std::uint32_t>(total),
                   std::vector<std::uint8_t>(static_cast<std::size_t>(width) * total * 4, 0)};
     std::size_t out_row = 0;
     for (const auto& [index, skipped] : placements) {
-        const RgbaImage& frame = frames[index];
+        const zv::image::RgbaImage& frame = frames[index];
         const std::size_t row_bytes = static_cast<std::size_t>(std::min(width, frame.width)) * 4;
         for (std::uint32_t row = skipped; row < frame.height; ++row, ++out_row) {
             std::memcpy(out.pixels.data() + out_row * width * 4, pixel_at(frame, 0, row), row_bytes);
@@ -108,13 +109,13 @@ std::optional<RgbaImage> stitch_frames(std::span<const RgbaImage> frames) {
     return out;
 }
 
-Result<CapturedImage, std::string> scroll_capture(const platform::ScreenSource& screen, platform::WheelInput& wheel,
+Result<zv::image::CapturedImage, std::string> scroll_capture(const platform::ScreenSource& screen, platform::WheelInput& wheel,
                                                   const model::CaptureScope& scope, std::uint32_t frame_count,
                                                   const ScrollPause& pause) {
     const std::uint32_t n = std::clamp(frame_count, kMinFrames, kMaxFrames);
-    std::string display_id(kFirstDisplayId);
+    std::string display_id(zv::image::kFirstDisplayId);
     std::string previous_hash;
-    std::vector<RgbaImage> frames;
+    std::vector<zv::image::RgbaImage> frames;
     for (std::uint32_t i = 0; i < n; ++i) {
         auto captured = capture_scope(screen, scope);
         if (!captured) return unexpected(std::move(captured).error());
@@ -122,8 +123,8 @@ Result<CapturedImage, std::string> scroll_capture(const platform::ScreenSource& 
         // The same bytes again: the content has stopped moving.
         if (i > 0 && captured->sha256 == previous_hash) break;
         previous_hash = captured->sha256;
-        auto frame = decode_image(captured->png);
-        if (!frame) return unexpected(std::string(texts::kImageDecodeFailed) + frame.error());
+        auto frame = zv::image::decode_image(captured->png);
+        if (!frame) return unexpected(std::string(zv::image::texts::kImageDecodeFailed) + frame.error());
         frames.push_back(std::move(frame).value());
         if (i + 1 < n) {
             wheel.scroll_down(kWheelNotches);
@@ -132,7 +133,7 @@ Result<CapturedImage, std::string> scroll_capture(const platform::ScreenSource& 
     }
     const auto stitched = stitch_frames(frames);
     if (!stitched) return unexpected(std::string(texts::kNothingToStitch));
-    return encode_capture_png(*stitched, std::move(display_id));
+    return zv::image::encode_capture_png(*stitched, std::move(display_id));
 }
 
 }  // namespace zv::capture

@@ -1,6 +1,6 @@
 #include "commands/app_state.hpp"
 
-#include "commands/deep_link.hpp"
+#include "commands/system/deep_link.hpp"
 #include "policy/enforced_policy.hpp"
 #include "storage/vault_location.hpp"
 #include "util/unicode_text.hpp"

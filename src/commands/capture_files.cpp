@@ -1,7 +1,7 @@
 #include "commands/capture_files.hpp"
 
 #include "commands/library_texts.hpp"
-#include "commands/recording_texts.hpp"
+#include "commands/recording/recording_texts.hpp"
 #include "model/capture_walk.hpp"
 #include "util/uuid.hpp"
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <unordered_map>
 
-#include "exporter/stored_pictures.hpp"
+#include "exporter/picture/stored_pictures.hpp"
 #include "platform/text_drawing.hpp"
 
 namespace zv::exporter {

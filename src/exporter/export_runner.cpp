@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "exporter/caption_texts.hpp"
+#include "exporter/picture/caption_texts.hpp"
 #include "exporter/output_files.hpp"
 #include "util/unicode_text.hpp"
 

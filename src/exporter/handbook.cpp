@@ -3,13 +3,13 @@
 #include <unordered_map>
 #include <variant>
 
-#include "exporter/docx_export.hpp"
+#include "exporter/ooxml/docx_export.hpp"
 #include "exporter/guide_texts.hpp"
-#include "exporter/html_page.hpp"
+#include "exporter/html/html_page.hpp"
 #include "exporter/html_text.hpp"
 #include "exporter/markup_text.hpp"
 #include "exporter/output_files.hpp"
-#include "exporter/pdf.hpp"
+#include "exporter/pdf/pdf.hpp"
 #include "exporter/writer_texts.hpp"
 #include "util/unicode_text.hpp"
 

@@ -1,6 +1,6 @@
 #include "exporter/hex_color.hpp"
 
-#include "exporter/render_constants.hpp"
+#include "exporter/picture/render_constants.hpp"
 
 namespace zv::exporter {
 namespace {

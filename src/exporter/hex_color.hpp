@@ -4,7 +4,7 @@
 #include <optional>
 #include <string_view>
 
-#include "exporter/raster.hpp"
+#include "exporter/picture/raster.hpp"
 
 namespace zv::exporter {
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "capture/image_codec.hpp"
+#include "image/image_codec.hpp"
 #include "importer/file_name.hpp"
 #include "importer/import_texts.hpp"
 #include "importer/imported_guide.hpp"
@@ -18,7 +18,7 @@ namespace {
 constexpr std::string_view kEnglish = "en-US";
 
 // A picture file larger than the most its decoded pixels may take is no screenshot.
-constexpr std::uint64_t kMaxPictureFileBytes = capture::kMaxDecodedImageBytes;
+constexpr std::uint64_t kMaxPictureFileBytes = image::kMaxDecodedImageBytes;
 
 std::string stem_of(const std::filesystem::path& path) {
     return file_stem(path).value_or(std::string(texts::kDefaultPictureStem));

@@ -1,14 +1,14 @@
 #include "importer/picture_capture.hpp"
 
-#include "capture/captured_image.hpp"
-#include "capture/image_codec.hpp"
+#include "image/captured_image.hpp"
+#include "image/image_codec.hpp"
 #include "importer/import_texts.hpp"
 #include "storage/vault_error.hpp"
 
 namespace zv::importer {
 
 bool DecodeBudget::take(std::span<const std::uint8_t> picture) {
-    const auto size = capture::read_image_size(picture);
+    const auto size = image::read_image_size(picture);
     if (!size) return true;
     used_ += std::uint64_t{size->width} * size->height * 4;
     return used_ <= kMaxDecodedImportBytes;
@@ -17,9 +17,9 @@ bool DecodeBudget::take(std::span<const std::uint8_t> picture) {
 Result<model::CaptureItem, PictureError> store_picture_as_capture(const ImportKind& kind,
                                                                   std::span<const std::uint8_t> picture,
                                                                   storage::StagedCaptures& staged) {
-    auto decoded = capture::decode_image(picture);
+    auto decoded = image::decode_image(picture);
     if (!decoded) return unexpected(PictureError{PictureError::Kind::Picture, std::move(decoded).error()});
-    auto encoded = capture::encode_capture_png(*decoded, std::string(kind.display_id));
+    auto encoded = image::encode_capture_png(*decoded, std::string(kind.display_id));
     if (!encoded) return unexpected(PictureError{PictureError::Kind::Picture, std::move(encoded).error()});
 
     auto row = new_imported_capture(kind, encoded->sha256, encoded->width, encoded->height);

@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "capture/image_codec.hpp"
+#include "image/image_codec.hpp"
 #include "importer/import_texts.hpp"
 #include "importer/imported_guide.hpp"
 #include "importer/picture_capture.hpp"
@@ -28,7 +28,7 @@ constexpr std::string_view kImagePrefix = "images/";
 // size in memory.
 constexpr std::uint64_t kMaxGuideBytes = std::uint64_t{32} << 20;
 // Largest picture entry read into memory.
-constexpr std::uint64_t kMaxPictureEntryBytes = capture::kMaxDecodedImageBytes;
+constexpr std::uint64_t kMaxPictureEntryBytes = image::kMaxDecodedImageBytes;
 // What one package may make the import inflate in all.
 constexpr std::uint64_t kMaxPackageBytes = std::uint64_t{2} << 30;
 // Entry names quoted in messages are cut at this length.
@@ -103,7 +103,7 @@ Result<std::map<std::string, std::string>, ImportError> stage_package_pictures(
         auto bytes = read_package_entry(archive, entry, password, kMaxPictureEntryBytes);
         if (!bytes) return unexpected(entry_failure(entry, bytes.error()));
         if (!budget.take(*bytes)) return unexpected(ImportError::failed(std::string(texts::kPackageTooLarge)));
-        if (auto picture = capture::decode_image(*bytes); !picture) {
+        if (auto picture = image::decode_image(*bytes); !picture) {
             return unexpected(entry_failure(entry, picture.error()));
         }
         const auto fresh_name = new_import_id("pkg-");

@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "capture/image_codec.hpp"
+#include "image/image_codec.hpp"
 #include "importer/import_texts.hpp"
 #include "importer/imported_guide.hpp"
 #include "importer/video_import_texts.hpp"
@@ -47,7 +47,7 @@ Result<VideoFrameGuide, std::string> build_guide_from_video_frames(const std::st
         auto png = util::decode_base64_strict(base64_part(row.thumbnail_data_url));
         if (!png) return unexpected(std::string(texts::kFrameDecodeFailedPrefix) + png.error());
         // Decoded only to be sure it is a picture that can be shown, and of what size.
-        const auto picture = capture::decode_image(*png);
+        const auto picture = image::decode_image(*png);
         if (!picture) return unexpected(std::string(texts::kFrameDecodeFailedPrefix) + picture.error());
         auto capture = new_imported_capture(kind, util::sha256_hex(*png), picture->width, picture->height);
         if (!capture) return unexpected(std::string(texts::kRandomUnavailable));

@@ -14,7 +14,7 @@
 #include <system_error>
 #include <vector>
 
-#include "capture/captured_image.hpp"
+#include "image/captured_image.hpp"
 #include "importer/video_import_texts.hpp"
 #include "storage/capture_images.hpp"
 #include "util/base64.hpp"
@@ -53,7 +53,7 @@ GreyPicture grey_of(std::span<const std::uint8_t> pixels, std::size_t red, std::
 }
 
 // The comparison copy of an R, G, B, A picture. An empty picture gives an empty copy.
-GreyPicture comparison_picture(const capture::RgbaImage& picture) {
+GreyPicture comparison_picture(const zv::image::RgbaImage& picture) {
     std::vector<std::uint8_t> pixels;
     const auto columns = comparison_places(picture.width, kComparisonWidth);
     for (const std::uint32_t y : comparison_places(picture.height, kComparisonHeight)) {
@@ -83,7 +83,7 @@ std::uint64_t frame_bytes(platform::VideoFrameSize size) { return std::uint64_t{
 // frame of the same size touches no new memory. A buffer shorter than the frame (which a reader
 // should not give for a frame it sampled) is never read past; the pixels it lacks stay empty.
 void frame_from_buffer(std::span<const std::uint8_t> buffer, platform::VideoFrameSize size,
-                       capture::RgbaImage& image) {
+                       zv::image::RgbaImage& image) {
     const std::uint64_t expected = frame_bytes(size);
     const std::uint64_t present = std::min<std::uint64_t>(expected, buffer.size()) / 4 * 4;
     image.width = size.width;
@@ -103,13 +103,13 @@ void frame_from_buffer(std::span<const std::uint8_t> buffer, platform::VideoFram
 // its PNG once the sample, and with it the decoded frame, is released.
 Result<model::VideoSceneCandidate, std::string> candidate_of(std::unique_ptr<platform::MediaSample> sample,
                                                              platform::VideoFrameSize size, double score,
-                                                             std::uint64_t index, capture::RgbaImage& picture) {
+                                                             std::uint64_t index, zv::image::RgbaImage& picture) {
     const double time_seconds = static_cast<double>(sample->timestamp()) / kTicksPerSecond;
     auto buffer = sample->lock_buffer();
     if (!buffer) return unexpected(convert_media_error_to_string(buffer.error()));
     frame_from_buffer(*buffer, size, picture);
     sample.reset();
-    auto png = capture::encode_capture_png(picture, std::string(kVideoDisplayId));
+    auto png = zv::image::encode_capture_png(picture, std::string(kVideoDisplayId));
     if (!png) return unexpected(std::move(png).error());
     std::string data_url(storage::kCaptureDataUrlPrefix);
     util::append_base64(data_url, png->png);
@@ -149,7 +149,7 @@ public:
 
 private:
     platform::VideoFrameSize size_;
-    capture::RgbaImage picture_;  // the picture of the candidate being made
+    zv::image::RgbaImage picture_;  // the picture of the candidate being made
     std::vector<model::VideoSceneCandidate> made_;
     std::optional<std::string> failure_;
 };

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "capture/rgba_image.hpp"
+#include "image/rgba_image.hpp"
 #include "model/command_results.hpp"
 #include "platform/media_source.hpp"
 #include "util/result.hpp"
@@ -26,7 +26,7 @@ inline constexpr std::string_view kVideoDisplayId = "video-import";
 
 struct SampledFrame {
     double time_seconds = 0;
-    capture::RgbaImage picture;
+    image::RgbaImage picture;
 };
 
 struct SceneSelection {

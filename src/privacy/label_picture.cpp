@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <vector>
 
-#include "capture/image_codec.hpp"
+#include "image/image_codec.hpp"
 
 namespace zv::privacy {
 namespace {
@@ -65,7 +65,7 @@ struct Shape {
 
 class Ink {
 public:
-    explicit Ink(const capture::RgbaImage& area) : width_(area.width), height_(area.height) {
+    explicit Ink(const image::RgbaImage& area) : width_(area.width), height_(area.height) {
         const std::size_t count = std::size_t{width_} * height_;
         std::vector<std::uint8_t> luma(count);
         std::array<std::size_t, 256> histogram{};
@@ -235,7 +235,7 @@ bool kept_near(const Ink& ink, std::uint32_t x, std::uint32_t y) {
 
 }  // namespace
 
-std::optional<LabelPicture> prepare_label_picture(const capture::RgbaImage& area) {
+std::optional<LabelPicture> prepare_label_picture(const image::RgbaImage& area) {
     if (area.width == 0 || area.height == 0) return std::nullopt;
     Ink ink(area);
     drop_marks(ink);
@@ -252,7 +252,7 @@ std::optional<LabelPicture> prepare_label_picture(const capture::RgbaImage& area
 
     // The text dark on white, with the edges of its letters (just under the ink threshold) kept.
     const std::uint32_t w = right - left, h = bottom - top;
-    capture::RgbaImage text{w, h, std::vector<std::uint8_t>(std::size_t{w} * h * 4, 255)};
+    image::RgbaImage text{w, h, std::vector<std::uint8_t>(std::size_t{w} * h * 4, 255)};
     for (std::uint32_t y = 0; y < h; ++y) {
         for (std::uint32_t x = 0; x < w; ++x) {
             if (!kept_near(ink, left + x, top + y)) continue;
@@ -271,7 +271,7 @@ std::optional<LabelPicture> prepare_label_picture(const capture::RgbaImage& area
     scale = std::max(1.0, std::min({scale, double(kMaxWidth - 2 * kMargin) / w, double(kMaxHeight - 2 * kMargin) / h}));
     const auto scaled_w = static_cast<std::uint32_t>(std::lround(w * scale));
     const auto scaled_h = static_cast<std::uint32_t>(std::lround(h * scale));
-    const capture::RgbaImage scaled = scale > 1.0 ? capture::resize_triangle(text, scaled_w, scaled_h) : text;
+    const image::RgbaImage scaled = scale > 1.0 ? image::resize_triangle(text, scaled_w, scaled_h) : text;
 
     LabelPicture picture{{scaled.width + 2 * kMargin, scaled.height + 2 * kMargin, {}}, lines.size() <= 1};
     picture.image.pixels.assign(std::size_t{picture.image.width} * picture.image.height * 4, 255);

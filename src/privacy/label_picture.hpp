@@ -5,16 +5,16 @@
 
 #include <optional>
 
-#include "capture/rgba_image.hpp"
+#include "image/rgba_image.hpp"
 
 namespace zv::privacy {
 
 struct LabelPicture {
-    capture::RgbaImage image;  // grey, opaque
+    zv::image::RgbaImage image;  // grey, opaque
     bool single_line = false;  // the text stands on one line
 };
 
 // None when nothing in the picture stands out from its background but what is left out.
-std::optional<LabelPicture> prepare_label_picture(const capture::RgbaImage& area);
+std::optional<LabelPicture> prepare_label_picture(const zv::image::RgbaImage& area);
 
 }  // namespace zv::privacy

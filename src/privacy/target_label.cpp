@@ -6,7 +6,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "capture/image_codec.hpp"
+#include "image/image_codec.hpp"
 #include "privacy/label_picture.hpp"
 #include "privacy/privacy_texts.hpp"
 #include "privacy/text_recognition.hpp"
@@ -37,8 +37,8 @@ Region clip(const model::Rect& area, std::uint32_t width, std::uint32_t height) 
     return {x, y, w, h};
 }
 
-capture::RgbaImage crop(const capture::RgbaImage& image, const Region& r) {
-    capture::RgbaImage out{r.width, r.height, std::vector<std::uint8_t>(std::size_t{r.width} * r.height * 4)};
+zv::image::RgbaImage crop(const zv::image::RgbaImage& image, const Region& r) {
+    zv::image::RgbaImage out{r.width, r.height, std::vector<std::uint8_t>(std::size_t{r.width} * r.height * 4)};
     const std::size_t row_bytes = std::size_t{r.width} * 4;
     for (std::uint32_t row = 0; row < r.height; ++row) {
         const std::size_t from = ((std::size_t{r.y} + row) * image.width + r.x) * 4;
@@ -71,14 +71,14 @@ std::size_t prefix_bytes(std::string_view text, std::size_t count) {
 
 std::optional<std::string> recognize_target_label(platform::OcrEngine& engine, std::span<const std::uint8_t> png,
                                                   const model::Rect& area, bool only_if_ready) {
-    const auto image = capture::decode_image(png);
+    const auto image = zv::image::decode_image(png);
     if (!image || image->width == 0 || image->height == 0) return std::nullopt;
     const Region region = clip(area, image->width, image->height);
     if (region.width < kMinReadableSide || region.height < kMinReadableSide) return std::nullopt;
 
     const auto prepared = prepare_label_picture(crop(*image, region));
     if (!prepared) return std::nullopt;
-    const auto encoded = capture::encode_png(prepared->image);
+    const auto encoded = zv::image::encode_png(prepared->image);
     if (!encoded) return std::nullopt;
 
     const platform::OcrOptions options{

@@ -4,7 +4,7 @@
 #include <limits>
 #include <optional>
 
-#include "capture/image_codec.hpp"
+#include "image/image_codec.hpp"
 #include "privacy/privacy_texts.hpp"
 #include "util/unicode_text.hpp"
 
@@ -52,7 +52,7 @@ std::optional<model::Rect> word_bounds(const std::vector<platform::OcrWordBox>& 
 
 Result<OcrRun, std::string> run_ocr(platform::OcrEngine& engine, std::span<const std::uint8_t> image_bytes,
                                     const platform::OcrOptions& options) {
-    const auto image = capture::decode_image(image_bytes);
+    const auto image = zv::image::decode_image(image_bytes);
     if (!image) return unexpected(std::string(kImageDecodeFailed));
     auto lines = engine.recognize({image->width, image->height, image->pixels}, options);
     if (!lines) return unexpected(failure_text(lines.error()));

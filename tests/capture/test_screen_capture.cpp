@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "capture/screen_capture_texts.hpp"
-#include "capture/image_codec.hpp"
+#include "image/image_codec.hpp"
 #include "support/fake_screen.hpp"
 #include "util/sha256.hpp"
 
@@ -80,7 +80,7 @@ TEST_F(ScreenCaptureTest, PictureIsOpaqueRgbaFromTheScreensPixelsAndHashedAsPng)
     const auto captured = capture_scope(screen, region("display-1", {300, 2, 20, 16}));
     ASSERT_TRUE(captured) << captured.error();
     EXPECT_EQ(captured->sha256, util::sha256_hex(captured->png));
-    const RgbaImage image = decode_image(captured->png).value();
+    const zv::image::RgbaImage image = zv::image::decode_image(captured->png).value();
     ASSERT_EQ(image.pixels.size(), 20u * 16 * 4);
     // The fake screen gives B = x, G = y, R = 0x80 and a zero fourth byte.
     for (std::uint32_t row = 0; row < 16; ++row) {

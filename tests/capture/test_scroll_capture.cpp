@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "capture/image_codec.hpp"
+#include "image/image_codec.hpp"
 #include "capture/scroll_capture.hpp"
 #include "capture/screen_capture_texts.hpp"
 #include "support/fake_capture_devices.hpp"
@@ -14,8 +14,8 @@ namespace {
 
 // A tall picture whose rows all differ: every channel of every pixel is a hash of its place, kept
 // within 0..200 so that a brightened copy does not clip.
-RgbaImage document(std::uint32_t width, std::uint32_t height, std::uint32_t seed = 1) {
-    RgbaImage image{width, height, std::vector<std::uint8_t>(static_cast<std::size_t>(width) * height * 4)};
+zv::image::RgbaImage document(std::uint32_t width, std::uint32_t height, std::uint32_t seed = 1) {
+    zv::image::RgbaImage image{width, height, std::vector<std::uint8_t>(static_cast<std::size_t>(width) * height * 4)};
     for (std::size_t i = 0; i < image.pixels.size(); ++i) {
         std::uint32_t h = static_cast<std::uint32_t>(i) * 2654435761u + seed * 40503u;
         h ^= h >> 13;
@@ -25,28 +25,28 @@ RgbaImage document(std::uint32_t width, std::uint32_t height, std::uint32_t seed
     return image;
 }
 
-RgbaImage rows_of(const RgbaImage& image, std::uint32_t first, std::uint32_t count) {
+zv::image::RgbaImage rows_of(const zv::image::RgbaImage& image, std::uint32_t first, std::uint32_t count) {
     const std::size_t stride = static_cast<std::size_t>(image.width) * 4;
     return {image.width, count,
             std::vector<std::uint8_t>(image.pixels.begin() + static_cast<std::ptrdiff_t>(first * stride),
                                       image.pixels.begin() + static_cast<std::ptrdiff_t>((first + count) * stride))};
 }
 
-RgbaImage brightened(RgbaImage image, std::uint8_t by) {
+zv::image::RgbaImage brightened(zv::image::RgbaImage image, std::uint8_t by) {
     for (std::size_t i = 0; i < image.pixels.size(); ++i) {
         if (i % 4 != 3) image.pixels[i] = static_cast<std::uint8_t>(image.pixels[i] + by);
     }
     return image;
 }
 
-std::uint32_t stitched_height(const std::vector<RgbaImage>& frames) {
+std::uint32_t stitched_height(const std::vector<zv::image::RgbaImage>& frames) {
     const auto out = stitch_frames(frames);
     return out ? out->height : 0;
 }
 
 TEST(StitchFramesTest, OverlapIsFoundOnlyWithinItsRange) {
     // Frames 100 rows high: margin 25, overlaps 49 to 75 are tried.
-    const RgbaImage doc = document(64, 300);
+    const zv::image::RgbaImage doc = document(64, 300);
     struct Case {
         std::uint32_t scrolled;
         std::uint32_t height;
@@ -59,7 +59,7 @@ TEST(StitchFramesTest, OverlapIsFoundOnlyWithinItsRange) {
         {20, 200},  // overlap 80: too large, appended whole
     };
     for (const auto& c : cases) {
-        const std::vector<RgbaImage> frames = {rows_of(doc, 0, 100), rows_of(doc, c.scrolled, 100)};
+        const std::vector<zv::image::RgbaImage> frames = {rows_of(doc, 0, 100), rows_of(doc, c.scrolled, 100)};
         const auto out = stitch_frames(frames);
         ASSERT_TRUE(out);
         EXPECT_EQ(out->height, c.height) << c.scrolled;
@@ -70,20 +70,20 @@ TEST(StitchFramesTest, OverlapIsFoundOnlyWithinItsRange) {
 }
 
 TEST(StitchFramesTest, ScoreOfEightMatchesAndNineDoesNot) {
-    const RgbaImage doc = document(64, 300);
-    const RgbaImage first = rows_of(doc, 0, 100);
+    const zv::image::RgbaImage doc = document(64, 300);
+    const zv::image::RgbaImage first = rows_of(doc, 0, 100);
     EXPECT_EQ(stitched_height({first, brightened(rows_of(doc, 30, 100), 8)}), 130u);
     EXPECT_EQ(stitched_height({first, brightened(rows_of(doc, 30, 100), 9)}), 200u);
 }
 
 TEST(StitchFramesTest, EqualScoresTakeTheSmallestOverlap) {
-    const RgbaImage plain{64, 100, std::vector<std::uint8_t>(64 * 100 * 4, 90)};
+    const zv::image::RgbaImage plain{64, 100, std::vector<std::uint8_t>(64 * 100 * 4, 90)};
     EXPECT_EQ(stitched_height({plain, plain}), 151u);  // every overlap scores 0: 49 wins
 }
 
 TEST(StitchFramesTest, FullHdFramesSampleEverySixtiethColumn) {
-    const RgbaImage doc = document(1920, 1500);
-    RgbaImage second = rows_of(doc, 300, 1080);
+    const zv::image::RgbaImage doc = document(1920, 1500);
+    zv::image::RgbaImage second = rows_of(doc, 300, 1080);
     // Columns the search does not look at may differ entirely.
     for (std::uint32_t y = 0; y < second.height; ++y) {
         for (std::uint32_t x = 0; x < second.width; ++x) {
@@ -95,12 +95,12 @@ TEST(StitchFramesTest, FullHdFramesSampleEverySixtiethColumn) {
 }
 
 TEST(StitchFramesTest, ShortOrDifferentlyWideFramesAreStackedWhole) {
-    const RgbaImage doc = document(64, 300);
+    const zv::image::RgbaImage doc = document(64, 300);
     EXPECT_EQ(stitched_height({rows_of(doc, 0, 39), rows_of(doc, 10, 39)}), 78u);
 
-    const RgbaImage narrow = document(40, 100, 2);
-    const RgbaImage wide = document(80, 100, 3);
-    const auto out = stitch_frames(std::vector<RgbaImage>{rows_of(doc, 0, 100), narrow, wide});
+    const zv::image::RgbaImage narrow = document(40, 100, 2);
+    const zv::image::RgbaImage wide = document(80, 100, 3);
+    const auto out = stitch_frames(std::vector<zv::image::RgbaImage>{rows_of(doc, 0, 100), narrow, wide});
     ASSERT_TRUE(out);
     EXPECT_EQ(out->width, 64u);  // as wide as the first frame
     EXPECT_EQ(out->height, 300u);
@@ -108,7 +108,7 @@ TEST(StitchFramesTest, ShortOrDifferentlyWideFramesAreStackedWhole) {
         return std::vector<std::uint8_t>(&out->pixels[(static_cast<std::size_t>(y) * 64 + x) * 4],
                                          &out->pixels[(static_cast<std::size_t>(y) * 64 + x) * 4] + 4);
     };
-    const auto source = [](const RgbaImage& image, std::uint32_t x, std::uint32_t y) {
+    const auto source = [](const zv::image::RgbaImage& image, std::uint32_t x, std::uint32_t y) {
         const std::uint8_t* p = &image.pixels[(static_cast<std::size_t>(y) * image.width + x) * 4];
         return std::vector<std::uint8_t>(p, p + 4);
     };
@@ -118,7 +118,7 @@ TEST(StitchFramesTest, ShortOrDifferentlyWideFramesAreStackedWhole) {
 }
 
 TEST(StitchFramesTest, FramesStopOnceTwelveThousandRowsAreReached) {
-    std::vector<RgbaImage> frames;
+    std::vector<zv::image::RgbaImage> frames;
     for (std::uint32_t i = 0; i < 4; ++i) frames.push_back(document(8, 5000, i + 1));
     EXPECT_EQ(stitched_height(frames), 15000u);  // the third crosses the cap and stays whole
 
@@ -128,15 +128,15 @@ TEST(StitchFramesTest, FramesStopOnceTwelveThousandRowsAreReached) {
 
 TEST(StitchFramesTest, NoFrameGivesNothingAndOneFrameItself) {
     EXPECT_FALSE(stitch_frames({}));
-    const RgbaImage one = document(20, 30);
-    EXPECT_EQ(stitch_frames(std::vector<RgbaImage>{one})->pixels, one.pixels);
+    const zv::image::RgbaImage one = document(20, 30);
+    EXPECT_EQ(stitch_frames(std::vector<zv::image::RgbaImage>{one})->pixels, one.pixels);
 }
 
 // A display showing a window onto a tall document; each wheel notch scrolls it by 10 rows, up to
 // its end.
 class ScrollingScreen final : public platform::ScreenSource {
 public:
-    ScrollingScreen(RgbaImage doc, std::uint32_t view_height) : doc_(std::move(doc)), view_height_(view_height) {}
+    ScrollingScreen(zv::image::RgbaImage doc, std::uint32_t view_height) : doc_(std::move(doc)), view_height_(view_height) {}
 
     void scroll(unsigned notches) {
         offset_ = std::min(offset_ + notches * 10, doc_.height - view_height_);
@@ -169,7 +169,7 @@ public:
     std::uint32_t fail_at_copy = 1000;
 
 private:
-    RgbaImage doc_;
+    zv::image::RgbaImage doc_;
     std::uint32_t view_height_;
     std::uint32_t offset_ = 0;
     mutable std::uint32_t copies_ = 0;
@@ -177,7 +177,7 @@ private:
 
 class ScrollCaptureTest : public ::testing::Test {
 protected:
-    Result<CapturedImage, std::string> capture(ScrollingScreen& screen, std::uint32_t frames) {
+    Result<zv::image::CapturedImage, std::string> capture(ScrollingScreen& screen, std::uint32_t frames) {
         wheel.on_turn = [&screen](unsigned notches) { screen.scroll(notches); };
         return scroll_capture(screen, wheel, model::CaptureScope{model::CaptureScope::FullScreen{"display-1"}},
                               frames, [this](std::chrono::milliseconds pause) { pauses.push_back(pause); });
@@ -188,7 +188,7 @@ protected:
 };
 
 TEST_F(ScrollCaptureTest, ScrollsUntilTheContentStopsAndStitchesTheWholeDocument) {
-    const RgbaImage doc = document(64, 220);
+    const zv::image::RgbaImage doc = document(64, 220);
     ScrollingScreen screen(doc, 100);
     const auto captured = capture(screen, 12);
     ASSERT_TRUE(captured) << captured.error();
@@ -197,7 +197,7 @@ TEST_F(ScrollCaptureTest, ScrollsUntilTheContentStopsAndStitchesTheWholeDocument
     EXPECT_EQ(pauses, std::vector<std::chrono::milliseconds>(5, std::chrono::milliseconds(220)));
     EXPECT_EQ(captured->display_id, "display-1");
     EXPECT_EQ(captured->origin_x, 0);
-    const RgbaImage stitched = decode_image(captured->png).value();
+    const zv::image::RgbaImage stitched = zv::image::decode_image(captured->png).value();
     EXPECT_EQ(stitched.height, 220u);
     EXPECT_EQ(stitched.pixels, doc.pixels);
 }
@@ -216,12 +216,12 @@ TEST_F(ScrollCaptureTest, FrameCountIsClampedToTwoAndTwelve) {
 }
 
 TEST_F(ScrollCaptureTest, ContentThatDoesNotMoveGivesTheFirstFrame) {
-    const RgbaImage doc = document(64, 100);
+    const zv::image::RgbaImage doc = document(64, 100);
     ScrollingScreen screen(doc, 100);
     const auto captured = capture(screen, 5);
     ASSERT_TRUE(captured);
     EXPECT_EQ(wheel.turns.size(), 1u);
-    EXPECT_EQ(decode_image(captured->png)->pixels, doc.pixels);
+    EXPECT_EQ(zv::image::decode_image(captured->png)->pixels, doc.pixels);
 }
 
 TEST_F(ScrollCaptureTest, AFailedCaptureEndsEverything) {

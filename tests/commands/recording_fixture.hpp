@@ -13,7 +13,7 @@
 
 #include "model/guide.hpp"
 #include "storage/guides.hpp"
-#include "commands/recording_texts.hpp"
+#include "commands/recording/recording_texts.hpp"
 #include "support/fake_shell.hpp"
 #include "support/hang_guard.hpp"
 #include "support/sample_guide.hpp"

@@ -1,7 +1,7 @@
 #include <fstream>
 
 #include "command_fixture.hpp"
-#include "commands/region_selection.hpp"
+#include "commands/capture/region_selection.hpp"
 #include "policy/enforced_policy.hpp"
 
 namespace zv::commands {

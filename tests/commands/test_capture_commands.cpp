@@ -1,6 +1,6 @@
 #include <regex>
 
-#include "capture/image_codec.hpp"
+#include "image/image_codec.hpp"
 #include "export_fixture.hpp"
 #include "storage/capture_images.hpp"
 #include "util/base64.hpp"
@@ -47,7 +47,7 @@ TEST_F(CaptureCommandTest, SingleScreenshotIsStoredAndAnsweredAsADataUrl) {
     EXPECT_EQ(at(result, "width").as<std::uint64_t>(), 64u);
     EXPECT_EQ(at(result, "height").as<std::uint64_t>(), 48u);
     const auto png = data_url_bytes(text_at(result, "imageDataUrl"));
-    EXPECT_EQ(capture::decode_image(png)->width, 64u);
+    EXPECT_EQ(image::decode_image(png)->width, 64u);
     EXPECT_EQ(stored_picture("images/" + id + ".png"), png);
 }
 
@@ -105,7 +105,7 @@ TEST_F(CaptureCommandTest, PreviewBorderFramesTheRectangle) {
 
 TEST_F(CaptureCommandTest, TextOfAStoredPicture) {
     start_unlocked();
-    const auto png = capture::encode_png({2, 2, std::vector<std::uint8_t>(16, 255)}).value();
+    const auto png = image::encode_png({2, 2, std::vector<std::uint8_t>(16, 255)}).value();
     store_picture("images/p.png", png);
     ocr.answer = std::vector<platform::OcrTextLine>{{"mail a@b.jp", {{"mail", platform::OcrBox{1, 2, 3, 4}}}}};
     EXPECT_EQ(call("extract_text_from_capture", R"({"imageFile":"images/p.png"})"),

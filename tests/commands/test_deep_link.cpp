@@ -1,4 +1,4 @@
-#include "commands/deep_link.hpp"
+#include "commands/system/deep_link.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "commands/export_paths.hpp"
+#include "commands/export/export_paths.hpp"
 
 #include <gtest/gtest.h>
 

@@ -2,8 +2,8 @@
 
 #include <csignal>
 
-#include "capture/image_codec.hpp"
-#include "commands/privacy_commands.hpp"
+#include "image/image_codec.hpp"
+#include "commands/privacy/privacy_commands.hpp"
 #include "export_fixture.hpp"
 #include "storage/capture_images.hpp"
 #include "storage/vault_paths.hpp"
@@ -20,11 +20,11 @@ constexpr std::uint32_t kSide = 48;
 
 // A picture of 48 x 48 pixels whose every pixel differs from its neighbours.
 std::vector<std::uint8_t> picture() {
-    capture::RgbaImage image{kSide, kSide, std::vector<std::uint8_t>(kSide * kSide * 4, 255)};
+    zv::image::RgbaImage image{kSide, kSide, std::vector<std::uint8_t>(kSide * kSide * 4, 255)};
     for (std::size_t i = 0; i < image.pixels.size(); ++i) {
         if (i % 4 != 3) image.pixels[i] = static_cast<std::uint8_t>(i * 37 % 251);
     }
-    return capture::encode_png(image).value();
+    return zv::image::encode_png(image).value();
 }
 
 // An e-mail address at (2, 2, 20, 10), and with `other` a second one lower down.
@@ -193,12 +193,12 @@ TEST_F(PrivacyCommandTest, ScanAndMaskAnswerWithoutAVaultOrAGuide) {
 TEST_F(PrivacyCommandTest, MaskPixelatesTheFindingsBlocksAndRecordsIt) {
     start_unlocked();
     store_one_capture(capture_named("c", {finding("f1", {12, 12, 12, 12}), finding("f2", {0, 30, 5, 5})}));
-    const auto before = capture::decode_image(stored_picture("images/c.png")).value();
+    const auto before = zv::image::decode_image(stored_picture("images/c.png")).value();
 
     const auto masked = apply_privacy_mask(state(), "g", "c", {"f1", "unknown"});
     ASSERT_TRUE(masked) << masked.error();
     const auto after_png = stored_picture("images/c.png");
-    const auto after = capture::decode_image(after_png).value();
+    const auto after = zv::image::decode_image(after_png).value();
     for (std::uint32_t y = 0; y < kSide; ++y) {
         for (std::uint32_t x = 0; x < kSide; ++x) {
             const bool inside = x >= 12 && x < 24 && y >= 12 && y < 24;

@@ -1,4 +1,4 @@
-#include "commands/recording_session.hpp"
+#include "commands/recording/recording_session.hpp"
 #include "platform/input_hooks.hpp"
 #include "policy/enforced_policy.hpp"
 #include "recording_fixture.hpp"

@@ -2,9 +2,9 @@
 #include <mutex>
 #include <thread>
 
-#include "capture/image_codec.hpp"
+#include "image/image_codec.hpp"
 #include "capture/step_sentences.hpp"
-#include "commands/recording_worker.hpp"
+#include "commands/recording/recording_worker.hpp"
 #include "model/command_results.hpp"
 #include "recording_fixture.hpp"
 #include "storage/capture_images.hpp"
@@ -184,7 +184,7 @@ TEST_F(RecordingWorkerTest, ClickInARegionIsStoredAfterTheGuidesItemsAnnouncedAn
 
     const auto picture = stored_picture(capture);
     EXPECT_EQ(util::sha256_hex(picture), capture.sha256);
-    const auto decoded = capture::decode_image(picture);
+    const auto decoded = image::decode_image(picture);
     ASSERT_TRUE(decoded);
     EXPECT_EQ(std::tie(decoded->width, decoded->height), std::tuple(100u, 80u));
 
@@ -306,7 +306,7 @@ TEST_F(RecordingWorkerTest, ClickOnAPasswordFieldStoresItPixelatedWithTheHashOfW
     EXPECT_EQ(rect_of(mask), (model::Rect{24, 24, 48, 24}));
 
     // The fake screen's pixels differ from one column to the next; a mosaic block is one colour.
-    const auto picture = capture::decode_image(stored_picture(capture));
+    const auto picture = image::decode_image(stored_picture(capture));
     ASSERT_TRUE(picture);
     const auto pixel = [&](std::uint32_t x, std::uint32_t y) {
         return std::vector<std::uint8_t>(picture->pixels.begin() + (y * picture->width + x) * 4,
@@ -345,7 +345,7 @@ TEST_F(RecordingWorkerTest, EachStepShowsTheScreenAsItWasAtItsOwnEventHoweverSlo
     const auto steps = recorded();
     ASSERT_EQ(steps.size(), 5u);
     for (std::size_t i = 0; i < steps.size(); ++i) {
-        const auto picture = capture::decode_image(stored_picture(steps[i].captures[0]));
+        const auto picture = image::decode_image(stored_picture(steps[i].captures[0]));
         ASSERT_TRUE(picture);
         EXPECT_EQ(picture->pixels[0], i + 1) << "step " << i;
     }

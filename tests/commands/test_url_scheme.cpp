@@ -1,4 +1,4 @@
-#include "commands/url_scheme.hpp"
+#include "commands/system/url_scheme.hpp"
 
 #include <gtest/gtest.h>
 

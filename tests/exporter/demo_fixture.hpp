@@ -5,14 +5,14 @@
 #include <string>
 #include <vector>
 
-#include "capture/captured_image.hpp"
+#include "image/captured_image.hpp"
 #include "model/guide.hpp"
 
 namespace zv::exporter::demo_fixture {
 
 inline std::vector<std::uint8_t> png_of_size(std::uint32_t width, std::uint32_t height) {
-    capture::RgbaImage image{width, height, std::vector<std::uint8_t>(std::size_t{width} * height * 4, 90)};
-    return capture::encode_rgba_png(image).value();
+    zv::image::RgbaImage image{width, height, std::vector<std::uint8_t>(std::size_t{width} * height * 4, 90)};
+    return zv::image::encode_rgba_png(image).value();
 }
 
 // Stored as "images/<id>.png".

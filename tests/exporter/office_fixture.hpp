@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "capture/captured_image.hpp"
+#include "image/captured_image.hpp"
 #include "exporter/export_runner.hpp"
-#include "exporter/office_items.hpp"
+#include "exporter/ooxml/office_items.hpp"
 #include "picture_fixture.hpp"
 #include "support/external_tool.hpp"
 #include "support/mixed_guide.hpp"
@@ -21,8 +21,8 @@ namespace zv::exporter {
 
 // A plain stored picture of the size.
 inline std::vector<std::uint8_t> png_of_size(std::uint32_t width, std::uint32_t height) {
-    capture::RgbaImage image{width, height, std::vector<std::uint8_t>(std::size_t{width} * height * 4, 180)};
-    auto png = capture::encode_rgba_png(image);
+    zv::image::RgbaImage image{width, height, std::vector<std::uint8_t>(std::size_t{width} * height * 4, 180)};
+    auto png = zv::image::encode_rgba_png(image);
     EXPECT_TRUE(png);
     return png ? std::move(png).value() : std::vector<std::uint8_t>{};
 }

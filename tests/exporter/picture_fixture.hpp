@@ -6,14 +6,14 @@
 
 #include <gtest/gtest.h>
 
-#include "capture/captured_image.hpp"
+#include "image/captured_image.hpp"
 #include "exporter/export_context.hpp"
 
 namespace zv::exporter {
 
 inline std::vector<std::uint8_t> small_png() {
-    capture::RgbaImage image{64, 48, std::vector<std::uint8_t>(64 * 48 * 4, 200)};
-    auto png = capture::encode_rgba_png(image);
+    zv::image::RgbaImage image{64, 48, std::vector<std::uint8_t>(64 * 48 * 4, 200)};
+    auto png = zv::image::encode_rgba_png(image);
     EXPECT_TRUE(png);
     return png ? std::move(png).value() : std::vector<std::uint8_t>{};
 }

@@ -1,4 +1,4 @@
-#include "exporter/caption_band.hpp"
+#include "exporter/picture/caption_band.hpp"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "exporter/caption_band.hpp"
+#include "exporter/picture/caption_band.hpp"
 #include "platform/linux/environment.hpp"
 #include "platform/linux/tesseract_ocr.hpp"
 

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "exporter/clipboard_html.hpp"
+#include "exporter/html/clipboard_html.hpp"
 
 namespace zv::exporter {
 namespace {

@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "exporter/demo_html.hpp"
+#include "exporter/html/demo_html.hpp"
 #include "exporter/format_dispatch.hpp"
 #include "demo_fixture.hpp"
 #include "support/external_tool.hpp"

@@ -2,7 +2,7 @@
 
 #include <regex>
 
-#include "exporter/docx_export.hpp"
+#include "exporter/ooxml/docx_export.hpp"
 #include "exporter/handbook.hpp"
 #include "office_fixture.hpp"
 

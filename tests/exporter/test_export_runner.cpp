@@ -2,11 +2,11 @@
 
 #include <gtest/gtest.h>
 
-#include "capture/image_codec.hpp"
-#include "exporter/caption_texts.hpp"
+#include "image/image_codec.hpp"
+#include "exporter/picture/caption_texts.hpp"
 #include "exporter/export_runner.hpp"
 #include "exporter/exported_captures.hpp"
-#include "exporter/json_folder.hpp"
+#include "exporter/packages/json_folder.hpp"
 #include "picture_fixture.hpp"
 #include "support/external_tool.hpp"
 #include "support/mixed_guide.hpp"
@@ -89,7 +89,7 @@ TEST_F(ExportRunner, CaptionBandsReachThePicturesRenderedAhead) {
         EXPECT_TRUE(run("png", options));
         const auto bytes = read_text_file(dir_ / "out" / "step_001_1.png");
         const auto picture =
-            capture::decode_image(std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()));
+            image::decode_image(std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()));
         EXPECT_TRUE(picture);
         return picture ? picture->pixels[(std::size_t{picture->height} - 1) * picture->width * 4] : 0;
     };

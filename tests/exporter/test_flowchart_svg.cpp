@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "exporter/flowchart_svg.hpp"
+#include "exporter/html/flowchart_svg.hpp"
 #include "support/external_tool.hpp"
 #include "support/mixed_guide.hpp"
 #include "support/temp_folder.hpp"

@@ -3,10 +3,10 @@
 #include <cmath>
 #include <limits>
 
-#include "capture/captured_image.hpp"
+#include "image/captured_image.hpp"
 #include "exporter/export_runner.hpp"
-#include "exporter/gif_export.hpp"
-#include "exporter/neuquant.hpp"
+#include "exporter/picture/gif_export.hpp"
+#include "exporter/picture/neuquant.hpp"
 #include "picture_fixture.hpp"
 #include "support/external_tool.hpp"
 #include "support/mixed_guide.hpp"
@@ -15,7 +15,7 @@
 namespace zv::exporter {
 namespace {
 
-using capture::RgbaImage;
+using zv::image::RgbaImage;
 
 // A picture of four flat colour bands, one of them thin, so that a frame has content to quantise.
 RgbaImage banded(std::uint32_t width, std::uint32_t height) {
@@ -31,7 +31,7 @@ RgbaImage banded(std::uint32_t width, std::uint32_t height) {
 }
 
 std::vector<std::uint8_t> png_of(const RgbaImage& image) {
-    auto png = capture::encode_rgba_png(image);
+    auto png = zv::image::encode_rgba_png(image);
     EXPECT_TRUE(png);
     return png ? std::move(png).value() : std::vector<std::uint8_t>{};
 }

@@ -2,9 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include "capture/captured_image.hpp"
+#include "image/captured_image.hpp"
 #include "exporter/handbook.hpp"
-#include "exporter/step_png.hpp"
+#include "exporter/picture/step_png.hpp"
 #include "picture_fixture.hpp"
 #include "support/external_tool.hpp"
 #include "support/mixed_guide.hpp"
@@ -92,8 +92,8 @@ TEST(Handbook, HtmlPicturesComeInOrderInTheirGuidesColours) {
     std::uint8_t grey = 0;
     const auto picture_of = [&](model::CaptureItem& capture, std::string_view brand, bool is_shown) {
         capture.frame_style = model::FrameStyle{"brand_card"};
-        capture::RgbaImage image{40, 30, std::vector<std::uint8_t>(40 * 30 * 4, grey += 20)};
-        pictures[capture.image_file] = capture::encode_rgba_png(image).value();
+        zv::image::RgbaImage image{40, 30, std::vector<std::uint8_t>(40 * 30 * 4, grey += 20)};
+        pictures[capture.image_file] = zv::image::encode_rgba_png(image).value();
         if (is_shown) shown.emplace_back(&capture, brand);
     };
     for (auto& item : guides[0].items) {

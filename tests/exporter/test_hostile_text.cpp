@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "exporter/flowchart_svg.hpp"
+#include "exporter/html/flowchart_svg.hpp"
 #include "exporter/handbook.hpp"
 #include "json/writer.hpp"
 #include "model/read_guide.hpp"

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "exporter/export_runner.hpp"
-#include "exporter/html_page.hpp"
+#include "exporter/html/html_page.hpp"
 #include "picture_fixture.hpp"
 #include "support/external_tool.hpp"
 #include "support/mixed_guide.hpp"

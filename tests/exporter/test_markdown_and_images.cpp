@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "exporter/export_runner.hpp"
-#include "exporter/markdown.hpp"
+#include "exporter/html/markdown.hpp"
 #include "picture_fixture.hpp"
 #include "support/external_tool.hpp"
 #include "support/mixed_guide.hpp"

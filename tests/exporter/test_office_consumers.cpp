@@ -5,9 +5,9 @@
 
 #include <sstream>
 
-#include "exporter/docx_export.hpp"
-#include "exporter/pptx_export.hpp"
-#include "exporter/xlsx_export.hpp"
+#include "exporter/ooxml/docx_export.hpp"
+#include "exporter/ooxml/pptx_export.hpp"
+#include "exporter/ooxml/xlsx_export.hpp"
 #include "office_fixture.hpp"
 #include "picture_fixture.hpp"
 #include "support/mixed_guide.hpp"

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "exporter/export_runner.hpp"
-#include "exporter/pdf.hpp"
+#include "exporter/pdf/pdf.hpp"
 #include "support/external_tool.hpp"
 #include "support/fake_text_drawing.hpp"
 #include "support/temp_folder.hpp"

@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
-#include "capture/captured_image.hpp"
+#include "image/captured_image.hpp"
 #include "exporter/handbook.hpp"
-#include "exporter/pdf.hpp"
-#include "exporter/pdf_file.hpp"
+#include "exporter/pdf/pdf.hpp"
+#include "exporter/pdf/pdf_file.hpp"
 #include "support/fake_text_drawing.hpp"
 #include "support/mixed_guide.hpp"
 #include "support/temp_folder.hpp"
@@ -160,8 +160,8 @@ TEST_F(PdfItemsTest, PicturesFillTheirBox) {
         const char* draw_height;
     };
     for (const auto& c : std::vector<Case>{{100, 50, "515.00", "257.50"}, {2000, 4000, "230.00", "460.00"}}) {
-        const capture::RgbaImage image{c.width, c.height, std::vector<std::uint8_t>(std::size_t{c.width} * c.height * 4, 90)};
-        const PictureMap pictures = {{"images/a.png", capture::encode_rgba_png(image).value()},
+        const zv::image::RgbaImage image{c.width, c.height, std::vector<std::uint8_t>(std::size_t{c.width} * c.height * 4, 90)};
+        const PictureMap pictures = {{"images/a.png", zv::image::encode_rgba_png(image).value()},
                                      {"images/broken.png", {1, 2, 3}}};
         const std::vector<model::CaptureItem> captures = {{.image_file = "images/missing.png"},
                                                           {.image_file = "images/broken.png"},

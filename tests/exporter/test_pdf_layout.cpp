@@ -3,8 +3,8 @@
 
 #include <gtest/gtest.h>
 
-#include "exporter/pdf_file.hpp"
-#include "exporter/pdf_layout.hpp"
+#include "exporter/pdf/pdf_file.hpp"
+#include "exporter/pdf/pdf_layout.hpp"
 #include "support/external_tool.hpp"
 #include "support/temp_folder.hpp"
 #include "util/file_descriptor.hpp"

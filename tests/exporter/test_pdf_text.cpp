@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "exporter/pdf_text.hpp"
+#include "exporter/pdf/pdf_text.hpp"
 #include "support/fake_text_drawing.hpp"
 
 namespace zv::exporter {

@@ -2,8 +2,8 @@
 
 #include <regex>
 
-#include "exporter/pptx_export.hpp"
-#include "exporter/pptx_package.hpp"
+#include "exporter/ooxml/pptx_export.hpp"
+#include "exporter/ooxml/pptx_package.hpp"
 #include "office_fixture.hpp"
 
 namespace zv::exporter {

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "exporter/qr_svg.hpp"
+#include "exporter/html/qr_svg.hpp"
 #include "support/external_tool.hpp"
 #include "support/temp_folder.hpp"
 

@@ -1,14 +1,14 @@
-#include "exporter/render.hpp"
+#include "exporter/picture/render.hpp"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <numbers>
 
-#include "capture/image_codec.hpp"
+#include "image/image_codec.hpp"
 #include "exporter/export_context.hpp"
 #include "exporter/hex_color.hpp"
-#include "exporter/render_constants.hpp"
+#include "exporter/picture/render_constants.hpp"
 #include "support/fake_text_drawing.hpp"
 
 namespace zv::exporter {
@@ -33,7 +33,7 @@ RgbaImage gradient(std::uint32_t width, std::uint32_t height) {
     return image;
 }
 
-std::vector<std::uint8_t> png(const RgbaImage& image) { return capture::encode_png(image).value(); }
+std::vector<std::uint8_t> png(const RgbaImage& image) { return zv::image::encode_png(image).value(); }
 
 AnnotationItem annotation(std::string kind, model::AnnotationGeometry geometry, model::AnnotationStyle style = {}) {
     AnnotationItem item;
@@ -331,7 +331,7 @@ TEST(EncodeJpeg, DropsAlphaWithoutBlending) {
     const RgbaImage transparent = blank_image(32, 32, Rgba{200, 40, 60, 0});
     const auto jpeg = exporter::encode_jpeg(transparent);
     ASSERT_TRUE(jpeg);
-    const auto decoded = capture::decode_image(*jpeg);
+    const auto decoded = zv::image::decode_image(*jpeg);
     ASSERT_TRUE(decoded);
     const Rgba p = get_pixel(*decoded, 16, 16);
     EXPECT_NEAR(p.r, 200, 6);

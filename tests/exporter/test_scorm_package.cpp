@@ -2,9 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include "exporter/demo_html.hpp"
+#include "exporter/html/demo_html.hpp"
 #include "exporter/format_dispatch.hpp"
-#include "exporter/scorm_package.hpp"
+#include "exporter/packages/scorm_package.hpp"
 #include "demo_fixture.hpp"
 #include "support/external_tool.hpp"
 #include "support/temp_folder.hpp"

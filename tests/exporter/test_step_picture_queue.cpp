@@ -1,4 +1,4 @@
-#include "exporter/step_picture_queue.hpp"
+#include "exporter/picture/step_picture_queue.hpp"
 
 #include <gtest/gtest.h>
 

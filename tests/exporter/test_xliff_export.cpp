@@ -3,7 +3,7 @@
 #include <regex>
 
 #include "exporter/export_runner.hpp"
-#include "exporter/xliff_export.hpp"
+#include "exporter/packages/xliff_export.hpp"
 #include "support/external_tool.hpp"
 #include "support/mixed_guide.hpp"
 #include "support/temp_folder.hpp"

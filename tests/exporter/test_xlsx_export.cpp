@@ -2,7 +2,7 @@
 
 #include <regex>
 
-#include "exporter/xlsx_export.hpp"
+#include "exporter/ooxml/xlsx_export.hpp"
 #include "office_fixture.hpp"
 
 namespace zv::exporter {

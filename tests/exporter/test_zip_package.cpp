@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
-#include "capture/image_codec.hpp"
+#include "image/image_codec.hpp"
 #include "exporter/export_runner.hpp"
-#include "exporter/json_folder.hpp"
-#include "exporter/zip_package.hpp"
+#include "exporter/packages/json_folder.hpp"
+#include "exporter/packages/zip_package.hpp"
 #include "picture_fixture.hpp"
 #include "support/external_tool.hpp"
 #include "support/mixed_guide.hpp"
@@ -103,7 +103,7 @@ TEST_F(ZipPackage, ProblemReportAddsTheReportAndRenderedPictures) {
               "  \"ticketNumber\": null\n}");
     const auto rendered = entry_text("images/cap-1a.png");
     EXPECT_NE(rendered, as_text(pictures["images/cap-1a.png"]));
-    const auto decoded = capture::decode_image(std::vector<std::uint8_t>(rendered.begin(), rendered.end()));
+    const auto decoded = image::decode_image(std::vector<std::uint8_t>(rendered.begin(), rendered.end()));
     ASSERT_TRUE(decoded) << decoded.error();
     EXPECT_EQ(decoded->width, 20u);  // cropped as the exports show it
     EXPECT_EQ(entry_text("images/cap-last.png"), "\t\t");

@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "capture/image_codec.hpp"
+#include "image/image_codec.hpp"
 #include "import_fixture.hpp"
 #include "importer/image_folder_import.hpp"
 #include "importer/imported_guide.hpp"
@@ -23,15 +23,15 @@ protected:
 
     std::filesystem::path folder() const { return dir_ / "pictures"; }
 
-    static capture::RgbaImage picture(std::uint32_t width, std::uint32_t height, std::uint8_t red) {
-        capture::RgbaImage image{width, height, {}};
+    static zv::image::RgbaImage picture(std::uint32_t width, std::uint32_t height, std::uint8_t red) {
+        zv::image::RgbaImage image{width, height, {}};
         for (std::uint32_t i = 0; i < width * height; ++i) image.pixels.insert(image.pixels.end(), {red, 20, 30, 255});
         return image;
     }
 
     void put(const std::string& name, const std::vector<std::uint8_t>& bytes) { write(folder() / name, bytes); }
     void put_png(const std::string& name, std::uint32_t width, std::uint32_t height) {
-        put(name, *capture::encode_png(picture(width, height, 200)));
+        put(name, *zv::image::encode_png(picture(width, height, 200)));
     }
 
     Result<model::GuideDocument, ImportError> import(const std::string& language = "ja-JP",
@@ -42,8 +42,8 @@ protected:
 
 TEST_F(ImageFolderImportTest, OneStepPerPictureInPathOrder) {
     put_png("b.PNG", 40, 30);
-    put("a.jpeg", *capture::encode_jpeg(picture(20, 10, 90)));
-    put("photo.png", *capture::encode_jpeg(picture(17, 16, 10)));  // JPEG content under a PNG name
+    put("a.jpeg", *zv::image::encode_jpeg(picture(20, 10, 90)));
+    put("photo.png", *zv::image::encode_jpeg(picture(17, 16, 10)));  // JPEG content under a PNG name
     put("c.gif", {'G', 'I', 'F'});
     put("notes.txt", {'x'});
     put(".png", {'x'});
@@ -64,7 +64,7 @@ TEST_F(ImageFolderImportTest, OneStepPerPictureInPathOrder) {
     EXPECT_EQ(first.image_file, "images/" + first.id + ".png");
     const auto stored = storage::load_capture_image(*vault_, first.image_file);
     ASSERT_TRUE(stored);
-    const auto decoded = capture::decode_image(*stored);
+    const auto decoded = zv::image::decode_image(*stored);
     ASSERT_TRUE(decoded);
     EXPECT_EQ(decoded->width, 20U);
 

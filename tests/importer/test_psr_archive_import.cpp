@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "capture/image_codec.hpp"
+#include "image/image_codec.hpp"
 #include "import_fixture.hpp"
 #include "importer/psr_archive_import.hpp"
 #include "support/psr_recording.hpp"
@@ -70,7 +70,7 @@ TEST_F(PsrArchiveImportTest, ARecordingGivesOneStepPerRecordedAction) {
     EXPECT_EQ(capture.display_id, "display-1");
     const auto stored = storage::load_capture_image(*vault_, capture.image_file);
     ASSERT_TRUE(stored);
-    EXPECT_EQ(capture::decode_image(*stored)->width, 20U);
+    EXPECT_EQ(image::decode_image(*stored)->width, 20U);
 
     // The guide: the ZIP file's own name, the step-recorder kind's values, one import time.
     EXPECT_EQ(guide->metadata.title, (model::LocalizedText{{"en-US", "手順の記録"}}));

@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "capture/image_codec.hpp"
+#include "image/image_codec.hpp"
 #include "support/test_pictures.hpp"
 #include "importer/video_frame_guide.hpp"
 #include "support/fake_clock.hpp"
@@ -44,9 +44,9 @@ TEST_F(VideoFrameGuideTest, OneStepPerFrameWithItsSceneSentenceAndItsCheckedPict
     // A row without the prefix is plain Base64; a JPEG is read by its content like any picture.
     std::string bare;
     util::append_base64(bare, png(5, 4));
-    capture::RgbaImage grey{6, 3, std::vector<std::uint8_t>(6 * 3 * 4, 128)};
+    image::RgbaImage grey{6, 3, std::vector<std::uint8_t>(6 * 3 * 4, 128)};
     auto built = build({row(1.0, png_url(png(3, 2)), 7), row(12.34, bare, 3),
-                        row(20.0, png_url(*capture::encode_jpeg(grey)))});
+                        row(20.0, png_url(*image::encode_jpeg(grey)))});
     ASSERT_TRUE(built) << built.error();
     const model::GuideDocument& guide = built->guide;
     ASSERT_EQ(guide.items.size(), 3u);
@@ -54,7 +54,7 @@ TEST_F(VideoFrameGuideTest, OneStepPerFrameWithItsSceneSentenceAndItsCheckedPict
     EXPECT_EQ(step_at(guide, 1).text.at("ja-JP").instruction, "場面 2（12.3秒）の操作");
 
     // Each capture keeps the frame's bytes, with the picture's own size (not the row's 1920 x 1080).
-    const std::vector<std::vector<std::uint8_t>> payloads = {png(3, 2), png(5, 4), *capture::encode_jpeg(grey)};
+    const std::vector<std::vector<std::uint8_t>> payloads = {png(3, 2), png(5, 4), *image::encode_jpeg(grey)};
     const std::vector<std::pair<std::uint32_t, std::uint32_t>> sizes = {{3, 2}, {5, 4}, {6, 3}};
     for (std::size_t i = 0; i < sizes.size(); ++i) {
         const model::StepItem& step = step_at(guide, i);

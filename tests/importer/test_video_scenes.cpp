@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "capture/image_codec.hpp"
+#include "image/image_codec.hpp"
 #include "importer/video_scenes.hpp"
 #include "support/fake_media.hpp"
 #include "util/base64.hpp"
@@ -90,7 +90,7 @@ TEST_F(VideoScanTest, StaticVideoGivesOneCandidateWhoseThumbnailIsTheWholeFrame)
     // Red, green and blue come out of B, G, R, X in that order, opaque.
     auto png = util::decode_base64_strict(std::string_view(only.thumbnail_data_url).substr(prefix.size()));
     ASSERT_TRUE(png) << png.error();
-    auto picture = capture::decode_image(*png);
+    auto picture = image::decode_image(*png);
     ASSERT_TRUE(picture) << picture.error();
     EXPECT_EQ(picture->width, 8u);
     EXPECT_EQ(std::vector<std::uint8_t>(picture->pixels.begin(), picture->pixels.begin() + 4),

@@ -9,7 +9,7 @@ extern "C" {
 #include <libavutil/error.h>
 }
 
-#include "capture/image_codec.hpp"
+#include "image/image_codec.hpp"
 #include "importer/video_scenes.hpp"
 #include "platform/linux/ffmpeg_media.hpp"
 #include "support/temp_folder.hpp"
@@ -50,7 +50,7 @@ std::vector<std::uint8_t> first_pixel(const model::VideoSceneCandidate& candidat
     const std::string_view url = candidate.thumbnail_data_url;
     auto png = util::decode_base64_strict(url.substr(url.find(',') + 1));
     if (!png) return {};
-    auto picture = capture::decode_image(*png);
+    auto picture = image::decode_image(*png);
     if (!picture) return {};
     return {picture->pixels.begin(), picture->pixels.begin() + 4};
 }

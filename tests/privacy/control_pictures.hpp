@@ -7,13 +7,13 @@
 #include <string>
 #include <utility>
 
-#include "capture/image_codec.hpp"
+#include "image/image_codec.hpp"
 #include "support/drawn_text.hpp"
 
 namespace zv::test {
 
 struct ControlPicture {
-    capture::RgbaImage image;
+    zv::image::RgbaImage image;
     model::Rect text_ink;  // where the label's ink lies
 };
 
@@ -30,7 +30,7 @@ public:
         }
         const std::int32_t text_y = (std::int32_t(height) - font_px * 5 / 4) / 2;
         const DrawnPicture drawn = draw_text_picture(width, height, {{label, text_x, text_y, font_px}}, face);
-        picture_.image = capture::decode_image(drawn.png).value();
+        picture_.image = zv::image::decode_image(drawn.png).value();
         picture_.text_ink = drawn.ink.at(0);
     }
 
@@ -71,7 +71,7 @@ public:
 
 private:
     void set(std::int32_t x, std::int32_t y, std::uint8_t r, std::uint8_t g, std::uint8_t b) {
-        const capture::RgbaImage& image = picture_.image;
+        const zv::image::RgbaImage& image = picture_.image;
         if (x < 0 || y < 0 || x >= std::int32_t(image.width) || y >= std::int32_t(image.height)) return;
         std::uint8_t* p = &picture_.image.pixels[(std::size_t(y) * picture_.image.width + x) * 4];
         p[0] = r, p[1] = g, p[2] = b;

@@ -15,7 +15,7 @@ struct Ink {
 };
 
 // The bounds of the dark pixels of a prepared picture, which is grey on white.
-Ink dark_ink(const capture::RgbaImage& image) {
+Ink dark_ink(const zv::image::RgbaImage& image) {
     Ink ink;
     for (std::uint32_t y = 0; y < image.height; ++y) {
         for (std::uint32_t x = 0; x < image.width; ++x) {
@@ -62,7 +62,7 @@ TEST(LabelPicture, LightTextOnADarkFaceComesOutDarkOnWhite) {
     canvas.invert();
     const auto prepared = prepare_label_picture(canvas.done().image);
     ASSERT_TRUE(prepared);
-    const capture::RgbaImage& image = prepared->image;
+    const zv::image::RgbaImage& image = prepared->image;
     EXPECT_EQ(image.pixels[0], 255);
     EXPECT_TRUE(dark_ink(image).any());
 }
@@ -70,7 +70,7 @@ TEST(LabelPicture, LightTextOnADarkFaceComesOutDarkOnWhite) {
 TEST(LabelPicture, TwoLinesAreNotReadAsOne) {
     test::DrawnPicture drawn =
         test::draw_text_picture(220, 80, {{"First line", 10, 8, 16}, {"Second line", 10, 44, 16}}, test::kFace);
-    const auto prepared = prepare_label_picture(capture::decode_image(drawn.png).value());
+    const auto prepared = prepare_label_picture(zv::image::decode_image(drawn.png).value());
     ASSERT_TRUE(prepared);
     EXPECT_FALSE(prepared->single_line);
 }
@@ -84,7 +84,7 @@ TEST(LabelPicture, NothingWhereNoLetterStandsOut) {
     EXPECT_FALSE(prepare_label_picture(dash.done().image));
 
     EXPECT_FALSE(prepare_label_picture(test::push_button("").image));  // the border alone
-    EXPECT_FALSE(prepare_label_picture(capture::RgbaImage{}));
+    EXPECT_FALSE(prepare_label_picture(zv::image::RgbaImage{}));
 }
 
 }  // namespace

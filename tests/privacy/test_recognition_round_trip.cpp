@@ -74,8 +74,8 @@ TEST_F(RecognitionRoundTrip, ReadsTheLabelsOfOrdinaryControls) {
         {"保存", test::push_button("保存", 120, 34, 14)},
     };
     for (const auto& c : cases) {
-        const capture::RgbaImage& image = c.control.image;
-        EXPECT_EQ(recognize_target_label(engine, capture::encode_png(image).value(),
+        const zv::image::RgbaImage& image = c.control.image;
+        EXPECT_EQ(recognize_target_label(engine, zv::image::encode_png(image).value(),
                                          {0, 0, double(image.width), double(image.height)}),
                   c.label);
     }

@@ -5,7 +5,7 @@
 #include <cmath>
 #include <tuple>
 
-#include "capture/image_codec.hpp"
+#include "image/image_codec.hpp"
 #include "control_pictures.hpp"
 #include "support/fake_ocr_engine.hpp"
 
@@ -18,7 +18,7 @@ using Lines = std::vector<platform::OcrTextLine>;
 std::vector<std::uint8_t> square_at(std::int32_t x, std::int32_t y) {
     test::Canvas canvas(1300, 300, "", 0, 0, 255);
     canvas.fill(x, y, 6, 6, 0, 0, 0);
-    return capture::encode_png(canvas.done().image).value();
+    return image::encode_png(canvas.done().image).value();
 }
 
 TEST(TargetLabel, AreasAreClippedToThePictureAndTinyOnesAreNotRead) {
@@ -59,7 +59,7 @@ TEST(TargetLabel, AreasAreClippedToThePictureAndTinyOnesAreNotRead) {
 
 TEST(TargetLabel, RecognitionReadsTheLabelAloneAsOneLineAndMayBeToldNotToWait) {
     const test::ControlPicture button = test::push_button("Save", 200, 40);
-    const auto png = capture::encode_png(button.image).value();
+    const auto png = image::encode_png(button.image).value();
     test::FakeOcrEngine engine;
     (void)recognize_target_label(engine, png, {0, 0, 200, 40});
     ASSERT_EQ(engine.seen.size(), 1u);
@@ -80,7 +80,7 @@ TEST(TargetLabel, RecognitionReadsTheLabelAloneAsOneLineAndMayBeToldNotToWait) {
 }
 
 TEST(TargetLabel, LabelFromTheRecognisedLines) {
-    const auto png = capture::encode_png(test::push_button("x", 200, 60).image).value();
+    const auto png = image::encode_png(test::push_button("x", 200, 60).image).value();
     const std::string thirty_one = "abcdefghijklmnopqrstuvwxyzあいうえお";
     const struct {
         Lines lines;

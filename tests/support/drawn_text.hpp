@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "capture/image_codec.hpp"
+#include "image/image_codec.hpp"
 #include "model/geometry.hpp"
 #include "platform/text_drawing.hpp"
 
@@ -27,7 +27,7 @@ struct DrawnPicture {
 inline DrawnPicture draw_text_picture(std::uint32_t width, std::uint32_t height, const std::vector<TextToDraw>& texts,
                                       std::uint8_t background = 255) {
     constexpr int kInk = 20;
-    capture::RgbaImage image{width, height, std::vector<std::uint8_t>(std::size_t{width} * height * 4, background)};
+    zv::image::RgbaImage image{width, height, std::vector<std::uint8_t>(std::size_t{width} * height * 4, background)};
     DrawnPicture picture;
     for (const TextToDraw& item : texts) {
         const auto mask = platform::system_text_drawing().draw_line(item.text, {item.pixels});
@@ -47,7 +47,7 @@ inline DrawnPicture draw_text_picture(std::uint32_t width, std::uint32_t height,
         }
         picture.ink.push_back({double(left), double(top), double(right - left), double(bottom - top)});
     }
-    picture.png = capture::encode_png(image).value();
+    picture.png = zv::image::encode_png(image).value();
     return picture;
 }
 

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "capture/image_codec.hpp"
+#include "image/image_codec.hpp"
 #include "util/base64.hpp"
 
 namespace zv::test {
@@ -20,9 +20,9 @@ inline constexpr const char* kPsrBoundary = "=_NextPart_SMP_1d9f0c1a2b3c4d5_8A0B
 
 // A small JPEG screenshot whose width tells the pictures apart.
 inline std::vector<std::uint8_t> screenshot_jpeg(std::uint32_t width) {
-    capture::RgbaImage image{width, 16, {}};
+    zv::image::RgbaImage image{width, 16, {}};
     for (std::uint32_t i = 0; i < width * 16; ++i) image.pixels.insert(image.pixels.end(), {90, 120, 200, 255});
-    return *capture::encode_jpeg(image);
+    return *zv::image::encode_jpeg(image);
 }
 
 // Base64 in lines of 76 characters, each ended by CRLF.

@@ -7,15 +7,15 @@
 #include <cstdint>
 #include <vector>
 
-#include "capture/image_codec.hpp"
+#include "image/image_codec.hpp"
 
 namespace zv::test {
 
 // A PNG of one colour.
 inline std::vector<std::uint8_t> png_picture(std::uint32_t width, std::uint32_t height, std::uint8_t red = 200) {
-    capture::RgbaImage image{width, height, {}};
+    zv::image::RgbaImage image{width, height, {}};
     for (std::uint32_t i = 0; i < width * height; ++i) image.pixels.insert(image.pixels.end(), {red, 20, 30, 255});
-    return *capture::encode_png(image);
+    return *zv::image::encode_png(image);
 }
 
 // A PNG whose header declares the size and whose data is empty: a few bytes that claim gigapixels.

@@ -7,8 +7,8 @@
 #include <gtest/gtest.h>
 
 #include "app/recording/host_session.hpp"
-#include "capture/image_codec.hpp"
-#include "capture/image_mosaic.hpp"
+#include "image/image_codec.hpp"
+#include "image/image_mosaic.hpp"
 #include "support/drawn_text.hpp"
 #include "support/hang_guard.hpp"
 #include "support/temp_folder.hpp"
@@ -97,8 +97,8 @@ TEST_F(CaptureOnDisplayTest, ScanFindsAnAddressAndTheMaskChangesExactlyItsBlocks
     const auto stored = data_url_bytes(picture_url(image_file));
     EXPECT_EQ(text_at(masked, "sha256"), util::sha256_hex(stored));
     EXPECT_NE(util::sha256_hex(stored), util::sha256_hex(original));
-    EXPECT_EQ(capture::decode_image(stored)->pixels,
-              capture::decode_image(capture::mosaic_image_region(original, box).value())->pixels);
+    EXPECT_EQ(image::decode_image(stored)->pixels,
+              image::decode_image(image::mosaic_image_region(original, box).value())->pixels);
 }
 
 TEST_F(CaptureOnDisplayTest, OtherCommandsAreAnsweredWhileTheSelectorRuns) {

@@ -8,7 +8,7 @@
 #include <memory>
 #include <thread>
 
-#include "capture/image_codec.hpp"
+#include "image/image_codec.hpp"
 #include "host_session.hpp"
 #include "support/real_desktop/real_desktop.hpp"
 #include "support/temp_folder.hpp"
@@ -51,12 +51,12 @@ protected:
         ASSERT_TRUE(desktop_->activate(kNote));
     }
 
-    capture::RgbaImage picture_of(const model::CaptureItem& capture) {
+    image::RgbaImage picture_of(const model::CaptureItem& capture) {
         const json::Value url =
             at(host_->call("get_capture_image_data_url", R"({"imageFile":")" + capture.image_file + "\"}"), "ok");
         const std::string_view base64 = std::string_view(url.as<std::string>()).substr(kPngDataUrlPrefix.size());
         const auto bytes = util::decode_base64_strict(base64);
-        return capture::decode_image(bytes.value()).value();
+        return image::decode_image(bytes.value()).value();
     }
 
     static inline std::unique_ptr<RealDesktop> desktop_;
@@ -152,10 +152,10 @@ TEST_F(RecordingApplications, FiveQuickClicksOnTogglesArePicturedEachAtItsOwnCli
     ASSERT_TRUE(guide);
     const auto steps = steps_of(*guide);
     ASSERT_EQ(steps.size(), 5u);
-    std::vector<capture::RgbaImage> pictures;
+    std::vector<image::RgbaImage> pictures;
     for (const auto& step : steps) pictures.push_back(picture_of(step.captures.at(0)));
     // No picture shows a toggle that is clicked only later in another state than the first picture.
-    const auto same_at = [&](const capture::RgbaImage& a, const capture::RgbaImage& b, const zv::test::ScreenRect& r) {
+    const auto same_at = [&](const image::RgbaImage& a, const image::RgbaImage& b, const zv::test::ScreenRect& r) {
         for (std::int32_t y = r.y - top; y < r.y - top + r.height; ++y) {
             const std::size_t from = (std::size_t(y) * a.width + std::size_t(r.x - left)) * 4;
             if (!std::equal(a.pixels.begin() + from, a.pixels.begin() + from + std::size_t(r.width) * 4,

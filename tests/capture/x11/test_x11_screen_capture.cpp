@@ -8,7 +8,7 @@
 
 #include "capture/screen_capture_texts.hpp"
 #include "capture/display_list.hpp"
-#include "capture/image_codec.hpp"
+#include "image/image_codec.hpp"
 #include "capture/screen_capture.hpp"
 #include "platform/linux/x11_screen_source.hpp"
 
@@ -62,7 +62,7 @@ struct Rgba {
     bool operator==(const Rgba&) const = default;
 };
 
-Rgba pixel(const RgbaImage& image, std::uint32_t x, std::uint32_t y) {
+Rgba pixel(const zv::image::RgbaImage& image, std::uint32_t x, std::uint32_t y) {
     const std::uint8_t* p = &image.pixels[(static_cast<std::size_t>(y) * image.width + x) * 4];
     return {p[0], p[1], p[2], p[3]};
 }
@@ -87,7 +87,7 @@ TEST_F(XScreenCaptureTest, WindowCaptureFindsItsColoursInPlace) {
     ASSERT_TRUE(captured) << captured.error();
     EXPECT_EQ(captured->origin_x, 100);
     EXPECT_EQ(captured->origin_y, 50);
-    const RgbaImage image = decode_image(captured->png).value();
+    const zv::image::RgbaImage image = zv::image::decode_image(captured->png).value();
     ASSERT_EQ(image.width, 200u);
     ASSERT_EQ(image.height, 120u);
     EXPECT_EQ(pixel(image, 0, 0), kOpaqueRed);
@@ -102,7 +102,7 @@ TEST_F(XScreenCaptureTest, AreaOffTheScreenIsOpaqueBlack) {
     const auto captured =
         capture_scope(screen, CaptureScope{CaptureScope::Region{"display-1", model::Rect{-10, -20, 150, 100}}});
     ASSERT_TRUE(captured) << captured.error();
-    const RgbaImage image = decode_image(captured->png).value();
+    const zv::image::RgbaImage image = zv::image::decode_image(captured->png).value();
     EXPECT_EQ(pixel(image, 0, 0), kOpaqueBlack);
     EXPECT_EQ(pixel(image, 9, 50), kOpaqueBlack);
     EXPECT_EQ(pixel(image, 50, 19), kOpaqueBlack);
@@ -111,7 +111,7 @@ TEST_F(XScreenCaptureTest, AreaOffTheScreenIsOpaqueBlack) {
 
     const auto beyond = capture_scope(screen, CaptureScope{CaptureScope::Region{"display-1", {5000, 5000, 20, 20}}});
     ASSERT_TRUE(beyond) << beyond.error();
-    EXPECT_EQ(pixel(decode_image(beyond->png).value(), 19, 19), kOpaqueBlack);
+    EXPECT_EQ(pixel(zv::image::decode_image(beyond->png).value(), 19, 19), kOpaqueBlack);
 }
 
 TEST_F(XScreenCaptureTest, FullScreenIsTheWholeRoot) {

@@ -1,0 +1,129 @@
+#include "commands/capture/capture_commands.hpp"
+
+#include <thread>
+
+#include "capture/capture_targets.hpp"
+#include "capture/display_list.hpp"
+#include "capture/preview_border.hpp"
+#include "capture/screen_capture.hpp"
+#include "capture/scroll_capture.hpp"
+#include "commands/capture_files.hpp"
+#include "commands/capture/capture_texts.hpp"
+#include "commands/library_texts.hpp"
+#include "commands/vault_access.hpp"
+#include "privacy/text_recognition.hpp"
+#include "storage/capture_images.hpp"
+#include "util/base64.hpp"
+#include "util/uuid.hpp"
+
+namespace zv::commands {
+namespace {
+
+void sleep_for(std::chrono::milliseconds duration) { std::this_thread::sleep_for(duration); }
+
+// Names the picture, keeps it in the vault when it can, and answers it as a data URL. Captured
+// before this: the vault lock is only taken to store.
+Result<model::CaptureImageResult, std::string> screenshot_result(AppState& state, std::string_view id_prefix,
+                                                                 Result<image::CapturedImage, std::string> captured) {
+    if (!captured) return unexpected(std::move(captured).error());
+    const auto uuid = util::random_uuid_v4();
+    if (!uuid) return unexpected(std::string(messages::kRandomUnavailable));
+    std::string capture_id = std::string(id_prefix) + *uuid;
+    {
+        const std::string image_name = capture_image_name(capture_id);
+        auto vault = state.vault_handle->lock();
+        // The picture belongs to no guide yet: a vault that cannot take it only costs the stored copy.
+        if (vault->has_value() && (*vault)->has_master_key()) {
+            (void)storage::store_capture_image(**vault, image_name, captured->png);
+        }
+    }
+    std::string data_url(storage::kCaptureDataUrlPrefix);
+    util::append_base64(data_url, captured->png);
+    return model::CaptureImageResult{std::move(capture_id), std::move(data_url), captured->width, captured->height};
+}
+
+model::StepItem* find_top_level_step(model::GuideDocument& guide, const std::string& step_id) {
+    for (auto& item : guide.items) {
+        auto* step = std::get_if<model::StepItem>(&item.value);
+        if (step != nullptr && step->id == step_id) return step;
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+model::CaptureTargets list_capture_targets(const PlatformServices& platform) {
+    return {capture::list_displays(platform.screen), capture::list_capture_windows(platform.windows)};
+}
+
+Result<model::CaptureImageResult, std::string> capture_single_screenshot(AppState& state, model::CaptureScope scope) {
+    return screenshot_result(state, capture_texts::kSingleCapturePrefix, capture::capture_scope(state.platform.screen, scope));
+}
+
+Result<model::CaptureImageResult, std::string> capture_scrolling_screenshot(AppState& state,
+                                                                            model::CaptureScope scope,
+                                                                            std::uint32_t max_scrolls) {
+    return screenshot_result(
+        state, capture_texts::kScrollCapturePrefix,
+        capture::scroll_capture(state.platform.screen, state.platform.wheel, scope, max_scrolls, sleep_for));
+}
+
+Result<model::StepItem, std::string> retake_step_capture(AppState& state, std::string guide_id, std::string step_id,
+                                                         std::string capture_id, model::CaptureScope scope,
+                                                         bool keep_annotations) {
+    // The vault is not touched before the new picture exists.
+    auto captured = capture::capture_scope(state.platform.screen, scope);
+    if (!captured) return unexpected(std::move(captured).error());
+    auto vault = state.vault_handle->lock();
+    if (!vault->has_value()) return unexpected(std::string(messages::kVaultUnavailable));
+    const storage::OpenVault& open = **vault;
+    auto guide = with_vault_message(storage::load_guide(open, guide_id));
+    if (!guide) return unexpected(std::move(guide).error());
+    model::StepItem* step = find_top_level_step(*guide, step_id);
+    if (step == nullptr) return unexpected(std::string(capture_texts::kStepNotFound));
+    for (auto& capture : step->captures) {
+        if (capture.id != capture_id) continue;
+        if (auto own = give_capture_own_image_file(*guide, capture); !own) return unexpected(std::move(own).error());
+        if (auto stored = with_vault_message(storage::store_capture_image(open, capture.image_file, captured->png));
+            !stored) {
+            return unexpected(std::move(stored).error());
+        }
+        capture.sha256 = captured->sha256;
+        capture.width = captured->width;
+        capture.height = captured->height;
+        if (!keep_annotations) capture.annotations.clear();
+        capture.privacy_findings.clear();
+        break;
+    }
+    model::StepItem result = *step;
+    if (auto stored = with_vault_message(storage::store_guide(open, *guide, state.platform.clock)); !stored) {
+        return unexpected(std::move(stored).error());
+    }
+    return result;
+}
+
+model::FlagMapResult set_desktop_clean_mode(PlatformServices& platform, bool hide_icons) {
+    return {{std::string(capture_texts::kAppliedKey), capture::set_desktop_icons_visible(platform.windows, !hide_icons)}};
+}
+
+Result<model::OcrResult, std::string> extract_text_from_capture(AppState& state, std::string image_file) {
+    // Recognition runs under the lock: the picture cannot change meanwhile.
+    return with_open_vault(state, messages::kVaultUnavailable,
+                           [&](const storage::OpenVault& vault) -> Result<model::OcrResult, storage::VaultError> {
+                               auto bytes = storage::load_capture_image(vault, image_file);
+                               if (!bytes) return unexpected(bytes.error());
+                               return privacy::recognize_capture_text(state.platform.ocr, *bytes);
+                           });
+}
+
+Result<void, std::string> show_capture_preview_border(PlatformServices& platform, model::Rect rect) {
+    capture::show_capture_preview_border(platform.preview_border, rect);
+    return {};
+}
+
+Result<void, std::string> hide_capture_preview_border(PlatformServices& platform) {
+    capture::hide_capture_preview_border(platform.preview_border);
+    return {};
+}
+
+}  // namespace zv::commands

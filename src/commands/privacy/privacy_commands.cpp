@@ -1,0 +1,227 @@
+#include "commands/privacy/privacy_commands.hpp"
+
+#include <algorithm>
+#include <atomic>
+#include <future>
+#include <optional>
+#include <span>
+#include <system_error>
+#include <thread>
+
+#include "image/image_mosaic.hpp"
+#include "commands/capture_files.hpp"
+#include "commands/capture/capture_texts.hpp"
+#include "commands/export_command_texts.hpp"
+#include "commands/library_texts.hpp"
+#include "commands/vault_access.hpp"
+#include "exporter/exported_captures.hpp"
+#include "privacy/personal_data.hpp"
+#include "storage/capture_images.hpp"
+#include "util/sha256.hpp"
+
+namespace zv::commands {
+namespace {
+
+constexpr double kDuplicateOverlap = 0.3;
+constexpr unsigned kMaxScanThreads = 4;
+
+// Calls `visit(capture, label)` for every capture an export can show, labelled "ステップ n" with n
+// the number of the top-level step it belongs to; a branch's steps carry the label of the
+// top-level step before the branch.
+template <typename Visit>
+void for_each_labelled_capture(std::vector<model::GuideItem>& items, Visit&& visit) {
+    std::uint64_t steps = 0;
+    for (auto& item : items) {
+        if (std::holds_alternative<model::StepItem>(item.value)) ++steps;
+        const std::string label = std::string(capture_texts::kStepLabelPrefix) + std::to_string(steps);
+        std::span<model::GuideItem> one_item(&item, 1);
+        exporter::for_each_exported_capture(one_item, [&](model::CaptureItem& capture) { visit(capture, label); });
+    }
+}
+
+std::string finding_id(const model::CaptureItem& capture, std::uint64_t n) {
+    return std::string(capture_texts::kFindingIdPrefix) + capture.id + std::string(capture_texts::kFindingIdJoiner) +
+           std::to_string(n);
+}
+
+bool has_finding(const model::CaptureItem& capture, const std::string& id) {
+    return std::ranges::any_of(capture.privacy_findings, [&](const auto& f) { return f.id == id; });
+}
+
+bool is_known(const model::CaptureItem& capture, const model::PrivacyFinding& found) {
+    return std::ranges::any_of(capture.privacy_findings, [&](const model::PrivacyFinding& stored) {
+        return stored.kind == found.kind && is_duplicate_finding(stored.rect, found.rect);
+    });
+}
+
+// Appends the detector's findings that the capture does not hold yet; whether any was added.
+bool add_new_findings(model::CaptureItem& capture, const std::vector<model::PrivacyFinding>& found) {
+    bool added = false;
+    std::uint64_t n = capture.privacy_findings.size() + 1;
+    for (const auto& finding : found) {
+        if (is_known(capture, finding)) continue;
+        while (has_finding(capture, finding_id(capture, n))) ++n;
+        capture.privacy_findings.push_back(
+            model::PrivacyFinding{finding_id(capture, n), finding.kind, finding.rect, model::FindingStatus::Pending, {}});
+        ++n;
+        added = true;
+    }
+    return added;
+}
+
+model::AnnotationItem mask_annotation(const model::PrivacyFinding& finding) {
+    model::AnnotationStyle style;
+    style.method = std::string(capture_texts::kMaskMethod);
+    const model::Rect& r = finding.rect;
+    return model::AnnotationItem{std::string(capture_texts::kMaskIdPrefix) + finding.id,
+                                 std::string(capture_texts::kMaskKind), std::string(capture_texts::kMaskSource),
+                                 model::AnnotationGeometry{model::RectShape{r.x, r.y, r.w, r.h}}, std::move(style),
+                                 std::nullopt};
+}
+
+// Recognition takes most of a second per full-screen picture: the pictures are loaded and
+// scanned on a few threads at once, each with an engine of the process's pool, loaded only once.
+unsigned scan_threads() { return std::clamp(std::thread::hardware_concurrency(), 1u, kMaxScanThreads); }
+
+// The scan of each picture in the order given; none for a picture that could not be loaded.
+std::vector<std::optional<privacy::CapturePrivacyScan>> scan_pictures(const storage::OpenVault& vault,
+                                                                      platform::OcrEngine& ocr,
+                                                                      const std::vector<std::string>& image_files) {
+    std::vector<std::optional<privacy::CapturePrivacyScan>> scans(image_files.size());
+    std::atomic<std::size_t> next{0};
+    const auto work = [&] {
+        for (std::size_t i = next++; i < image_files.size(); i = next++) {
+            if (auto bytes = storage::load_capture_image(vault, image_files[i])) {
+                scans[i] = privacy::scan_capture_privacy(ocr, *bytes);
+            }
+        }
+    };
+    std::vector<std::future<void>> helpers;
+    const std::size_t wanted = std::min<std::size_t>(scan_threads(), image_files.size());
+    for (std::size_t i = 1; i < wanted; ++i) {
+        try {
+            helpers.push_back(std::async(std::launch::async, work));
+        } catch (const std::system_error&) {
+            break;  // the threads started so far and this one share the pictures
+        }
+    }
+    work();
+    for (auto& helper : helpers) helper.get();
+    return scans;
+}
+
+// Gathers the scanned captures' rows and warnings, and their new findings.
+class GuideScan {
+public:
+    void add(model::CaptureItem& capture, const std::string& label,
+             const std::optional<privacy::CapturePrivacyScan>& scanned) {
+        // A picture that could not be loaded is not reported; its stored findings still count.
+        if (scanned && scanned->warning) {
+            warn(capture, label, *scanned->warning);
+        } else if (scanned && add_new_findings(capture, scanned->findings)) {
+            changed_ = true;
+        }
+        for (const auto& f : capture.privacy_findings) {
+            result_.findings.push_back({capture.id, label, f.id, f.kind, f.rect, f.status});
+        }
+    }
+
+    bool changed() const { return changed_; }
+    model::PrivacyScanResult take_result(std::string guide_id) {
+        result_.guide_id = std::move(guide_id);
+        return std::move(result_);
+    }
+
+private:
+    // A missing language pack fails every picture alike: it is reported at the first one only.
+    void warn(const model::CaptureItem& capture, const std::string& label, const std::string& message) {
+        const bool about_language_pack = message.find(capture_texts::kLanguagePackMarker) != std::string::npos;
+        if (about_language_pack && language_pack_reported_) return;
+        result_.warnings.push_back({capture.id, label, std::string(model::kOcrLanguagePackMissingReason), message});
+        language_pack_reported_ = language_pack_reported_ || about_language_pack;
+    }
+
+    model::PrivacyScanResult result_;
+    bool changed_ = false;
+    bool language_pack_reported_ = false;
+};
+
+}  // namespace
+
+bool is_duplicate_finding(const model::Rect& stored, const model::Rect& found) {
+    const double left = std::max(stored.x, found.x);
+    const double right = std::min(stored.x + stored.w, found.x + found.w);
+    if (left >= right) return false;
+    const double top = std::max(stored.y, found.y);
+    const double bottom = std::min(stored.y + stored.h, found.y + found.h);
+    if (top >= bottom) return false;
+    const double smaller = std::max(std::min(stored.w * stored.h, found.w * found.h), 1.0);
+    return (right - left) * (bottom - top) / smaller >= kDuplicateOverlap;
+}
+
+Result<model::PrivacyScanResult, std::string> scan_guide_privacy(AppState& state, std::string guide_id) {
+    auto vault = state.vault_handle->lock();  // held through recognition: no step is stored meanwhile
+    if (!vault->has_value()) return unexpected(std::string(messages::kVaultUnavailable));
+    const storage::OpenVault& open = **vault;
+    auto guide = with_vault_message(storage::load_guide(open, guide_id));
+    if (!guide) return unexpected(std::move(guide).error());
+    std::vector<std::pair<model::CaptureItem*, std::string>> captures;
+    for_each_labelled_capture(guide->items, [&](model::CaptureItem& capture, const std::string& label) {
+        captures.emplace_back(&capture, label);
+    });
+    std::vector<std::string> image_files;
+    for (const auto& entry : captures) image_files.push_back(entry.first->image_file);
+    const auto scans = scan_pictures(open, state.platform.ocr, image_files);
+    GuideScan scan;
+    for (std::size_t i = 0; i < captures.size(); ++i) scan.add(*captures[i].first, captures[i].second, scans[i]);
+    if (scan.changed()) {
+        if (auto stored = with_vault_message(storage::store_guide(open, *guide, state.platform.clock)); !stored) {
+            return unexpected(std::move(stored).error());
+        }
+    }
+    return scan.take_result(std::move(guide_id));
+}
+
+Result<model::CaptureItem, std::string> apply_privacy_mask(AppState& state, std::string guide_id,
+                                                           std::string capture_id,
+                                                           std::vector<std::string> finding_ids) {
+    auto vault = state.vault_handle->lock();
+    if (!vault->has_value()) return unexpected(std::string(messages::kVaultUnavailable));
+    const storage::OpenVault& open = **vault;
+    auto guide = with_vault_message(storage::load_guide(open, guide_id));
+    if (!guide) return unexpected(std::move(guide).error());
+    model::CaptureItem* capture = nullptr;
+    exporter::for_each_exported_capture(guide->items, [&](model::CaptureItem& c) {
+        if (capture == nullptr && c.id == capture_id) capture = &c;
+    });
+    if (capture == nullptr) return unexpected(std::string(messages::kCaptureNotFound));
+
+    auto picture = storage::load_capture_image(open, capture->image_file);
+    for (const auto& id : finding_ids) {
+        const auto finding = std::ranges::find(capture->privacy_findings, id, &model::PrivacyFinding::id);
+        if (finding == capture->privacy_findings.end()) continue;
+        // Only a finding that is really pixelated counts as masked; otherwise it stays to be dealt with.
+        if (!picture) continue;
+        auto masked = image::mosaic_image_region(*picture, finding->rect);
+        if (!masked) continue;
+        *picture = std::move(masked).value();
+        capture->annotations.push_back(mask_annotation(*finding));
+        finding->status = model::FindingStatus::Masked;
+        finding->annotation_id = capture->annotations.back().id;
+    }
+    if (picture) {
+        if (auto own = give_capture_own_image_file(*guide, *capture); !own) return unexpected(std::move(own).error());
+        if (auto stored = with_vault_message(storage::store_capture_image(open, capture->image_file, *picture));
+            !stored) {
+            return unexpected(std::move(stored).error());
+        }
+        capture->sha256 = util::sha256_hex(*picture);
+    }
+    model::CaptureItem result = *capture;
+    if (auto stored = with_vault_message(storage::store_guide(open, *guide, state.platform.clock)); !stored) {
+        return unexpected(std::move(stored).error());
+    }
+    return result;
+}
+
+}  // namespace zv::commands

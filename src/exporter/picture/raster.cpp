@@ -1,0 +1,170 @@
+#include "exporter/picture/raster.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <limits>
+
+namespace zv::exporter {
+namespace {
+
+// Steps of a line are capped well below 2^53, where a double stops counting one by one; only
+// lines far longer than any picture get there.
+constexpr double kMaxLineSteps = 4503599627370496.0;  // 2^52
+
+// A rectangle of pixel positions clipped to the picture: columns [x0, x1), rows [y0, y1).
+struct Span2d {
+    std::int64_t x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    bool empty() const { return x0 >= x1 || y0 >= y1; }
+    bool operator==(const Span2d&) const = default;
+};
+
+Span2d clip(const RgbaImage& image, std::int64_t left, std::int64_t top, std::int64_t width, std::int64_t height) {
+    const std::int64_t w = image.width, h = image.height;
+    return {std::clamp<std::int64_t>(left, 0, w), std::clamp<std::int64_t>(top, 0, h),
+            std::clamp<std::int64_t>(left + std::max<std::int64_t>(width, 0), 0, w),
+            std::clamp<std::int64_t>(top + std::max<std::int64_t>(height, 0), 0, h)};
+}
+
+void fill_span(RgbaImage& image, const Span2d& span, Rgba color) {
+    for (auto y = span.y0; y < span.y1; ++y) {
+        for (auto x = span.x0; x < span.x1; ++x) {
+            std::uint8_t* p = pixel_at(image, static_cast<std::uint32_t>(x), static_cast<std::uint32_t>(y));
+            p[0] = color.r, p[1] = color.g, p[2] = color.b, p[3] = color.a;
+        }
+    }
+}
+
+Span2d brush_span(const RgbaImage& image, std::int64_t cx, std::int64_t cy, std::int32_t t) {
+    const std::int64_t half = std::max(t, 1) / 2;
+    const std::int64_t side = std::max(t, 1) | 1;
+    return clip(image, cx - half, cy - half, side, side);
+}
+
+// The points of a line: step k of n lies at start + (end − start)·k/n, rounded to a pixel.
+struct LinePoints {
+    double x1, y1, dx, dy, n;
+    std::int64_t x(double k) const { return round_to_i32(x1 + dx * k / n); }
+    std::int64_t y(double k) const { return round_to_i32(y1 + dy * k / n); }
+};
+
+// The first step in [low, high] for which `reached` holds (high + 1 when none); `reached` must
+// switch from false to true at most once.
+template <typename Reached>
+double first_step(double low, double high, Reached reached) {
+    double end = high + 1;
+    while (low < end) {
+        const double middle = std::floor(low + (end - low) / 2);
+        if (reached(middle)) {
+            end = middle;
+        } else {
+            low = middle + 1;
+        }
+    }
+    return low;
+}
+
+}  // namespace
+
+std::int32_t round_to_i32(double value) {
+    if (std::isnan(value)) return 0;
+    const double r = std::round(value);
+    if (r <= static_cast<double>(std::numeric_limits<std::int32_t>::min())) return std::numeric_limits<std::int32_t>::min();
+    if (r >= static_cast<double>(std::numeric_limits<std::int32_t>::max())) return std::numeric_limits<std::int32_t>::max();
+    return static_cast<std::int32_t>(r);
+}
+
+std::uint32_t truncate_to_u32(double value) {
+    if (!(value > 0)) return 0;
+    if (value >= 4294967295.0) return std::numeric_limits<std::uint32_t>::max();
+    return static_cast<std::uint32_t>(value);
+}
+
+RgbaImage blank_image(std::uint32_t width, std::uint32_t height, Rgba fill) {
+    RgbaImage image{width, height, std::vector<std::uint8_t>(std::size_t{width} * height * 4)};
+    fill_span(image, {0, 0, width, height}, fill);
+    return image;
+}
+
+Rgba get_pixel(const RgbaImage& image, std::uint32_t x, std::uint32_t y) {
+    const std::uint8_t* p = pixel_at(image, x, y);
+    return {p[0], p[1], p[2], p[3]};
+}
+
+void set_pixel(RgbaImage& image, std::int64_t x, std::int64_t y, Rgba color) { fill_rect(image, x, y, 1, 1, color); }
+
+void fill_rect(RgbaImage& image, std::int64_t left, std::int64_t top, std::int64_t width, std::int64_t height,
+               Rgba color) {
+    fill_span(image, clip(image, left, top, width, height), color);
+}
+
+void stamp_square_brush(RgbaImage& image, std::int64_t cx, std::int64_t cy, std::int32_t t, Rgba color) {
+    fill_span(image, brush_span(image, cx, cy, t), color);
+}
+
+void draw_line(RgbaImage& image, double x1, double y1, double x2, double y2, std::int32_t width, Rgba color) {
+    const double length = std::hypot(x2 - x1, y2 - y1);
+    const std::int64_t half = std::max(width, 1) / 2;  // the brush spans 2·half + 1 pixels both ways
+    if (!std::isfinite(length)) {
+        stamp_square_brush(image, round_to_i32(x1), round_to_i32(y1), width, color);
+        stamp_square_brush(image, round_to_i32(x2), round_to_i32(y2), width, color);
+        return;
+    }
+    const LinePoints points{x1, y1, x2 - x1, y2 - y1, std::clamp(std::ceil(length), 1.0, kMaxLineSteps)};
+    const double n = points.n;
+
+    // Row by row instead of stamp by stamp: rounded points move monotonically and at most one
+    // pixel per step, so the stamps touching one row form one run of steps whose brushes join
+    // into one span, from the first step's column to the last one's. This costs the same for any
+    // brush size and line length.
+    const bool down = points.dy >= 0;
+    const auto key = [&](double k) { return down ? points.y(k) : -points.y(k); };
+    const std::int64_t top = std::max<std::int64_t>(std::min(points.y(0), points.y(n)) - half, 0);
+    const std::int64_t bottom = std::min<std::int64_t>(std::max(points.y(0), points.y(n)) + half, image.height - std::int64_t{1});
+    for (std::int64_t row = top; row <= bottom; ++row) {
+        const std::int64_t low = down ? row - half : -(row + half);
+        const std::int64_t high = down ? row + half : -(row - half);
+        const double first = first_step(0, n, [&](double k) { return key(k) >= low; });
+        const double last = first_step(0, n, [&](double k) { return key(k) > high; }) - 1;
+        if (first > last) continue;
+        const std::int64_t a = points.x(first), b = points.x(last);
+        fill_span(image, clip(image, std::min(a, b) - half, row, std::max(a, b) - std::min(a, b) + 2 * half + 1, 1),
+                  color);
+    }
+}
+
+void draw_rect_outline(RgbaImage& image, std::int32_t left, std::int32_t top, std::int32_t width,
+                       std::int32_t height, std::int32_t thickness, Rgba color) {
+    const std::int64_t t = std::max(thickness, 1);
+    const std::int64_t l = left, tp = top, w = width, h = height;
+    if (w > 0) {
+        fill_rect(image, l, tp, w, t, color);          // rows top … top + t − 1
+        fill_rect(image, l, tp + h - t, w, t, color);  // rows top + height − t … top + height − 1
+    }
+    if (h > 0) {
+        fill_rect(image, l, tp, t, h, color);
+        fill_rect(image, l + w - t, tp, t, h, color);
+    }
+}
+
+RgbaImage copy_region(const RgbaImage& image, std::uint32_t x, std::uint32_t y, std::uint32_t width,
+                      std::uint32_t height) {
+    RgbaImage region{width, height, std::vector<std::uint8_t>(std::size_t{width} * height * 4)};
+    for (std::uint32_t row = 0; row < height; ++row) {
+        std::memcpy(pixel_at(region, 0, row), pixel_at(image, x, y + row), std::size_t{width} * 4);
+    }
+    return region;
+}
+
+void paste(RgbaImage& target, const RgbaImage& source, std::int64_t x, std::int64_t y) {
+    const Span2d span = clip(target, x, y, source.width, source.height);
+    if (span.empty()) return;
+    const auto columns = static_cast<std::size_t>(span.x1 - span.x0) * 4;
+    for (auto row = span.y0; row < span.y1; ++row) {
+        std::memcpy(pixel_at(target, static_cast<std::uint32_t>(span.x0), static_cast<std::uint32_t>(row)),
+                    pixel_at(source, static_cast<std::uint32_t>(span.x0 - x), static_cast<std::uint32_t>(row - y)),
+                    columns);
+    }
+}
+
+}  // namespace zv::exporter

@@ -1,0 +1,56 @@
+#pragma once
+// Pixel drawing on decoded pictures for the step renderer and the caption band. Every drawing
+// clips: a pixel position outside the picture is left out.
+
+#include <cstdint>
+
+#include "image/rgba_image.hpp"
+
+namespace zv::exporter {
+
+using zv::image::RgbaImage;
+
+struct Rgba {
+    std::uint8_t r = 0, g = 0, b = 0, a = 255;
+    bool operator==(const Rgba&) const = default;
+};
+
+// Rounded to the nearest integer, halves away from zero, saturating; NaN gives 0.
+std::int32_t round_to_i32(double value);
+// Clamped to 0 … 4294967295 with the fraction dropped; NaN gives 0.
+std::uint32_t truncate_to_u32(double value);
+
+RgbaImage blank_image(std::uint32_t width, std::uint32_t height, Rgba fill);
+
+// The four bytes of the pixel at (x, y), which must lie inside the picture.
+inline std::uint8_t* pixel_at(RgbaImage& image, std::uint32_t x, std::uint32_t y) {
+    return image.pixels.data() + (std::size_t{y} * image.width + x) * 4;
+}
+inline const std::uint8_t* pixel_at(const RgbaImage& image, std::uint32_t x, std::uint32_t y) {
+    return image.pixels.data() + (std::size_t{y} * image.width + x) * 4;
+}
+
+Rgba get_pixel(const RgbaImage& image, std::uint32_t x, std::uint32_t y);
+void set_pixel(RgbaImage& image, std::int64_t x, std::int64_t y, Rgba color);
+void fill_rect(RgbaImage& image, std::int64_t left, std::int64_t top, std::int64_t width, std::int64_t height,
+               Rgba color);
+
+// The square brush of width t (at least 1): columns cx − t/2 … cx − t/2 + (t | 1) − 1, rows
+// cy − t/2 … cy + t/2.
+void stamp_square_brush(RgbaImage& image, std::int64_t cx, std::int64_t cy, std::int32_t t, Rgba color);
+
+// Brush stamps of width max(width, 1) at ⌈distance⌉ + 1 evenly spaced points from start to end,
+// each rounded to a pixel.
+void draw_line(RgbaImage& image, double x1, double y1, double x2, double y2, std::int32_t width, Rgba color);
+
+// An outline max(thickness, 1) pixels thick that grows inward from the rectangle's edge.
+void draw_rect_outline(RgbaImage& image, std::int32_t left, std::int32_t top, std::int32_t width,
+                       std::int32_t height, std::int32_t thickness, Rgba color);
+
+// The region (x, y, width, height), which must lie inside the picture.
+RgbaImage copy_region(const RgbaImage& image, std::uint32_t x, std::uint32_t y, std::uint32_t width,
+                      std::uint32_t height);
+// Copies `source` over `target` with its top-left corner at (x, y), replacing pixels, clipped.
+void paste(RgbaImage& target, const RgbaImage& source, std::int64_t x, std::int64_t y);
+
+}  // namespace zv::exporter

@@ -1,0 +1,31 @@
+#pragma once
+// The finished picture of one capture as every export shows it: redactions burned in, spotlights
+// and annotations drawn, the crop applied, cut-out bands removed, the frame added and, when the
+// export asks for it, the caption band drawn. The stored picture itself is not changed.
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "exporter/export_context.hpp"
+#include "exporter/picture/raster.hpp"
+#include "model/capture.hpp"
+#include "util/result.hpp"
+
+namespace zv::exporter {
+
+// `stored` is the capture's stored picture; `brand_color` the guide's brand colour, used by the
+// "brand_card" frame. Fails with the mosaic's message or "画像読み込み失敗: …".
+Result<RgbaImage, std::string> render_step_image(std::span<const std::uint8_t> stored,
+                                                 const model::CaptureItem& capture,
+                                                 std::optional<std::string_view> brand_color,
+                                                 const RenderContext& render);
+
+// JPEG at quality 75 with the alpha channel dropped (colours kept as they are, not blended onto a
+// background). Fails with "JPEG書き出し失敗: …".
+Result<std::vector<std::uint8_t>, std::string> encode_jpeg(const RgbaImage& image);
+
+}  // namespace zv::exporter

@@ -1,7 +1,0 @@
-#include "exporter/step_picture_queue.hpp"
-
-namespace zv::exporter {
-
-std::size_t render_threads() { return std::max(1u, std::thread::hardware_concurrency()); }
-
-}  // namespace zv::exporter

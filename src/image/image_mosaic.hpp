@@ -1,0 +1,20 @@
+#pragma once
+// Pixelating a rectangle of a stored picture (password fields, personal data).
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "model/geometry.hpp"
+#include "util/result.hpp"
+
+namespace zv::image {
+
+// Decodes the picture (PNG or JPEG), replaces each 12 x 12 block of the rectangle, counted from
+// the rectangle's own top-left corner, by its average colour, and returns the whole picture as
+// PNG. A rectangle off the picture or without area changes nothing but is still re-encoded.
+Result<std::vector<std::uint8_t>, std::string> mosaic_image_region(std::span<const std::uint8_t> image_bytes,
+                                                                   const model::Rect& rect);
+
+}  // namespace zv::image

@@ -1,0 +1,179 @@
+#include "image/image_codec.hpp"
+
+#include <zlib.h>
+
+#include <algorithm>
+
+#include <gtest/gtest.h>
+
+#include "image/image_texts.hpp"
+
+namespace zv::image {
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+
+RgbaImage solid(std::uint32_t width, std::uint32_t height, std::array<std::uint8_t, 4> rgba) {
+    RgbaImage image{width, height, {}};
+    for (std::uint32_t i = 0; i < width * height; ++i) image.pixels.insert(image.pixels.end(), rgba.begin(), rgba.end());
+    return image;
+}
+
+// Every byte different from its neighbours, alpha included, so a channel mix-up shows.
+RgbaImage gradient(std::uint32_t width, std::uint32_t height) {
+    RgbaImage image{width, height, {}};
+    for (std::uint32_t y = 0; y < height; ++y) {
+        for (std::uint32_t x = 0; x < width; ++x) {
+            image.pixels.insert(image.pixels.end(), {static_cast<std::uint8_t>(x * 7), static_cast<std::uint8_t>(y * 11),
+                                                     static_cast<std::uint8_t>(x + y), static_cast<std::uint8_t>(255 - x)});
+        }
+    }
+    return image;
+}
+
+void put_be32(Bytes& bytes, std::size_t at, std::uint32_t v) {
+    for (int i = 0; i < 4; ++i) bytes[at + i] = static_cast<std::uint8_t>(v >> (24 - 8 * i));
+}
+
+// A valid PNG whose header claims another size (with a correct checksum, so only the size is wrong).
+Bytes png_declaring(std::uint32_t width, std::uint32_t height) {
+    Bytes png = encode_png(solid(1, 1, {1, 2, 3, 255})).value();
+    put_be32(png, 16, width);  // IHDR data follows the 8-byte signature and the chunk's length and type
+    put_be32(png, 20, height);
+    put_be32(png, 29, static_cast<std::uint32_t>(crc32(0, png.data() + 12, 17)));
+    return png;
+}
+
+// A valid JPEG whose frame header claims another size.
+Bytes jpeg_declaring(std::uint16_t width, std::uint16_t height) {
+    Bytes jpeg = encode_jpeg(solid(16, 16, {9, 9, 9, 255})).value();
+    const std::array<std::uint8_t, 2> sof0 = {0xFF, 0xC0};
+    const auto at = std::search(jpeg.begin(), jpeg.end(), sof0.begin(), sof0.end()) - jpeg.begin() + 5;
+    jpeg[at] = static_cast<std::uint8_t>(height >> 8);
+    jpeg[at + 1] = static_cast<std::uint8_t>(height);
+    jpeg[at + 2] = static_cast<std::uint8_t>(width >> 8);
+    jpeg[at + 3] = static_cast<std::uint8_t>(width);
+    return jpeg;
+}
+
+TEST(ImageCodec, PngRoundTripKeepsEveryByteAndIsDeterministic) {
+    // Small pictures are one DEFLATE stream; large ones are joined from bands compressed apart,
+    // down to bands of a single row.
+    for (auto [width, height] : {std::pair{37u, 19u}, {1u, 1u}, {700u, 500u}, {70000u, 3u}}) {
+        const RgbaImage image = gradient(width, height);
+        const auto first = encode_png(image);
+        ASSERT_TRUE(first) << first.error();
+        EXPECT_EQ(encode_png(image).value(), *first);
+        const auto decoded = decode_image(*first);
+        ASSERT_TRUE(decoded) << width << "x" << height << ": " << decoded.error();
+        EXPECT_EQ(decoded->width, width);
+        EXPECT_EQ(decoded->height, height);
+        EXPECT_EQ(decoded->pixels, image.pixels) << width << "x" << height;
+    }
+}
+
+TEST(ImageCodec, JpegIsRecognisedByContentAndDropsAlphaWithoutCompositing) {
+    const auto jpeg = encode_jpeg(solid(24, 8, {200, 40, 90, 0}));
+    ASSERT_TRUE(jpeg) << jpeg.error();
+    const auto decoded = decode_image(*jpeg);
+    ASSERT_TRUE(decoded) << decoded.error();
+    ASSERT_EQ(decoded->width, 24u);
+    ASSERT_EQ(decoded->height, 8u);
+    for (std::size_t i = 0; i < decoded->pixels.size(); i += 4) {
+        EXPECT_NEAR(decoded->pixels[i], 200, 3);
+        EXPECT_NEAR(decoded->pixels[i + 1], 40, 3);
+        EXPECT_NEAR(decoded->pixels[i + 2], 90, 3);
+        EXPECT_EQ(decoded->pixels[i + 3], 255);
+    }
+}
+
+TEST(ImageCodec, BadInputsAreErrorsNotCrashes) {
+    const Bytes png = encode_png(gradient(40, 40)).value();
+    const Bytes jpeg = encode_jpeg(gradient(40, 40)).value();
+    const struct {
+        const char* name;
+        Bytes bytes;
+        std::string_view message;  // empty: any decoder message
+    } cases[] = {
+        {"empty", {}, texts::kUnknownImageFormat},
+        {"garbage", Bytes(64, 0x42), texts::kUnknownImageFormat},
+        {"png signature only", Bytes(png.begin(), png.begin() + 8), {}},
+        {"truncated png", Bytes(png.begin(), png.begin() + png.size() / 2), {}},
+        {"truncated jpeg", Bytes(jpeg.begin(), jpeg.begin() + jpeg.size() / 2), texts::kTruncatedJpeg},
+        {"png declaring 30000 x 30000", png_declaring(30000, 30000), texts::kImageTooLarge},
+        {"png declaring 2^31 - 1 square", png_declaring(0x7FFFFFFF, 0x7FFFFFFF), {}},
+        {"jpeg declaring 60000 x 60000", jpeg_declaring(60000, 60000), texts::kImageTooLarge},
+    };
+    for (const auto& c : cases) {
+        const auto decoded = decode_image(c.bytes);
+        ASSERT_FALSE(decoded) << c.name;
+        EXPECT_FALSE(decoded.error().empty()) << c.name;
+        if (!c.message.empty()) {
+            EXPECT_EQ(decoded.error(), c.message) << c.name;
+        }
+    }
+}
+
+TEST(ImageCodec, SizesAreReadFromTheHeaderAlone) {
+    // The data of these pictures holds a few pixels: only their headers make the sizes.
+    const std::pair<Bytes, std::pair<std::uint32_t, std::uint32_t>> readable[] = {
+        {png_declaring(8000, 6000), {8000, 6000}},
+        {jpeg_declaring(9000, 7000), {9000, 7000}},
+    };
+    for (const auto& [bytes, expected] : readable) {
+        const auto size = read_image_size(bytes);
+        ASSERT_TRUE(size) << size.error();
+        EXPECT_EQ(std::make_pair(size->width, size->height), expected);
+    }
+    const Bytes jpeg = encode_jpeg(gradient(40, 40)).value();
+    const std::pair<Bytes, std::string_view> refused[] = {
+        {png_declaring(30000, 30000), texts::kImageTooLarge},
+        {jpeg_declaring(60000, 60000), texts::kImageTooLarge},
+        {Bytes(64, 0x42), texts::kUnknownImageFormat},
+        {Bytes(jpeg.begin(), jpeg.begin() + 20), {}},  // ends inside the header
+    };
+    for (const auto& [bytes, message] : refused) {
+        const auto size = read_image_size(bytes);
+        ASSERT_FALSE(size) << bytes.size();
+        EXPECT_FALSE(size.error().empty());
+        if (!message.empty()) {
+            EXPECT_EQ(size.error(), message);
+        }
+    }
+}
+
+TEST(ImageCodec, EncodersRefuseBuffersShorterThanTheSize) {
+    RgbaImage short_buffer = solid(4, 4, {0, 0, 0, 255});
+    short_buffer.pixels.pop_back();
+    EXPECT_EQ(encode_png(short_buffer).error(), texts::kPixelBufferTooShort);
+    EXPECT_EQ(encode_jpeg(short_buffer).error(), texts::kPixelBufferTooShort);
+    EXPECT_EQ(encode_png(RgbaImage{}).error(), texts::kInvalidPngSize);
+}
+
+std::vector<std::uint8_t> red_row(const RgbaImage& image) {
+    std::vector<std::uint8_t> reds;
+    for (std::size_t i = 0; i < image.pixels.size(); i += 4) reds.push_back(image.pixels[i]);
+    return reds;
+}
+
+TEST(ImageResize, TriangleFilterInterpolatesAndAveragesOverScaledSupport) {
+    RgbaImage two{2, 1, {0, 0, 0, 255, 255, 0, 0, 255}};
+    // Enlarging: destination centres at 0.25, 0.75, 1.25, 1.75 between source centres 0.5 and 1.5.
+    EXPECT_EQ(red_row(resize_triangle(two, 4, 1)), (std::vector<std::uint8_t>{0, 64, 191, 255}));
+    // Shrinking to one pixel: the support covers both source pixels equally.
+    EXPECT_EQ(red_row(resize_triangle(two, 1, 1)), (std::vector<std::uint8_t>{128}));
+    // Shrinking by 2: weights 0.75, 0.75, 0.25 over three source pixels.
+    RgbaImage four{4, 1, {0, 0, 0, 255, 0, 0, 0, 255, 255, 0, 0, 255, 255, 0, 0, 255}};
+    EXPECT_EQ(red_row(resize_triangle(four, 2, 1)), (std::vector<std::uint8_t>{36, 219}));
+
+    const RgbaImage flat = solid(13, 7, {10, 20, 30, 40});
+    for (auto [w, h] : {std::pair{13u, 7u}, {5u, 3u}, {40u, 21u}, {1u, 1u}}) {
+        EXPECT_EQ(resize_triangle(flat, w, h).pixels, solid(w, h, {10, 20, 30, 40}).pixels) << w << "x" << h;
+    }
+    const RgbaImage g = gradient(9, 5);
+    EXPECT_EQ(resize_triangle(g, 9, 5).pixels, g.pixels);
+    EXPECT_TRUE(resize_triangle(g, 0, 5).pixels.empty());
+}
+
+}  // namespace
+}  // namespace zv::image
