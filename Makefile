@@ -5,7 +5,7 @@ BUILD_DIR := build
 TEST_DIR := build/test
 FUZZ_DIR := build/fuzz
 
-.PHONY: deps frontend build run test-build test smoke bench fuzz clean
+.PHONY: deps frontend build run test-build test smoke bench fuzz format clean
 
 deps:
 	@scripts/install-deps
@@ -54,6 +54,10 @@ fuzz: deps
 	CC=clang-16 CXX=clang++-16 cmake -S . -B $(FUZZ_DIR) $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
 		-DZV_FUZZ=ON -DZV_TESTS=OFF
 	cmake --build $(FUZZ_DIR) -j $(JOBS) --target fuzz_targets
+
+# Rewrites the C++ and front-end files in the layout that make test checks (scripts/check-format).
+format: deps $(FRONTEND_INSTALLED)
+	scripts/check-format --fix
 
 clean:
 	rm -rf build
