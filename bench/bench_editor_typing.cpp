@@ -31,9 +31,9 @@
 #include "platform/linux/webkit/webkit_shell.hpp"
 
 // Last: Xlib's macros (Bool, Status, ...) would break the declarations above.
-#include <gdk/gdkx.h>
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>
+#include <gdk/gdkx.h>
 
 namespace {
 
@@ -283,8 +283,8 @@ bool set_up_library(const fs::path& dir, const std::map<std::string, std::string
     for (int i = 0; i < kSteps; ++i) {
         char name[32];
         std::snprintf(name, sizeof name, "step-%03d.png", i + 1);
-        std::ofstream(pictures / name, std::ios::binary).write(reinterpret_cast<const char*>(png.data()),
-                                                               static_cast<std::streamsize>(png.size()));
+        std::ofstream(pictures / name, std::ios::binary)
+            .write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
     }
     HostSession host(variables);
     if (!zv::app::test::at(host.call("complete_initial_setup"), "ok").is<zv::json::Object>()) return false;
@@ -296,8 +296,8 @@ bool set_up_library(const fs::path& dir, const std::map<std::string, std::string
 void print_keys(const char* where, std::istringstream& figures, const std::string& note) {
     double p50 = 0, p95 = 0, max = 0;
     figures >> p50 >> p95 >> max;
-    std::printf("%-34s p50 %6.1f ms   p95 %6.1f ms   max %6.1f ms   (%zu keys%s)\n", where, p50, p95, max,
-                kTimedKeys, note.c_str());
+    std::printf("%-34s p50 %6.1f ms   p95 %6.1f ms   max %6.1f ms   (%zu keys%s)\n", where, p50, p95, max, kTimedKeys,
+                note.c_str());
 }
 
 }  // namespace
@@ -316,15 +316,15 @@ int main(int argc, char** argv) {
     }
     const std::string prefix = environment_prefix(variables);
 
-    const std::string chromium = marked_line(
-        "cd '" + kFrontend.string() + "' && " + prefix + "node_modules/.bin/vite-node bench/editorTyping.ts '" +
-            (fs::path(ZV_BIN_DIR) / "zentrovale-ipc-host").string() + "' " + std::to_string(kWarmUpKeys) + ' ' +
-            std::to_string(kTimedKeys),
-        "chromium-keys ");
+    const std::string chromium = marked_line("cd '" + kFrontend.string() + "' && " + prefix +
+                                                 "node_modules/.bin/vite-node bench/editorTyping.ts '" +
+                                                 (fs::path(ZV_BIN_DIR) / "zentrovale-ipc-host").string() + "' " +
+                                                 std::to_string(kWarmUpKeys) + ' ' + std::to_string(kTimedKeys),
+                                             "chromium-keys ");
     const std::string self = fs::canonical("/proc/self/exe").string();
-    const std::string window = marked_line(prefix + "'" + ZV_SOURCE_DIR + "/scripts/with-test-display' '" + self +
-                                               "' --round 2>/dev/null",
-                                           "window-round ");
+    const std::string window =
+        marked_line(prefix + "'" + ZV_SOURCE_DIR + "/scripts/with-test-display' '" + self + "' --round 2>/dev/null",
+                    "window-round ");
     fs::remove_all(dir);
     if (chromium.empty() || window.empty() || window.rfind("failed", 0) == 0) {
         std::cerr << "typing was not measured (Chromium: '" << chromium << "', window: '" << window << "')\n";
@@ -341,8 +341,9 @@ int main(int argc, char** argv) {
     window_figures >> open_kib;
     print_keys("  window keystroke-to-paint", window_figures, "");
     window_figures >> typed_kib >> shown_kib >> peak_kib;
-    std::printf("  window web process memory          guide open %.0f MiB, after typing %.0f MiB, after showing %d "
-                "more steps %.0f MiB, peak %.0f MiB (goal < %.0f MiB)\n",
-                open_kib / 1024, typed_kib / 1024, kShownSteps, shown_kib / 1024, peak_kib / 1024, kMemoryGoalMib);
+    std::printf(
+        "  window web process memory          guide open %.0f MiB, after typing %.0f MiB, after showing %d "
+        "more steps %.0f MiB, peak %.0f MiB (goal < %.0f MiB)\n",
+        open_kib / 1024, typed_kib / 1024, kShownSteps, shown_kib / 1024, peak_kib / 1024, kMemoryGoalMib);
     return 0;
 }

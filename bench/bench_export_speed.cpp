@@ -25,9 +25,9 @@
 #include <string>
 #include <vector>
 
-#include "home_folder.hpp"
 #include "exporter/exported_captures.hpp"
 #include "exporter/picture/render.hpp"
+#include "home_folder.hpp"
 #include "host_session.hpp"
 #include "realistic_screenshot.hpp"
 #include "run_program.hpp"
@@ -148,9 +148,10 @@ int main() {
         std::printf("  %-44s %7.0f ms, %4.2f cores busy, file %6.1f MB\n", label, t.wall_ms,
                     t.cpu_ms > 0 ? t.cpu_ms / t.wall_ms : 0.0, static_cast<double>(t.bytes) / 1e6);
     };
-    std::printf("Exports of a recorded %zu-step guide, 1920x1080 screenshot-like pictures, %ld cores, best of %d "
-                "(%s)\n",
-                kSteps, ::sysconf(_SC_NPROCESSORS_ONLN), kRounds, bench::load_average().c_str());
+    std::printf(
+        "Exports of a recorded %zu-step guide, 1920x1080 screenshot-like pictures, %ld cores, best of %d "
+        "(%s)\n",
+        kSteps, ::sysconf(_SC_NPROCESSORS_ONLN), kRounds, bench::load_average().c_str());
     show("PDF, ours", best("PDF"));
     show("img2pdf, the same pictures as JPEG files", best("img2pdf"));
     show("ImageMagick convert, the same JPEG files", best("convert"));
@@ -163,7 +164,8 @@ int main() {
         show("HTML, before", best("before html"));
         show("DOCX, before", best("before docx"));
         std::printf("  speed-up over before: PDF %.2fx, HTML %.2fx, DOCX %.2fx (goal for HTML and DOCX: at least 4x)\n",
-                    best("before pdf").wall_ms / best("PDF").wall_ms, best("before html").wall_ms / best("HTML").wall_ms,
+                    best("before pdf").wall_ms / best("PDF").wall_ms,
+                    best("before html").wall_ms / best("HTML").wall_ms,
                     best("before docx").wall_ms / best("DOCX").wall_ms);
     } else {
         std::printf("  (set ZV_BENCH_BEFORE to an earlier build's bin folder for the speed-up over it)\n");

@@ -3,12 +3,12 @@
 // runner against rendering and PNG-encoding the same 200 pictures alone. Both sides run in
 // alternating rounds after the same warm-up; each figure is the best over the rounds.
 
+#include <unistd.h>
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <functional>
-#include <unistd.h>
 
 #include "desktop_picture.hpp"
 #include "exporter/export_runner.hpp"
@@ -34,7 +34,8 @@ double ms_of(const std::function<void()>& run) {
 int main() {
     const auto guide = fixtures::make_large_guide(kSteps);
     const auto pictures = bench::screenshot_pictures(guide);
-    const auto output = (std::filesystem::temp_directory_path() / ("zv-bench-html-" + std::to_string(::getpid()) + ".html")).string();
+    const auto output =
+        (std::filesystem::temp_directory_path() / ("zv-bench-html-" + std::to_string(::getpid()) + ".html")).string();
     std::uint64_t page_bytes = 0;
 
     const std::function<void()> whole_export = [&] {

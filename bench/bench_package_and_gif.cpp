@@ -13,10 +13,10 @@
 #include <variant>
 
 #include "best_time.hpp"
-#include "image/image_codec.hpp"
 #include "desktop_picture.hpp"
 #include "exporter/export_runner.hpp"
 #include "exporter/picture/gif_export.hpp"
+#include "image/image_codec.hpp"
 #include "run_program.hpp"
 #include "support/sample_guide.hpp"
 
@@ -81,16 +81,19 @@ int main() {
     const auto convert_bytes = std::filesystem::file_size(convert_output);
     std::filesystem::remove_all(folder);
 
-    std::printf("Shared package, %zu steps, %zu pictures of 1920x1080: plain %.0f ms (%.1f MB), "
-                "AES-256 %.0f ms (%.1f MB)\n",
-                kSteps, pictures.size(), best[0], mb(plain_bytes), best[1], mb(encrypted_bytes));
+    std::printf(
+        "Shared package, %zu steps, %zu pictures of 1920x1080: plain %.0f ms (%.1f MB), "
+        "AES-256 %.0f ms (%.1f MB)\n",
+        kSteps, pictures.size(), best[0], mb(plain_bytes), best[1], mb(encrypted_bytes));
     const double encoding = best[2] - best[3];
-    std::printf("GIF, %zu frames of 800x450: export %.0f ms (%.1f MB), of which rendering %.0f ms and NeuQuant "
-                "with encoding %.0f ms\n",
-                kSteps, best[2], mb(gif_bytes), best[3], encoding);
-    std::printf("  ImageMagick convert on the rendered frames: %.0f ms (%.1f MB); encoding time ratio "
-                "NeuQuant/convert %.2f, size ratio %.2f\n",
-                best[4], mb(convert_bytes), encoding / best[4],
-                static_cast<double>(gif_bytes) / static_cast<double>(convert_bytes));
+    std::printf(
+        "GIF, %zu frames of 800x450: export %.0f ms (%.1f MB), of which rendering %.0f ms and NeuQuant "
+        "with encoding %.0f ms\n",
+        kSteps, best[2], mb(gif_bytes), best[3], encoding);
+    std::printf(
+        "  ImageMagick convert on the rendered frames: %.0f ms (%.1f MB); encoding time ratio "
+        "NeuQuant/convert %.2f, size ratio %.2f\n",
+        best[4], mb(convert_bytes), encoding / best[4],
+        static_cast<double>(gif_bytes) / static_cast<double>(convert_bytes));
     return 0;
 }

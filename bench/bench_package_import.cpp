@@ -27,7 +27,8 @@ constexpr std::size_t kSteps = 100;
 class PackageBench {
 public:
     explicit PackageBench(const char* name, const util::WipingBuffer* password)
-        : root_(fs::temp_directory_path() / ("zv-bench-package-" + std::string(name) + "-" + std::to_string(::getpid()))) {
+        : root_(fs::temp_directory_path() /
+                ("zv-bench-package-" + std::string(name) + "-" + std::to_string(::getpid()))) {
         fs::remove_all(root_);
         for (const char* dir : {"guides", "captures", "revisions"}) fs::create_directories(root_ / "vault" / dir);
         vault_.emplace(root_ / "vault", false, util::WipingBuffer(std::vector<std::uint8_t>(32, 0x42)));
@@ -39,7 +40,8 @@ public:
         std::string json;
         model::write_guide_json_pretty(guide, json);
         (void)writer.add("guide.json", std::string_view(json));
-        model::for_each_capture(guide.items, [&](const model::CaptureItem& c) { (void)writer.add(c.image_file, picture); });
+        model::for_each_capture(guide.items,
+                                [&](const model::CaptureItem& c) { (void)writer.add(c.image_file, picture); });
         (void)writer.finish();
         const auto& bytes = archive.bytes;
         std::ofstream(package(), std::ios::binary)
@@ -72,8 +74,16 @@ void BM_ImportPackagePlain(benchmark::State& state) { run_import(state, "plain",
 void BM_ImportPackageEncrypted(benchmark::State& state) {
     run_import(state, "encrypted", util::WipingBuffer::from_text("correct horse"));
 }
-BENCHMARK(BM_ImportPackagePlain)->Unit(benchmark::kMillisecond)->Iterations(3)->Repetitions(3)->ReportAggregatesOnly(true);
-BENCHMARK(BM_ImportPackageEncrypted)->Unit(benchmark::kMillisecond)->Iterations(3)->Repetitions(3)->ReportAggregatesOnly(true);
+BENCHMARK(BM_ImportPackagePlain)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3)
+    ->Repetitions(3)
+    ->ReportAggregatesOnly(true);
+BENCHMARK(BM_ImportPackageEncrypted)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3)
+    ->Repetitions(3)
+    ->ReportAggregatesOnly(true);
 
 }  // namespace
 

@@ -84,13 +84,22 @@ void BM_ImportImageFolder(benchmark::State& state) {
     }
     const platform::SystemClock clock;
     for (auto _ : state) {
-        const auto guide = importer::import_image_folder(bench.root() / "pictures", "画面", "ja-JP", bench.vault(), clock);
+        const auto guide =
+            importer::import_image_folder(bench.root() / "pictures", "画面", "ja-JP", bench.vault(), clock);
         if (!guide || guide->items.size() != kPictures) state.SkipWithError("import failed");
     }
 }
 
-BENCHMARK(BM_ImportStepRecorderArchive)->Unit(benchmark::kMillisecond)->Iterations(2)->Repetitions(3)->ReportAggregatesOnly(true);
-BENCHMARK(BM_ImportImageFolder)->Unit(benchmark::kMillisecond)->Iterations(2)->Repetitions(3)->ReportAggregatesOnly(true);
+BENCHMARK(BM_ImportStepRecorderArchive)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(2)
+    ->Repetitions(3)
+    ->ReportAggregatesOnly(true);
+BENCHMARK(BM_ImportImageFolder)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(2)
+    ->Repetitions(3)
+    ->ReportAggregatesOnly(true);
 
 }  // namespace
 

@@ -75,10 +75,10 @@ int main() {
     }
     if (!storage::store_guide(*vault, guide, fakes.clock)) return 1;
 
-    commands::PlatformServices services{fakes.registry, fakes.environment, fakes.protection, fakes.processes,
-                                        fakes.clock,    fakes.screen,      fakes.input,      fakes.windows,
-                                        fakes.accessibility, fakes.clipboard, fakes.media,  ocr,
-                                        fakes.wheel,    fakes.border,      fakes.overlay};
+    commands::PlatformServices services{fakes.registry,      fakes.environment, fakes.protection, fakes.processes,
+                                        fakes.clock,         fakes.screen,      fakes.input,      fakes.windows,
+                                        fakes.accessibility, fakes.clipboard,   fakes.media,      ocr,
+                                        fakes.wheel,         fakes.border,      fakes.overlay};
     commands::AppState state(services, folder.string(), false, std::move(vault).value(), std::nullopt);
 
     const auto first = commands::scan_guide_privacy(state, guide.guide_id);
@@ -87,20 +87,21 @@ int main() {
         return 1;
     }
     std::size_t alone_findings = 0;
-    const std::vector<double> ms = bench::best_ms_each(
-        {[&] { benchmark::DoNotOptimize(commands::scan_guide_privacy(state, guide.guide_id)); },
-         [&] {
-             alone_findings = 0;
-             for (const auto& png : pictures) alone_findings += privacy::scan_capture_privacy(ocr, png).findings.size();
-         }},
-        kRounds, 1);
+    const std::vector<double> ms =
+        bench::best_ms_each({[&] { benchmark::DoNotOptimize(commands::scan_guide_privacy(state, guide.guide_id)); },
+                             [&] {
+                                 alone_findings = 0;
+                                 for (const auto& png : pictures)
+                                     alone_findings += privacy::scan_capture_privacy(ocr, png).findings.size();
+                             }},
+                            kRounds, 1);
     std::filesystem::remove_all(folder);
 
     std::printf("scan_guide_privacy, %d steps with 1920x1080 pictures (languages %s)\n", kSteps,
                 ocr.languages().c_str());
     std::printf("  the command                 %8.1f ms, %zu findings, %zu warnings\n", ms[0], first->findings.size(),
                 first->warnings.size());
-    std::printf("  the pictures one by one     %8.1f ms, %zu findings | command/one by one %.2fx\n", ms[1], alone_findings,
-                ms[0] / ms[1]);
+    std::printf("  the pictures one by one     %8.1f ms, %zu findings | command/one by one %.2fx\n", ms[1],
+                alone_findings, ms[0] / ms[1]);
     return 0;
 }

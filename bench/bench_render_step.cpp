@@ -8,11 +8,11 @@
 #include <functional>
 #include <string>
 
-#include "image/image_codec.hpp"
+#include "exporter/export_context.hpp"
 #include "exporter/picture/annotation_drawing.hpp"
 #include "exporter/picture/caption_band.hpp"
-#include "exporter/export_context.hpp"
 #include "exporter/picture/render.hpp"
+#include "image/image_codec.hpp"
 
 namespace {
 
@@ -30,7 +30,8 @@ RgbaImage screenshot() {
     for (std::uint32_t y = 0; y < 1080; ++y) {
         for (std::uint32_t x = 0; x < 1920; ++x) {
             if ((x / 240 + y / 135) % 3 == 0) {
-                exporter::set_pixel(image, x, y, {static_cast<std::uint8_t>(x / 8), static_cast<std::uint8_t>(y / 5), 200, 255});
+                exporter::set_pixel(image, x, y,
+                                    {static_cast<std::uint8_t>(x / 8), static_cast<std::uint8_t>(y / 5), 200, 255});
             } else if (y % 24 < 14 && x % 300 < 180) {
                 exporter::set_pixel(image, x, y, {30, 41, 59, 255});
             }
@@ -135,9 +136,10 @@ int main() {
     }
     std::printf("render_step_image + PNG encode, 1920x1080, 6 annotations + 2-line caption: %.2f ms (goal < 30)\n",
                 b_full.value);
-    std::printf("  render_step_image alone %.2f ms; split: decode %.2f ms, annotations %.2f ms, caption %.2f ms "
-                "(each on a fresh copy of the picture), PNG encode %.2f ms\n",
-                b_render.value, b_decode.value, b_annotate.value, b_caption.value, b_encode.value);
+    std::printf(
+        "  render_step_image alone %.2f ms; split: decode %.2f ms, annotations %.2f ms, caption %.2f ms "
+        "(each on a fresh copy of the picture), PNG encode %.2f ms\n",
+        b_render.value, b_decode.value, b_annotate.value, b_caption.value, b_encode.value);
     std::printf("floor: plain PNG decode + encode of the same picture: %.2f ms\n", b_floor.value);
     return 0;
 }

@@ -15,8 +15,8 @@
 #include <string>
 #include <vector>
 
-#include "image/image_codec.hpp"
 #include "capture/screen_capture.hpp"
+#include "image/image_codec.hpp"
 #include "platform/linux/x11_screen_source.hpp"
 #include "run_program.hpp"
 #include "util/sha256.hpp"
@@ -39,8 +39,9 @@ bool run(std::vector<std::string> args) { return bench::run_program(std::move(ar
 // ImageMagick draws a plausible desktop: a gradient background, an application window with a
 // title bar and forty lines of anti-aliased text, a photographic area and a task bar.
 std::string desktop_drawing() {
-    std::string mvg = "fill '#FFFFFF' rectangle 200,80 1500,1000 fill '#1E293B' rectangle 200,80 1500,112 "
-                      "fill '#2563EB' rectangle 0,1040 1920,1080 fill '#1E293B' font-size 14 ";
+    std::string mvg =
+        "fill '#FFFFFF' rectangle 200,80 1500,1000 fill '#1E293B' rectangle 200,80 1500,112 "
+        "fill '#2563EB' rectangle 0,1040 1920,1080 fill '#1E293B' font-size 14 ";
     for (int line = 0; line < 40; ++line) {
         mvg += "text 230," + std::to_string(140 + line * 21) + " 'Step " + std::to_string(line + 1) +
                ": Click the Settings button, then choose File > Export and confirm the dialog (0123456789)' ";
@@ -51,9 +52,27 @@ std::string desktop_drawing() {
 // B, G, R, x pixels of the desktop (little-endian 32-bit words 0x00RRGGBB).
 std::vector<std::uint32_t> desktop_pixels() {
     const std::string file = "/tmp/zv-bench-desktop-" + std::to_string(getpid()) + ".png";
-    const bool drawn = run({"convert", "-size", "1920x1080", "gradient:#DFE6EE-#F8FAFC", "(", "-size", "350x520",
-                            "-seed", "42", "plasma:fractal", "-blur", "0x2", ")", "-geometry", "+1550+80",
-                            "-composite", "-font", "DejaVu-Sans", "-draw", desktop_drawing(), "PNG32:" + file});
+    const bool drawn = run({"convert",
+                            "-size",
+                            "1920x1080",
+                            "gradient:#DFE6EE-#F8FAFC",
+                            "(",
+                            "-size",
+                            "350x520",
+                            "-seed",
+                            "42",
+                            "plasma:fractal",
+                            "-blur",
+                            "0x2",
+                            ")",
+                            "-geometry",
+                            "+1550+80",
+                            "-composite",
+                            "-font",
+                            "DejaVu-Sans",
+                            "-draw",
+                            desktop_drawing(),
+                            "PNG32:" + file});
     std::FILE* in = drawn ? std::fopen(file.c_str(), "rb") : nullptr;
     std::vector<std::uint8_t> png;
     for (int c; in != nullptr && (c = std::fgetc(in)) != EOF;) png.push_back(static_cast<std::uint8_t>(c));
@@ -133,7 +152,8 @@ void measure(Stage& stage, F&& step) {
 
 std::size_t ours(const platform::X11ScreenSource& screen, std::vector<double>& total) {
     const auto start = Clock::now();
-    const auto captured = capture::capture_scope(screen, model::CaptureScope{model::CaptureScope::FullScreen{"display-1"}});
+    const auto captured =
+        capture::capture_scope(screen, model::CaptureScope{model::CaptureScope::FullScreen{"display-1"}});
     total.push_back(ms_since(start));
     if (!captured) {
         std::fprintf(stderr, "capture failed: %s\n", captured.error().c_str());
@@ -187,7 +207,8 @@ int main(int argc, char** argv) {
         ours(screen, ignored);
         import_root(out, ignored);
     }
-    std::vector<Stage> parts = {{"copy (XShm)", {}, {}}, {"B,G,R,x to RGBA", {}, {}}, {"PNG encoding", {}, {}}, {"SHA-256", {}, {}}};
+    std::vector<Stage> parts = {
+        {"copy (XShm)", {}, {}}, {"B,G,R,x to RGBA", {}, {}}, {"PNG encoding", {}, {}}, {"SHA-256", {}, {}}};
     for (int i = 0; i < kRounds; ++i) {
         png_size = ours(screen, ours_ms);
         import_root(out, import_ms);

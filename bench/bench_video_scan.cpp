@@ -50,19 +50,36 @@ fs::path make_clip(const bench::BenchHome& home) {
     for (int s = 0; s < kScreens; ++s) {
         const fs::path png = home.path() / ("screen-" + std::to_string(s) + ".png");
         const auto bytes = bench::realistic_screenshot_png(static_cast<std::uint32_t>(s));
-        std::ofstream(png, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
-                                                    static_cast<std::streamsize>(bytes.size()));
+        std::ofstream(png, std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
         list << "file '" << png.string() << "'\nduration " << kSecondsPerScreen << "\n";
     }
     list << "file '" << (home.path() / ("screen-" + std::to_string(kScreens - 1) + ".png")).string() << "'\n";
     list.close();
     const fs::path clip = home.path() / "recording.mp4";
     const bool made =
-        bench::run_program({"ffmpeg", "-nostdin", "-v", "error", "-y", "-f", "concat", "-safe", "0", "-i",
-                            (home.path() / "screens.txt").string(), "-vf",
+        bench::run_program({"ffmpeg",
+                            "-nostdin",
+                            "-v",
+                            "error",
+                            "-y",
+                            "-f",
+                            "concat",
+                            "-safe",
+                            "0",
+                            "-i",
+                            (home.path() / "screens.txt").string(),
+                            "-vf",
                             "fps=30,drawbox=x='mod(t*240,1880)':y='300+mod(t*90,600)':w=18:h=26:color=black:t=fill",
-                            "-t", std::to_string(kScreens * kSecondsPerScreen), "-c:v", "libx264", "-preset",
-                            "veryfast", "-pix_fmt", "yuv420p", clip.string()})
+                            "-t",
+                            std::to_string(kScreens * kSecondsPerScreen),
+                            "-c:v",
+                            "libx264",
+                            "-preset",
+                            "veryfast",
+                            "-pix_fmt",
+                            "yuv420p",
+                            clip.string()})
             .ok;
     if (!made) {
         std::fprintf(stderr, "could not make the clip\n");
@@ -108,7 +125,9 @@ int main() {
              if (!run.ok) std::exit(1);
              peak_kib = std::max(peak_kib, run.peak_kib);
          },
-         {}, 0, 0},
+         {},
+         0,
+         0},
     };
     const auto before = bench::before_build();
     if (before) sides.push_back({"before", host_scan(*before), {}, 0, 0});

@@ -6,9 +6,9 @@
 #include <cstdlib>
 #include <vector>
 
-#include "image/captured_image.hpp"
 #include "exporter/export_context.hpp"
 #include "exporter/exported_captures.hpp"
+#include "image/captured_image.hpp"
 #include "model/guide.hpp"
 
 namespace zv::bench {
@@ -38,7 +38,8 @@ inline std::vector<std::uint8_t> screenshot_png() {
 inline exporter::PictureMap screenshot_pictures(const model::GuideDocument& guide) {
     exporter::PictureMap pictures;
     const auto png = screenshot_png();
-    exporter::for_each_exported_capture(guide.items, [&](const model::CaptureItem& c) { pictures[c.image_file] = png; });
+    exporter::for_each_exported_capture(guide.items,
+                                        [&](const model::CaptureItem& c) { pictures[c.image_file] = png; });
     return pictures;
 }
 

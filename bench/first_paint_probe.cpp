@@ -40,7 +40,8 @@ void finish(double ms) {
 // holds when the probe first looks counts from that moment.
 std::string painted_ago_script() {
     const std::string condition = g_ready.empty() ? "true" : g_ready;
-    return "const ready = () => { try { return Boolean(" + condition + "); } catch { return false; } };\n"
+    return "const ready = () => { try { return Boolean(" + condition +
+           "); } catch { return false; } };\n"
            "let frame = performance.now();\n"
            "while (!ready()) frame = await new Promise((r) => requestAnimationFrame(r));\n"
            "const recorded = () => performance.getEntriesByName('first-contentful-paint')[0];\n"
@@ -49,7 +50,9 @@ std::string painted_ago_script() {
            "  observer.disconnect();\n"
            "  resolve(recorded());\n"
            "}).observe({ type: 'paint', buffered: true }));\n"
-           "const at = " + std::string(g_ready.empty() ? "paint.startTime" : "Math.max(frame, paint.startTime)") + ";\n"
+           "const at = " +
+           std::string(g_ready.empty() ? "paint.startTime" : "Math.max(frame, paint.startTime)") +
+           ";\n"
            "return performance.now() - at;";
 }
 

@@ -55,8 +55,13 @@ BenchHome::~BenchHome() {
 
 std::vector<std::string> BenchHome::environment() const {
     const std::string home = path_.string();
-    return {"HOME=" + home,          "XDG_DATA_HOME=" + home, "XDG_CACHE_HOME=" + home, "XDG_CONFIG_HOME=" + home,
-            "LOCALAPPDATA=" + home, "USERPROFILE=" + home,  "ZENTROVALE_USER_KEY_FILE=" + home + "/user.key"};
+    return {"HOME=" + home,
+            "XDG_DATA_HOME=" + home,
+            "XDG_CACHE_HOME=" + home,
+            "XDG_CONFIG_HOME=" + home,
+            "LOCALAPPDATA=" + home,
+            "USERPROFILE=" + home,
+            "ZENTROVALE_USER_KEY_FILE=" + home + "/user.key"};
 }
 
 const storage::OpenVault& BenchHome::vault() {
@@ -69,8 +74,7 @@ const storage::OpenVault& BenchHome::vault() {
     return *vault_;
 }
 
-void BenchHome::store_guide(const model::GuideDocument& guide,
-                            const std::vector<std::vector<std::uint8_t>>& pictures) {
+void BenchHome::store_guide(const model::GuideDocument& guide, const std::vector<std::vector<std::uint8_t>>& pictures) {
     const auto& open = vault();
     std::size_t next = 0;
     exporter::for_each_exported_capture(guide.items, [&](const model::CaptureItem& capture) {

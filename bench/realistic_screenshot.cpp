@@ -34,8 +34,7 @@ struct Random {
     double unit() { return static_cast<double>(next() % 10000) / 10000.0; }
 };
 
-void text(cairo_t* cr, const std::string& words, double x, double y, const char* font, double r, double g,
-          double b) {
+void text(cairo_t* cr, const std::string& words, double x, double y, const char* font, double r, double g, double b) {
     PangoLayout* layout = pango_cairo_create_layout(cr);
     PangoFontDescription* description = pango_font_description_from_string(font);
     pango_layout_set_font_description(layout, description);
@@ -141,8 +140,7 @@ void spreadsheet(cairo_t* cr, double x, double y, double w, double h, Random& ra
             } else {
                 cell = std::to_string(random.next() % 1000000) + (c % 3 == 1 ? "" : " 円");
             }
-            text(cr, cell, cx + 6, ry + 4, r == 0 ? "Noto Sans CJK JP Bold 9" : "Noto Sans CJK JP 9", 0.1, 0.12,
-                 0.14);
+            text(cr, cell, cx + 6, ry + 4, r == 0 ? "Noto Sans CJK JP Bold 9" : "Noto Sans CJK JP 9", 0.1, 0.12, 0.14);
         }
     }
     for (int c = 0; c <= cols; ++c) {
@@ -164,16 +162,15 @@ void browser(cairo_t* cr, cairo_surface_t* surface, double x, double y, double w
     cairo_set_source_rgb(cr, 0.95, 0.96, 0.97);
     rounded(cr, x + 16, y + 46, w - 32, 30, 15);
     cairo_fill(cr);
-    text(cr, "https://portal.example.co.jp/expenses/claims?page=" + std::to_string(random.next() % 90), x + 34,
-         y + 51, "Noto Sans CJK JP 10", 0.25, 0.27, 0.3);
+    text(cr, "https://portal.example.co.jp/expenses/claims?page=" + std::to_string(random.next() % 90), x + 34, y + 51,
+         "Noto Sans CJK JP 10", 0.25, 0.27, 0.3);
     double line_y = y + 96;
     text(cr, "経費精算の手順", x + 28, line_y, "Noto Sans CJK JP Bold 20", 0.08, 0.1, 0.14);
     line_y += 44;
     photo(surface, static_cast<int>(x + w - 360), static_cast<int>(line_y), 330, 220, random);
     while (line_y < y + h - 40) {
         const std::string sentence = kSentences[random.next() % std::size(kSentences)];
-        text(cr, sentence, x + 28, line_y,
-             "Noto Sans CJK JP 11", 0.18, 0.2, 0.24);
+        text(cr, sentence, x + 28, line_y, "Noto Sans CJK JP 11", 0.18, 0.2, 0.24);
         line_y += random.next() % 5 == 0 ? 34 : 24;
     }
 }
@@ -209,7 +206,8 @@ zv::image::RgbaImage realistic_screenshot(std::uint32_t variant) {
     cairo_destroy(cr);
     cairo_surface_flush(surface);
 
-    zv::image::RgbaImage image{kScreenWidth, kScreenHeight, std::vector<std::uint8_t>(std::size_t{kScreenWidth} * kScreenHeight * 4)};
+    zv::image::RgbaImage image{kScreenWidth, kScreenHeight,
+                               std::vector<std::uint8_t>(std::size_t{kScreenWidth} * kScreenHeight * 4)};
     const unsigned char* data = cairo_image_surface_get_data(surface);
     const int stride = cairo_image_surface_get_stride(surface);
     for (std::uint32_t y = 0; y < kScreenHeight; ++y) {

@@ -10,7 +10,10 @@ const CANVAS_STUB = "tests/unit/canvasStub.ts";
 // How many test files run at once: the processors CTest set aside for the run (ZV_TEST_WORKERS), or
 // by hand one for every two cores, since a browser test drives a browser and a back end at once;
 // never more than the processors this run may use.
-const WORKERS = Math.max(1, Math.min(Number(process.env.ZV_TEST_WORKERS) || availableParallelism() / 2, availableParallelism()) | 0);
+const WORKERS = Math.max(
+  1,
+  Math.min(Number(process.env.ZV_TEST_WORKERS) || availableParallelism() / 2, availableParallelism()) | 0,
+);
 
 // Runs that drive a real browser or the back end in node. A poll waits for a sign of progress; its
 // bound only ends a test that would never pass.
@@ -41,7 +44,12 @@ export default defineConfig({
     projects: [
       {
         extends: true,
-        test: { name: "unit", environment: "node", include: ["tests/unit/**/*.test.{ts,tsx}"], setupFiles: [CANVAS_STUB] },
+        test: {
+          name: "unit",
+          environment: "node",
+          include: ["tests/unit/**/*.test.{ts,tsx}"],
+          setupFiles: [CANVAS_STUB],
+        },
       },
       {
         extends: true,

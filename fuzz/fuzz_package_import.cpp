@@ -20,7 +20,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const auto package = scratch.folder() / "package.zvale";
     std::ofstream(package, std::ios::binary | std::ios::trunc)
         .write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
-    for (const auto& password : {std::optional<util::WipingBuffer>(), std::optional(util::WipingBuffer::from_text("pw"))}) {
+    for (const auto& password :
+         {std::optional<util::WipingBuffer>(), std::optional(util::WipingBuffer::from_text("pw"))}) {
         const std::size_t before = scratch.stored_files();
         const auto imported = importer::import_shared_package(package, password, scratch.vault(), clock);
         if (!imported && scratch.stored_files() != before) std::abort();

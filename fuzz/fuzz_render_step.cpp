@@ -10,9 +10,9 @@
 #include <span>
 #include <string>
 
-#include "image/image_codec.hpp"
 #include "exporter/export_context.hpp"
 #include "exporter/picture/render.hpp"
+#include "image/image_codec.hpp"
 
 namespace {
 
@@ -43,7 +43,8 @@ public:
     }
     std::string text(std::size_t most) {
         std::string out;
-        for (std::size_t n = byte() % (most + 1); n > 0 && !bytes_.empty(); --n) out.push_back(static_cast<char>(byte()));
+        for (std::size_t n = byte() % (most + 1); n > 0 && !bytes_.empty(); --n)
+            out.push_back(static_cast<char>(byte()));
         return out;
     }
     std::span<const std::uint8_t> rest() const { return bytes_; }
@@ -52,7 +53,8 @@ private:
     std::span<const std::uint8_t> bytes_;
 };
 
-const char* const kKinds[] = {"box", "arrow", "badge", "callout", "ellipse", "magnifier", "spotlight", "redact", "other"};
+const char* const kKinds[] = {"box",       "arrow",     "badge",  "callout", "ellipse",
+                              "magnifier", "spotlight", "redact", "other"};
 const char* const kPresets[] = {"none", "brand_card", "clean_shadow"};
 const char* const kEdges[] = {"wave", "jagged", "straight"};
 

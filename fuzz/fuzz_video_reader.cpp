@@ -48,10 +48,11 @@ std::string raw_video(const std::uint8_t* data, std::size_t size) {
     const unsigned height = 1 + ((data[3] << 8 | data[4]) % kMostRawHeight);
     const ChromaLayout& layout = kLayouts[data[5] % kLayouts.size()];
     const int frames = 1 + data[6] % 3;
-    const int frame_bytes = av_image_get_buffer_size(layout.format, static_cast<int>(width), static_cast<int>(height), 1);
+    const int frame_bytes =
+        av_image_get_buffer_size(layout.format, static_cast<int>(width), static_cast<int>(height), 1);
     if (frame_bytes <= 0) return {};
-    std::string out = "YUV4MPEG2 W" + std::to_string(width) + " H" + std::to_string(height) + " F2:1 Ip A1:1 C" +
-                      layout.name + "\n";
+    std::string out =
+        "YUV4MPEG2 W" + std::to_string(width) + " H" + std::to_string(height) + " F2:1 Ip A1:1 C" + layout.name + "\n";
     const std::string_view pixels(reinterpret_cast<const char*>(data + 7), size - 7);
     for (int f = 0; f < frames; ++f) {
         out += "FRAME\n";

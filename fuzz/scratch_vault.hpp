@@ -45,7 +45,8 @@ private:
     static std::filesystem::path base() { return std::filesystem::exists("/dev/shm") ? "/dev/shm" : "/tmp"; }
     // The vault's folder in `folder`, with the folders opening a vault makes.
     static std::filesystem::path prepared(const std::filesystem::path& folder) {
-        for (const char* dir : {"guides", "captures", "revisions"}) std::filesystem::create_directories(folder / "vault" / dir);
+        for (const char* dir : {"guides", "captures", "revisions"})
+            std::filesystem::create_directories(folder / "vault" / dir);
         return folder / "vault";
     }
 

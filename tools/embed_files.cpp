@@ -8,8 +8,8 @@
 #include <brotli/encode.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -24,7 +24,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-
 
 struct BuiltFile {
     std::string path;
@@ -96,12 +95,14 @@ std::string generate(const std::vector<BuiltFile>& files, std::string_view funct
         out << "constexpr std::array<std::uint8_t, " << body.size() << "> kBody" << i << "{";
         for (std::size_t b = 0; b < body.size(); ++b) out << (b % 24 == 0 ? "\n" : "") << int(body[b]) << ',';
         out << "};\n";
-        if (ends_with(file.path, ".js")) script_hashes.push_back(zv::platform::csp_hash_source(zv::util::text_bytes(file.contents)));
+        if (ends_with(file.path, ".js"))
+            script_hashes.push_back(zv::platform::csp_hash_source(zv::util::text_bytes(file.contents)));
         if (ends_with(file.path, ".html")) {
             out << "constexpr auto kPageHashes" << i << " = "
                 << string_views(zv::platform::inline_script_hashes(file.contents)) << ";\n";
             ++page_count;
-            pages << "    zv::platform::PageScriptHashes{" << string_literal(file.path) << ", kPageHashes" << i << "},\n";
+            pages << "    zv::platform::PageScriptHashes{" << string_literal(file.path) << ", kPageHashes" << i
+                  << "},\n";
         }
     }
     out << "\nconstexpr std::array<zv::platform::EmbeddedAsset, " << files.size() << "> kFiles{{\n";

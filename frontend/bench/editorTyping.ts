@@ -60,7 +60,10 @@ function serve(host: ReturnType<typeof startHost>) {
       const file = join(dist, normalize(path === "/" ? "index.html" : path));
       const content = await readFile(file).catch(() => null);
       if (content === null) response.writeHead(404).end();
-      else response.writeHead(200, { "Content-Type": CONTENT_TYPES[extname(file)] ?? "application/octet-stream" }).end(content);
+      else
+        response
+          .writeHead(200, { "Content-Type": CONTENT_TYPES[extname(file)] ?? "application/octet-stream" })
+          .end(content);
     }
   });
 }
@@ -78,10 +81,13 @@ async function main() {
     // Typing starts once the first step's picture is drawn.
     await page.waitForFunction(() => {
       const canvas = document.querySelector<HTMLCanvasElement>(".konvajs-content canvas");
-      return canvas !== null && canvas.getContext("2d")!.getImageData(canvas.width / 2, canvas.height / 2, 1, 1).data[3] > 0;
+      return (
+        canvas !== null && canvas.getContext("2d")!.getImageData(canvas.width / 2, canvas.height / 2, 1, 1).data[3] > 0
+      );
     });
     const field = page.getByLabel("ステップ 1 の説明文");
-    const letters = (count: number) => Array.from({ length: count }, (_, i) => String.fromCharCode(97 + (i % 26))).join("");
+    const letters = (count: number) =>
+      Array.from({ length: count }, (_, i) => String.fromCharCode(97 + (i % 26))).join("");
     await typeAndMeasure(page, field, letters(Number(warmUpKeys)), KEY_INTERVAL_MS);
     const figures = await typeAndMeasure(page, field, letters(Number(timedKeys)), KEY_INTERVAL_MS);
     console.log(`chromium-keys ${percentile(figures, 0.5)} ${percentile(figures, 0.95)} ${Math.max(...figures)}`);

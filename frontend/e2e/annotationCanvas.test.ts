@@ -87,7 +87,8 @@ async function drag(fromPicture: Spot, toPicture: Spot, shift = false) {
   if (shift) await page.keyboard.up("Shift");
 }
 
-const tool = (label: string) => page.getByRole("toolbar", { name: "注釈ツールバー" }).getByRole("button", { name: label, exact: true }).click();
+const tool = (label: string) =>
+  page.getByRole("toolbar", { name: "注釈ツールバー" }).getByRole("button", { name: label, exact: true }).click();
 const handed = () => page.evaluate(() => window.handedBack);
 const last = async () => (await handed()).at(-1)!;
 const lastAnnotation = async (): Promise<AnnotationItem> => (await last()).annotations.at(-1)!;
@@ -98,7 +99,9 @@ async function pixel(at: Spot): Promise<[number, number, number]> {
     const canvas = document.querySelector("canvas")!;
     const bounds = canvas.getBoundingClientRect();
     const ratio = canvas.width / bounds.width;
-    const data = canvas.getContext("2d")!.getImageData(Math.round((x - bounds.left) * ratio), Math.round((y - bounds.top) * ratio), 1, 1).data;
+    const data = canvas
+      .getContext("2d")!
+      .getImageData(Math.round((x - bounds.left) * ratio), Math.round((y - bounds.top) * ratio), 1, 1).data;
     return [data[0], data[1], data[2]] as [number, number, number];
   }, at);
 }
@@ -141,7 +144,13 @@ describe("annotation editor in Chromium", () => {
     near(resized.w, 180);
     near(resized.h, 100);
     await drag(p(resized.x + resized.w, resized.y), p(resized.x - 400, resized.y + 400));
-    expect((await lastAnnotation()).geometry).toEqual({ shape: "rect", x: resized.x, y: resized.y + resized.h - 12, w: 12, h: 12 });
+    expect((await lastAnnotation()).geometry).toEqual({
+      shape: "rect",
+      x: resized.x,
+      y: resized.y + resized.h - 12,
+      w: 12,
+      h: 12,
+    });
 
     // A width set with the slider leaves the keys with the drawing: Delete still deletes the box.
     await page.getByRole("slider", { name: "線の太さスライダー" }).focus();

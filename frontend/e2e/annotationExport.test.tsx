@@ -56,7 +56,11 @@ describe("annotation editor against the real back end", () => {
     await Promise.all(saved);
     const stored = (await backend.getGuide(guide.guideId)).items[0] as StepItem;
     const box = stored.captures[0].annotations[0];
-    expect(box).toMatchObject({ kind: "box", source: "manual", geometry: { shape: "rect", x: 260, y: 170, w: 120, h: 60 } });
+    expect(box).toMatchObject({
+      kind: "box",
+      source: "manual",
+      geometry: { shape: "rect", x: 260, y: 170, w: 120, h: 60 },
+    });
 
     const { token } = await backend.issuePrivacyCheckToken(guide.guideId, true);
     const result = await backend.exportGuide({

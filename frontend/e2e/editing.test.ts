@@ -9,10 +9,15 @@ let guideId: string;
 
 beforeAll(async () => {
   await fixture.host.call("complete_initial_setup");
-  ({ guideId } = await fixture.host.call<GuideDocument>("create_guide", { title: "編集前", mode: "how_to", language: "ja-JP" }));
+  ({ guideId } = await fixture.host.call<GuideDocument>("create_guide", {
+    title: "編集前",
+    mode: "how_to",
+    language: "ja-JP",
+  }));
 });
 
-const storedTitle = async () => (await fixture.host.call<GuideDocument>("get_guide", { guideId })).metadata.title["ja-JP"];
+const storedTitle = async () =>
+  (await fixture.host.call<GuideDocument>("get_guide", { guideId })).metadata.title["ja-JP"];
 
 it("saves each edit made in the editor, and tells the user when the vault refuses a save", async () => {
   const page = await fixture.openApp();
@@ -23,7 +28,10 @@ it("saves each edit made in the editor, and tells the user when the vault refuse
 
   // The guide's file becomes a folder, so the vault cannot replace it.
   const guides = join(fixture.profile.vaultDir, "guides");
-  const stored = join(guides, readdirSync(guides).find((name) => name.includes(guideId))!);
+  const stored = join(
+    guides,
+    readdirSync(guides).find((name) => name.includes(guideId))!,
+  );
   rmSync(stored);
   mkdirSync(join(stored, "in-the-way"), { recursive: true });
 

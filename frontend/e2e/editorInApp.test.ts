@@ -13,7 +13,11 @@ let guideId: string;
 
 beforeAll(async () => {
   await fixture.host.call("complete_initial_setup");
-  const created = await fixture.host.call<GuideDocument>("create_guide", { title: "VPN 接続", mode: "how_to", language: LANG });
+  const created = await fixture.host.call<GuideDocument>("create_guide", {
+    title: "VPN 接続",
+    mode: "how_to",
+    language: LANG,
+  });
   guideId = created.guideId;
   const items = [
     step("step-a", { text: { [LANG]: { instruction: "設定を開く", edited: false } }, captures: [capture("cap-a")] }),
@@ -49,7 +53,9 @@ describe("the editor in the application", () => {
     expect(await sentence.inputValue()).toBe("VPN の設定を開く");
     expect(await storedInstruction()).toBe("VPN の設定を開く。");
     await page.getByLabel("期待される結果（QA用・任意）").fill("設定画面が開く");
-    await expect.poll(async () => ((await stored()).items[0] as StepItem).expectedResult).toEqual({ [LANG]: "設定画面が開く" });
+    await expect
+      .poll(async () => ((await stored()).items[0] as StepItem).expectedResult)
+      .toEqual({ [LANG]: "設定画面が開く" });
     await reopen(page);
     expect(await sentence.inputValue()).toBe("VPN の設定を開く");
 

@@ -64,7 +64,15 @@ function ExportRoot({ guide, token, policy }: { guide: GuideDocument; token: str
 
 // The root's part of the privacy check: each action is followed by a reload and a fresh scan; the
 // confirmation's token replaces the dialog by the export dialog.
-function PrivacyRoot({ guide, initial, policy }: { guide: GuideDocument; initial: PrivacyScanResult; policy: EnforcedPolicy }) {
+function PrivacyRoot({
+  guide,
+  initial,
+  policy,
+}: {
+  guide: GuideDocument;
+  initial: PrivacyScanResult;
+  policy: EnforcedPolicy;
+}) {
   const [scan, setScan] = useState(initial);
   const [token, setToken] = useState<string | null>(null);
   const rescan = async () => {
@@ -84,7 +92,12 @@ function PrivacyRoot({ guide, initial, policy }: { guide: GuideDocument; initial
         await backend.ignorePrivacyFinding(guide.guideId, captureId, id);
         await rescan();
       }}
-      onConfirmAndContinue={() => backend.issuePrivacyCheckToken(guide.guideId, true).then((result) => setToken(result.token), () => undefined)}
+      onConfirmAndContinue={() =>
+        backend.issuePrivacyCheckToken(guide.guideId, true).then(
+          (result) => setToken(result.token),
+          () => undefined,
+        )
+      }
       onCancel={() => {}}
     />
   );
@@ -96,10 +109,14 @@ async function openExport(guide: GuideDocument) {
 }
 
 const firstCapture = (guide: GuideDocument) => (guide.items[0] as StepItem).captures[0];
-const tab = (label: string) => [...document.querySelectorAll<HTMLButtonElement>('[role="tab"]')].find((t) => t.textContent === label)!;
+const tab = (label: string) =>
+  [...document.querySelectorAll<HTMLButtonElement>('[role="tab"]')].find((t) => t.textContent === label)!;
 const formatButton = (label: string) =>
-  [...dialog(EXPORT_DIALOG)!.querySelectorAll<HTMLButtonElement>(".grid button")].find((b) => b.firstChild?.textContent === label)!;
-const shownPath = () => dialog(EXPORT_DIALOG)?.querySelector('[role="status"]')?.textContent?.replace("出力しました: ", "");
+  [...dialog(EXPORT_DIALOG)!.querySelectorAll<HTMLButtonElement>(".grid button")].find(
+    (b) => b.firstChild?.textContent === label,
+  )!;
+const shownPath = () =>
+  dialog(EXPORT_DIALOG)?.querySelector('[role="status"]')?.textContent?.replace("出力しました: ", "");
 const shownFailure = () => dialog(EXPORT_DIALOG)?.querySelector('[role="alert"]')?.textContent;
 
 /** Saves and waits for the green line, or fails with the red one. */
@@ -113,10 +130,18 @@ async function saveAndWait(): Promise<string> {
 describe("privacy check against the real back end", () => {
   it("finds the e-mail address, masks it in the stored picture, and its token lets XLSX and JSON export", async () => {
     // The text recognition reads the address drawn in the picture, with the word's place.
-    await fixture.host.control("ocr", { lines: [{ text: EMAIL, words: [{ text: EMAIL, x: 20, y: 62, width: 340, height: 36 }] }] });
+    await fixture.host.control("ocr", {
+      lines: [{ text: EMAIL, words: [{ text: EMAIL, x: 20, y: 62, width: 340, height: 36 }] }],
+    });
     const guide = await importGuideWithEmail();
     const before = firstCapture(await backend.getGuide(guide.guideId));
-    render(<PrivacyRoot guide={guide} initial={await backend.scanGuidePrivacy(guide.guideId)} policy={await backend.getEnforcedPolicy()} />);
+    render(
+      <PrivacyRoot
+        guide={guide}
+        initial={await backend.scanGuidePrivacy(guide.guideId)}
+        policy={await backend.getEnforcedPolicy()}
+      />,
+    );
     const privacy = () => dialog("出力前のプライバシーチェック");
     const row = () => privacy()?.querySelector("tbody tr")?.textContent;
     expect(row()).toMatch(/メールアドレス未処理ぼかす問題なし$/);
@@ -148,7 +173,9 @@ describe("export dialog against the real back end", () => {
     const guide = await importGuideWithEmail();
     await openExport(guide);
     const xlsx = await saveAndWait();
-    expect(xlsx).toBe(join(fixture.profile.home, "Documents", "Zentrovale_Exports", `Zentrovale_${guide.guideId}.xlsx`));
+    expect(xlsx).toBe(
+      join(fixture.profile.home, "Documents", "Zentrovale_Exports", `Zentrovale_${guide.guideId}.xlsx`),
+    );
     expect(await runTool("zipinfo", ["-1", xlsx])).toContain("xl/workbook.xml");
 
     click(tab("その他"));
@@ -166,12 +193,22 @@ describe("export dialog against the real back end", () => {
       expect(formatButton("PDF (.pdf)").disabled).toBe(true);
       expect(formatButton("PDF (.pdf)").textContent).toContain("管理者設定により禁止");
       const { token } = await backend.issuePrivacyCheckToken(guide.guideId, true);
-      const refused = backend.exportGuide({ guideId: guide.guideId, format: "pdf", outputPath: defaultExportFileName(guide.guideId, "pdf"), options: { includeCheckboxes: false }, privacyCheckToken: token });
+      const refused = backend.exportGuide({
+        guideId: guide.guideId,
+        format: "pdf",
+        outputPath: defaultExportFileName(guide.guideId, "pdf"),
+        options: { includeCheckboxes: false },
+        privacyCheckToken: token,
+      });
       await expect(refused).rejects.toBe("管理者ポリシーによりこの出力形式は禁止されています");
-      expect(existsSync(join(fixture.profile.home, "Documents", "Zentrovale_Exports", `Zentrovale_${guide.guideId}.pdf`))).toBe(false);
+      expect(
+        existsSync(join(fixture.profile.home, "Documents", "Zentrovale_Exports", `Zentrovale_${guide.guideId}.pdf`)),
+      ).toBe(false);
       // On the image tab the first allowed format is chosen.
       click(tab("画像"));
-      expect(dialog(EXPORT_DIALOG)!.querySelector('.grid button[aria-pressed="true"] span')!.textContent).toBe("PNG 画像一式");
+      expect(dialog(EXPORT_DIALOG)!.querySelector('.grid button[aria-pressed="true"] span')!.textContent).toBe(
+        "PNG 画像一式",
+      );
     } finally {
       fixture.profile.setMachinePolicy({});
     }

@@ -16,7 +16,8 @@ import { PROBLEM_BINDING, TEST_BRIDGE_SCRIPT, WATCH_VIOLATIONS_SCRIPT } from "./
 const frontendDir = resolve(dirname(fileURLToPath(import.meta.url)), "..");
 
 /** The host program: $ZV_WEB_TEST_HOST, else the one of the test build. */
-export const hostProgram = process.env.ZV_WEB_TEST_HOST ?? join(frontendDir, "../build/test/bin/zentrovale-web-test-host");
+export const hostProgram =
+  process.env.ZV_WEB_TEST_HOST ?? join(frontendDir, "../build/test/bin/zentrovale-web-test-host");
 
 /** A private set of the folders and files the application finds through its environment. */
 export class HostProfile {
@@ -183,16 +184,19 @@ export function useWebTestHost(args: string[] = []): HostFixture {
 
 /** Calls a command through the page's bridge, as the front end does; resolves with the parsed result. */
 export async function invokeInPage<T = unknown>(page: Page, command: string, args: object = {}): Promise<T> {
-  const text = await page.evaluate(
-    ([cmd, json]) => window.__ZENTROVALE_IPC__!.invoke(cmd, json),
-    [command, JSON.stringify(args)] as const,
-  );
+  const text = await page.evaluate(([cmd, json]) => window.__ZENTROVALE_IPC__!.invoke(cmd, json), [
+    command,
+    JSON.stringify(args),
+  ] as const);
   return JSON.parse(text) as T;
 }
 
 /** A host with a set-up vault for a test file whose components render in jsdom; `connect` points their
  *  bridge at the host once it listens. */
-export function useComponentHost(connect: (origin: string) => void): { readonly profile: HostProfile; readonly host: WebTestHost } {
+export function useComponentHost(connect: (origin: string) => void): {
+  readonly profile: HostProfile;
+  readonly host: WebTestHost;
+} {
   let profile: HostProfile;
   let host: WebTestHost;
   beforeAll(async () => {

@@ -15,9 +15,13 @@ interface KeyRecord {
  *  from its event to the end of the first frame that shows it, in milliseconds. */
 export async function typeAndMeasure(page: Page, field: Locator, text: string, intervalMs: number): Promise<number[]> {
   await page.evaluate(measureScript);
-  const before = await page.evaluate(() => (window as unknown as { __zvKeystrokePaint: KeyRecord[] }).__zvKeystrokePaint.length);
+  const before = await page.evaluate(
+    () => (window as unknown as { __zvKeystrokePaint: KeyRecord[] }).__zvKeystrokePaint.length,
+  );
   await field.focus();
-  await field.evaluate((element: HTMLTextAreaElement | HTMLInputElement) => element.setSelectionRange(element.value.length, element.value.length));
+  await field.evaluate((element: HTMLTextAreaElement | HTMLInputElement) =>
+    element.setSelectionRange(element.value.length, element.value.length),
+  );
   await page.keyboard.type(text, { delay: intervalMs });
   // Every key typed has its record at once; its figure comes with the frame that shows it.
   const records = await page.waitForFunction(
@@ -29,7 +33,8 @@ export async function typeAndMeasure(page: Page, field: Locator, text: string, i
     { timeout: HANG_GUARD_MS },
   );
   const keys = (await records.jsonValue()) as KeyRecord[];
-  if (keys.map((r) => r.key).join("") !== text) throw new Error(`the page saw the keys "${keys.map((r) => r.key).join("")}"`);
+  if (keys.map((r) => r.key).join("") !== text)
+    throw new Error(`the page saw the keys "${keys.map((r) => r.key).join("")}"`);
   return keys.map((r) => r.sinceEvent);
 }
 

@@ -19,7 +19,8 @@
     "keydown",
     (event) => {
       const field = event.target;
-      if (event.key.length !== 1 || !(field instanceof HTMLTextAreaElement || field instanceof HTMLInputElement)) return;
+      if (event.key.length !== 1 || !(field instanceof HTMLTextAreaElement || field instanceof HTMLInputElement))
+        return;
       const record = { key: event.key, sinceEvent: -1, paintedAt: -1 };
       records.push(record);
       const shown = field.value.length + 1;

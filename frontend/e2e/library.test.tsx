@@ -75,7 +75,10 @@ function newFolder(name: string): string {
 /** A small PNG picture of the given width. */
 async function picture(file: string, width: number, colour: string) {
   const svg = `${file}.svg`;
-  writeFileSync(svg, `<svg xmlns="http://www.w3.org/2000/svg" width="${width}" height="40"><rect width="${width}" height="40" fill="${colour}"/></svg>`);
+  writeFileSync(
+    svg,
+    `<svg xmlns="http://www.w3.org/2000/svg" width="${width}" height="40"><rect width="${width}" height="40" fill="${colour}"/></svg>`,
+  );
   await runTool("rsvg-convert", ["-o", file, svg]);
 }
 
@@ -85,15 +88,24 @@ async function stepRecording(folder: string, name: string, steps: string[]): Pro
   const boundary = "=_NextPart_test_0001";
   const part = (headers: string, body: string) => `--${boundary}\r\n${headers}\r\n\r\n${body}\r\n`;
   const paragraphs = steps.map((text, i) => `<p><b>Step ${i + 1}:</b> ${text}</p>`).join("\r\n");
-  let document = part('Content-Type: text/html; charset="UTF-8"\r\nContent-Location: main.htm', `<html><body>\r\n${paragraphs}\r\n</body></html>`);
+  let document = part(
+    'Content-Type: text/html; charset="UTF-8"\r\nContent-Location: main.htm',
+    `<html><body>\r\n${paragraphs}\r\n</body></html>`,
+  );
   for (let i = 0; i < steps.length; i++) {
     const file = join(folder, `screenshot${i + 1}.png`);
     await picture(file, 60 + i * 10, "#3366cc");
     const base64 = readFileSync(file).toString("base64").replace(/.{76}/g, "$&\r\n");
-    document += part(`Content-Type: image/png\r\nContent-Transfer-Encoding: base64\r\nContent-Location: screenshot${i + 1}.png`, base64);
+    document += part(
+      `Content-Type: image/png\r\nContent-Transfer-Encoding: base64\r\nContent-Location: screenshot${i + 1}.png`,
+      base64,
+    );
   }
   const mht = join(folder, "Recording_20261213.mht");
-  writeFileSync(mht, `MIME-Version: 1.0\r\nContent-Type: multipart/related; boundary="${boundary}"\r\n\r\n${document}--${boundary}--\r\n`);
+  writeFileSync(
+    mht,
+    `MIME-Version: 1.0\r\nContent-Type: multipart/related; boundary="${boundary}"\r\n\r\n${document}--${boundary}--\r\n`,
+  );
   const archive = join(folder, name);
   await runTool("zip", ["-j", "-q", archive, mht]);
   return archive;
@@ -103,7 +115,15 @@ async function stepRecording(folder: string, name: string, steps: string[]): Pro
 async function exportPackage(guide: GuideDocument, options: ExportOptions): Promise<string> {
   const { token } = await backend.issuePrivacyCheckToken(guide.guideId, true);
   const outputPath = join(newFolder("export"), defaultExportFileName(guide.guideId, "zvale"));
-  return (await backend.exportGuide({ guideId: guide.guideId, format: "zvale", outputPath, options, privacyCheckToken: token })).outputPath;
+  return (
+    await backend.exportGuide({
+      guideId: guide.guideId,
+      format: "zvale",
+      outputPath,
+      options,
+      privacyCheckToken: token,
+    })
+  ).outputPath;
 }
 
 async function importThroughDialog(kind: string | null, path: string, secondField?: { label: string; text: string }) {
@@ -121,7 +141,11 @@ describe("guide library against the real back end", () => {
     await picture(join(folder, "002.png"), 70, "#996633");
     const source = await backend.importImageFolder(folder, "経費申請の手順", LANG);
     const plain = await exportPackage(source, { includeCheckboxes: false, encryptZvale: false });
-    const locked = await exportPackage(source, { includeCheckboxes: false, encryptZvale: true, password: "s3cret pass" });
+    const locked = await exportPackage(source, {
+      includeCheckboxes: false,
+      encryptZvale: true,
+      password: "s3cret pass",
+    });
     await showLibrary();
 
     await importThroughDialog(null, plain);
@@ -144,7 +168,10 @@ describe("guide library against the real back end", () => {
   });
   it("imports a step-recorder archive: one step per recorded step, the file name as title, opened and listed", async () => {
     await showLibrary();
-    const archive = await stepRecording(newFolder("psr"), "経費精算の記録.zip", ["「申請」をクリック", "「送信」をクリック"]);
+    const archive = await stepRecording(newFolder("psr"), "経費精算の記録.zip", [
+      "「申請」をクリック",
+      "「送信」をクリック",
+    ]);
     await importThroughDialog("psr.exe (.zip/.mht)", ` ${archive} `);
     const guide = await openedGuide();
     expect(dialog(IMPORT)).toBeNull();

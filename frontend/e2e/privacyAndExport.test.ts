@@ -13,8 +13,16 @@ beforeAll(async () => {
 // A guide with one recorded click, made through the back end's own recording.
 async function recordOneStep(): Promise<void> {
   const { host } = fixture;
-  ({ guideId } = await host.call<GuideDocument>("create_guide", { title: "出力する手順", mode: "how_to", language: "ja-JP" }));
-  await host.call("start_recording", { guideId, scope: { kind: "full_screen", displayId: "display-1" }, mode: "how_to" });
+  ({ guideId } = await host.call<GuideDocument>("create_guide", {
+    title: "出力する手順",
+    mode: "how_to",
+    language: "ja-JP",
+  }));
+  await host.call("start_recording", {
+    guideId,
+    scope: { kind: "full_screen", displayId: "display-1" },
+    mode: "how_to",
+  });
   await host.control("click", { x: 300, y: 200 });
   await expect.poll(async () => (await host.call<GuideDocument>("get_guide", { guideId })).items.length).toBe(1);
   await host.call("stop_recording");

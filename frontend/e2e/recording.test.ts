@@ -95,7 +95,11 @@ describe("the single-shot panel in the editor", () => {
   let guideId: string;
 
   beforeAll(async () => {
-    ({ guideId } = await fixture.host.call<GuideDocument>("create_guide", { title: "撮影を足す手順", mode: "how_to", language: "ja-JP" }));
+    ({ guideId } = await fixture.host.call<GuideDocument>("create_guide", {
+      title: "撮影を足す手順",
+      mode: "how_to",
+      language: "ja-JP",
+    }));
   });
 
   /** What the clipboard holds as a PNG: its size and the colour at (50, 70), decoded in the page. */
@@ -105,13 +109,21 @@ describe("the single-shot panel in the editor", () => {
       const bitmap = await createImageBitmap(await item.getType("image/png"));
       const context = new OffscreenCanvas(bitmap.width, bitmap.height).getContext("2d")!;
       context.drawImage(bitmap, 0, 0);
-      return { width: bitmap.width, height: bitmap.height, at50x70: [...context.getImageData(50, 70, 1, 1).data.slice(0, 3)] };
+      return {
+        width: bitmap.width,
+        height: bitmap.height,
+        at50x70: [...context.getImageData(50, 70, 1, 1).data.slice(0, 3)],
+      };
     });
 
   it("copies the shot's picture to the clipboard and adds it as the last step, picture included", async () => {
     const page = await openApp();
     await page.context().grantPermissions(["clipboard-read", "clipboard-write"], { origin: fixture.host.origin });
-    await page.getByRole("listitem").filter({ hasText: "撮影を足す手順" }).getByRole("button", { name: "編集を開く" }).click();
+    await page
+      .getByRole("listitem")
+      .filter({ hasText: "撮影を足す手順" })
+      .getByRole("button", { name: "編集を開く" })
+      .click();
     await page.getByRole("button", { name: "1枚撮影" }).click();
     const panel = page.getByRole("dialog", { name: "単発撮影クイック操作パネル" });
     const shot = (await panel.getByRole("img", { name: "撮影したスクリーンショット" }).getAttribute("src"))!;

@@ -47,7 +47,8 @@ it("saves the settings with Enter, reads them back after a reload, and starts fr
 it("registers the URL scheme, or shows the policy's refusal with the button disabled", async () => {
   const page = await fixture.openApp();
   let dialog = await openSettings(page);
-  const register = () => dialog.getByRole("button", { name: "URLリンク（zentrovale://）から障害記録を開けるように登録" });
+  const register = () =>
+    dialog.getByRole("button", { name: "URLリンク（zentrovale://）から障害記録を開けるように登録" });
   await register().click();
   await dialog.getByText("zentrovale:// リンクからの起動を登録しました（管理者権限不要）。").waitFor();
   await dialog.getByRole("button", { name: "キャンセル" }).click();

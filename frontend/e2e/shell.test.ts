@@ -76,8 +76,16 @@ describe("the web test host", () => {
     try {
       const host = await WebTestHost.start(profile);
       await host.call("complete_initial_setup");
-      const { guideId } = await host.call<{ guideId: string }>("create_guide", { title: "t", mode: "how_to", language: "ja-JP" });
-      await host.call("start_recording", { guideId, scope: { kind: "full_screen", displayId: "display-1" }, mode: "how_to" });
+      const { guideId } = await host.call<{ guideId: string }>("create_guide", {
+        title: "t",
+        mode: "how_to",
+        language: "ja-JP",
+      });
+      await host.call("start_recording", {
+        guideId,
+        scope: { kind: "full_screen", displayId: "display-1" },
+        mode: "how_to",
+      });
       await host.control("click", { x: 10, y: 10 });
       await host.stop();
     } finally {

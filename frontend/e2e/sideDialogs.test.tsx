@@ -30,7 +30,9 @@ const statusText = () => document.querySelector('[role="dialog"] [role="status"]
 describe("side dialogs against the real back end", () => {
   it("exports a handbook of two guides to HTML and Markdown", async () => {
     await storedGuide("VPN 接続", [step("s1", { text: { [LANG]: { instruction: "VPN を開く", edited: false } } })]);
-    await storedGuide("プリンタ追加", [step("s2", { text: { [LANG]: { instruction: "プリンタを選ぶ", edited: false } } })]);
+    await storedGuide("プリンタ追加", [
+      step("s2", { text: { [LANG]: { instruction: "プリンタを選ぶ", edited: false } } }),
+    ]);
     const guides = await backend.listGuides();
     render(<HandbookManagerDialog guides={guides} blockedFormats={[]} onClose={() => undefined} />);
     click(button("新規ハンドブック作成"));
@@ -39,14 +41,19 @@ describe("side dialogs against the real back end", () => {
     click(field("プリンタ追加（1ステップ）"));
 
     const outputs: string[] = [];
-    for (const [format, extension] of [["html", ".html"], ["markdown", ".md"]]) {
+    for (const [format, extension] of [
+      ["html", ".html"],
+      ["markdown", ".md"],
+    ]) {
       const select = document.querySelector<HTMLSelectElement>('select[aria-label="出力形式"]')!;
       act(() => {
         select.value = format;
         select.dispatchEvent(new Event("change", { bubbles: true }));
       });
       click(button("1冊にまとめて出力"));
-      const message = await waitFor(() => (statusText() === "" || statusText().startsWith(SAVED) ? null : statusText()));
+      const message = await waitFor(() =>
+        statusText() === "" || statusText().startsWith(SAVED) ? null : statusText(),
+      );
       expect(message).toMatch(new RegExp(`\\${extension}$`));
       // A save between the exports replaces the message, so the next export's message is a new sign.
       click(button("保存"));
@@ -64,7 +71,9 @@ describe("side dialogs against the real back end", () => {
   it("turns two of the three scenes of a clip into a guide of two steps", async () => {
     const clip = await makeThreeSceneClip(fixture.profile.root);
     let imported = "";
-    render(<VideoImportDialog language={LANG} onImported={async (id) => void (imported = id)} onClose={() => undefined} />);
+    render(
+      <VideoImportDialog language={LANG} onImported={async (id) => void (imported = id)} onClose={() => undefined} />,
+    );
     type(field("MP4 ファイルのパスを入力（例: C:\\Videos\\demo.mp4）"), clip);
     click(button("場面転換を自動検出"));
     await waitFor(() => dialog("動画からの取り込み")!.querySelector('img[alt^="scene-"]'));
@@ -84,7 +93,9 @@ describe("side dialogs against the real back end", () => {
     const chart = await backend.generateGuideFlowchartSvg(guideId);
     render(<FlowchartPreviewDialog svg={chart.svg} nodeCount={chart.nodeCount} onClose={() => undefined} />);
     const box = dialog("全体の流れ図プレビュー")!;
-    expect(box.querySelector("h2")?.textContent).toBe(`全体の流れ図（フローチャート）自動生成（要素数: ${chart.nodeCount}）`);
+    expect(box.querySelector("h2")?.textContent).toBe(
+      `全体の流れ図（フローチャート）自動生成（要素数: ${chart.nodeCount}）`,
+    );
     expect(chart.nodeCount).toBeGreaterThan(3);
     expect(box.querySelector("svg text, svg")).not.toBeNull();
     expect(box.textContent).toContain("cond 1");

@@ -41,7 +41,9 @@ describe("side dialogs in the application", () => {
     await importer.getByPlaceholder("MP4 ファイルのパスを入力（例: C:\\Videos\\demo.mp4）").fill(clip);
     await importer.getByLabel("作成する手順書のタイトル").fill("動画の手順");
     await importer.getByRole("button", { name: "場面転換を自動検出" }).click();
-    await importer.getByText("見つかった場面転換候補（3件）：手順書に入れたい画像にチェックを入れてください。").waitFor();
+    await importer
+      .getByText("見つかった場面転換候補（3件）：手順書に入れたい画像にチェックを入れてください。")
+      .waitFor();
     await expect.poll(() => importer.locator('img[alt^="scene-"]').count()).toBe(3);
 
     await importer.getByRole("checkbox").nth(1).uncheck();
@@ -77,7 +79,10 @@ describe("side dialogs in the application", () => {
     await fixture.host.call("update_settings", { settings: { ...settings, captureShortTextInput: true } });
     const page = await fixture.openApp();
     await page.getByRole("button", { name: "手順を記録する" }).click();
-    await page.getByRole("dialog", { name: "撮影する範囲を選ぶ" }).getByRole("button", { name: "この範囲で開始する" }).click();
+    await page
+      .getByRole("dialog", { name: "撮影する範囲を選ぶ" })
+      .getByRole("button", { name: "この範囲で開始する" })
+      .click();
     const hud = page.getByRole("status", { name: "操作を記録中です" });
     await hud.waitFor();
 

@@ -20,7 +20,9 @@ export async function colourAt(page: Page, x: number, y: number): Promise<number
     const c = element as HTMLCanvasElement;
     const bounds = c.getBoundingClientRect();
     const ratio = c.width / bounds.width;
-    const data = c.getContext("2d")!.getImageData(Math.round((at.x - bounds.left) * ratio), Math.round((at.y - bounds.top) * ratio), 1, 1).data;
+    const data = c
+      .getContext("2d")!
+      .getImageData(Math.round((at.x - bounds.left) * ratio), Math.round((at.y - bounds.top) * ratio), 1, 1).data;
     return [data[0], data[1], data[2]];
   }, spot);
 }

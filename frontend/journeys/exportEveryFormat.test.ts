@@ -89,7 +89,8 @@ async function maskEverything(privacy: Locator): Promise<void> {
 function keep(format: string, path: string): void {
   const folder = join(outputFolder(), format);
   mkdirSync(folder, { recursive: true });
-  const written = format === "json" ? [dirname(path)] : format === "markdown" ? [path, join(dirname(path), "images")] : [path];
+  const written =
+    format === "json" ? [dirname(path)] : format === "markdown" ? [path, join(dirname(path), "images")] : [path];
   for (const file of written) cpSync(file, join(folder, basename(file)), { recursive: true });
   outputs[format] = join(folder, format === "json" ? join(basename(dirname(path)), "guide.json") : basename(path));
 }
@@ -107,7 +108,10 @@ describe("export to every format and back", () => {
     const exporting = await passPrivacyCheck(page, maskEverything);
     guide = await stored(guideId);
     expect(steps(guide).map(sentence)).toEqual([FIRST_SENTENCE, SECOND_SENTENCE]);
-    expect(steps(guide).map((step) => step.captures[0].annotations.map((a) => a.kind))).toEqual([["redact"], ["redact"]]);
+    expect(steps(guide).map((step) => step.captures[0].annotations.map((a) => a.kind))).toEqual([
+      ["redact"],
+      ["redact"],
+    ]);
 
     for (const format of GUIDE_FORMATS) {
       const tab = exportTabs.find((t) => t.id === format.tab)!.label;
@@ -117,7 +121,12 @@ describe("export to every format and back", () => {
         await exporting.getByLabel("保護パスワード（任意）").fill(PASSWORD);
       }
       const path = await exportAs(exporting, tab, format.label);
-      const named = join(fixture.profile.home, "Documents", "Zentrovale_Exports", defaultExportFileName(guideId, format.id));
+      const named = join(
+        fixture.profile.home,
+        "Documents",
+        "Zentrovale_Exports",
+        defaultExportFileName(guideId, format.id),
+      );
       expect(path).toBe(format.id === "json" ? join(named, "guide.json") : named);
       keep(format.id, path);
     }
@@ -129,7 +138,12 @@ describe("export to every format and back", () => {
 
   // Each format's reader and what it must find: both sentences, one picture per step, and the
   // structure its program expects.
-  const officePdfs = lazily(() => convertWithOffice(["docx", "xlsx", "pptx"].map((format) => outputs[format]), outputFolder()));
+  const officePdfs = lazily(() =>
+    convertWithOffice(
+      ["docx", "xlsx", "pptx"].map((format) => outputs[format]),
+      outputFolder(),
+    ),
+  );
   const officePdf = async (format: string) => readPdf((await officePdfs())[basename(outputs[format])]);
   const readers: Record<string, (output: string) => Promise<void>> = {
     async pdf(output) {
@@ -153,7 +167,9 @@ describe("export to every format and back", () => {
     },
     async xlsx(output) {
       const workbook = await readXlsx(output);
-      expect(workbook.texts).toEqual(expect.arrayContaining([expect.stringContaining(FIRST_SENTENCE), expect.stringContaining(SECOND_SENTENCE)]));
+      expect(workbook.texts).toEqual(
+        expect.arrayContaining([expect.stringContaining(FIRST_SENTENCE), expect.stringContaining(SECOND_SENTENCE)]),
+      );
       expect(workbook.pictures).toBe(2);
       expect((await officePdf("xlsx")).pictures.length).toBeGreaterThanOrEqual(2);
     },
@@ -203,8 +219,15 @@ describe("export to every format and back", () => {
         expect(await identify(picture)).toEqual([`PNG ${PICTURE} 0`]);
         // The test screen's pixels tell where they were taken (blue = x mod 256, green = y mod 256):
         // away from the address the picture is as taken; across it, a mosaic of few colours.
-        expect(await pictureRow(picture, 120, 40, 360)).toEqual(Array.from({ length: 320 }, (_, i) => [0x80, 120, (40 + i) % 256]));
-        const acrossAddress = await pictureRow(picture, ADDRESS.y + ADDRESS.height / 2, ADDRESS.x, ADDRESS.x + ADDRESS.width);
+        expect(await pictureRow(picture, 120, 40, 360)).toEqual(
+          Array.from({ length: 320 }, (_, i) => [0x80, 120, (40 + i) % 256]),
+        );
+        const acrossAddress = await pictureRow(
+          picture,
+          ADDRESS.y + ADDRESS.height / 2,
+          ADDRESS.x,
+          ADDRESS.x + ADDRESS.width,
+        );
         expect(new Set(acrossAddress.map(String)).size).toBeLessThan(ADDRESS.width / 4);
       }
     },
@@ -214,7 +237,11 @@ describe("export to every format and back", () => {
     },
     async zvale(output) {
       const entries = await zipEntries(output, PASSWORD);
-      expect(entries.map((entry) => entry.path)).toEqual(["guide.json", "index.html", ...steps(guide).map((step) => step.captures[0].imageFile)]);
+      expect(entries.map((entry) => entry.path)).toEqual([
+        "guide.json",
+        "index.html",
+        ...steps(guide).map((step) => step.captures[0].imageFile),
+      ]);
       expect(entries.every((entry) => entry.method.startsWith("AES-256"))).toBe(true);
       expect(JSON.parse(await zipEntryText(output, "guide.json", PASSWORD))).toEqual(guide);
     },
@@ -243,7 +270,9 @@ describe("export to every format and back", () => {
       const text = readFileSync(output, "utf8");
       expect(text).toContain('srcLang="ja-JP" trgLang="en-US"');
       for (const step of steps(guide)) {
-        expect(text).toContain(`<unit id="step:${step.id}">\n      <segment>\n        <source>${sentence(step)}</source>`);
+        expect(text).toContain(
+          `<unit id="step:${step.id}">\n      <segment>\n        <source>${sentence(step)}</source>`,
+        );
       }
     },
     async json(output) {
@@ -278,7 +307,9 @@ describe("export to every format and back", () => {
     expect(bytes.subarray(offset("StartHTML"), offset("StartHTML") + 6).toString()).toBe("<html>");
     expect(bytes.subarray(offset("StartFragment"), offset("EndFragment")).toString()).toBe(copied.htmlFragment);
 
-    const opened = await open({}, "/copy.html", { "/copy.html": copied.htmlFormat.slice(copied.htmlFormat.indexOf("<html>")) });
+    const opened = await open({}, "/copy.html", {
+      "/copy.html": copied.htmlFormat.slice(copied.htmlFormat.indexOf("<html>")),
+    });
     const shown = await shownPage(opened);
     expect(shown.text).toContain(FIRST_SENTENCE);
     expect(shown.text).toContain(SECOND_SENTENCE);
@@ -300,9 +331,17 @@ describe("export to every format and back", () => {
 
     const report = await stored(guideId);
     const picture = steps(report)[0].captures[0].imageFile;
-    expect((await zipEntries(path)).map((entry) => entry.path)).toEqual(["guide.json", "index.html", "problem_report.json", picture]);
+    expect((await zipEntries(path)).map((entry) => entry.path)).toEqual([
+      "guide.json",
+      "index.html",
+      "problem_report.json",
+      picture,
+    ]);
     expect(JSON.parse(await zipEntryText(path, "guide.json"))).toEqual(report);
-    expect(JSON.parse(await zipEntryText(path, "problem_report.json"))).toMatchObject({ ticketNumber: TICKET, problemDescription: PROBLEM });
+    expect(JSON.parse(await zipEntryText(path, "problem_report.json"))).toMatchObject({
+      ticketNumber: TICKET,
+      problemDescription: PROBLEM,
+    });
     expect(await identify(await unpacked(path, picture))).toEqual([`PNG ${PICTURE} 0`]);
 
     const opened = await open({ "/index.html": await unpacked(path, "index.html") }, "/index.html");

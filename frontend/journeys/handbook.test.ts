@@ -17,7 +17,8 @@ const HANDBOOK_TITLE = "新人向け総合マニュアル";
 const RENAMED = "新人向け総合マニュアル 第2版";
 
 /** The sentence the image-folder import writes for each picture of a guide. */
-const sentences = (guide: { pictures: string[] }) => guide.pictures.map((name, i) => `手順 ${i + 1}: ${name} の画面を確認します。`);
+const sentences = (guide: { pictures: string[] }) =>
+  guide.pictures.map((name, i) => `手順 ${i + 1}: ${name} の画面を確認します。`);
 /** The handbook's chapters in the order the user chose: expenses first. */
 const CHAPTERS = ["第1章: 経費精算の手順", "第2章: 勤怠入力の手順"];
 /** What a reader meets, in order: each chapter's heading, then its steps. */
@@ -43,7 +44,9 @@ async function openManager(page: Page) {
 async function exportHandbook(manager: Locator, label: string, extension: string): Promise<string> {
   await manager.getByLabel("出力形式").selectOption({ label });
   await manager.getByRole("button", { name: "1冊にまとめて出力" }).click();
-  const outcome = manager.getByRole("status").getByText(new RegExp(`^目次付きハンドブックを出力しました: .*\\.${extension}$`));
+  const outcome = manager
+    .getByRole("status")
+    .getByText(new RegExp(`^目次付きハンドブックを出力しました: .*\\.${extension}$`));
   await outcome.waitFor();
   const path = (await outcome.textContent())!.replace(/^目次付きハンドブックを出力しました: /, "");
   expect(path).toMatch(new RegExp(`^${fixture.profile.home}/.*/hb-[0-9a-z]+\\.${extension}$`));
@@ -83,7 +86,10 @@ async function bindHandbook(page: Page, manager: Locator, folders: Map<string, s
   await guideBox(manager, ATTENDANCE).uncheck();
   await guideBox(manager, ATTENDANCE).check();
   await manager.getByRole("button", { name: "保存", exact: true }).click();
-  await manager.getByRole("status").getByText(/^ハンドブックを保存しました。/).waitFor();
+  await manager
+    .getByRole("status")
+    .getByText(/^ハンドブックを保存しました。/)
+    .waitFor();
   await manager.getByRole("listitem").filter({ hasText: "2 件の手順書" }).waitFor();
 
   const guides = await fixture.host.call<GuideListItem[]>("list_guides");
@@ -105,7 +111,9 @@ async function exportAndReadHtml(manager: Locator) {
     // Every step's picture is in the page and decodes.
     const pictures = reader.locator("main img");
     expect(await pictures.count()).toBe(4);
-    const decoded = await pictures.evaluateAll((images) => images.map((img) => (img as HTMLImageElement).naturalWidth > 0));
+    const decoded = await pictures.evaluateAll((images) =>
+      images.map((img) => (img as HTMLImageElement).naturalWidth > 0),
+    );
     expect(decoded).toEqual([true, true, true, true]);
     await reader.getByRole("link", { name: CHAPTERS[1] }).click();
     expect(reader.url()).toMatch(/#chapter-2$/);
@@ -121,10 +129,14 @@ async function exportAndReadMarkdown(manager: Locator) {
     await reader.setContent(`<!doctype html><meta charset="utf-8"><body>${html}</body>`);
     expect(await reader.locator("h1").allTextContents()).toEqual([HANDBOOK_TITLE]);
     expect(await reader.locator("h2").allTextContents()).toEqual(["目次", ...CHAPTERS]);
-    expect(await reader.locator("ol").first().locator("li").allTextContents()).toEqual([EXPENSES.title, ATTENDANCE.title]);
+    expect(await reader.locator("ol").first().locator("li").allTextContents()).toEqual([
+      EXPENSES.title,
+      ATTENDANCE.title,
+    ]);
     const body = await reader.locator("body").innerText();
     // Steps are numbered "chapter.step".
-    const numbered = (chapter: number, guide: { pictures: string[] }) => sentences(guide).map((text, i) => `${chapter}.${i + 1}. ${text}`);
+    const numbered = (chapter: number, guide: { pictures: string[] }) =>
+      sentences(guide).map((text, i) => `${chapter}.${i + 1}. ${text}`);
     expectInOrder(body, [CHAPTERS[0], ...numbered(1, EXPENSES), CHAPTERS[1], ...numbered(2, ATTENDANCE)]);
   });
 }
@@ -145,16 +157,21 @@ async function exportAndReadPdf(manager: Locator, folders: Map<string, string>) 
 
   // page num type width height ...: the step pictures keep the size they were imported at.
   const rows = (await runTool("pdfimages", ["-list", path])).split("\n").slice(2);
-  const stepImages = rows.map((row) => row.trim().split(/\s+/)).filter((f) => f[3] === "320" && f[4] === "200").map((f) => f[1]);
+  const stepImages = rows
+    .map((row) => row.trim().split(/\s+/))
+    .filter((f) => f[3] === "320" && f[4] === "200")
+    .map((f) => f[1]);
   expect(stepImages).toHaveLength(4);
   const prefix = join(fixture.profile.root, "pdf-image");
   await runTool("pdfimages", ["-j", path, prefix]);
   const sources: { name: string; colour: number[] }[] = [];
   for (const guide of [EXPENSES, ATTENDANCE]) {
-    for (const name of guide.pictures) sources.push({ name, colour: await meanColour(join(folders.get(guide.title)!, `${name}.png`)) });
+    for (const name of guide.pictures)
+      sources.push({ name, colour: await meanColour(join(folders.get(guide.title)!, `${name}.png`)) });
   }
   const nearest = (colour: number[]) =>
-    sources.reduce((best, source) => (distance(source.colour, colour) < distance(best.colour, colour) ? source : best)).name;
+    sources.reduce((best, source) => (distance(source.colour, colour) < distance(best.colour, colour) ? source : best))
+      .name;
   const shown: string[] = [];
   for (const num of stepImages) shown.push(nearest(await meanColour(`${prefix}-${num.padStart(3, "0")}.jpg`)));
   expect(shown).toEqual([...EXPENSES.pictures, ...ATTENDANCE.pictures]);
@@ -170,7 +187,10 @@ async function renameAndDelete(page: Page, manager: Locator, handbookId: string)
   await manager.getByRole("listitem").filter({ hasText: HANDBOOK_TITLE }).getByRole("button").first().click();
   const title = manager.getByLabel("ハンドブック名");
   await expect.poll(() => title.inputValue()).toBe(HANDBOOK_TITLE);
-  expect([await guideBox(manager, EXPENSES).isChecked(), await guideBox(manager, ATTENDANCE).isChecked()]).toEqual([true, true]);
+  expect([await guideBox(manager, EXPENSES).isChecked(), await guideBox(manager, ATTENDANCE).isChecked()]).toEqual([
+    true,
+    true,
+  ]);
   await title.fill(RENAMED);
   await manager.getByRole("button", { name: "保存", exact: true }).click();
   await manager.getByRole("button", { name: `${RENAMED} を削除` }).waitFor();
@@ -185,7 +205,9 @@ async function renameAndDelete(page: Page, manager: Locator, handbookId: string)
 
   await manager.getByRole("button", { name: "閉じる" }).click();
   await page.getByRole("heading", LIBRARY_HEADING).waitFor();
-  expect(await page.getByRole("heading", { level: 2 }).allTextContents()).toEqual(expect.arrayContaining([ATTENDANCE.title, EXPENSES.title]));
+  expect(await page.getByRole("heading", { level: 2 }).allTextContents()).toEqual(
+    expect.arrayContaining([ATTENDANCE.title, EXPENSES.title]),
+  );
 }
 
 it("binds two guides into a handbook, exports it for its readers, renames and deletes it", async () => {

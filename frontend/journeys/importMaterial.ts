@@ -13,7 +13,8 @@ export const SCREEN_SIZE: Size = [1280, 720];
 
 const hex = ([r, g, b]: Rgb) => "0x" + [r, g, b].map((c) => c.toString(16).padStart(2, "0")).join("");
 
-const ffmpeg = (args: string[], output: string) => runTool("ffmpeg", ["-nostdin", "-v", "error", "-y", ...args, "-threads", "1", output]);
+const ffmpeg = (args: string[], output: string) =>
+  runTool("ffmpeg", ["-nostdin", "-v", "error", "-y", ...args, "-threads", "1", output]);
 
 /** A picture of one colour; the file's extension (.png, .jpg) chooses the format. */
 export async function plainPicture(file: string, colour: Rgb, [width, height]: Size): Promise<string> {
@@ -67,7 +68,10 @@ function recorderDocument(actions: RecordedAction[], screenshots: Buffer[]): str
       `<EachAction ActionNumber="${n}" Time="21:04:05" FileName="EXPENSE.EXE"><Description>${escapeMarkup(action.description)}</Description>` +
       `<Action>Mouse Left Click</Action><CursorCoordsXY>412,300</CursorCoordsXY><ScreenshotFileName>${screenshotName(n)}</ScreenshotFileName></EachAction>`;
     const links = `<p><a href="pslide${number(n - 1)}.htm">Previous</a> <a href="pslide${number(n + 1)}.htm">Next</a></p>\r\n`;
-    slides += htmlPart(`pslide${number(n)}.htm`, `<html><body>\r\n${links}<p class="caption">${caption}</p>\r\n<img src="${screenshotName(n)}">\r\n</body></html>`);
+    slides += htmlPart(
+      `pslide${number(n)}.htm`,
+      `<html><body>\r\n${links}<p class="caption">${caption}</p>\r\n<img src="${screenshotName(n)}">\r\n</body></html>`,
+    );
     slides += htmlPart(`slide${number(n)}.htm`, `<html><body>\r\n${links}<p>${caption}</p>\r\n</body></html>`);
     pictures += picturePart(screenshotName(n), screenshots[i]);
   });
@@ -95,7 +99,8 @@ export async function stepRecorderArchive(folder: string, name: string, actions:
   const work = join(folder, "recorder");
   mkdirSync(work, { recursive: true });
   const screenshots: Buffer[] = [];
-  for (const [i, action] of actions.entries()) screenshots.push(readFileSync(await plainPicture(join(work, `${i + 1}.jpg`), action.colour, SCREEN_SIZE)));
+  for (const [i, action] of actions.entries())
+    screenshots.push(readFileSync(await plainPicture(join(work, `${i + 1}.jpg`), action.colour, SCREEN_SIZE)));
   const document = join(work, "Recording_20261213_2104.mht");
   writeFileSync(document, recorderDocument(actions, screenshots));
   const archive = join(folder, name);
@@ -107,9 +112,32 @@ export async function stepRecorderArchive(folder: string, name: string, actions:
  *  track, its scenes of plain colour each lasting `seconds`. */
 export async function sceneClip(file: string, scenes: Rgb[], seconds = 2): Promise<string> {
   const size = SCREEN_SIZE.join("x");
-  const inputs = scenes.flatMap((colour) => ["-f", "lavfi", "-i", `color=c=${hex(colour)}:s=${size}:r=30:d=${seconds}`]);
+  const inputs = scenes.flatMap((colour) => [
+    "-f",
+    "lavfi",
+    "-i",
+    `color=c=${hex(colour)}:s=${size}:r=30:d=${seconds}`,
+  ]);
   const joined = scenes.map((_, i) => `[${i}]`).join("") + `concat=n=${scenes.length}:v=1:a=0,format=yuv420p[v]`;
   const sound = ["-f", "lavfi", "-i", `anullsrc=r=44100:cl=stereo:d=${scenes.length * seconds}`];
-  await ffmpeg([...inputs, ...sound, "-filter_complex", joined, "-map", "[v]", "-map", `${scenes.length}:a`, "-c:v", "libx264", "-preset", "ultrafast", "-c:a", "aac"], file);
+  await ffmpeg(
+    [
+      ...inputs,
+      ...sound,
+      "-filter_complex",
+      joined,
+      "-map",
+      "[v]",
+      "-map",
+      `${scenes.length}:a`,
+      "-c:v",
+      "libx264",
+      "-preset",
+      "ultrafast",
+      "-c:a",
+      "aac",
+    ],
+    file,
+  );
   return file;
 }

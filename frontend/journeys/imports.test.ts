@@ -20,10 +20,13 @@ interface ShownStep {
 
 /** What the editor's canvas shows: the colour at its middle and its width over its height. */
 function shownPicture(page: Page): Promise<{ colour: number[]; aspect: number }> {
-  return page.locator("canvas").first().evaluate((canvas: HTMLCanvasElement) => {
-    const data = canvas.getContext("2d")!.getImageData(canvas.width >> 1, canvas.height >> 1, 1, 1).data;
-    return { colour: [data[0], data[1], data[2]], aspect: canvas.width / canvas.height };
-  });
+  return page
+    .locator("canvas")
+    .first()
+    .evaluate((canvas: HTMLCanvasElement) => {
+      const data = canvas.getContext("2d")!.getImageData(canvas.width >> 1, canvas.height >> 1, 1, 1).data;
+      return { colour: [data[0], data[1], data[2]], aspect: canvas.width / canvas.height };
+    });
 }
 
 /** The colour at the middle of each loaded thumbnail; none for one that has not loaded. */
@@ -41,7 +44,8 @@ function thumbnailColours(dialog: Locator): Promise<number[][]> {
 }
 
 // Compression moves a plain colour a little; the colours of one guide lie far further apart.
-const isColour = (colour: Rgb) => (seen: number[]) => seen.length === 3 && seen.every((value, i) => Math.abs(value - colour[i]) <= 40);
+const isColour = (colour: Rgb) => (seen: number[]) =>
+  seen.length === 3 && seen.every((value, i) => Math.abs(value - colour[i]) <= 40);
 
 /** The picture of `colour` and `size`, drawn whole. */
 const isPicture =
@@ -83,14 +87,22 @@ it("imports a step recording, a picture folder and a screen recording, each show
     { sentence: 'User keyboard input in "金額 <必須>" [1 2 0 0 Enter]', colour: [40, 160, 60] },
     { sentence: 'User left click on "送信 (button)"', colour: [40, 80, 200] },
   ];
-  const archive = await stepRecorderArchive(material, "経費精算の記録.zip", recorded.map(({ sentence, colour }) => ({ description: sentence, colour })));
+  const archive = await stepRecorderArchive(
+    material,
+    "経費精算の記録.zip",
+    recorded.map(({ sentence, colour }) => ({ description: sentence, colour })),
+  );
   await importThroughDialog(page, "psr.exe (.zip/.mht)", archive);
   await expectEditorShows(page, "経費精算の記録", SCREEN_SIZE, recorded);
 
   // Pictures are taken in name order whatever their extension's case; other files are passed over.
   // Upright pictures, as a phone takes them, are drawn whole too.
   const upright: Size = [150, 240];
-  const folder = await plainPictureFolder(join(material, "勤怠"), upright, { "02_入力.JPG": [150, 50, 180], "01_ログイン.png": [230, 180, 30], "03_完了.jpeg": [30, 170, 170] });
+  const folder = await plainPictureFolder(join(material, "勤怠"), upright, {
+    "02_入力.JPG": [150, 50, 180],
+    "01_ログイン.png": [230, 180, 30],
+    "03_完了.jpeg": [30, 170, 170],
+  });
   writeFileSync(join(folder, "Thumbs.db"), "not a picture");
   await importThroughDialog(page, "画像フォルダ一括", folder, "勤怠入力の手順");
   await expectEditorShows(page, "勤怠入力の手順", upright, [
@@ -100,7 +112,12 @@ it("imports a step recording, a picture folder and a screen recording, each show
   ]);
 
   // Four scenes; the user leaves out the second.
-  const scenes: Rgb[] = [[160, 32, 32], [240, 240, 240], [32, 64, 192], [224, 128, 32]];
+  const scenes: Rgb[] = [
+    [160, 32, 32],
+    [240, 240, 240],
+    [32, 64, 192],
+    [224, 128, 32],
+  ];
   const clip = await sceneClip(join(material, "操作の録画.mp4"), scenes);
   await page.getByRole("button", { name: "動画から作成" }).click();
   const video = page.getByRole("dialog", { name: "動画からの取り込み" });
@@ -113,7 +130,9 @@ it("imports a step recording, a picture folder and a screen recording, each show
   await video.getByLabel("作成する手順書のタイトル").fill("精算システムの操作");
   await video.getByRole("button", { name: "場面転換を自動検出" }).click();
   await video.getByText("見つかった場面転換候補（4件）：手順書に入れたい画像にチェックを入れてください。").waitFor();
-  await expect.poll(() => thumbnailColours(video)).toSatisfy((seen: number[][]) => seen.every((colour, i) => isColour(scenes[i])(colour)));
+  await expect
+    .poll(() => thumbnailColours(video))
+    .toSatisfy((seen: number[][]) => seen.every((colour, i) => isColour(scenes[i])(colour)));
   const candidates = video.locator("label:has(img)");
   const seconds = (await candidates.allTextContents()).map((text) => text.replace(" 秒", ""));
   await candidates.nth(1).getByRole("checkbox").uncheck();
@@ -132,7 +151,9 @@ it("imports a step recording, a picture folder and a screen recording, each show
     ["経費精算の記録", "障害報告", "3 ステップ"],
   ]);
   // Opened again from its card, the guide is read back from the vault, pictures included.
-  const recording = page.locator("main li").filter({ has: page.getByRole("heading", { name: "経費精算の記録", level: 2 }) });
+  const recording = page
+    .locator("main li")
+    .filter({ has: page.getByRole("heading", { name: "経費精算の記録", level: 2 }) });
   await recording.getByRole("button", { name: "編集を開く" }).click();
   await expectEditorShows(page, "経費精算の記録", SCREEN_SIZE, recorded);
 });

@@ -55,7 +55,9 @@ export async function convertWithOffice(documents: string[], folder: string): Pr
     outdir,
     ...documents,
   ]);
-  return Object.fromEntries(documents.map((document) => [basename(document), join(outdir, basename(document).replace(/\.\w+$/, ".pdf"))]));
+  return Object.fromEntries(
+    documents.map((document) => [basename(document), join(outdir, basename(document).replace(/\.\w+$/, ".pdf"))]),
+  );
 }
 
 export interface DocumentFacts {
@@ -83,9 +85,7 @@ export const readXlsx = (file: string) => python<DocumentFacts>(XLSX_READER, fil
 
 /** ImageMagick's reading of every frame of a picture file: "PNG 800x600", and for animations the delay. */
 export async function identify(file: string): Promise<string[]> {
-  return (await runTool("identify", ["-format", "%m %wx%h %T\\n", file]))
-    .trim()
-    .split("\n");
+  return (await runTool("identify", ["-format", "%m %wx%h %T\\n", file])).trim().split("\n");
 }
 
 const ROW_READER = `
@@ -98,7 +98,11 @@ print(json.dumps([picture.getpixel((x, y)) for x in range(x0, x1)]))
 
 /** The colours of row `y` of a picture from `x0` up to `x1`, as [red, green, blue], read with PIL. */
 export async function pictureRow(file: string, y: number, x0: number, x1: number): Promise<[number, number, number][]> {
-  return JSON.parse(await runTool("/usr/bin/python3", ["-c", ROW_READER, file, String(y), String(x0), String(x1)])) as [number, number, number][];
+  return JSON.parse(await runTool("/usr/bin/python3", ["-c", ROW_READER, file, String(y), String(x0), String(x1)])) as [
+    number,
+    number,
+    number,
+  ][];
 }
 
 /** The files of a folder, sorted by name. */
@@ -110,7 +114,9 @@ export async function zipEntries(archive: string, password = ""): Promise<{ path
   return listing
     .split(/\n\n/)
     .map((block) => ({ path: /^Path = (.*)$/m.exec(block)?.[1], method: /^Method = (.*)$/m.exec(block)?.[1] }))
-    .filter((entry): entry is { path: string; method: string } => entry.path !== undefined && entry.method !== undefined);
+    .filter(
+      (entry): entry is { path: string; method: string } => entry.path !== undefined && entry.method !== undefined,
+    );
 }
 
 /** One entry of a ZIP archive, as 7-Zip extracts it. */

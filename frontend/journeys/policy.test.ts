@@ -9,7 +9,14 @@ import { renderedContrast } from "../e2e/contrast";
 import { useWebTestHost } from "../e2e/harness";
 import type { GuideListItem, HandbookListItem } from "../src/types";
 import { runTool } from "../tests/tools";
-import { exportAs, importPictureFolder, LIBRARY_HEADING, passPrivacyCheck, pictureFolder, startAsNewUser } from "./userSteps";
+import {
+  exportAs,
+  importPictureFolder,
+  LIBRARY_HEADING,
+  passPrivacyCheck,
+  pictureFolder,
+  startAsNewUser,
+} from "./userSteps";
 
 const fixture = useWebTestHost();
 
@@ -32,10 +39,16 @@ async function exportGuideUnderPolicy(page: Page) {
   await page.getByRole("button", { name: "編集を開く" }).click();
   const exporting = await passPrivacyCheck(page);
   const excel = exporting.getByRole("button", { name: "Excel (.xlsx)" });
-  expect([await excel.isDisabled(), await excel.getAttribute("aria-pressed"), await excel.textContent()]).toEqual([true, "true", "Excel (.xlsx)管理者設定により禁止"]);
+  expect([await excel.isDisabled(), await excel.getAttribute("aria-pressed"), await excel.textContent()]).toEqual([
+    true,
+    "true",
+    "Excel (.xlsx)管理者設定により禁止",
+  ]);
   // Its name is fainter than an open format's, while the reason stays readable.
   const word = exporting.getByRole("button", { name: "Word (.docx)" });
-  expect(await renderedContrast(excel.getByText("Excel (.xlsx)"))).toBeLessThan(await renderedContrast(word.getByText("Word (.docx)")));
+  expect(await renderedContrast(excel.getByText("Excel (.xlsx)"))).toBeLessThan(
+    await renderedContrast(word.getByText("Word (.docx)")),
+  );
   expect(await renderedContrast(excel.getByText("管理者設定により禁止"))).toBeGreaterThanOrEqual(READABLE);
   await exporting.getByRole("button", { name: "ファイルとして保存する" }).click();
   await exporting.getByRole("alert").getByText(REFUSAL).waitFor();
@@ -66,7 +79,9 @@ async function exportHandbookUnderPolicy(page: Page): Promise<string> {
   await manager.getByRole("button", { name: "新規ハンドブック作成" }).click();
   await manager.getByLabel(`${GUIDE.title}（2ステップ）`).check();
   const format = manager.getByLabel("出力形式");
-  const options = await format.locator("option").evaluateAll((all) => all.map((o) => [(o as HTMLOptionElement).disabled, o.textContent]));
+  const options = await format
+    .locator("option")
+    .evaluateAll((all) => all.map((o) => [(o as HTMLOptionElement).disabled, o.textContent]));
   expect(options).toEqual([
     [true, "HTML（目次付き） — 管理者設定により禁止"],
     [false, "Word (.docx)"],
@@ -91,11 +106,29 @@ async function exportHandbookUnderPolicy(page: Page): Promise<string> {
 async function backEndRefusesBlocked(handbookId: string) {
   const before = writtenExports();
   const [guide] = await fixture.host.call<GuideListItem[]>("list_guides");
-  const guideToken = await fixture.host.call<{ token: string }>("issue_privacy_check_token", { guideId: guide.guideId, acknowledgeWarnings: true });
-  const asGuide = fixture.host.call("export_guide", { guideId: guide.guideId, format: "html", outputPath: "", options: { includeCheckboxes: false }, privacyCheckToken: guideToken.token });
+  const guideToken = await fixture.host.call<{ token: string }>("issue_privacy_check_token", {
+    guideId: guide.guideId,
+    acknowledgeWarnings: true,
+  });
+  const asGuide = fixture.host.call("export_guide", {
+    guideId: guide.guideId,
+    format: "html",
+    outputPath: "",
+    options: { includeCheckboxes: false },
+    privacyCheckToken: guideToken.token,
+  });
   await expect(asGuide).rejects.toBe(REFUSAL);
-  const handbookToken = await fixture.host.call<{ token: string }>("issue_handbook_privacy_token", { handbookId, acknowledgeWarnings: true });
-  const asHandbook = fixture.host.call("export_handbook", { handbookId, format: "html", outputPath: "", includeCheckboxes: false, privacyCheckToken: handbookToken.token });
+  const handbookToken = await fixture.host.call<{ token: string }>("issue_handbook_privacy_token", {
+    handbookId,
+    acknowledgeWarnings: true,
+  });
+  const asHandbook = fixture.host.call("export_handbook", {
+    handbookId,
+    format: "html",
+    outputPath: "",
+    includeCheckboxes: false,
+    privacyCheckToken: handbookToken.token,
+  });
   await expect(asHandbook).rejects.toBe(REFUSAL);
   expect(writtenExports()).toEqual(before);
 }

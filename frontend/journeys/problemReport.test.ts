@@ -118,12 +118,16 @@ it("a ticket link leads to a problem report whose address is masked in the help-
   await confirmation.getByRole("button", { name: "範囲を選んで開始する" }).click();
   await confirmation.waitFor({ state: "detached" });
 
-  await recordInScopeDialog(page, [
-    () => fixture.host.control("click", { x: 300, y: 200 }),
-    () => press(VK.enter),
-    () => press(VK.s, [VK.control]),
-    () => fixture.host.control("click", { x: 500, y: 300 }),
-  ], "problem_report");
+  await recordInScopeDialog(
+    page,
+    [
+      () => fixture.host.control("click", { x: 300, y: 200 }),
+      () => press(VK.enter),
+      () => press(VK.s, [VK.control]),
+      () => fixture.host.control("click", { x: 500, y: 300 }),
+    ],
+    "problem_report",
+  );
   // The recovery key of the new library waited under the link's dialogs; the report is open behind it.
   expect(await noteRecoveryKey(page)).toMatch(/^(\w{4}-){5}\w{4}$/);
   expect(await page.getByLabel("手順書タイトル").inputValue()).toBe(REPORT_TITLE);
@@ -155,7 +159,13 @@ it("a ticket link leads to a problem report whose address is masked in the help-
   const steps = guide.items as StepItem[];
   const imageFiles = steps.map((step) => step.captures[0].imageFile);
   expect(steps.map((step) => step.action.type)).toEqual(["left_click", "key", "shortcut", "left_click"]);
-  expect((await zipEntries(archive)).map((entry) => entry.path)).toEqual(["guide.json", "index.html", "problem_report.json", "event_logs.json", ...imageFiles]);
+  expect((await zipEntries(archive)).map((entry) => entry.path)).toEqual([
+    "guide.json",
+    "index.html",
+    "problem_report.json",
+    "event_logs.json",
+    ...imageFiles,
+  ]);
   expect(guide.mode).toBe("problem_report");
   expect(guide.metadata.ticketNumber).toBe(TICKET);
   const report = JSON.parse(await zipEntryText(archive, "problem_report.json"));
@@ -184,5 +194,8 @@ it("a ticket link leads to a problem report whose address is masked in the help-
   expect(filesIn(pictures)).toEqual(steps.map((_, i) => `step_00${i + 1}_1.png`));
   const inFolder = (step: number) => join(pictures, `step_00${step}_1.png`);
   await expectMaskedOnlyIn(inFolder(masked), inFolder(unmasked), rect);
-  expect(await comparePictures(inFolder(unmasked), inArchive(unmasked), rect)).toMatchObject({ changedOutside: 0, keptInside: rect.w * rect.h });
+  expect(await comparePictures(inFolder(unmasked), inArchive(unmasked), rect)).toMatchObject({
+    changedOutside: 0,
+    keptInside: rect.w * rect.h,
+  });
 });

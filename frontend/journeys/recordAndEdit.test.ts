@@ -50,8 +50,10 @@ async function dropTypedSecret(page: Page): Promise<void> {
 
 const isRed = ([r, g, b]: number[]) => r > 200 && g < 120 && b < 120;
 /** The test desktop's own colour at a point: red 128, green y and blue x, both modulo 256. */
-const isDesktopAt = (x: number, y: number) => ([r, g, b]: number[]) =>
-  [r - 0x80, g - (y % 256), b - (x % 256)].every((off) => Math.abs(off) <= 3);
+const isDesktopAt =
+  (x: number, y: number) =>
+  ([r, g, b]: number[]) =>
+    [r - 0x80, g - (y % 256), b - (x % 256)].every((off) => Math.abs(off) <= 3);
 
 it("records a guide, edits it, and finds every edit again after a restart", async () => {
   const { page } = await startAsNewUser(fixture);
@@ -74,10 +76,15 @@ it("records a guide, edits it, and finds every edit again after a restart", asyn
 
   // The first step's sentence.
   await page.getByLabel("ステップ 1 の説明文").fill(SENTENCE);
-  await expect.poll(async () => ((await stored(guideId)).items[0] as StepItem).text[LANG]).toEqual({ instruction: SENTENCE, edited: true });
+  await expect
+    .poll(async () => ((await stored(guideId)).items[0] as StepItem).text[LANG])
+    .toEqual({ instruction: SENTENCE, edited: true });
 
   // A box on the first step's picture.
-  await page.getByRole("toolbar", { name: "注釈ツールバー" }).getByRole("button", { name: "四角枠", exact: true }).click();
+  await page
+    .getByRole("toolbar", { name: "注釈ツールバー" })
+    .getByRole("button", { name: "四角枠", exact: true })
+    .click();
   const spot = await onPicture(page, BOX_AT.x, BOX_AT.y);
   await page.mouse.click(spot.x, spot.y);
   const annotations = async () => ((await stored(guideId)).items[0] as StepItem).captures[0].annotations;

@@ -19,7 +19,11 @@ const fixture = useWebTestHost();
 const LANG = "en-US";
 const TITLE = "新しい操作手順書";
 const VK_F5 = 0x74;
-const RECORDED = ["Click position (300, 200) in Test Editor.", "Click position (500, 300) in Test Editor.", "Press [F5]."];
+const RECORDED = [
+  "Click position (300, 200) in Test Editor.",
+  "Click position (500, 300) in Test Editor.",
+  "Press [F5].",
+];
 const EDITED = "Open the editor at the top of Test Editor.";
 /** The sentence of a shot's step, the same in every guide language. */
 const SHOT_SENTENCE = "撮影した画面を確認します。";
@@ -113,7 +117,9 @@ it("records an English guide, adds shots, retakes a duplicated step's picture, a
   await card.getByRole("button", { name: "編集を開く" }).click();
   await again.getByLabel("ステップ 1 の説明文").waitFor();
   expect(await cards(again).allTextContents()).toEqual(
-    [EDITED, RECORDED[1], RECORDED[2], SHOT_SENTENCE, SHOT_SENTENCE, SHOT_SENTENCE].map((text) => expect.stringContaining(text)),
+    [EDITED, RECORDED[1], RECORDED[2], SHOT_SENTENCE, SHOT_SENTENCE, SHOT_SENTENCE].map((text) =>
+      expect.stringContaining(text),
+    ),
   );
   await expectShownRed(again, 3, DESKTOP_RED);
   await expectShownRed(again, 4, RETAKE_RED);
@@ -125,6 +131,15 @@ it("records an English guide, adds shots, retakes a duplicated step's picture, a
   const text = readFileSync(output, "utf8");
   for (const written of [EDITED, RECORDED[1], RECORDED[2]]) expect(text).toContain(written);
   const files = [...text.matchAll(/!\[[^\]]*\]\(([^)]+)\)/g)].map((link) => join(dirname(output), link[1]));
-  expect(await Promise.all(files.map(identify))).toEqual(pictures.map((capture) => [`PNG ${capture.width}x${capture.height} 0`]));
-  expect(await Promise.all(files.map(async (file) => (await pictureRow(file, 70, 50, 51))[0][0]))).toEqual([DESKTOP_RED, DESKTOP_RED, DESKTOP_RED, DESKTOP_RED, RETAKE_RED, DESKTOP_RED]);
+  expect(await Promise.all(files.map(identify))).toEqual(
+    pictures.map((capture) => [`PNG ${capture.width}x${capture.height} 0`]),
+  );
+  expect(await Promise.all(files.map(async (file) => (await pictureRow(file, 70, 50, 51))[0][0]))).toEqual([
+    DESKTOP_RED,
+    DESKTOP_RED,
+    DESKTOP_RED,
+    DESKTOP_RED,
+    RETAKE_RED,
+    DESKTOP_RED,
+  ]);
 });

@@ -46,7 +46,11 @@ type RecordingMode = keyof typeof RECORDINGS;
 
 /** From the library: records a guide of the whole display (a how-to guide unless `mode` says otherwise)
  *  with `actions`, as `recordInScopeDialog` does. */
-export async function recordGuide(page: Page, actions: (() => Promise<unknown>)[], mode: RecordingMode = "how_to"): Promise<void> {
+export async function recordGuide(
+  page: Page,
+  actions: (() => Promise<unknown>)[],
+  mode: RecordingMode = "how_to",
+): Promise<void> {
   await page.getByRole("button", { name: RECORDINGS[mode].button }).click();
   await recordInScopeDialog(page, actions, mode);
 }
@@ -54,7 +58,11 @@ export async function recordGuide(page: Page, actions: (() => Promise<unknown>)[
 /** In the open capture scope dialog for a guide of `mode`: records the whole main display with
  *  `actions`, each of which makes one step that the recording controls count, then stops; the editor
  *  opens on the recorded guide. */
-export async function recordInScopeDialog(page: Page, actions: (() => Promise<unknown>)[], mode: RecordingMode): Promise<void> {
+export async function recordInScopeDialog(
+  page: Page,
+  actions: (() => Promise<unknown>)[],
+  mode: RecordingMode,
+): Promise<void> {
   const scope = page.getByRole("dialog", { name: "撮影する範囲を選ぶ" });
   await scope.getByRole("heading", { name: `撮影範囲を選ぶ（${RECORDINGS[mode].scope}）` }).waitFor();
   await scope.getByLabel("記録するモニター").selectOption({ label: "メイン画面（800×600 / 拡大率 100%）" });
@@ -73,7 +81,10 @@ export async function recordInScopeDialog(page: Page, actions: (() => Promise<un
 
 /** From the editor: runs the privacy check, lets `settleFindings` mask or pass what it found, confirms
  *  it, and returns the export dialog it opens. */
-export async function passPrivacyCheck(page: Page, settleFindings?: (privacy: Locator) => Promise<void>): Promise<Locator> {
+export async function passPrivacyCheck(
+  page: Page,
+  settleFindings?: (privacy: Locator) => Promise<void>,
+): Promise<Locator> {
   await page.getByRole("button", { name: "確認して出力" }).click();
   const privacy = page.getByRole("dialog", { name: "出力前のプライバシーチェック" });
   await settleFindings?.(privacy);
@@ -120,7 +131,8 @@ export async function importThroughDialog(page: Page, kind: string, path: string
   const dialog = page.getByRole("dialog", { name: "外部ファイルの取り込み" });
   await dialog.getByRole("button", { name: kind }).click();
   await dialog.getByLabel(kind === "画像フォルダ一括" ? "フォルダのフルパス" : "ファイルのフルパス").fill(path);
-  if (second !== undefined) await dialog.getByLabel(kind === ".zvale" ? "パスワード（暗号化されている場合）" : "手順書のタイトル").fill(second);
+  if (second !== undefined)
+    await dialog.getByLabel(kind === ".zvale" ? "パスワード（暗号化されている場合）" : "手順書のタイトル").fill(second);
   await dialog.getByRole("button", { name: "取り込む", exact: true }).click();
   await dialog.waitFor({ state: "detached" });
 }

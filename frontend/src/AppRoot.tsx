@@ -24,13 +24,26 @@ import type { StepRecordedPayload } from "./types";
 // The first screen is the library. The editor (with the drawing canvas of its annotation editor, more
 // than half of the page's code) and the larger dialogs are scripts of their own, fetched once the
 // library is on screen, so that the first paint waits for none of them.
-const GuideEditorScreen = deferredComponent(() => import("./editor/GuideEditorScreen").then((m) => m.GuideEditorScreen));
+const GuideEditorScreen = deferredComponent(() =>
+  import("./editor/GuideEditorScreen").then((m) => m.GuideEditorScreen),
+);
 const ExportDialog = deferredComponent(() => import("./export/ExportDialog").then((m) => m.ExportDialog));
 const SettingsDialog = deferredComponent(() => import("./SettingsDialog").then((m) => m.SettingsDialog));
-const HandbookManagerDialog = deferredComponent(() => import("./handbook/HandbookManagerDialog").then((m) => m.HandbookManagerDialog));
-const PrivacyCheckDialog = deferredComponent(() => import("./privacy/PrivacyCheckDialog").then((m) => m.PrivacyCheckDialog));
+const HandbookManagerDialog = deferredComponent(() =>
+  import("./handbook/HandbookManagerDialog").then((m) => m.HandbookManagerDialog),
+);
+const PrivacyCheckDialog = deferredComponent(() =>
+  import("./privacy/PrivacyCheckDialog").then((m) => m.PrivacyCheckDialog),
+);
 const VideoImportDialog = deferredComponent(() => import("./video/VideoImportDialog").then((m) => m.VideoImportDialog));
-const DEFERRED = [GuideEditorScreen, ExportDialog, SettingsDialog, HandbookManagerDialog, PrivacyCheckDialog, VideoImportDialog];
+const DEFERRED = [
+  GuideEditorScreen,
+  ExportDialog,
+  SettingsDialog,
+  HandbookManagerDialog,
+  PrivacyCheckDialog,
+  VideoImportDialog,
+];
 
 /** Fetches the scripts of the deferred parts of the page; settles once all are there. */
 export function loadDeferredParts(): Promise<void> {
@@ -116,7 +129,9 @@ export function AppRoot({ api = backend, controller: started }: AppRootProps) {
             onUndo={() => controller.undo()}
             onRedo={() => controller.redo()}
             onBackToLibrary={() => controller.backToLibrary()}
-            onRetakeStep={(stepId, captureId) => controller.reportFailure(() => controller.retakeStep(stepId, captureId))}
+            onRetakeStep={(stepId, captureId) =>
+              controller.reportFailure(() => controller.retakeStep(stepId, captureId))
+            }
             onSingleShot={() => void controller.reportFailure(() => controller.takeSingleShot())}
             onScrollCapture={() => void controller.reportFailure(() => controller.takeScrollingShot())}
             onAddSteps={() => void controller.reportFailure(() => controller.addStepsToOpenGuide())}
@@ -220,7 +235,11 @@ export function AppRoot({ api = backend, controller: started }: AppRootProps) {
         />
       )}
       {state.flowchart !== null && (
-        <FlowchartPreviewDialog svg={state.flowchart.svg} nodeCount={state.flowchart.nodeCount} onClose={() => controller.closeFlowchart()} />
+        <FlowchartPreviewDialog
+          svg={state.flowchart.svg}
+          nodeCount={state.flowchart.nodeCount}
+          onClose={() => controller.closeFlowchart()}
+        />
       )}
       {state.textInputReviewOpen && state.history !== null && (
         <TextInputReviewDialog

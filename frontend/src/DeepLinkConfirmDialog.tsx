@@ -29,7 +29,11 @@ export function DeepLinkConfirmDialog({ ticket, onCancel, onStart }: DeepLinkCon
         </p>
       )}
       <div className="mt-6 flex justify-end gap-2">
-        <button type="button" className="rounded-lg border border-slate-300 px-4 py-2 dark:border-slate-600" onClick={onCancel}>
+        <button
+          type="button"
+          className="rounded-lg border border-slate-300 px-4 py-2 dark:border-slate-600"
+          onClick={onCancel}
+        >
           {TEXT.cancel}
         </button>
         <button type="button" className="rounded-lg bg-rose-600 px-4 py-2 font-bold text-white" onClick={onStart}>

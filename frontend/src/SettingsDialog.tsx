@@ -57,7 +57,8 @@ interface SettingsDialogProps {
   api?: BackendApi;
 }
 
-const fieldClass = "mt-1 w-full rounded-lg border border-slate-300 bg-white px-2 py-1.5 dark:border-slate-600 dark:bg-slate-900";
+const fieldClass =
+  "mt-1 w-full rounded-lg border border-slate-300 bg-white px-2 py-1.5 dark:border-slate-600 dark:bg-slate-900";
 
 type FlagKey = "autoHighlightUia" | "captureAfterAction" | "captureShortTextInput" | "hideDesktopIconsWhileRecording";
 type HotkeyKey = "hotkeyToggleRecord" | "hotkeyPauseResume" | "hotkeySingleShot";
@@ -85,7 +86,12 @@ export function SettingsDialog({ settings, policy, licenses, onSave, onClose, ap
 
   const flag = (key: FlagKey, label: string) => (
     <label className="flex items-start gap-2">
-      <input type="checkbox" className="mt-1" checked={draft[key] ?? false} onChange={(e) => change({ [key]: e.target.checked })} />
+      <input
+        type="checkbox"
+        className="mt-1"
+        checked={draft[key] ?? false}
+        onChange={(e) => change({ [key]: e.target.checked })}
+      />
       <span>{label}</span>
     </label>
   );
@@ -93,7 +99,12 @@ export function SettingsDialog({ settings, policy, licenses, onSave, onClose, ap
   const hotkey = (key: HotkeyKey, label: string) => (
     <label className="block text-sm">
       {label}
-      <input type="text" className={fieldClass} value={draft[key]} onChange={(e) => change({ [key]: e.target.value })} />
+      <input
+        type="text"
+        className={fieldClass}
+        value={draft[key]}
+        onChange={(e) => change({ [key]: e.target.value })}
+      />
     </label>
   );
 
@@ -101,7 +112,12 @@ export function SettingsDialog({ settings, policy, licenses, onSave, onClose, ap
     <ModalDialog label={TEXT.label} width="max-w-[36rem]" className="max-h-[90vh] overflow-y-auto" onSubmit={submit}>
       <div className="flex items-center justify-between">
         <h2 className="text-lg font-bold">{TEXT.heading}</h2>
-        <button type="button" aria-label={TEXT.close} className="rounded p-1 hover:bg-slate-100 dark:hover:bg-slate-700" onClick={onClose}>
+        <button
+          type="button"
+          aria-label={TEXT.close}
+          className="rounded p-1 hover:bg-slate-100 dark:hover:bg-slate-700"
+          onClick={onClose}
+        >
           <CrossIcon />
         </button>
       </div>
@@ -109,7 +125,11 @@ export function SettingsDialog({ settings, policy, licenses, onSave, onClose, ap
       <div className="mt-4 grid grid-cols-2 gap-3 text-sm">
         <label className="block">
           {TEXT.uiLanguage}
-          <select className={fieldClass} value={draft.uiLanguage} onChange={(e) => change({ uiLanguage: e.target.value })}>
+          <select
+            className={fieldClass}
+            value={draft.uiLanguage}
+            onChange={(e) => change({ uiLanguage: e.target.value })}
+          >
             {UI_LANGUAGES.map(({ code, label }) => (
               <option key={code} value={code}>
                 {label}
@@ -120,7 +140,11 @@ export function SettingsDialog({ settings, policy, licenses, onSave, onClose, ap
         <div>
           <label className="block">
             {TEXT.guideLanguage}
-            <select className={fieldClass} value={draft.guideLanguage} onChange={(e) => change({ guideLanguage: e.target.value })}>
+            <select
+              className={fieldClass}
+              value={draft.guideLanguage}
+              onChange={(e) => change({ guideLanguage: e.target.value })}
+            >
               {guideLanguages.map(({ code, label }) => (
                 <option key={code} value={code}>
                   {label}
@@ -163,7 +187,12 @@ export function SettingsDialog({ settings, policy, licenses, onSave, onClose, ap
 
       <label className="mt-4 block text-sm">
         {TEXT.excludedApps}
-        <input type="text" className={fieldClass} value={excludedText} onChange={(e) => setExcludedText(e.target.value)} />
+        <input
+          type="text"
+          className={fieldClass}
+          value={excludedText}
+          onChange={(e) => setExcludedText(e.target.value)}
+        />
       </label>
 
       <hr className="my-4 border-slate-200 dark:border-slate-700" />
@@ -196,7 +225,11 @@ export function SettingsDialog({ settings, policy, licenses, onSave, onClose, ap
       )}
 
       <div className="mt-6 flex justify-end gap-2">
-        <button type="button" className="rounded-lg border border-slate-300 px-4 py-2 dark:border-slate-600" onClick={onClose}>
+        <button
+          type="button"
+          className="rounded-lg border border-slate-300 px-4 py-2 dark:border-slate-600"
+          onClick={onClose}
+        >
           {TEXT.cancel}
         </button>
         <button type="submit" className="rounded-lg bg-blue-600 px-4 py-2 font-semibold text-white">

@@ -65,7 +65,13 @@ function squareSpan(low: number, high: number, movesLow: boolean, movesHigh: boo
   return [centre - side / 2, centre + side / 2];
 }
 
-export function resizeRectByHandle(rect: Rect, handle: HandleId, dx: number, dy: number, options: ResizeOptions = {}): Rect {
+export function resizeRectByHandle(
+  rect: Rect,
+  handle: HandleId,
+  dx: number,
+  dy: number,
+  options: ResizeOptions = {},
+): Rect {
   const minSize = options.minSize ?? DEFAULT_MIN_SIZE;
   const moves = edgesOf(handle);
   let left = rect.x;
@@ -129,7 +135,12 @@ export function badgeFontSizeForRadius(distance: number): number {
 
 /** Keeps a rectangle inside the picture: a rectangle that sticks out is moved back, only a side longer
  *  than the picture is cut to it. */
-export function clampRectToImage(rect: Rect, imageWidth: number, imageHeight: number, minimum = DEFAULT_MIN_SIZE): Rect {
+export function clampRectToImage(
+  rect: Rect,
+  imageWidth: number,
+  imageHeight: number,
+  minimum = DEFAULT_MIN_SIZE,
+): Rect {
   const width = Math.max(minimum, round(imageWidth));
   const height = Math.max(minimum, round(imageHeight));
   const w = Math.max(minimum, Math.min(width, round(rect.w)));
@@ -148,7 +159,13 @@ export interface BandSpan {
 }
 
 /** Moves a whole cut band: it keeps its length and stays between 0 and the extent. */
-export function moveCutBand(start: number, end: number, delta: number, extent: number, minimum = DEFAULT_MIN_SIZE): BandSpan {
+export function moveCutBand(
+  start: number,
+  end: number,
+  delta: number,
+  extent: number,
+  minimum = DEFAULT_MIN_SIZE,
+): BandSpan {
   const length = Math.max(minimum, round(end - start));
   const limit = Math.max(length, round(extent));
   const newStart = Math.max(0, Math.min(limit - length, round(start + delta)));
@@ -185,7 +202,11 @@ function capturesOfStepTree(step: StepItem): CaptureItem[] {
 
 /** The number for the next badge: per step, after the highest on the shown capture alone; globally,
  *  after the highest on every capture of the top-level steps and their sub-steps. */
-export function computeNextBadgeNumber(mode: BadgeNumberingMode, shownCapture: CaptureItem, items: GuideItem[]): number {
+export function computeNextBadgeNumber(
+  mode: BadgeNumberingMode,
+  shownCapture: CaptureItem,
+  items: GuideItem[],
+): number {
   if (mode === "per_step") return maxBadgeNumber(shownCapture) + 1;
   const captures = items.flatMap((item) => (item.type === "step" ? capturesOfStepTree(item) : []));
   return 1 + captures.reduce((highest, capture) => Math.max(highest, maxBadgeNumber(capture)), 0);

@@ -233,7 +233,13 @@ export class AppRootController {
     const guideId = this.openDocument?.guideId;
     if (guideId === undefined) return;
     await this.saver.flush(); // a save landing later would put the old picture back
-    await this.api.retakeStepCapture({ guideId, stepId, captureId, scope: PRIMARY_DISPLAY_SCOPE, keepAnnotations: true });
+    await this.api.retakeStepCapture({
+      guideId,
+      stepId,
+      captureId,
+      scope: PRIMARY_DISPLAY_SCOPE,
+      keepAnnotations: true,
+    });
     this.pushDocument(await this.api.getGuide(guideId));
   }
 
@@ -283,7 +289,11 @@ export class AppRootController {
     }
     const ticket = request.presetTicket ?? "";
     const title =
-      ticket !== "" ? problemReportTitle(ticket) : request.mode === "problem_report" ? NEW_PROBLEM_REPORT_TITLE : NEW_HOW_TO_TITLE;
+      ticket !== ""
+        ? problemReportTitle(ticket)
+        : request.mode === "problem_report"
+          ? NEW_PROBLEM_REPORT_TITLE
+          : NEW_HOW_TO_TITLE;
     let guide = await this.api.createGuide({ title, mode: request.mode, language: this.guideLanguage });
     if (ticket !== "") {
       guide = { ...guide, metadata: { ...guide.metadata, ticketNumber: ticket } };
@@ -482,7 +492,11 @@ export class AppRootController {
   }
 
   /** Opens or closes one of the root's plain dialogs. */
-  setOpen(dialog: "settingsDialogOpen" | "exportDialogOpen" | "handbookDialogOpen" | "videoImportOpen" | "textInputReviewOpen", open: boolean): void {
+  setOpen(
+    dialog:
+      "settingsDialogOpen" | "exportDialogOpen" | "handbookDialogOpen" | "videoImportOpen" | "textInputReviewOpen",
+    open: boolean,
+  ): void {
     this.store.update({ [dialog]: open });
   }
 

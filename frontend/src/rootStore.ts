@@ -51,7 +51,13 @@ export interface RootState {
   actionFailure: string | null;
 }
 
-export const IDLE_STATUS: RecordingStatus = { state: "idle", guideId: null, mode: null, elapsedSeconds: 0, stepCount: 0 };
+export const IDLE_STATUS: RecordingStatus = {
+  state: "idle",
+  guideId: null,
+  mode: null,
+  elapsedSeconds: 0,
+  stepCount: 0,
+};
 
 export const INITIAL_ROOT_STATE: RootState = {
   guides: [],

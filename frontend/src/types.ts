@@ -67,14 +67,7 @@ export interface SystemContext {
   displays: DisplayInfo[];
 }
 
-export type ActionType =
-  | "left_click"
-  | "right_click"
-  | "double_click"
-  | "key"
-  | "shortcut"
-  | "text_input"
-  | "manual";
+export type ActionType = "left_click" | "right_click" | "double_click" | "key" | "shortcut" | "text_input" | "manual";
 
 export interface ActionInfo {
   type: ActionType;
@@ -103,15 +96,7 @@ export interface StepNote {
   text: LocalizedText;
 }
 
-export type AnnotationKind =
-  | "box"
-  | "ellipse"
-  | "arrow"
-  | "callout"
-  | "badge"
-  | "spotlight"
-  | "magnifier"
-  | "redact";
+export type AnnotationKind = "box" | "ellipse" | "arrow" | "callout" | "badge" | "spotlight" | "magnifier" | "redact";
 
 export type AnnotationSource = "manual" | "auto_uia" | "password_field" | "pii_ocr";
 

@@ -15,7 +15,11 @@ const CHROMIUM_ARGS = [
 /** The browser, whose pages wait for an element, an action or a navigation as long as the hang guard
  *  allows (Playwright's own default, 30 s, is a guess at a machine's speed). */
 export async function launchChromium(): Promise<Browser> {
-  const browser = await chromium.launch({ executablePath: "/usr/bin/chromium", args: CHROMIUM_ARGS, timeout: HANG_GUARD_MS });
+  const browser = await chromium.launch({
+    executablePath: "/usr/bin/chromium",
+    args: CHROMIUM_ARGS,
+    timeout: HANG_GUARD_MS,
+  });
   // Every page, browser.newPage's too, belongs to a context made here.
   const newContext = browser.newContext.bind(browser);
   browser.newContext = async (options) => {

@@ -11,10 +11,9 @@ platform::AppContext build_app_context(const platform::FrontEndAssets& assets) {
     context.identifier = std::string(identity::kIdentifier);
     context.version = std::string(identity::kVersion);
     context.description = std::string(identity::kDescription);
-    context.windows.push_back(platform::WindowConfig{std::string(platform::text::kMainWindowLabel),
-                                                     std::string(identity::kProductName), identity::kWindowWidth,
-                                                     identity::kWindowHeight, identity::kWindowMinWidth,
-                                                     identity::kWindowMinHeight});
+    context.windows.push_back(platform::WindowConfig{
+        std::string(platform::text::kMainWindowLabel), std::string(identity::kProductName), identity::kWindowWidth,
+        identity::kWindowHeight, identity::kWindowMinWidth, identity::kWindowMinHeight});
     context.content_security_policy = std::string(identity::kContentSecurityPolicy);
     context.assets = assets;
     context.permissions = identity::kBuiltinPermissions;

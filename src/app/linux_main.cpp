@@ -41,12 +41,12 @@ int run_on_linux(platform::Shell& shell, platform::Clipboard& clipboard, int arg
     platform::X11RegionOverlay region_overlay;
 
     const std::vector<std::string> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
-    return run(shell,
-               commands::PlatformServices{registry, environment, data_protection, processes, clock, screen, input,
-                                          windows, std::make_shared<platform::LinuxAccessibility>(), clipboard,
-                                          media, ocr, wheel, preview_border, region_overlay,
-                                          platform::screen_refusal(environment)},
-               embedded_front_end(), arguments, std::cerr);
+    return run(
+        shell,
+        commands::PlatformServices{registry, environment, data_protection, processes, clock, screen, input, windows,
+                                   std::make_shared<platform::LinuxAccessibility>(), clipboard, media, ocr, wheel,
+                                   preview_border, region_overlay, platform::screen_refusal(environment)},
+        embedded_front_end(), arguments, std::cerr);
 }
 
 }  // namespace zv::app

@@ -54,8 +54,8 @@ FocusedControl focused_control_of(const std::optional<platform::AccessibleElemen
 
 }  // namespace
 
-std::optional<AccessibleElementInfo> accessible_element_at(const platform::Accessibility& accessibility,
-                                                           std::int32_t x, std::int32_t y) {
+std::optional<AccessibleElementInfo> accessible_element_at(const platform::Accessibility& accessibility, std::int32_t x,
+                                                           std::int32_t y) {
     const std::optional<platform::AccessibleElement> element = accessibility.element_at(x, y);
     if (!element) {
         return std::nullopt;
@@ -70,8 +70,8 @@ std::optional<AccessibleElementInfo> accessible_element_at(const platform::Acces
     return info;
 }
 
-PendingAccessibleElement start_accessible_element_lookup(
-    std::shared_ptr<const platform::Accessibility> accessibility, std::int32_t x, std::int32_t y) {
+PendingAccessibleElement start_accessible_element_lookup(std::shared_ptr<const platform::Accessibility> accessibility,
+                                                         std::int32_t x, std::int32_t y) {
     return PendingAccessibleElement::start(
         [accessibility = std::move(accessibility), x, y] { return accessible_element_at(*accessibility, x, y); });
 }

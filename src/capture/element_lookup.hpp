@@ -76,13 +76,13 @@ private:
 using PendingAccessibleElement = PendingAnswer<std::optional<AccessibleElementInfo>>;
 
 // The element at screen point (x, y), read on the calling thread.
-std::optional<AccessibleElementInfo> accessible_element_at(const platform::Accessibility& accessibility,
-                                                           std::int32_t x, std::int32_t y);
+std::optional<AccessibleElementInfo> accessible_element_at(const platform::Accessibility& accessibility, std::int32_t x,
+                                                           std::int32_t y);
 
 // The lookup of the element at (x, y), started on a thread of its own, which keeps `accessibility`
 // alive for as long as it runs.
-PendingAccessibleElement start_accessible_element_lookup(
-    std::shared_ptr<const platform::Accessibility> accessibility, std::int32_t x, std::int32_t y);
+PendingAccessibleElement start_accessible_element_lookup(std::shared_ptr<const platform::Accessibility> accessibility,
+                                                         std::int32_t x, std::int32_t y);
 
 // The same, waiting at most `timeout_ms` milliseconds; a later answer is dropped.
 std::optional<AccessibleElementInfo> accessible_element_at_with_timeout(

@@ -12,8 +12,8 @@ namespace zv::capture {
 namespace {
 
 std::string hook_failure_text(const platform::InputHookError& error) {
-    const auto prefix = error.hook == platform::InputHookKind::Mouse ? texts::kMouseHookFailed
-                                                                     : texts::kKeyboardHookFailed;
+    const auto prefix =
+        error.hook == platform::InputHookKind::Mouse ? texts::kMouseHookFailed : texts::kKeyboardHookFailed;
     return std::string(prefix) + error.description;
 }
 

@@ -27,8 +27,8 @@ struct CaptureArea {
 using AreaResult = Result<CaptureArea, std::string>;
 
 std::uint32_t at_least_min_side(std::int64_t side) {
-    return static_cast<std::uint32_t>(std::clamp<std::int64_t>(side, image::kMinCaptureSide,
-                                                                std::numeric_limits<std::uint32_t>::max()));
+    return static_cast<std::uint32_t>(
+        std::clamp<std::int64_t>(side, image::kMinCaptureSide, std::numeric_limits<std::uint32_t>::max()));
 }
 
 // "hwnd-" then an optional "+" and one or more decimal digits fitting 64 bits.
@@ -99,8 +99,8 @@ Result<ScreenGrab, std::string> grab_scope(const platform::ScreenSource& screen,
         return unexpected(std::string(texts::kPixelConversionFailed));
     }
     bgrx_to_opaque_rgba(pixels);
-    return ScreenGrab{image::RgbaImage{area->width, area->height, std::move(pixels)}, std::move(area->display_id), area->x,
-                      area->y};
+    return ScreenGrab{image::RgbaImage{area->width, area->height, std::move(pixels)}, std::move(area->display_id),
+                      area->x, area->y};
 }
 
 Result<image::CapturedImage, std::string> encode_grab(ScreenGrab grab) {
@@ -112,7 +112,7 @@ Result<image::CapturedImage, std::string> encode_grab(ScreenGrab grab) {
 }
 
 Result<image::CapturedImage, std::string> capture_scope(const platform::ScreenSource& screen,
-                                                 const model::CaptureScope& scope) {
+                                                        const model::CaptureScope& scope) {
     auto grab = grab_scope(screen, scope);
     if (!grab) return unexpected(std::move(grab).error());
     return encode_grab(std::move(*grab));

@@ -30,6 +30,6 @@ Result<zv::image::CapturedImage, std::string> encode_grab(ScreenGrab grab);
 
 // Both at once: the picture with its desktop origin.
 Result<zv::image::CapturedImage, std::string> capture_scope(const platform::ScreenSource& screen,
-                                                 const model::CaptureScope& scope);
+                                                            const model::CaptureScope& scope);
 
 }  // namespace zv::capture

@@ -6,9 +6,9 @@
 #include <limits>
 #include <vector>
 
-#include "image/image_codec.hpp"
 #include "capture/screen_capture.hpp"
 #include "capture/screen_capture_texts.hpp"
+#include "image/image_codec.hpp"
 #include "image/image_texts.hpp"
 
 namespace zv::capture {
@@ -47,7 +47,8 @@ std::uint64_t overlap_score(const zv::image::RgbaImage& previous, const zv::imag
         for (std::uint32_t x = 0; x < previous.width; x += step) {
             const std::uint8_t* a = pixel_at(previous, x, previous_row);
             const std::uint8_t* b = pixel_at(current, x, current_row);
-            for (int channel = 0; channel < 3; ++channel) sum += static_cast<std::uint64_t>(std::abs(a[channel] - b[channel]));
+            for (int channel = 0; channel < 3; ++channel)
+                sum += static_cast<std::uint64_t>(std::abs(a[channel] - b[channel]));
             ++samples;
         }
     }
@@ -58,7 +59,8 @@ std::uint64_t overlap_score(const zv::image::RgbaImage& previous, const zv::imag
 std::uint32_t find_overlap(const zv::image::RgbaImage& previous, const zv::image::RgbaImage& current) {
     if (previous.width != current.width || previous.width == 0) return 0;
     if (previous.height < kMinMatchHeight || current.height < kMinMatchHeight) return 0;
-    const std::uint32_t k_max = static_cast<std::uint32_t>(std::uint64_t{3} * std::min(previous.height, current.height) / 4);
+    const std::uint32_t k_max =
+        static_cast<std::uint32_t>(std::uint64_t{3} * std::min(previous.height, current.height) / 4);
     const std::uint32_t margin = std::min(current.height / 4, kMaxMargin);
     const std::uint32_t k_min = margin + kMatchedRowsSpan;
     if (k_min > k_max) return 0;
@@ -97,7 +99,7 @@ std::optional<zv::image::RgbaImage> stitch_frames(std::span<const zv::image::Rgb
     total = std::max<std::uint64_t>(total, 1);
 
     zv::image::RgbaImage out{width, static_cast<std::uint32_t>(total),
-                  std::vector<std::uint8_t>(static_cast<std::size_t>(width) * total * 4, 0)};
+                             std::vector<std::uint8_t>(static_cast<std::size_t>(width) * total * 4, 0)};
     std::size_t out_row = 0;
     for (const auto& [index, skipped] : placements) {
         const zv::image::RgbaImage& frame = frames[index];
@@ -109,9 +111,10 @@ std::optional<zv::image::RgbaImage> stitch_frames(std::span<const zv::image::Rgb
     return out;
 }
 
-Result<zv::image::CapturedImage, std::string> scroll_capture(const platform::ScreenSource& screen, platform::WheelInput& wheel,
-                                                  const model::CaptureScope& scope, std::uint32_t frame_count,
-                                                  const ScrollPause& pause) {
+Result<zv::image::CapturedImage, std::string> scroll_capture(const platform::ScreenSource& screen,
+                                                             platform::WheelInput& wheel,
+                                                             const model::CaptureScope& scope,
+                                                             std::uint32_t frame_count, const ScrollPause& pause) {
     const std::uint32_t n = std::clamp(frame_count, kMinFrames, kMaxFrames);
     std::string display_id(zv::image::kFirstDisplayId);
     std::string previous_hash;

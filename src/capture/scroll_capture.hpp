@@ -25,9 +25,9 @@ using ScrollPause = std::function<void(std::chrono::milliseconds)>;
 // Between 2 and 12 captures of the scope (`frame_count` is clamped), three wheel notches after each
 // but the last; the stitched picture with origin (0, 0) on the display of the last capture taken.
 // Stops early when a capture is byte for byte the one before it. The error is the user's message.
-Result<image::CapturedImage, std::string> scroll_capture(const platform::ScreenSource& screen, platform::WheelInput& wheel,
-                                                  const model::CaptureScope& scope, std::uint32_t frame_count,
-                                                  const ScrollPause& pause);
+Result<image::CapturedImage, std::string> scroll_capture(const platform::ScreenSource& screen,
+                                                         platform::WheelInput& wheel, const model::CaptureScope& scope,
+                                                         std::uint32_t frame_count, const ScrollPause& pause);
 
 // The frames stacked top to bottom, as wide as the first. Each frame after the first loses the top
 // rows that best match the bottom of the frame before it (when the match is close enough); frames

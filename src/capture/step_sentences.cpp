@@ -111,9 +111,8 @@ std::string describe_click(std::string_view language, std::string_view action_ty
     return fill_click_template(language, action_type, window_title, element_name, x, y);
 }
 
-std::string fill_click_template(std::string_view language, std::string_view action_type,
-                                std::string_view window_title, const std::optional<std::string>& target,
-                                std::int32_t x, std::int32_t y) {
+std::string fill_click_template(std::string_view language, std::string_view action_type, std::string_view window_title,
+                                const std::optional<std::string>& target, std::int32_t x, std::int32_t y) {
     const StepTemplateSet& set = lookup_step_templates(language);
     const ClickKind kind = click_kind(action_type);
     if (is_non_blank(target)) {
@@ -138,8 +137,7 @@ std::string fill_typing_template(std::string_view language, std::string_view win
     return sentence;
 }
 
-std::string describe_labelled_click(std::string_view language, std::string_view action_type,
-                                    std::string_view label) {
+std::string describe_labelled_click(std::string_view language, std::string_view action_type, std::string_view label) {
     const ClickKind kind = click_kind(action_type);
     const std::string_view trimmed = util::trim_unicode_whitespace(label);
     if (language == kAmericanEnglishTag) {

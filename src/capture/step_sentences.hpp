@@ -23,9 +23,8 @@ std::string describe_click(std::string_view language, std::string_view action_ty
                            const std::optional<std::string>& control_type, std::int32_t x, std::int32_t y);
 
 // The click template of the language: on the target when it is non-blank, otherwise at (x, y).
-std::string fill_click_template(std::string_view language, std::string_view action_type,
-                                std::string_view window_title, const std::optional<std::string>& target,
-                                std::int32_t x, std::int32_t y);
+std::string fill_click_template(std::string_view language, std::string_view action_type, std::string_view window_title,
+                                const std::optional<std::string>& target, std::int32_t x, std::int32_t y);
 
 // A blank target is written as "TextBox".
 std::string fill_typing_template(std::string_view language, std::string_view window_title,
@@ -33,7 +32,6 @@ std::string fill_typing_template(std::string_view language, std::string_view win
 
 // The short sentence of a click on an element whose label was read from the picture. Only American
 // English has its own wording; every other language gets the Japanese one.
-std::string describe_labelled_click(std::string_view language, std::string_view action_type,
-                                    std::string_view label);
+std::string describe_labelled_click(std::string_view language, std::string_view action_type, std::string_view label);
 
 }  // namespace zv::capture

@@ -19,8 +19,8 @@ bool names_program(std::string_view entry, std::string_view program) {
     const std::string named = program_of(entry);
     if (named == program) return true;
     const auto aliases = std::ranges::find(texts::kProgramAliases, named, &texts::ProgramAliases::program);
-    return aliases != std::end(texts::kProgramAliases) && std::ranges::find(aliases->linux_programs, program) !=
-                                                              std::end(aliases->linux_programs);
+    return aliases != std::end(texts::kProgramAliases) &&
+           std::ranges::find(aliases->linux_programs, program) != std::end(aliases->linux_programs);
 }
 
 }  // namespace
@@ -45,8 +45,8 @@ bool should_record_text_input(bool typed_text_wanted, bool is_password_field, bo
                               std::string_view window_title, const std::optional<std::string>& control_kind) {
     if (excluded || is_password_field || !typed_text_wanted) return false;
     if (is_private_browsing_title(window_title)) return false;
-    return control_kind && std::ranges::find(texts::kTextControlKinds, *control_kind) !=
-                               std::end(texts::kTextControlKinds);
+    return control_kind &&
+           std::ranges::find(texts::kTextControlKinds, *control_kind) != std::end(texts::kTextControlKinds);
 }
 
 }  // namespace zv::capture

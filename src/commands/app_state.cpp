@@ -9,12 +9,9 @@ namespace zv::commands {
 
 AppState::AppState(PlatformServices services, std::string vault_path, bool is_portable,
                    std::optional<storage::OpenVault> vault, std::optional<std::string> pending_deep_link)
-    : platform(services),
-      vault_path(std::move(vault_path)),
-      is_portable(is_portable),
+    : platform(services), vault_path(std::move(vault_path)), is_portable(is_portable),
       vault_handle(std::make_shared<Locked<std::optional<storage::OpenVault>>>(std::move(vault))),
-      pending_deep_link(std::move(pending_deep_link)),
-      current_settings(model::default_app_settings()) {}
+      pending_deep_link(std::move(pending_deep_link)), current_settings(model::default_app_settings()) {}
 
 std::shared_ptr<AppState> build_app_state(PlatformServices services, std::span<const std::string> arguments) {
     const policy::EnforcedPolicy policy = policy::lookup_enforced_policy(services.registry);

@@ -4,25 +4,25 @@
 #include <array>
 
 #include "commands/capture/capture_commands.hpp"
-#include "commands/system/credits.hpp"
-#include "commands/system/event_log_commands.hpp"
+#include "commands/capture/region_selection.hpp"
 #include "commands/export/export_commands.hpp"
-#include "commands/library/handbook_commands.hpp"
-#include "commands/import/import_commands.hpp"
-#include "commands/library/library_commands.hpp"
 #include "commands/export/output_commands.hpp"
-#include "commands/system/pending_deep_link.hpp"
+#include "commands/export/xliff_commands.hpp"
+#include "commands/import/import_commands.hpp"
+#include "commands/import/video_import_commands.hpp"
+#include "commands/library/handbook_commands.hpp"
+#include "commands/library/library_commands.hpp"
+#include "commands/library/settings_commands.hpp"
+#include "commands/library/setup_commands.hpp"
 #include "commands/privacy/privacy_commands.hpp"
 #include "commands/privacy/privacy_tokens.hpp"
 #include "commands/recording/recording_commands.hpp"
 #include "commands/recording/recovery_commands.hpp"
-#include "commands/capture/region_selection.hpp"
+#include "commands/system/credits.hpp"
+#include "commands/system/event_log_commands.hpp"
+#include "commands/system/pending_deep_link.hpp"
 #include "commands/system/runtime_info.hpp"
-#include "commands/library/settings_commands.hpp"
-#include "commands/library/setup_commands.hpp"
 #include "commands/system/url_scheme.hpp"
-#include "commands/import/video_import_commands.hpp"
-#include "commands/export/xliff_commands.hpp"
 #include "model/read_export_options.hpp"
 #include "model/read_geometry.hpp"
 #include "model/read_guide.hpp"
@@ -41,9 +41,7 @@ constexpr CommandEntry on_screen(std::string_view name, TaskHandler handler) { r
 
 Required<model::CaptureScope> scope(std::string_view key) { return record(key, model::read_capture_scope); }
 Required<model::Rect> rect(std::string_view key) { return record(key, model::read_rect); }
-Required<model::ExportOptions> export_options(std::string_view key) {
-    return record(key, model::read_export_options);
-}
+Required<model::ExportOptions> export_options(std::string_view key) { return record(key, model::read_export_options); }
 Required<model::GuideDocument> guide(std::string_view key) {
     return record(key, model::read_guide_document_from_value);
 }
@@ -51,9 +49,7 @@ Required<model::GuideMode> guide_mode(std::string_view key) {
     return record<model::GuideMode>(key, model::read_guide_mode_from_value);
 }
 Required<model::AppSettings> settings(std::string_view key) { return record(key, model::read_app_settings); }
-Required<model::HandbookDocument> handbook(std::string_view key) {
-    return record(key, model::read_handbook_document);
-}
+Required<model::HandbookDocument> handbook(std::string_view key) { return record(key, model::read_handbook_document); }
 
 Result<model::FlagMapResult, std::string> register_url_scheme_command(const PlatformServices& platform) {
     auto registered = register_url_scheme(platform.registry, platform.environment);
@@ -65,8 +61,8 @@ platform::Answer select_region_task(platform::AppHandle& app) {
     AppState* state = app.states().get<AppState>();
     if (state == nullptr) return platform::Answer::failure(std::string(messages::kStateNotManaged));
     PlatformServices& platform = state->platform;
-    return answer_of(select_region_interactive(app, platform.preview_border,
-                                               [&platform] { return run_region_selector(platform); }));
+    return answer_of(
+        select_region_interactive(app, platform.preview_border, [&platform] { return run_region_selector(platform); }));
 }
 
 // Arguments are listed in the order they are read: the first that cannot be read answers the call.
@@ -80,18 +76,14 @@ const std::array kCommands = {
     on_loop("list_guides", [](CommandCall& c) { return c.with_state(list_guides); }),
     on_loop("search_guides", [](CommandCall& c) { return c.with_state(search_guides, text("query")); }),
     on_loop("get_guide", [](CommandCall& c) { return c.with_state(get_guide, text("guideId")); }),
-    on_loop("create_guide",
-            [](CommandCall& c) {
-                return c.with_state(create_guide, text("title"), guide_mode("mode"), text("language"));
-            }),
+    on_loop(
+        "create_guide",
+        [](CommandCall& c) { return c.with_state(create_guide, text("title"), guide_mode("mode"), text("language")); }),
     on_loop("save_guide", [](CommandCall& c) { return c.with_state(save_guide, guide("guide")); }),
     on_loop("delete_guide", [](CommandCall& c) { return c.with_state(delete_guide, text("guideId")); }),
-    on_loop("list_guide_revisions",
-            [](CommandCall& c) { return c.with_state(list_guide_revisions, text("guideId")); }),
+    on_loop("list_guide_revisions", [](CommandCall& c) { return c.with_state(list_guide_revisions, text("guideId")); }),
     on_loop("restore_guide_revision",
-            [](CommandCall& c) {
-                return c.with_state(restore_guide_revision, text("guideId"), text("revisionId"));
-            }),
+            [](CommandCall& c) { return c.with_state(restore_guide_revision, text("guideId"), text("revisionId")); }),
     on_loop("get_capture_image_data_url",
             [](CommandCall& c) { return c.with_state(get_capture_image_data_url, text("imageFile")); }),
 
@@ -124,8 +116,7 @@ const std::array kCommands = {
     on_screen("list_capture_targets", [](CommandCall& c) { return c.with_platform(list_capture_targets); }),
     on_screen("show_capture_preview_border",
               [](CommandCall& c) { return c.with_platform(show_capture_preview_border, rect("rect")); }),
-    on_loop("hide_capture_preview_border",
-            [](CommandCall& c) { return c.with_platform(hide_capture_preview_border); }),
+    on_loop("hide_capture_preview_border", [](CommandCall& c) { return c.with_platform(hide_capture_preview_border); }),
     on_screen("select_region_interactive", select_region_task),
     on_screen("capture_single_screenshot",
               [](CommandCall& c) { return c.with_state(capture_single_screenshot, scope("scope")); }),
@@ -185,10 +176,9 @@ const std::array kCommands = {
             }),
 
     // Import.
-    on_loop("import_zvale_file",
-            [](CommandCall& c) {
-                return c.with_state(import_zvale_file, text("filePath"), optional_secret("password"));
-            }),
+    on_loop(
+        "import_zvale_file",
+        [](CommandCall& c) { return c.with_state(import_zvale_file, text("filePath"), optional_secret("password")); }),
     on_loop("import_image_folder_cmd",
             [](CommandCall& c) {
                 return c.with_state(import_image_folder_cmd, text("folderPath"), text("title"), text("language"));
@@ -227,8 +217,8 @@ const std::array kCommands = {
 std::span<const CommandEntry> command_table() { return kCommands; }
 
 const CommandEntry* find_command(std::string_view name) {
-    const auto it = std::find_if(kCommands.begin(), kCommands.end(),
-                                 [&](const CommandEntry& entry) { return entry.name == name; });
+    const auto it =
+        std::find_if(kCommands.begin(), kCommands.end(), [&](const CommandEntry& entry) { return entry.name == name; });
     return it == kCommands.end() ? nullptr : &*it;
 }
 

@@ -6,9 +6,11 @@
 namespace zv::commands::messages {
 
 inline constexpr std::string_view kUnresolvedFindings =
-    "UNRESOLVED_PRIVACY_FINDINGS: 未処理の個人情報候補が残っています。すべての項目を「ぼかす」または「問題なし」にしてから進んでください。";
+    "UNRESOLVED_PRIVACY_FINDINGS: "
+    "未処理の個人情報候補が残っています。すべての項目を「ぼかす」または「問題なし」にしてから進んでください。";
 inline constexpr std::string_view kHandbookUnresolvedFindings =
-    "ハンドブック内の手順書に未確認の個人情報候補が残っています。先に各手順書のプライバシーチェックを完了してください。";
+    "ハンドブック内の手順書に未確認の個人情報候補が残っています。先に各手順書のプライバシーチェックを完了してください"
+    "。";
 inline constexpr std::string_view kCaptureNotFound = "画像が見つかりません";
 
 inline constexpr std::string_view kUnencryptedPackageForbidden =

@@ -24,9 +24,7 @@ struct RenderContext {
     bool sentences_off = false;                           // the writers leave step sentences out
     const platform::TextDrawing* text_drawing = nullptr;  // none: the system's
 
-    const platform::TextDrawing& text() const {
-        return text_drawing ? *text_drawing : platform::system_text_drawing();
-    }
+    const platform::TextDrawing& text() const { return text_drawing ? *text_drawing : platform::system_text_drawing(); }
 };
 
 }  // namespace zv::exporter

@@ -2,20 +2,20 @@
 
 #include <array>
 
-#include "exporter/html/demo_html_export.hpp"
-#include "exporter/ooxml/docx_export.hpp"
-#include "exporter/picture/gif_export.hpp"
 #include "exporter/handbook.hpp"
+#include "exporter/html/demo_html_export.hpp"
 #include "exporter/html/html_export.hpp"
-#include "exporter/picture/image_set.hpp"
-#include "exporter/packages/json_folder.hpp"
 #include "exporter/html/markdown.hpp"
-#include "exporter/pdf/pdf.hpp"
+#include "exporter/ooxml/docx_export.hpp"
 #include "exporter/ooxml/pptx_export.hpp"
+#include "exporter/ooxml/xlsx_export.hpp"
+#include "exporter/packages/json_folder.hpp"
 #include "exporter/packages/scorm_export.hpp"
 #include "exporter/packages/xliff_export.hpp"
-#include "exporter/ooxml/xlsx_export.hpp"
 #include "exporter/packages/zip_package.hpp"
+#include "exporter/pdf/pdf.hpp"
+#include "exporter/picture/gif_export.hpp"
+#include "exporter/picture/image_set.hpp"
 
 namespace zv::exporter {
 namespace {

@@ -2,8 +2,8 @@
 
 #include <utility>
 
-#include "exporter/picture/caption_texts.hpp"
 #include "exporter/output_files.hpp"
+#include "exporter/picture/caption_texts.hpp"
 #include "util/unicode_text.hpp"
 
 namespace zv::exporter {
@@ -23,9 +23,9 @@ std::optional<model::GuideDocument> with_author_override(const model::GuideDocum
 }  // namespace
 
 Result<model::ExportResult, ExportError> run_export(const model::GuideDocument& guide, const StoredPictures& pictures,
-                                                   std::string_view format, const std::string& output_path,
-                                                   const model::ExportOptions& options, std::string_view token,
-                                                   const std::optional<PrivacyTokenEntry>& entry, std::int64_t now) {
+                                                    std::string_view format, const std::string& output_path,
+                                                    const model::ExportOptions& options, std::string_view token,
+                                                    const std::optional<PrivacyTokenEntry>& entry, std::int64_t now) {
     if (auto checked = check_privacy_token(token, entry, guide.guide_id, now); !checked) {
         return unexpected(std::move(checked).error());
     }
@@ -42,8 +42,14 @@ Result<model::ExportResult, ExportError> run_export(const model::GuideDocument& 
         collect_caption_texts(exported.items, exported.source_language, captions.emplace());
     }
     const RenderContext render{captions ? &*captions : nullptr, !model::shows_standard_caption(options)};
-    const ExportJob job{format,  exported, pictures, output_path, options, model::includes_timestamps(options),
-                        model::layout_template(options), render};
+    const ExportJob job{format,
+                        exported,
+                        pictures,
+                        output_path,
+                        options,
+                        model::includes_timestamps(options),
+                        model::layout_template(options),
+                        render};
     return dispatch_export(job);
 }
 

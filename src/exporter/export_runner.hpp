@@ -23,8 +23,8 @@ namespace zv::exporter {
 // asked to be encrypted without a password, creates the output's parent folder, applies the
 // author override and the caption switches and runs the writer of the format id.
 Result<model::ExportResult, ExportError> run_export(const model::GuideDocument& guide, const StoredPictures& pictures,
-                                                   std::string_view format, const std::string& output_path,
-                                                   const model::ExportOptions& options, std::string_view token,
-                                                   const std::optional<PrivacyTokenEntry>& entry, std::int64_t now);
+                                                    std::string_view format, const std::string& output_path,
+                                                    const model::ExportOptions& options, std::string_view token,
+                                                    const std::optional<PrivacyTokenEntry>& entry, std::int64_t now);
 
 }  // namespace zv::exporter

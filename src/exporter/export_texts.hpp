@@ -6,7 +6,8 @@
 namespace zv::exporter::texts {
 
 inline constexpr std::string_view kPrivacyCheckMissing = "出力前のプライバシーチェック（PRV-05）が完了していません";
-inline constexpr std::string_view kTokenInvalid = "プライバシーチェックのトークンが対象ガイドと一致しないか期限切れです";
+inline constexpr std::string_view kTokenInvalid =
+    "プライバシーチェックのトークンが対象ガイドと一致しないか期限切れです";
 inline constexpr std::string_view kFormatForbidden = "管理者ポリシーによりこの出力形式は禁止されています";
 inline constexpr std::string_view kUnsupportedFormatPrefix = "対応していない出力形式です: ";
 inline constexpr std::string_view kOutputFailedPrefix = "ファイルの出力に失敗しました: ";

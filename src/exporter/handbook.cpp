@@ -3,11 +3,11 @@
 #include <unordered_map>
 #include <variant>
 
-#include "exporter/ooxml/docx_export.hpp"
 #include "exporter/guide_texts.hpp"
 #include "exporter/html/html_page.hpp"
 #include "exporter/html_text.hpp"
 #include "exporter/markup_text.hpp"
+#include "exporter/ooxml/docx_export.hpp"
 #include "exporter/output_files.hpp"
 #include "exporter/pdf/pdf.hpp"
 #include "exporter/writer_texts.hpp"
@@ -99,8 +99,8 @@ HtmlPictureAhead handbook_pictures_ahead(const std::vector<model::GuideDocument>
 // One chapter's items; steps, also those directly inside branch cases, numbered "chapter.k".
 class ChapterWriter {
 public:
-    ChapterWriter(std::string& out, const model::GuideDocument& guide, std::size_t chapter,
-                  HtmlPictureAhead& pictures, bool include_checkboxes, const RenderContext& render)
+    ChapterWriter(std::string& out, const model::GuideDocument& guide, std::size_t chapter, HtmlPictureAhead& pictures,
+                  bool include_checkboxes, const RenderContext& render)
         : out_(out), guide_(guide), chapter_(chapter), pictures_(pictures), checkboxes_(include_checkboxes),
           render_(render) {}
 
@@ -177,8 +177,9 @@ std::string render_handbook_html(const model::HandbookDocument& handbook,
 
     const auto accent = css_color_or(handbook.brand_color, kDefaultAccent);
     const auto title = escape_html(handbook.title);
-    std::string page = "<!doctype html><html lang=\"ja\"><head><meta charset=\"UTF-8\"><meta name=\"viewport\" "
-                       "content=\"width=device-width,initial-scale=1\"><title>";
+    std::string page =
+        "<!doctype html><html lang=\"ja\"><head><meta charset=\"UTF-8\"><meta name=\"viewport\" "
+        "content=\"width=device-width,initial-scale=1\"><title>";
     page.append(title).append("</title><style>");
     page.append(kStyleBeforeLinkAccent).append(accent).append(kStyleBeforeCoverAccent).append(accent);
     page.append(kStyleBeforeBadgeAccent).append(accent).append(kStyleAfterAccents);

@@ -106,7 +106,8 @@ std::string escape_markdown(std::string_view text) {
         line += text[i] == '\r' || text[i] == '\n' ? ' ' : text[i];
     }
     const auto start = line.find_first_not_of(" \t");
-    const std::string_view rest = start == std::string::npos ? std::string_view{} : std::string_view(line).substr(start);
+    const std::string_view rest =
+        start == std::string::npos ? std::string_view{} : std::string_view(line).substr(start);
     const auto digits = std::min(rest.find_first_not_of("0123456789"), rest.size());
 
     std::string out;
@@ -127,7 +128,8 @@ std::string escape_markdown(std::string_view text) {
 std::string_view css_color_or(std::string_view color, std::string_view fallback) {
     constexpr std::size_t kHexDigits = 6;
     const bool valid = color.size() == kHexDigits + 1 && color.front() == '#' &&
-                       std::all_of(color.begin() + 1, color.end(), [](char c) { return std::isxdigit(static_cast<unsigned char>(c)) != 0; });
+                       std::all_of(color.begin() + 1, color.end(),
+                                   [](char c) { return std::isxdigit(static_cast<unsigned char>(c)) != 0; });
     return valid ? color : fallback;
 }
 

@@ -58,7 +58,7 @@ ExportError zip_failure(std::string_view prefix, std::string text) {
 }
 
 Result<void, ExportError> write_zip_output(const std::filesystem::path& path, const ZipFill& fill,
-                                          const util::WipingBuffer* password, std::string_view failure_prefix) {
+                                           const util::WipingBuffer* password, std::string_view failure_prefix) {
     auto file = util::AtomicFile::create(path);
     if (!file) return unexpected(ExportError::output_failed(file.error().message()));
     util::FileZipSink sink(file->fd());

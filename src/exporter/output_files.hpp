@@ -50,8 +50,8 @@ private:
 // failure with its text after `failure_prefix`.
 using ZipFill = std::function<Result<void, ExportError>(util::ZipWriter& zip)>;
 Result<void, ExportError> write_zip_output(const std::filesystem::path& path, const ZipFill& fill,
-                                          const util::WipingBuffer* password = nullptr,
-                                          std::string_view failure_prefix = {});
+                                           const util::WipingBuffer* password = nullptr,
+                                           std::string_view failure_prefix = {});
 
 // The ZIP layer's failure as an output failure, its text after `prefix`.
 ExportError zip_failure(std::string_view prefix, std::string text);

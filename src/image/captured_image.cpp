@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "image/image_texts.hpp"
 #include "image/image_codec.hpp"
 #include "image/image_formats.hpp"
+#include "image/image_texts.hpp"
 #include "util/sha256.hpp"
 
 namespace zv::image {

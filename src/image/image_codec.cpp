@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <array>
 
-#include "image/image_texts.hpp"
 #include "image/image_formats.hpp"
+#include "image/image_texts.hpp"
 
 namespace zv::image {
 namespace {

@@ -4,8 +4,8 @@
 #include <cmath>
 #include <limits>
 
-#include "image/image_texts.hpp"
 #include "image/image_codec.hpp"
+#include "image/image_texts.hpp"
 
 namespace zv::image {
 namespace {
@@ -36,7 +36,8 @@ void average_block(RgbaImage& image, Span xs, Span ys) {
         }
     }
     const std::uint64_t count = std::uint64_t{xs.end - xs.begin} * (ys.end - ys.begin);
-    const std::uint8_t mean[4] = {static_cast<std::uint8_t>(sums[0] / count), static_cast<std::uint8_t>(sums[1] / count),
+    const std::uint8_t mean[4] = {static_cast<std::uint8_t>(sums[0] / count),
+                                  static_cast<std::uint8_t>(sums[1] / count),
                                   static_cast<std::uint8_t>(sums[2] / count), 0xFF};
     for (std::uint32_t y = ys.begin; y < ys.end; ++y) {
         std::uint8_t* p = image.pixels.data() + y * stride + static_cast<std::size_t>(xs.begin) * 4;

@@ -15,9 +15,9 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "image/image_texts.hpp"
 #include "image/image_codec.hpp"
 #include "image/image_formats.hpp"
+#include "image/image_texts.hpp"
 
 namespace zv::image {
 namespace {

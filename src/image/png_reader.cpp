@@ -3,9 +3,9 @@
 
 #include <png.h>
 
-#include "image/image_texts.hpp"
 #include "image/image_codec.hpp"
 #include "image/image_formats.hpp"
+#include "image/image_texts.hpp"
 
 namespace zv::image {
 

@@ -15,9 +15,9 @@
 #include <future>
 #include <system_error>
 
-#include "image/image_texts.hpp"
 #include "image/image_codec.hpp"
 #include "image/image_formats.hpp"
+#include "image/image_texts.hpp"
 
 namespace zv::image {
 namespace {
@@ -65,7 +65,8 @@ bool pump(DeflateStream& s, std::vector<std::uint8_t>& out, std::vector<std::uin
     s.z.next_in = input.data();
     s.z.avail_in = static_cast<uInt>(input_size);
     do {
-        if (out.size() - s.z.total_out < 64 * 1024) out.resize(out.size() + std::max<std::size_t>(out.size(), 256 * 1024));
+        if (out.size() - s.z.total_out < 64 * 1024)
+            out.resize(out.size() + std::max<std::size_t>(out.size(), 256 * 1024));
         s.z.next_out = out.data() + s.z.total_out;
         s.z.avail_out = static_cast<uInt>(std::min<std::size_t>(out.size() - s.z.total_out, 1u << 30));
         const int status = deflate(&s.z, flush);
@@ -110,7 +111,8 @@ std::vector<Band> bands_of(const RgbaImage& image) {
     std::vector<Band> bands;
     for (std::size_t i = 0; i < count; ++i) {
         bands.push_back(Band{static_cast<std::uint32_t>(std::uint64_t{image.height} * i / count),
-                             static_cast<std::uint32_t>(std::uint64_t{image.height} * (i + 1) / count), i + 1 == count});
+                             static_cast<std::uint32_t>(std::uint64_t{image.height} * (i + 1) / count),
+                             i + 1 == count});
     }
     return bands;
 }

@@ -13,21 +13,41 @@ constexpr std::string_view kPngExtension = ".png";
 }  // namespace
 
 const ImportKind& step_recorder_import() {
-    static const ImportKind kind{model::GuideMode::ProblemReport, "PSRインポート", "PSR取り込み", "psr.exe 形式から変換",
-                                 model::SystemContext{}, "step-psr-", "cap-psr-", "display-1", true};
+    static const ImportKind kind{model::GuideMode::ProblemReport,
+                                 "PSRインポート",
+                                 "PSR取り込み",
+                                 "psr.exe 形式から変換",
+                                 model::SystemContext{},
+                                 "step-psr-",
+                                 "cap-psr-",
+                                 "display-1",
+                                 true};
     return kind;
 }
 
 const ImportKind& image_folder_import() {
-    static const ImportKind kind{model::GuideMode::HowTo, "画像インポート", "画像取り込み", std::nullopt,
-                                 model::SystemContext{}, "step-imp-", "cap-imp-", "display-1", true};
+    static const ImportKind kind{model::GuideMode::HowTo,
+                                 "画像インポート",
+                                 "画像取り込み",
+                                 std::nullopt,
+                                 model::SystemContext{},
+                                 "step-imp-",
+                                 "cap-imp-",
+                                 "display-1",
+                                 true};
     return kind;
 }
 
 const ImportKind& video_frame_import() {
-    static const ImportKind kind{model::GuideMode::HowTo, "", "video-import", std::nullopt,
+    static const ImportKind kind{model::GuideMode::HowTo,
+                                 "",
+                                 "video-import",
+                                 std::nullopt,
                                  model::SystemContext{.os_version = "Windows", .cpu = "x64", .ram_gb = 0.0},
-                                 "step-", "cap-", "video-import", false};
+                                 "step-",
+                                 "cap-",
+                                 "video-import",
+                                 false};
     return kind;
 }
 

@@ -116,7 +116,8 @@ std::unordered_map<std::string, const std::vector<std::uint8_t>*> pictures_by_na
     std::unordered_map<std::string, const std::vector<std::uint8_t>*> named;
     for (const auto& picture : pictures) {
         const auto slash = picture.location.find_last_of("/\\");
-        const std::string_view name = std::string_view(picture.location).substr(slash == std::string::npos ? 0 : slash + 1);
+        const std::string_view name =
+            std::string_view(picture.location).substr(slash == std::string::npos ? 0 : slash + 1);
         if (!name.empty()) named.try_emplace(util::ascii_lowercase(name), &picture.bytes);
     }
     return named;
@@ -127,8 +128,9 @@ std::vector<PlannedStep> steps_from_actions(const PsrDocument& document) {
     std::vector<PlannedStep> steps;
     for (const auto& action : document.recorded_actions) {
         const std::string sentence = action.description.empty() ? numbered_step(steps.size() + 1) : action.description;
-        const auto picture = action.screenshot_file.empty() ? pictures.end()
-                                                            : pictures.find(util::ascii_lowercase(action.screenshot_file));
+        const auto picture = action.screenshot_file.empty()
+                                 ? pictures.end()
+                                 : pictures.find(util::ascii_lowercase(action.screenshot_file));
         steps.push_back({sentence, picture == pictures.end() ? nullptr : picture->second});
     }
     return steps;

@@ -21,7 +21,10 @@ constexpr std::array<std::string_view, 3> kStepLineMarks = {"<p", "Step", "ã‚¹ãƒ
 
 // The four entities decoded in step lines, in this order (so "&amp;lt;" gives "&lt;").
 constexpr std::array<std::pair<std::string_view, std::string_view>, 4> kStepLineEntities = {{
-    {"&nbsp;", " "}, {"&lt;", "<"}, {"&gt;", ">"}, {"&amp;", "&"},
+    {"&nbsp;", " "},
+    {"&lt;", "<"},
+    {"&gt;", ">"},
+    {"&amp;", "&"},
 }};
 
 // Texts of two bytes or fewer ("OK") are navigation, not steps; one Japanese character is kept.

@@ -14,7 +14,11 @@ constexpr std::string_view kDescriptionTag = "Description";
 constexpr std::string_view kScreenshotTag = "ScreenshotFileName";
 
 constexpr std::array<std::pair<std::string_view, char>, 5> kNamedReferences = {{
-    {"&amp;", '&'}, {"&lt;", '<'}, {"&gt;", '>'}, {"&quot;", '"'}, {"&apos;", '\''},
+    {"&amp;", '&'},
+    {"&lt;", '<'},
+    {"&gt;", '>'},
+    {"&quot;", '"'},
+    {"&apos;", '\''},
 }};
 
 // The character of a numeric reference ("#65;" or "#x41;" after the ampersand) and the reference's

@@ -38,8 +38,7 @@ const util::WipingBuffer* password_of(const std::optional<util::WipingBuffer>& p
     return password && password->size() > 0 ? &*password : nullptr;
 }
 
-Result<std::vector<std::uint8_t>, std::string> read_package_entry(const util::ZipReader& archive,
-                                                                  std::string_view name,
+Result<std::vector<std::uint8_t>, std::string> read_package_entry(const util::ZipReader& archive, std::string_view name,
                                                                   const std::optional<util::WipingBuffer>& password,
                                                                   std::uint64_t max_size) {
     return archive.read(name, password_of(password), max_size);

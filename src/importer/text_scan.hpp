@@ -15,8 +15,9 @@ inline bool contains(std::string_view text, std::string_view part) { return text
 // The position of the first `part` at or after `from`, letters compared without ASCII case.
 inline std::size_t find_ignoring_ascii_case(std::string_view text, std::string_view part, std::size_t from = 0) {
     if (from > text.size()) return std::string_view::npos;
-    const auto found = std::search(text.begin() + static_cast<std::ptrdiff_t>(from), text.end(), part.begin(),
-                                   part.end(), [](char a, char b) { return util::ascii_lower(a) == util::ascii_lower(b); });
+    const auto found =
+        std::search(text.begin() + static_cast<std::ptrdiff_t>(from), text.end(), part.begin(), part.end(),
+                    [](char a, char b) { return util::ascii_lower(a) == util::ascii_lower(b); });
     return found == text.end() && !part.empty() ? std::string_view::npos
                                                 : static_cast<std::size_t>(found - text.begin());
 }

@@ -28,8 +28,8 @@ std::string video_frame_sentence(std::size_t n, double seconds) {
     // printf rounds the stored value to the nearest tenth, an exact tie to the even digit.
     char time[64];
     std::snprintf(time, sizeof time, "%.1f", seconds);
-    return std::string(texts::kSceneSentenceStart) + std::to_string(n) + std::string(texts::kSceneSentenceTime) +
-           time + std::string(texts::kSceneSentenceEnd);
+    return std::string(texts::kSceneSentenceStart) + std::to_string(n) + std::string(texts::kSceneSentenceTime) + time +
+           std::string(texts::kSceneSentenceEnd);
 }
 
 Result<VideoFrameGuide, std::string> build_guide_from_video_frames(const std::string& title,

@@ -256,15 +256,14 @@ Result<model::VideoScanResult, std::string> scan_frames(platform::MediaSourceRea
     std::future<Result<double, std::string>> reading;
     try {
         reading = std::async(std::launch::async, [&] {
-            auto read = read_frames(reader, size, threshold,
-                                    [&](ChosenFrame frame) { return chosen.put(std::move(frame)); });
+            auto read =
+                read_frames(reader, size, threshold, [&](ChosenFrame frame) { return chosen.put(std::move(frame)); });
             chosen.end();
             return read;
         });
     } catch (const std::system_error&) {
-        return candidates.result(read_frames(reader, size, threshold, [&](ChosenFrame frame) {
-            return candidates.add(std::move(frame));
-        }));
+        return candidates.result(
+            read_frames(reader, size, threshold, [&](ChosenFrame frame) { return candidates.add(std::move(frame)); }));
     }
     while (auto frame = chosen.take()) {
         if (!candidates.add(std::move(*frame))) {

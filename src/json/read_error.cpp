@@ -20,8 +20,7 @@ std::string quoted_value(std::string_view text) { return util::shorten_text(text
 
 std::string ReadError::to_string() const {
     if (!position) return message;
-    return message + " at line " + std::to_string(position->line) + " column " +
-           std::to_string(position->column);
+    return message + " at line " + std::to_string(position->line) + " column " + std::to_string(position->column);
 }
 
 double Number::as_f64() const {

@@ -194,12 +194,12 @@ Result<void, ReadError> read_value(In& in, std::optional<T>& out) {
 namespace detail {
 
 template <typename Table>
-inline constexpr auto kKeys = std::apply(
-    [](const auto&... f) { return std::array<std::string_view, sizeof...(f)>{f.key...}; }, Table::fields);
+inline constexpr auto kKeys =
+    std::apply([](const auto&... f) { return std::array<std::string_view, sizeof...(f)>{f.key...}; }, Table::fields);
 
 template <typename Table>
-inline constexpr auto kPresence = std::apply(
-    [](const auto&... f) { return std::array<Presence, sizeof...(f)>{f.presence...}; }, Table::fields);
+inline constexpr auto kPresence =
+    std::apply([](const auto&... f) { return std::array<Presence, sizeof...(f)>{f.presence...}; }, Table::fields);
 
 template <typename Table>
 std::size_t find_key(std::string_view key) {

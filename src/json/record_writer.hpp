@@ -58,11 +58,7 @@ template <Record T>
 void write_members(Writer& w, const T& record) {
     using Table = RecordFields<T>;
     static_assert(detail::Writable<Table>, "this record is never written");
-    std::apply(
-        [&](const auto&... f) {
-            ((w.key(f.key), write_by_type(w, record.*(f.member))), ...);
-        },
-        Table::fields);
+    std::apply([&](const auto&... f) { ((w.key(f.key), write_by_type(w, record.*(f.member))), ...); }, Table::fields);
 }
 
 template <Record T>

@@ -27,11 +27,17 @@ struct Subtree {
     explicit Subtree(T&& v) : data(std::forward<T>(v)) {}
 
     template <typename T>
-    bool is() const { return std::holds_alternative<T>(data); }
+    bool is() const {
+        return std::holds_alternative<T>(data);
+    }
     template <typename T>
-    const T& as() const { return std::get<T>(data); }
+    const T& as() const {
+        return std::get<T>(data);
+    }
     template <typename T>
-    T& as() { return std::get<T>(data); }
+    T& as() {
+        return std::get<T>(data);
+    }
 
     bool operator==(const Subtree&) const = default;
 };

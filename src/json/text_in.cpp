@@ -104,9 +104,7 @@ ReadError TextIn::error_at(const char* at, std::string_view message) const {
 
 ReadError TextIn::error(std::string_view message) const { return error_at(p_, message); }
 
-ReadError TextIn::error_at_next(std::string_view message) const {
-    return error_at(p_ < end_ ? p_ + 1 : p_, message);
-}
+ReadError TextIn::error_at_next(std::string_view message) const { return error_at(p_ < end_ ? p_ + 1 : p_, message); }
 
 ReadError TextIn::locate(ReadError e) const {
     if (!e.position) e.position = error(e.message).position;
@@ -222,8 +220,7 @@ Result<Number, ReadError> TextIn::scan_number() {
     (void)end;
     if (ec == std::errc::result_out_of_range) {
         // Decimal magnitude of the number tells an overflow from an underflow, which reads as zero.
-        const long magnitude_exponent =
-            (integer_digits > 0 ? integer_digits : -leading_fraction_zeros) + exponent;
+        const long magnitude_exponent = (integer_digits > 0 ? integer_digits : -leading_fraction_zeros) + exponent;
         if (magnitude_exponent > 0) return unexpected(error(text::kNumberOutOfRange));
         d = negative ? -0.0 : 0.0;
     }
@@ -420,7 +417,8 @@ Result<void, ReadError> TextIn::build(Node& out) {
         }
         case Kind::Array: {
             ZV_READ_TRY(enter());
-            auto& array = out.data.template emplace<std::conditional_t<std::is_same_v<Node, Value>, Array, SubtreeArray>>();
+            auto& array =
+                out.data.template emplace<std::conditional_t<std::is_same_v<Node, Value>, Array, SubtreeArray>>();
             while (true) {
                 ZV_READ_TRY_ASSIGN(more, next_element());
                 if (!more) break;

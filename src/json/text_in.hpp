@@ -22,8 +22,7 @@ class TextIn {
 public:
     static constexpr Source kSource = Source::Text;
 
-    explicit TextIn(std::string_view text)
-        : begin_(text.data()), p_(text.data()), end_(text.data() + text.size()) {}
+    explicit TextIn(std::string_view text) : begin_(text.data()), p_(text.data()), end_(text.data() + text.size()) {}
     TextIn(const TextIn&) = delete;
     TextIn& operator=(const TextIn&) = delete;
     // Decoded strings of decrypted vault files pass through the scratch buffer: wipe all of it.

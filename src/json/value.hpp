@@ -37,11 +37,17 @@ struct Value {
     Value(Object o) : data(std::move(o)) {}
 
     template <typename T>
-    bool is() const { return std::holds_alternative<T>(data); }
+    bool is() const {
+        return std::holds_alternative<T>(data);
+    }
     template <typename T>
-    const T& as() const { return std::get<T>(data); }
+    const T& as() const {
+        return std::get<T>(data);
+    }
     template <typename T>
-    T& as() { return std::get<T>(data); }
+    T& as() {
+        return std::get<T>(data);
+    }
 
     bool operator==(const Value&) const = default;
 };

@@ -49,11 +49,17 @@ public:
     void value(const Value& v);
 
     template <typename T>
-    void optional_f64(const T& opt) { opt ? f64(*opt) : null(); }
+    void optional_f64(const T& opt) {
+        opt ? f64(*opt) : null();
+    }
     template <typename T>
-    void optional_u64(const T& opt) { opt ? u64(*opt) : null(); }
+    void optional_u64(const T& opt) {
+        opt ? u64(*opt) : null();
+    }
     template <typename T>
-    void optional_string(const T& opt) { opt ? string(*opt) : null(); }
+    void optional_string(const T& opt) {
+        opt ? string(*opt) : null();
+    }
 
     Layout layout() const { return layout_; }
     // Whether a NaN or an infinity was written (as null, which no float reader accepts back).

@@ -34,9 +34,8 @@ struct RecordFields<model::StepRecordedPayload> {
 template <>
 struct RecordFields<model::WindowInfo> {
     using T = model::WindowInfo;
-    static constexpr auto fields =
-        std::make_tuple(field("handle", &T::handle), field("title", &T::title), field("processName", &T::process_name),
-                        field("rect", &T::rect));
+    static constexpr auto fields = std::make_tuple(field("handle", &T::handle), field("title", &T::title),
+                                                   field("processName", &T::process_name), field("rect", &T::rect));
 };
 
 template <>
@@ -68,10 +67,9 @@ struct RecordFields<model::OcrResult> {
 template <>
 struct RecordFields<model::PrivacyFindingRow> {
     using T = model::PrivacyFindingRow;
-    static constexpr auto fields =
-        std::make_tuple(field("captureId", &T::capture_id), field("stepLabel", &T::step_label),
-                        field("findingId", &T::finding_id), field("kind", &T::kind), field("rect", &T::rect),
-                        field("status", &T::status));
+    static constexpr auto fields = std::make_tuple(
+        field("captureId", &T::capture_id), field("stepLabel", &T::step_label), field("findingId", &T::finding_id),
+        field("kind", &T::kind), field("rect", &T::rect), field("status", &T::status));
 };
 
 template <>
@@ -85,9 +83,8 @@ struct RecordFields<model::PrivacyWarning> {
 template <>
 struct RecordFields<model::PrivacyScanResult> {
     using T = model::PrivacyScanResult;
-    static constexpr auto fields =
-        std::make_tuple(field("guideId", &T::guide_id), field("findings", &T::findings),
-                        field("warnings", &T::warnings));
+    static constexpr auto fields = std::make_tuple(field("guideId", &T::guide_id), field("findings", &T::findings),
+                                                   field("warnings", &T::warnings));
 };
 
 template <>
@@ -114,9 +111,8 @@ struct RecordFields<model::RuntimeModeInfo> {
 template <>
 struct RecordFields<model::RecoveryCheckResult> {
     using T = model::RecoveryCheckResult;
-    static constexpr auto fields =
-        std::make_tuple(field("found", &T::found), field("guideId", &T::guide_id), field("stepCount", &T::step_count),
-                        field("savedAt", &T::saved_at));
+    static constexpr auto fields = std::make_tuple(field("found", &T::found), field("guideId", &T::guide_id),
+                                                   field("stepCount", &T::step_count), field("savedAt", &T::saved_at));
 };
 
 template <>
@@ -156,11 +152,11 @@ struct RecordFields<model::CreditEntry> {
 template <>
 struct RecordFields<model::DemoStep> {
     using T = model::DemoStep;
-    static constexpr auto fields = std::make_tuple(
-        field("stepNum", &T::step_num), field("instruction", &T::instruction),
-        field("imageDataUrl", &T::image_data_url), field("width", &T::width), field("height", &T::height),
-        field("targetX", &T::target_x), field("targetY", &T::target_y), field("targetW", &T::target_w),
-        field("targetH", &T::target_h));
+    static constexpr auto fields =
+        std::make_tuple(field("stepNum", &T::step_num), field("instruction", &T::instruction),
+                        field("imageDataUrl", &T::image_data_url), field("width", &T::width),
+                        field("height", &T::height), field("targetX", &T::target_x), field("targetY", &T::target_y),
+                        field("targetW", &T::target_w), field("targetH", &T::target_h));
 };
 
 template <>

@@ -31,12 +31,8 @@ void write_guide_json_pretty(const GuideDocument& guide, std::string& out) {
 
 json::Value convert_display_info_to_value(const DisplayInfo& d) {
     return json::Object{
-        {"id", d.id},
-        {"x", d.x},
-        {"y", d.y},
-        {"width", d.width},
-        {"height", d.height},
-        {"scale", float_value(d.scale)},
+        {"id", d.id},           {"x", d.x},           {"y", d.y},
+        {"width", d.width},     {"height", d.height}, {"scale", float_value(d.scale)},
         {"primary", d.primary},
     };
 }

@@ -5,7 +5,7 @@ namespace zv::model {
 namespace {
 
 constexpr json::TagFormat kGeometryTag{"shape", "internally tagged enum AnnotationGeometry", kGeometryShapeNames.data(),
-                                     kGeometryShapeNames.size(), true};
+                                       kGeometryShapeNames.size(), true};
 
 template <typename Shape>
 Result<void, json::ReadError> read_shape(json::Subtree body, AnnotationGeometry& out) {

@@ -100,12 +100,12 @@ template <>
 struct RecordFields<model::CaptureItem> {
     using T = model::CaptureItem;
     static constexpr std::string_view expecting = "struct CaptureItem";
-    static constexpr auto fields = std::make_tuple(
-        field("id", &T::id), field("imageFile", &T::image_file), field("sha256", &T::sha256),
-        field("timing", &T::timing), field("displayId", &T::display_id), field("width", &T::width),
-        field("height", &T::height), field("crop", &T::crop), defaulted("cutouts", &T::cutouts),
-        field("frameStyle", &T::frame_style), field("annotations", &T::annotations),
-        field("privacyFindings", &T::privacy_findings));
+    static constexpr auto fields =
+        std::make_tuple(field("id", &T::id), field("imageFile", &T::image_file), field("sha256", &T::sha256),
+                        field("timing", &T::timing), field("displayId", &T::display_id), field("width", &T::width),
+                        field("height", &T::height), field("crop", &T::crop), defaulted("cutouts", &T::cutouts),
+                        field("frameStyle", &T::frame_style), field("annotations", &T::annotations),
+                        field("privacyFindings", &T::privacy_findings));
 };
 
 }  // namespace zv::json

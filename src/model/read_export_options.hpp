@@ -46,8 +46,7 @@ struct RecordFields<model::ExportOptions> {
         field("includeCheckboxes", &T::include_checkboxes),
         field("password", &T::password, model::ReadOptionalSecretText{}), field("encryptZvale", &T::encrypt_zvale),
         field("markdownEmbedBase64", &T::markdown_embed_base64), field("ticketNumber", &T::ticket_number),
-        field("problemDescription", &T::problem_description),
-        optional_tail("layoutTemplate", &T::layout_template),
+        field("problemDescription", &T::problem_description), optional_tail("layoutTemplate", &T::layout_template),
         optional_tail("includeTimestamps", &T::include_timestamps),
         optional_tail("includeEventLogs", &T::include_event_logs), optional_tail("eventLogs", &T::event_logs),
         optional_tail("gifDelaySeconds", &T::gif_delay_seconds), optional_tail("author", &T::author),
@@ -94,7 +93,7 @@ struct RecordFields<model::VideoSceneCandidate> {
 namespace zv::model {
 
 inline constexpr json::TagFormat kCaptureScopeTag{"kind", "internally tagged enum CaptureScope",
-                                                kCaptureScopeKindNames.data(), kCaptureScopeKindNames.size(), false};
+                                                  kCaptureScopeKindNames.data(), kCaptureScopeKindNames.size(), false};
 
 // A capture scope from any source: the tag "kind" at any position of an object (or first in an
 // array), the variant's keys read from the buffered rest.

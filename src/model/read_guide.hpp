@@ -50,23 +50,23 @@ template <>
 struct RecordFields<model::GuideMetadata> {
     using T = model::GuideMetadata;
     static constexpr std::string_view expecting = "struct GuideMetadata";
-    static constexpr auto fields = std::make_tuple(
-        field("title", &T::title), field("subtitle", &T::subtitle), field("author", &T::author),
-        field("createdAt", &T::created_at), field("updatedAt", &T::updated_at),
-        field("ticketNumber", &T::ticket_number), field("brandColor", &T::brand_color),
-        field("logoImage", &T::logo_image), field("qrCodeText", &T::qr_code_text), field("revisions", &T::revisions),
-        field("approvers", &T::approvers), field("tags", &T::tags));
+    static constexpr auto fields =
+        std::make_tuple(field("title", &T::title), field("subtitle", &T::subtitle), field("author", &T::author),
+                        field("createdAt", &T::created_at), field("updatedAt", &T::updated_at),
+                        field("ticketNumber", &T::ticket_number), field("brandColor", &T::brand_color),
+                        field("logoImage", &T::logo_image), field("qrCodeText", &T::qr_code_text),
+                        field("revisions", &T::revisions), field("approvers", &T::approvers), field("tags", &T::tags));
 };
 
 template <>
 struct RecordFields<model::GuideDocument> {
     using T = model::GuideDocument;
     static constexpr std::string_view expecting = "struct GuideDocument";
-    static constexpr auto fields = std::make_tuple(
-        field("schemaVersion", &T::schema_version), field("guideId", &T::guide_id), field("mode", &T::mode),
-        field("sourceLanguage", &T::source_language), field("languages", &T::languages),
-        field("metadata", &T::metadata), field("qa", &T::qa), field("systemContext", &T::system_context),
-        field("items", &T::items));
+    static constexpr auto fields =
+        std::make_tuple(field("schemaVersion", &T::schema_version), field("guideId", &T::guide_id),
+                        field("mode", &T::mode), field("sourceLanguage", &T::source_language),
+                        field("languages", &T::languages), field("metadata", &T::metadata), field("qa", &T::qa),
+                        field("systemContext", &T::system_context), field("items", &T::items));
 };
 
 }  // namespace zv::json

@@ -16,7 +16,7 @@ namespace zv::model {
 // The tag may be given as a variant's position only inside a buffered subtree (the items of a
 // branch case); at the top level of a guide it must be a name.
 inline constexpr json::TagFormat kGuideItemTag{"type", "internally tagged enum GuideItem", kGuideItemTypeNames.data(),
-                                             kGuideItemTypeNames.size(), true};
+                                               kGuideItemTypeNames.size(), true};
 
 // The variant's body once the tag is taken out: the other pairs of the object, or the elements
 // after the tag of the array form.
@@ -50,10 +50,10 @@ template <>
 struct RecordFields<model::TargetInfo> {
     using T = model::TargetInfo;
     static constexpr std::string_view expecting = "struct TargetInfo";
-    static constexpr auto fields = std::make_tuple(
-        field("processName", &T::process_name), field("appVersion", &T::app_version),
-        field("windowTitle", &T::window_title), field("controlName", &T::control_name),
-        field("controlType", &T::control_type), field("uiaAvailable", &T::uia_available));
+    static constexpr auto fields =
+        std::make_tuple(field("processName", &T::process_name), field("appVersion", &T::app_version),
+                        field("windowTitle", &T::window_title), field("controlName", &T::control_name),
+                        field("controlType", &T::control_type), field("uiaAvailable", &T::uia_available));
 };
 
 template <>

@@ -22,9 +22,9 @@ struct RecordFields<model::HandbookDocument> {
 template <>
 struct RecordFields<model::HandbookListItem> {
     using T = model::HandbookListItem;
-    static constexpr auto fields = std::make_tuple(field("handbookId", &T::handbook_id), field("title", &T::title),
-                                                   field("guideCount", &T::guide_count),
-                                                   field("updatedAt", &T::updated_at));
+    static constexpr auto fields =
+        std::make_tuple(field("handbookId", &T::handbook_id), field("title", &T::title),
+                        field("guideCount", &T::guide_count), field("updatedAt", &T::updated_at));
 };
 
 }  // namespace zv::json

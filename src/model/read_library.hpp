@@ -36,9 +36,8 @@ struct RecordFields<model::GuideListItem> {
 template <>
 struct RecordFields<model::RevisionSummary> {
     using T = model::RevisionSummary;
-    static constexpr auto fields =
-        std::make_tuple(field("revisionId", &T::revision_id), field("savedAt", &T::saved_at),
-                        field("stepCount", &T::step_count));
+    static constexpr auto fields = std::make_tuple(field("revisionId", &T::revision_id), field("savedAt", &T::saved_at),
+                                                   field("stepCount", &T::step_count));
 };
 
 template <>

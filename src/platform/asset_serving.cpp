@@ -74,8 +74,8 @@ std::optional<ServedAsset> serve_asset(const FrontEndAssets& assets, std::string
     if (path.empty() || path[0] != '/') path.insert(0, "/");
     if (path == "/") path = kStartPage;
 
-    for (const std::string& candidate : {path, path + std::string(kPageExtension), path + std::string(kStartPage),
-                                         std::string(kStartPage)}) {
+    for (const std::string& candidate :
+         {path, path + std::string(kPageExtension), path + std::string(kStartPage), std::string(kStartPage)}) {
         auto body = assets.get_asset(candidate);
         if (!body) continue;
         ServedAsset served{candidate, std::string(content_type_for(candidate)), std::move(*body), std::nullopt};

@@ -20,10 +20,10 @@ class DataProtection {
 public:
     virtual ~DataProtection() = default;
 
-    virtual Result<std::vector<std::uint8_t>, DataProtectionError> protect(
-        std::span<const std::uint8_t> secret) = 0;
+    virtual Result<std::vector<std::uint8_t>, DataProtectionError> protect(std::span<const std::uint8_t> secret) = 0;
     // Fails for data protected by another user, another machine or damaged data.
-    virtual Result<util::WipingBuffer, DataProtectionError> unprotect(std::span<const std::uint8_t> protected_bytes) = 0;
+    virtual Result<util::WipingBuffer, DataProtectionError> unprotect(
+        std::span<const std::uint8_t> protected_bytes) = 0;
 };
 
 }  // namespace zv::platform

@@ -29,7 +29,8 @@ std::optional<std::vector<std::uint8_t>> decompress(std::span<const std::uint8_t
         const auto result =
             BrotliDecoderDecompressStream(decoder.state, &available_in, &next_in, &available_out, &next_out, nullptr);
         out.insert(out.end(), chunk, next_out);
-        if (result == BROTLI_DECODER_RESULT_SUCCESS) return available_in == 0 ? std::optional(std::move(out)) : std::nullopt;
+        if (result == BROTLI_DECODER_RESULT_SUCCESS)
+            return available_in == 0 ? std::optional(std::move(out)) : std::nullopt;
         if (result != BROTLI_DECODER_RESULT_NEEDS_MORE_OUTPUT) return std::nullopt;
     }
 }

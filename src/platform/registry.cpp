@@ -30,8 +30,8 @@ std::u16string registry_utf16_units(std::span<const std::byte> data) {
     std::u16string units;
     units.reserve(data.size() / 2);
     for (std::size_t i = 0; i + 1 < data.size(); i += 2) {
-        units.push_back(static_cast<char16_t>(std::to_integer<unsigned>(data[i]) |
-                                              (std::to_integer<unsigned>(data[i + 1]) << 8)));
+        units.push_back(
+            static_cast<char16_t>(std::to_integer<unsigned>(data[i]) | (std::to_integer<unsigned>(data[i + 1]) << 8)));
     }
     return units;
 }
@@ -46,8 +46,6 @@ std::uint64_t registry_number(std::span<const std::byte> data) {
     return value;
 }
 
-bool registry_names_equal(std::string_view a, std::string_view b) {
-    return util::equals_ignoring_ascii_case(a, b);
-}
+bool registry_names_equal(std::string_view a, std::string_view b) { return util::equals_ignoring_ascii_case(a, b); }
 
 }  // namespace zv::platform

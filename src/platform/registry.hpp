@@ -63,8 +63,7 @@ public:
     virtual ~Registry() = default;
 
     // Opens an existing key for reading. `path` uses '\' separators and compares case-insensitively.
-    virtual Result<std::unique_ptr<RegistryKey>, RegistryError> open_key(RegistryHive hive,
-                                                                         std::string_view path) = 0;
+    virtual Result<std::unique_ptr<RegistryKey>, RegistryError> open_key(RegistryHive hive, std::string_view path) = 0;
     // Opens a key for writing, creating it (and its parents) when missing.
     virtual Result<std::unique_ptr<RegistryKey>, RegistryError> create_key(RegistryHive hive,
                                                                            std::string_view path) = 0;

@@ -16,8 +16,8 @@ struct RecordFields<policy::EnforcedPolicy> {
         field("forcePrivacyCheckBeforeExport", &P::forcePrivacyCheckBeforeExport),
         field("blockedExportFormats", &P::blockedExportFormats),
         field("forbidUnencryptedZvale", &P::forbidUnencryptedZvale),
-        field("maxStepsPerSession", &P::maxStepsPerSession),
-        field("enforcedExcludedApps", &P::enforcedExcludedApps), field("disableUrlScheme", &P::disableUrlScheme),
+        field("maxStepsPerSession", &P::maxStepsPerSession), field("enforcedExcludedApps", &P::enforcedExcludedApps),
+        field("disableUrlScheme", &P::disableUrlScheme),
         field("disableEventLogCollection", &P::disableEventLogCollection),
         field("disablePortableMode", &P::disablePortableMode));
 };

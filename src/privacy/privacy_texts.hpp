@@ -10,7 +10,8 @@ namespace zv::privacy {
 // followed by the engine's own description of the error.
 inline constexpr std::string_view kImageDecodeFailed = "画像の読み込みに失敗しました。";
 inline constexpr std::string_view kLanguagePackMissing =
-    "Windows の OCR 言語パックが見つかりません。「設定 → 時刻と言語 → 言語と地域」から日本語または英語の言語パックを追加してください。";
+    "Windows の OCR 言語パックが見つかりません。「設定 → 時刻と言語 → "
+    "言語と地域」から日本語または英語の言語パックを追加してください。";
 inline constexpr std::string_view kModuleFailedPrefix = "OCRモジュール読込失敗: ";
 inline constexpr std::string_view kBufferFailedPrefix = "OCRバッファ作成失敗: ";
 inline constexpr std::string_view kBitmapFailedPrefix = "OCRビットマップ変換失敗: ";

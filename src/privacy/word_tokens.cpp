@@ -20,7 +20,13 @@ std::optional<char32_t> fullwidth_replacement(char32_t c) {
         case U'＋': return U'+';
         case U'．': return U'.';
         case U'＠': return U'@';
-        case U'－': case U'ー': case U'\u2010': case U'\u2011': case U'\u2013': case U'\u2014': case U'\u2015':
+        case U'－':
+        case U'ー':
+        case U'\u2010':
+        case U'\u2011':
+        case U'\u2013':
+        case U'\u2014':
+        case U'\u2015':
         case U'\u2212': return U'-';
         case U'\u3000': return U' ';
         default: return std::nullopt;

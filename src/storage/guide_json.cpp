@@ -7,8 +7,7 @@
 
 namespace zv::storage {
 
-Result<std::string, VaultError> write_stored_guide_json(const model::GuideDocument& guide,
-                                                        std::size_t expected_bytes) {
+Result<std::string, VaultError> write_stored_guide_json(const model::GuideDocument& guide, std::size_t expected_bytes) {
     std::string text;
     // Room for the usual growth of an edited guide (a step or a few more) without a second buffer.
     text.reserve(std::max(json::kInitialBufferBytes, expected_bytes + expected_bytes / 8));

@@ -79,8 +79,7 @@ Result<std::vector<model::RevisionSummary>, VaultError> collect_guide_revisions(
     return rows;
 }
 
-Result<model::GuideDocument, VaultError> restore_guide_from_revision(const OpenVault& vault,
-                                                                     std::string_view guide_id,
+Result<model::GuideDocument, VaultError> restore_guide_from_revision(const OpenVault& vault, std::string_view guide_id,
                                                                      std::string_view revision_id,
                                                                      const platform::Clock& clock) {
     auto guide = read_guide_file(vault, revision_file_path(vault, guide_id, revision_id), guide_id);

@@ -37,8 +37,7 @@ Result<std::vector<model::RevisionSummary>, VaultError> collect_guide_revisions(
 // Stores the archived version as the current guide with a new update time (the replaced version
 // becomes a revision in turn; the restored revision stays) and returns it. NotFound for an
 // unknown revision, Json for a revision of another guide.
-Result<model::GuideDocument, VaultError> restore_guide_from_revision(const OpenVault& vault,
-                                                                     std::string_view guide_id,
+Result<model::GuideDocument, VaultError> restore_guide_from_revision(const OpenVault& vault, std::string_view guide_id,
                                                                      std::string_view revision_id,
                                                                      const platform::Clock& clock);
 

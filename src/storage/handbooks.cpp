@@ -56,7 +56,8 @@ Result<std::vector<model::HandbookListItem>, VaultError> collect_handbook_summar
         if (own_file) rows.push_back(model::make_handbook_list_item(*handbook));
     }
     if (ec) return unexpected(VaultError::io(ec, dir));
-    std::stable_sort(rows.begin(), rows.end(), [](const auto& a, const auto& b) { return a.updated_at > b.updated_at; });
+    std::stable_sort(rows.begin(), rows.end(),
+                     [](const auto& a, const auto& b) { return a.updated_at > b.updated_at; });
     return rows;
 }
 

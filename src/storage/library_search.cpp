@@ -30,9 +30,9 @@ VaultError sqlite_error(sqlite3* db) { return VaultError::of(VaultErrorKind::Sql
 
 Result<Database, VaultError> open_memory_database() {
     sqlite3* raw = nullptr;
-    const int rc = sqlite3_open_v2(sql::kMemoryDatabase.data(), &raw,
-                                   SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX,
-                                   nullptr);
+    const int rc =
+        sqlite3_open_v2(sql::kMemoryDatabase.data(), &raw,
+                        SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX, nullptr);
     Database db(raw);  // closed on every path, also when opening failed half-way
     if (rc != SQLITE_OK) {
         return unexpected(VaultError::of(VaultErrorKind::Sqlite, raw ? sqlite3_errmsg(raw) : sqlite3_errstr(rc)));
@@ -59,7 +59,8 @@ Result<void, VaultError> fill_table(sqlite3* db, const LibraryIndexSnapshot& sna
     }
     // One transaction for all rows: the table lives only for this search, so nothing can observe
     // the rows before the commit, and it saves a journal round per row.
-    if (sqlite3_exec(db, sql::kBegin.data(), nullptr, nullptr, nullptr) != SQLITE_OK) return unexpected(sqlite_error(db));
+    if (sqlite3_exec(db, sql::kBegin.data(), nullptr, nullptr, nullptr) != SQLITE_OK)
+        return unexpected(sqlite_error(db));
     auto insert = prepare(db, sql::kInsertEntry);
     if (!insert) return unexpected(insert.error());
     sqlite3_stmt* statement = insert->get();
@@ -72,7 +73,8 @@ Result<void, VaultError> fill_table(sqlite3* db, const LibraryIndexSnapshot& sna
         if (!bound || sqlite3_step(statement) != SQLITE_DONE) return unexpected(sqlite_error(db));
         sqlite3_reset(statement);
     }
-    if (sqlite3_exec(db, sql::kCommit.data(), nullptr, nullptr, nullptr) != SQLITE_OK) return unexpected(sqlite_error(db));
+    if (sqlite3_exec(db, sql::kCommit.data(), nullptr, nullptr, nullptr) != SQLITE_OK)
+        return unexpected(sqlite_error(db));
     return {};
 }
 

@@ -18,6 +18,6 @@ namespace zv::storage {
 // full Unicode rules, the columns with the engine's lower() (ASCII only), and a typed "%" or "_"
 // acts as a wildcard. Errors of loading the index pass through; any engine failure gives Sqlite.
 Result<std::vector<model::VaultGuideSummary>, VaultError> search_library(const OpenVault& vault,
-                                                                        std::string_view query);
+                                                                         std::string_view query);
 
 }  // namespace zv::storage

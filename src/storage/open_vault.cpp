@@ -12,16 +12,12 @@
 namespace zv::storage {
 
 OpenVault::OpenVault(std::filesystem::path root, bool portable, std::optional<util::WipingBuffer> master_key)
-    : root_(std::move(root)),
-      portable_(portable),
-      master_key_(std::move(master_key)),
+    : root_(std::move(root)), portable_(portable), master_key_(std::move(master_key)),
       index_cache_(std::make_unique<LibraryIndexCache>()) {}
 
 OpenVault::OpenVault(OpenVault&& other) noexcept
-    : root_(std::move(other.root_)),
-      portable_(other.portable_),
-      master_key_(std::exchange(other.master_key_, std::nullopt)),
-      index_cache_(std::move(other.index_cache_)) {}
+    : root_(std::move(other.root_)), portable_(other.portable_),
+      master_key_(std::exchange(other.master_key_, std::nullopt)), index_cache_(std::move(other.index_cache_)) {}
 
 OpenVault& OpenVault::operator=(OpenVault&& other) noexcept {
     root_ = std::move(other.root_);
@@ -66,7 +62,8 @@ Result<OpenVault, VaultError> open_vault(const std::filesystem::path& root, bool
     for (std::string_view dir : {layout::kGuidesDir, layout::kCapturesDir, layout::kRevisionsDir}) {
         if (auto created = create_vault_folder(root / dir); !created) return unexpected(created.error());
     }
-    for (std::string_view dir : {layout::kGuidesDir, layout::kCapturesDir, layout::kRevisionsDir, layout::kHandbooksDir}) {
+    for (std::string_view dir :
+         {layout::kGuidesDir, layout::kCapturesDir, layout::kRevisionsDir, layout::kHandbooksDir}) {
         make_vault_folder_private(root / dir);
     }
     make_vault_folder_private(root);

@@ -64,15 +64,17 @@ Result<util::WipingBuffer, VaultError> normalize_recovery_key(std::string_view t
     Utf16 upper;
     util::WipingBuffer result;
     const bool ok =
-        icu_convert(utf16, [&](UChar* d, int32_t cap, UErrorCode* s) {
-            int32_t len = 0;
-            u_strFromUTF8(d, cap, &len, src, src_len, s);
-            return len;
-        }) &&
-        icu_convert(upper, [&](UChar* d, int32_t cap, UErrorCode* s) {
+        icu_convert(utf16,
+                    [&](UChar* d, int32_t cap, UErrorCode* s) {
+                        int32_t len = 0;
+                        u_strFromUTF8(d, cap, &len, src, src_len, s);
+                        return len;
+                    }) &&
+        icu_convert(upper,
+                    [&](UChar* d, int32_t cap, UErrorCode* s) {
             // The root locale: the same mapping for every user, no language-specific rules.
-            return u_strToUpper(d, cap, utf16.data(), static_cast<int32_t>(utf16.size()), "", s);
-        }) &&
+                        return u_strToUpper(d, cap, utf16.data(), static_cast<int32_t>(utf16.size()), "", s);
+                    }) &&
         icu_convert(result, [&](std::uint8_t* d, int32_t cap, UErrorCode* s) {
             int32_t len = 0;
             u_strToUTF8(reinterpret_cast<char*>(d), cap, &len, upper.data(), static_cast<int32_t>(upper.size()), s);

@@ -60,9 +60,8 @@ Result<std::vector<std::filesystem::path>, VaultError> list_revision_files(const
         if (it->is_regular_file(kind_ec) && !kind_ec) files.push_back(it->path());
     }
     if (ec) return unexpected(VaultError::io(ec, dir));
-    std::sort(files.begin(), files.end(), [](const auto& a, const auto& b) {
-        return a.filename().native() < b.filename().native();
-    });
+    std::sort(files.begin(), files.end(),
+              [](const auto& a, const auto& b) { return a.filename().native() < b.filename().native(); });
     return files;
 }
 

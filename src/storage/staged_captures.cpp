@@ -52,12 +52,8 @@ Result<StagedCaptures, VaultError> StagedCaptures::begin(const OpenVault& vault)
 }
 
 StagedCaptures::StagedCaptures(StagedCaptures&& other) noexcept
-    : vault_(std::exchange(other.vault_, nullptr)),
-      folder_(std::move(other.folder_)),
-      lock_(std::move(other.lock_)),
-      staged_(std::move(other.staged_)),
-      published_(other.published_),
-      kept_(other.kept_) {}
+    : vault_(std::exchange(other.vault_, nullptr)), folder_(std::move(other.folder_)), lock_(std::move(other.lock_)),
+      staged_(std::move(other.staged_)), published_(other.published_), kept_(other.kept_) {}
 
 StagedCaptures::~StagedCaptures() {
     if (!vault_) return;

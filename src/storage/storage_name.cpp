@@ -9,9 +9,7 @@ namespace {
 
 bool is_separator(char c) { return c == '\\' || c == '/'; }
 
-bool is_kept(char c) {
-    return util::is_ascii_alphanumeric(c) || c == '-' || c == '_' || c == '.';
-}
+bool is_kept(char c) { return util::is_ascii_alphanumeric(c) || c == '-' || c == '_' || c == '.'; }
 
 // Splits off the next component (up to the next separator) from `rest`.
 std::string_view next_component(std::string_view& rest) {

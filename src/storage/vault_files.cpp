@@ -37,7 +37,8 @@ bool lies_in_revisions(const std::filesystem::path& root, const std::filesystem:
 Result<std::vector<std::uint8_t>, VaultError> read_vault_file(const std::filesystem::path& path) {
     auto bytes = util::read_file(path);
     if (bytes) return std::move(*bytes);
-    if (bytes.error() == std::errc::no_such_file_or_directory) return unexpected(VaultError::of(VaultErrorKind::NotFound));
+    if (bytes.error() == std::errc::no_such_file_or_directory)
+        return unexpected(VaultError::of(VaultErrorKind::NotFound));
     return unexpected(VaultError::io(bytes.error(), path));
 }
 
@@ -89,12 +90,8 @@ Result<VaultFileVersion, VaultError> vault_file_version(const std::filesystem::p
     if (fd.get() < 0) return unexpected(VaultError::io(util::last_system_error(), path));
     struct stat info {};
     if (::fstat(fd.get(), &info) != 0) return unexpected(VaultError::io(util::last_system_error(), path));
-    VaultFileVersion version{info.st_dev,
-                             info.st_ino,
-                             info.st_size,
-                             nanoseconds(info.st_mtim),
-                             nanoseconds(info.st_ctim),
-                             {}};
+    VaultFileVersion version{
+        info.st_dev, info.st_ino, info.st_size, nanoseconds(info.st_mtim), nanoseconds(info.st_ctim), {}};
     const std::span ends(version.envelope_ends);
     const off_t tail_at = std::max<off_t>(info.st_size - static_cast<off_t>(util::kGcmTagBytes), 0);
     if (!read_at(fd.get(), ends.first(util::kGcmNonceBytes), 0) ||

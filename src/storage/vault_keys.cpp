@@ -83,8 +83,7 @@ Result<std::string, VaultError> initialize_vault_keys(OpenVault& vault, platform
     if (auto written = write_vault_file(vault.root(), dpapi_path, *protected_key); !written) {
         return unexpected(written.error());
     }
-    if (auto written = write_vault_file(vault.root(), vault.path(layout::kRecoveryKeyFile), *recovery_file);
-        !written) {
+    if (auto written = write_vault_file(vault.root(), vault.path(layout::kRecoveryKeyFile), *recovery_file); !written) {
         // Without its recovery file the new key must not stay: the vault would count as set up
         // while nobody was ever shown the key that recovers it.
         std::error_code ignored;

@@ -30,8 +30,7 @@ CipherContext start(bool encrypt, std::span<const std::uint8_t> key, std::span<c
         init(ctx.get(), EVP_aes_256_gcm(), nullptr, nullptr, nullptr) == 1 &&
         EVP_CIPHER_CTX_ctrl(ctx.get(), EVP_CTRL_GCM_SET_IVLEN, static_cast<int>(nonce.size()), nullptr) == 1 &&
         init(ctx.get(), nullptr, nullptr, key.data(), nonce.data()) == 1 && fits_int(aad.size()) &&
-        (aad.empty() || EVP_CipherUpdate(ctx.get(), nullptr, &out_len, aad.data(),
-                                         static_cast<int>(aad.size())) == 1);
+        (aad.empty() || EVP_CipherUpdate(ctx.get(), nullptr, &out_len, aad.data(), static_cast<int>(aad.size())) == 1);
     return ok ? std::move(ctx) : nullptr;
 }
 
@@ -53,8 +52,8 @@ Result<std::vector<std::uint8_t>, GcmError> gcm_seal(std::span<const std::uint8_
     int final_len = 0;
     if (EVP_EncryptUpdate(ctx.get(), out, &len, plaintext.data(), static_cast<int>(plaintext.size())) != 1 ||
         EVP_EncryptFinal_ex(ctx.get(), out + len, &final_len) != 1 ||
-        EVP_CIPHER_CTX_ctrl(ctx.get(), EVP_CTRL_GCM_GET_TAG, static_cast<int>(kGcmTagBytes),
-                            out + plaintext.size()) != 1) {
+        EVP_CIPHER_CTX_ctrl(ctx.get(), EVP_CTRL_GCM_GET_TAG, static_cast<int>(kGcmTagBytes), out + plaintext.size()) !=
+            1) {
         return unexpected(GcmError::CipherFailed);
     }
     return sealed;

@@ -32,8 +32,7 @@ Result<std::vector<std::uint8_t>, GcmError> gcm_seal(std::span<const std::uint8_
                                                      std::span<const std::uint8_t> aad = {});
 
 // Decrypts nonce || ciphertext || tag; the plaintext only ever leaves in a wiping buffer.
-Result<WipingBuffer, GcmError> gcm_open(std::span<const std::uint8_t> key,
-                                        std::span<const std::uint8_t> sealed,
+Result<WipingBuffer, GcmError> gcm_open(std::span<const std::uint8_t> key, std::span<const std::uint8_t> sealed,
                                         std::span<const std::uint8_t> aad = {});
 
 }  // namespace zv::util

@@ -70,7 +70,7 @@ namespace {
 
 // Renames the written file at `temp` over `target` after flushing it; removes it on any failure.
 Result<void, std::error_code> put_in_place(const std::filesystem::path& temp, FileDescriptor fd,
-                                          const std::filesystem::path& target) {
+                                           const std::filesystem::path& target) {
     std::error_code error;
     if (::fsync(fd.get()) != 0) error = last_system_error();
     if (!fd.close() && !error) error = last_system_error();

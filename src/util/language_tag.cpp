@@ -11,10 +11,9 @@ namespace {
 
 // The irregular and regular grandfathered tags, which do not follow the general form.
 constexpr std::array<std::string_view, 26> kGrandfathered = {
-    "en-gb-oed",  "i-ami",     "i-bnn",      "i-default", "i-enochian", "i-hak",   "i-klingon",
-    "i-lux",      "i-mingo",   "i-navajo",   "i-pwn",     "i-tao",      "i-tay",   "i-tsu",
-    "sgn-be-fr",  "sgn-be-nl", "sgn-ch-de",  "art-lojban", "cel-gaulish", "no-bok", "no-nyn",
-    "zh-guoyu",   "zh-hakka",  "zh-min",     "zh-min-nan", "zh-xiang",
+    "en-gb-oed",   "i-ami",  "i-bnn",  "i-default", "i-enochian", "i-hak",     "i-klingon",  "i-lux",     "i-mingo",
+    "i-navajo",    "i-pwn",  "i-tao",  "i-tay",     "i-tsu",      "sgn-be-fr", "sgn-be-nl",  "sgn-ch-de", "art-lojban",
+    "cel-gaulish", "no-bok", "no-nyn", "zh-guoyu",  "zh-hakka",   "zh-min",    "zh-min-nan", "zh-xiang",
 };
 
 bool all_of(std::string_view s, bool (*test)(char)) { return !s.empty() && std::ranges::all_of(s, test); }

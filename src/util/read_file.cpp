@@ -72,7 +72,7 @@ std::error_code not_a_regular_file() {
 }
 
 Result<std::vector<std::uint8_t>, std::error_code> read_file(const std::filesystem::path& path,
-                                                            std::uint64_t max_bytes) {
+                                                             std::uint64_t max_bytes) {
     auto bytes = read_whole<ByteVector>(path, max_bytes);
     if (!bytes) return unexpected(bytes.error());
     return std::vector<std::uint8_t>(std::move(*bytes));

@@ -24,7 +24,7 @@ std::error_code not_a_regular_file();
 // not_a_regular_file(), and a file longer than `max_bytes` std::errc::file_too_large, found before
 // reading when the file's size says so.
 Result<std::vector<std::uint8_t>, std::error_code> read_file(const std::filesystem::path& path,
-                                                            std::uint64_t max_bytes = kNoSizeLimit);
+                                                             std::uint64_t max_bytes = kNoSizeLimit);
 
 // The same for files that hold secrets (key files): the bytes never leave wiped memory.
 Result<WipingBuffer, std::error_code> read_secret_file(const std::filesystem::path& path);

@@ -33,8 +33,8 @@ Utf8Char decode_utf8_at(std::string_view s, std::size_t i) {
         return {kReplacement, 1, false};
     }
     for (std::size_t k = 1; k <= need; ++k) {
-        const bool in_range = i + k < s.size() &&
-                              byte(i + k) >= (k == 1 ? lo : 0x80) && byte(i + k) <= (k == 1 ? hi : 0xBF);
+        const bool in_range =
+            i + k < s.size() && byte(i + k) >= (k == 1 ? lo : 0x80) && byte(i + k) <= (k == 1 ? hi : 0xBF);
         if (!in_range) return {kReplacement, k, false};
         cp = (cp << 6) | (byte(i + k) & 0x3F);
     }
@@ -81,8 +81,7 @@ void append_utf8(std::string& out, char32_t cp) {
 
 bool is_unicode_whitespace(char32_t c) {
     return (c >= 0x09 && c <= 0x0D) || c == 0x20 || c == 0x85 || c == 0xA0 || c == 0x1680 ||
-           (c >= 0x2000 && c <= 0x200A) || c == 0x2028 || c == 0x2029 || c == 0x202F || c == 0x205F ||
-           c == 0x3000;
+           (c >= 0x2000 && c <= 0x200A) || c == 0x2028 || c == 0x2029 || c == 0x202F || c == 0x205F || c == 0x3000;
 }
 
 std::string_view trim_unicode_whitespace(std::string_view text) {

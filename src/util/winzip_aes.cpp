@@ -1,8 +1,8 @@
 #include "util/winzip_aes.hpp"
 
+#include <openssl/core_names.h>
 #include <openssl/crypto.h>
 #include <openssl/evp.h>
-#include <openssl/core_names.h>
 #include <openssl/hmac.h>
 #include <openssl/params.h>
 
@@ -96,18 +96,17 @@ private:
     std::size_t used_ = 0;
 };
 
-namespace {
-}  // namespace
+namespace {}  // namespace
 
 Result<std::vector<std::uint8_t>, WinZipAesError> decrypt_winzip_aes(std::span<const std::uint8_t> stored,
-                                                                    std::size_t key_bytes,
-                                                                    const WipingBuffer& password) {
+                                                                     std::size_t key_bytes,
+                                                                     const WipingBuffer& password) {
     const std::size_t salt_bytes = key_bytes / 2;
     if (stored.size() < salt_bytes + kVerifierBytes + kCodeBytes) return unexpected(WinZipAesError::TooShort);
     const auto salt = stored.first(salt_bytes);
     const auto verifier = stored.subspan(salt_bytes, kVerifierBytes);
-    const auto ciphertext = stored.subspan(salt_bytes + kVerifierBytes,
-                                           stored.size() - salt_bytes - kVerifierBytes - kCodeBytes);
+    const auto ciphertext =
+        stored.subspan(salt_bytes + kVerifierBytes, stored.size() - salt_bytes - kVerifierBytes - kCodeBytes);
     const auto code = stored.last(kCodeBytes);
 
     auto derived = derive_keys(password.span(), salt, key_bytes);

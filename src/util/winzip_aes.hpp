@@ -24,8 +24,8 @@ enum class WinZipAesError {
 // `key_bytes` is 16, 24 or 32 (AES-128, -192, -256). The result is the entry's data as stored
 // inside the encryption: still compressed when the entry is.
 Result<std::vector<std::uint8_t>, WinZipAesError> decrypt_winzip_aes(std::span<const std::uint8_t> stored,
-                                                                    std::size_t key_bytes,
-                                                                    const WipingBuffer& password);
+                                                                     std::size_t key_bytes,
+                                                                     const WipingBuffer& password);
 
 inline constexpr std::size_t kWinZipAesCodeBytes = 10;
 

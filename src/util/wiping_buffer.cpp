@@ -33,9 +33,7 @@ void WipingBuffer::append(std::span<const std::uint8_t> bytes) {
     bytes_.insert(bytes_.end(), bytes.begin(), bytes.end());
 }
 
-void WipingBuffer::append(std::string_view text) {
-    append(text_bytes(text));
-}
+void WipingBuffer::append(std::string_view text) { append(text_bytes(text)); }
 
 void WipingBuffer::clear() {
     wipe_bytes(bytes_.data(), bytes_.size());

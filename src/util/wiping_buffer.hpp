@@ -32,7 +32,9 @@ struct WipingAllocator {
     }
 
     template <typename U>
-    bool operator==(const WipingAllocator<U>&) const noexcept { return true; }
+    bool operator==(const WipingAllocator<U>&) const noexcept {
+        return true;
+    }
 };
 
 template <typename T>
@@ -70,9 +72,7 @@ public:
     std::span<const std::uint8_t> span() const { return bytes_; }
     operator std::span<const std::uint8_t>() const { return bytes_; }
     // The bytes read as text (e.g. decrypted JSON); valid while the buffer is unchanged.
-    std::string_view text() const {
-        return {reinterpret_cast<const char*>(bytes_.data()), bytes_.size()};
-    }
+    std::string_view text() const { return {reinterpret_cast<const char*>(bytes_.data()), bytes_.size()}; }
 
     // Shrinking wipes the dropped tail; growing fills with zero bytes.
     void resize(std::size_t n);

@@ -35,23 +35,18 @@ std::string open_error_text(int code) {
     switch (code) {
         case ZIP_ER_OPEN:
         case ZIP_ER_READ:
-        case ZIP_ER_SEEK:
-            return system != 0 ? os_error_text(system) : text;
-        default:
-            return std::string(zip_texts::kInvalidArchivePrefix) + text;
+        case ZIP_ER_SEEK: return system != 0 ? os_error_text(system) : text;
+        default: return std::string(zip_texts::kInvalidArchivePrefix) + text;
     }
 }
 
 std::string entry_error_text(zip_error_t* error) {
     switch (zip_error_code_zip(error)) {
-        case ZIP_ER_NOENT:
-            return std::string(zip_texts::kEntryNotFound);
+        case ZIP_ER_NOENT: return std::string(zip_texts::kEntryNotFound);
         case ZIP_ER_NOPASSWD:
             return std::string(zip_texts::kUnsupportedArchivePrefix) + std::string(zip_texts::kPasswordRequired);
-        case ZIP_ER_WRONGPASSWD:
-            return std::string(zip_texts::kWrongPassword);
-        default:
-            return zip_error_strerror(error);
+        case ZIP_ER_WRONGPASSWD: return std::string(zip_texts::kWrongPassword);
+        default: return zip_error_strerror(error);
     }
 }
 
@@ -153,8 +148,7 @@ Result<std::vector<std::uint8_t>, std::string> read_aes_entry(zip_t* archive, zi
     if (!bytes) return bytes;
     if (bytes->size() != stat.size) return unexpected(std::string(zError(Z_DATA_ERROR)));
     // The first version of the format keeps the CRC as well; the second writes zero there.
-    if ((stat.valid & ZIP_STAT_CRC) && stat.crc != 0 &&
-        crc32_z(0, bytes->data(), bytes->size()) != stat.crc) {
+    if ((stat.valid & ZIP_STAT_CRC) && stat.crc != 0 && crc32_z(0, bytes->data(), bytes->size()) != stat.crc) {
         return unexpected(std::string(zip_texts::kCrcMismatch));
     }
     return bytes;

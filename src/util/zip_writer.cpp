@@ -119,8 +119,8 @@ struct Deflater {
     bool ready = false;
 
     bool start() {
-        ready = deflateInit2(&stream, Z_BEST_COMPRESSION, Z_DEFLATED, -MAX_WBITS, MAX_MEM_LEVEL,
-                             Z_DEFAULT_STRATEGY) == Z_OK;
+        ready = deflateInit2(&stream, Z_BEST_COMPRESSION, Z_DEFLATED, -MAX_WBITS, MAX_MEM_LEVEL, Z_DEFAULT_STRATEGY) ==
+                Z_OK;
         return ready;
     }
     // Compresses `input` (all of it, and the end of the stream when `last`), handing each filled
@@ -198,9 +198,9 @@ Result<DeflatedEntry, std::string> deflate_zip_entry(std::span<const std::uint8_
     DeflatedEntry entry{crc_of(0, bytes), bytes.size(), {}};
     Deflater deflater;
     const bool done = deflater.start() && deflate_all(deflater, bytes, true, [&](std::span<std::uint8_t> piece) {
-        entry.data.insert(entry.data.end(), piece.begin(), piece.end());
-        return true;
-    });
+                          entry.data.insert(entry.data.end(), piece.begin(), piece.end());
+                          return true;
+                      });
     if (!done) return unexpected(std::string(zip_texts::kCompressionFailed));
     return entry;
 }

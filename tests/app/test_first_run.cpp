@@ -37,36 +37,37 @@ constexpr std::string_view kNotSetUp =
     R"({"ok": {"initialized":false,"locked":false,"hasPendingRecoverySession":false}})";
 constexpr std::string_view kUnlocked =
     R"({"ok": {"initialized":true,"locked":false,"hasPendingRecoverySession":false}})";
-constexpr std::string_view kLocked =
-    R"({"ok": {"initialized":true,"locked":true,"hasPendingRecoverySession":false}})";
+constexpr std::string_view kLocked = R"({"ok": {"initialized":true,"locked":true,"hasPendingRecoverySession":false}})";
 
 TEST_F(FirstRunTest, SetUpRestartAndUnlockWithTheRecoveryKey) {
-    const auto first = run_as("alice.key", {
-        R"({"cmd":"get_app_init_state","args":{}})",
-        R"({"cmd":"complete_initial_setup","args":{}})",
-        R"({"cmd":"create_guide","args":{"title":"初回","mode":"how_to","language":"ja-JP"}})",
-    });
+    const auto first =
+        run_as("alice.key", {
+                                R"({"cmd":"get_app_init_state","args":{}})",
+                                R"({"cmd":"complete_initial_setup","args":{}})",
+                                R"({"cmd":"create_guide","args":{"title":"初回","mode":"how_to","language":"ja-JP"}})",
+                            });
     ASSERT_EQ(first.size(), 3u);
     EXPECT_EQ(first[0], kNotSetUp);
     const std::string recovery_key = ok_text(first[1], "recoveryKey");
     const std::string guide_id = ok_text(first[2], "guideId");
 
     const auto second = run_as("alice.key", {
-        R"({"cmd":"get_app_init_state","args":{}})",
-        R"({"cmd":"list_guides","args":{}})",
-    });
+                                                R"({"cmd":"get_app_init_state","args":{}})",
+                                                R"({"cmd":"list_guides","args":{}})",
+                                            });
     ASSERT_EQ(second.size(), 2u);
     EXPECT_EQ(second[0], kUnlocked);
     EXPECT_NE(second[1].find(guide_id), std::string::npos) << second[1];
 
     // Another user key: the vault's key cannot be unprotected.
-    const auto third = run_as("bob.key", {
-        R"({"cmd":"get_app_init_state","args":{}})",
-        R"({"cmd":"list_guides","args":{}})",
-        R"({"cmd":"unlock_with_recovery_key","args":{"recoveryKey":")" + recovery_key + R"("}})",
-        R"({"cmd":"get_app_init_state","args":{}})",
-        R"({"cmd":"get_guide","args":{"guideId":")" + guide_id + R"("}})",
-    });
+    const auto third =
+        run_as("bob.key", {
+                              R"({"cmd":"get_app_init_state","args":{}})",
+                              R"({"cmd":"list_guides","args":{}})",
+                              R"({"cmd":"unlock_with_recovery_key","args":{"recoveryKey":")" + recovery_key + R"("}})",
+                              R"({"cmd":"get_app_init_state","args":{}})",
+                              R"({"cmd":"get_guide","args":{"guideId":")" + guide_id + R"("}})",
+                          });
     ASSERT_EQ(third.size(), 5u);
     EXPECT_EQ(third[0], kLocked);
     EXPECT_EQ(third[1], R"({"ok": []})");

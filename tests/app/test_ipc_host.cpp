@@ -45,8 +45,8 @@ TEST_F(IpcHostTest, AnswersEachLineInOrderAndEndsWithItsInput) {
 
 TEST_F(IpcHostTest, StartsWithoutAVaultFolder) {
     std::ofstream(dir_ / "local").put('x');  // the vault folder cannot be created under a file
-    const auto run = run_host({R"({"cmd": "get_runtime_mode_info", "args": {}})",
-                               R"({"cmd": "select_region_interactive", "args": {}})"});
+    const auto run = run_host(
+        {R"({"cmd": "get_runtime_mode_info", "args": {}})", R"({"cmd": "select_region_interactive", "args": {}})"});
     EXPECT_EQ(run.status, 0);
     ASSERT_EQ(run.lines.size(), 2u);
     EXPECT_EQ(run.lines[0].rfind(R"({"ok": {"isPortable":false)", 0), 0u) << run.lines[0];
@@ -74,12 +74,12 @@ TEST_F(IpcHostTest, ImportsOfEndlessFilesFailAndTheHostGoesOn) {
     };
     const fs::path fifo_document = dir_ / "fifo.mht";
     ASSERT_EQ(::mkfifo(fifo_document.c_str(), 0600), 0);
-    const auto run = run_host(
-        {import("/dev/zero"), import(fifo), import(dir_),
-         R"({"cmd": "extract_video_scene_candidates", "args": {"filePath": ")" + fifo.string() + R"("}})",
-         R"({"cmd": "import_psr_archive_cmd", "args": {"filePath": ")" + fifo_document.string() +
-             R"(", "language": "ja-JP"}})",
-         R"({"cmd": "consume_pending_deep_link", "args": {}})"});
+    const auto run =
+        run_host({import("/dev/zero"), import(fifo), import(dir_),
+                  R"({"cmd": "extract_video_scene_candidates", "args": {"filePath": ")" + fifo.string() + R"("}})",
+                  R"({"cmd": "import_psr_archive_cmd", "args": {"filePath": ")" + fifo_document.string() +
+                      R"(", "language": "ja-JP"}})",
+                  R"({"cmd": "consume_pending_deep_link", "args": {}})"});
     EXPECT_EQ(run.status, 0);
     ASSERT_EQ(run.lines.size(), 6u);
     for (int i = 0; i < 5; ++i) EXPECT_TRUE(run.lines[i].starts_with(R"({"err": ")")) << run.lines[i];
@@ -87,9 +87,9 @@ TEST_F(IpcHostTest, ImportsOfEndlessFilesFailAndTheHostGoesOn) {
 }
 
 TEST_F(IpcHostTest, DeepLinkOnTheCommandLineIsPendingBeforeTheFirstCall) {
-    const auto run = run_host({R"({"cmd": "consume_pending_deep_link", "args": {}})",
-                               R"({"cmd": "consume_pending_deep_link", "args": {}})"},
-                              {"--flag", "zentrovale://open?ticket=INC-42"});
+    const auto run = run_host(
+        {R"({"cmd": "consume_pending_deep_link", "args": {}})", R"({"cmd": "consume_pending_deep_link", "args": {}})"},
+        {"--flag", "zentrovale://open?ticket=INC-42"});
     const std::vector<std::string> expected = {R"({"ok": {"ticketNumber":"INC-42"}})", R"({"ok": null})"};
     EXPECT_EQ(run.lines, expected);
 }
@@ -109,9 +109,9 @@ TEST_F(IpcHostTest, PolicyComesFromTheMachineHiveFile) {
     std::ofstream(dir_ / "hklm.json") << R"({"SOFTWARE\\Policies\\Zentrovale": {
         "MaxStepsPerSession": {"type": "REG_DWORD", "data": 50},
         "DisableUrlScheme": {"type": "REG_DWORD", "data": 1}}})";
-    const auto run = run_host({R"({"cmd": "get_enforced_policy", "args": {}})",
-                               R"({"cmd": "consume_pending_deep_link", "args": {}})"},
-                              {"zentrovale://open?ticket=INC-42"});
+    const auto run = run_host(
+        {R"({"cmd": "get_enforced_policy", "args": {}})", R"({"cmd": "consume_pending_deep_link", "args": {}})"},
+        {"zentrovale://open?ticket=INC-42"});
     ASSERT_EQ(run.lines.size(), 2u);
     EXPECT_NE(run.lines[0].find(R"("maxStepsPerSession":50)"), std::string::npos) << run.lines[0];
     EXPECT_NE(run.lines[0].find(R"("disableUrlScheme":true)"), std::string::npos) << run.lines[0];
@@ -130,8 +130,9 @@ TEST_P(WaylandSessionTest, ScreenCommandsAreRefusedAndNothingStarts) {
     const auto call = [](std::string_view command, std::string_view arguments = "{}") {
         return R"({"cmd": ")" + std::string(command) + R"(", "args": )" + std::string(arguments) + "}";
     };
-    const auto refused = Eq(R"({"err": "記録と画面キャプチャには X11 セッションが必要です（Wayland では利用できません）。)"
-                            R"(ログイン画面で X11 (Xorg) のセッションを選んでください"})");
+    const auto refused =
+        Eq(R"({"err": "記録と画面キャプチャには X11 セッションが必要です（Wayland では利用できません）。)"
+           R"(ログイン画面で X11 (Xorg) のセッションを選んでください"})");
     const std::string scope = R"({"kind": "full_screen", "displayId": "display-1"})";
     const std::vector<std::pair<std::string, ::testing::Matcher<const std::string&>>> calls = {
         {call("complete_initial_setup"), StartsWith(R"({"ok": {)")},

@@ -65,7 +65,8 @@ TEST(Serving, ScriptHashesAreTheDigestsOfTheScriptsInTableOrder) {
     const auto& assets = test::test_front_end();
     std::vector<std::string> expected;
     for (const auto& file : assets.files)
-        if (file.path.ends_with(".js")) expected.push_back(csp_hash_source(util::text_bytes(read_dist_file(file.path))));
+        if (file.path.ends_with(".js"))
+            expected.push_back(csp_hash_source(util::text_bytes(read_dist_file(file.path))));
     ASSERT_EQ(expected.size(), 3u);
     EXPECT_EQ(std::vector<std::string>(assets.global_script_hashes.begin(), assets.global_script_hashes.end()),
               expected);

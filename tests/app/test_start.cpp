@@ -34,9 +34,8 @@ TEST_F(StartTest, RegistersTheStateInstallsTheDispatcherAndRunsTheContext) {
     EXPECT_TRUE(errors.str().empty());
     ASSERT_NE(shell.managed_state().get<commands::AppState>(), nullptr);
     // A second state of the same type is refused: the one registered stays.
-    EXPECT_FALSE(shell.managed_state().manage(std::make_shared<commands::AppState>(
-        services(), "", false,
-        std::nullopt, std::nullopt)));
+    EXPECT_FALSE(shell.managed_state().manage(
+        std::make_shared<commands::AppState>(services(), "", false, std::nullopt, std::nullopt)));
 
     ASSERT_TRUE(shell.ran_with.has_value());
     ASSERT_EQ(shell.ran_with->windows.size(), 1u);

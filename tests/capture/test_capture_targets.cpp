@@ -24,9 +24,14 @@ TEST_F(CaptureTargetsTest, OffersVisibleTitledWindowsOfAtLeastOneHundredByFifty)
     hidden.visible = false;
     auto no_rect = window(7, "Gone", 500, 500);
     no_rect.rect.reset();
-    desktop.windows = {window(1, "Exact", 100, 50, 42), window(2, "Narrow", 99, 400), window(3, "Flat", 400, 49),
-                       window(4, "", 500, 500),         window(5, "   ", 500, 500),   hidden,
-                       no_rect,                         window(8, "Exact", 100, 50)};
+    desktop.windows = {window(1, "Exact", 100, 50, 42),
+                       window(2, "Narrow", 99, 400),
+                       window(3, "Flat", 400, 49),
+                       window(4, "", 500, 500),
+                       window(5, "   ", 500, 500),
+                       hidden,
+                       no_rect,
+                       window(8, "Exact", 100, 50)};
     desktop.process_paths[42] = "/usr/lib/editor/notes";
 
     const auto list = list_capture_windows(desktop);

@@ -35,23 +35,23 @@ TEST_P(ElementLookup, ReadsWhatTheElementOffers) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, ElementLookup,
-    testing::Values(
-        ElementCase{"Complete", element("  Save ", ControlKind::button, ScreenExtents{-10, 20, 30, 40}),
-                    AccessibleElementInfo{model::Rect{-10, 20, 30, 40}, "  Save ", "Button", false}},
-        ElementCase{"BlankName", element(" \t\u3000", ControlKind::text, ScreenExtents{0, 0, 1, 1}),
-                    AccessibleElementInfo{model::Rect{0, 0, 1, 1}, std::nullopt, "Text", false}},
-        ElementCase{"ZeroWidth", element("a", ControlKind::edit, ScreenExtents{1, 2, 0, 5}),
-                    AccessibleElementInfo{std::nullopt, "a", "Edit", false}},
-        ElementCase{"ZeroHeight", element("a", ControlKind::edit, ScreenExtents{1, 2, 5, 0}),
-                    AccessibleElementInfo{std::nullopt, "a", "Edit", false}},
-        ElementCase{"Inverted", element("a", ControlKind::edit, ScreenExtents{1, 2, -5, 4}),
-                    AccessibleElementInfo{std::nullopt, "a", "Edit", false}},
-        ElementCase{"UnknownKind", element("a", ControlKind::other, std::nullopt),
-                    AccessibleElementInfo{std::nullopt, "a", "Element", false}},
-        ElementCase{"NothingReadable", element(std::nullopt, std::nullopt, std::nullopt),
-                    AccessibleElementInfo{std::nullopt, std::nullopt, std::nullopt, false}},
-        ElementCase{"PasswordField", element(std::nullopt, ControlKind::edit, ScreenExtents{3, 4, 50, 20}, true),
-                    AccessibleElementInfo{model::Rect{3, 4, 50, 20}, std::nullopt, "Edit", true}}),
+    testing::Values(ElementCase{"Complete", element("  Save ", ControlKind::button, ScreenExtents{-10, 20, 30, 40}),
+                                AccessibleElementInfo{model::Rect{-10, 20, 30, 40}, "  Save ", "Button", false}},
+                    ElementCase{"BlankName", element(" \t\u3000", ControlKind::text, ScreenExtents{0, 0, 1, 1}),
+                                AccessibleElementInfo{model::Rect{0, 0, 1, 1}, std::nullopt, "Text", false}},
+                    ElementCase{"ZeroWidth", element("a", ControlKind::edit, ScreenExtents{1, 2, 0, 5}),
+                                AccessibleElementInfo{std::nullopt, "a", "Edit", false}},
+                    ElementCase{"ZeroHeight", element("a", ControlKind::edit, ScreenExtents{1, 2, 5, 0}),
+                                AccessibleElementInfo{std::nullopt, "a", "Edit", false}},
+                    ElementCase{"Inverted", element("a", ControlKind::edit, ScreenExtents{1, 2, -5, 4}),
+                                AccessibleElementInfo{std::nullopt, "a", "Edit", false}},
+                    ElementCase{"UnknownKind", element("a", ControlKind::other, std::nullopt),
+                                AccessibleElementInfo{std::nullopt, "a", "Element", false}},
+                    ElementCase{"NothingReadable", element(std::nullopt, std::nullopt, std::nullopt),
+                                AccessibleElementInfo{std::nullopt, std::nullopt, std::nullopt, false}},
+                    ElementCase{"PasswordField",
+                                element(std::nullopt, ControlKind::edit, ScreenExtents{3, 4, 50, 20}, true),
+                                AccessibleElementInfo{model::Rect{3, 4, 50, 20}, std::nullopt, "Edit", true}}),
     [](const testing::TestParamInfo<ElementCase>& info) { return info.param.label; });
 
 TEST(ElementLookup, EveryKindHasItsWord) {
@@ -124,7 +124,8 @@ TEST_P(FocusLookup, TellsWhatTypedTextGoesInto) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, FocusLookup,
     testing::Values(FocusCase{"PasswordField", element("pw", ControlKind::edit, std::nullopt, true), {"Edit", true}},
-                    FocusCase{"Document", element(std::nullopt, ControlKind::document, std::nullopt), {"Document", false}},
+                    FocusCase{
+                        "Document", element(std::nullopt, ControlKind::document, std::nullopt), {"Document", false}},
                     FocusCase{"Label", element(std::nullopt, ControlKind::text, std::nullopt), {"Text", false}},
                     FocusCase{"KindUnreadable", element("x", std::nullopt, std::nullopt), {std::nullopt, false}},
                     FocusCase{"FocusUnreadable", std::nullopt, {"Edit", false}}),

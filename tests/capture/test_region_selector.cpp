@@ -79,7 +79,9 @@ protected:
 };
 
 TEST_F(RegionSelectorTest, FreezesTheVirtualScreenAndReturnsTheDragInDesktopPixels) {
-    overlay.while_open = [&] { EXPECT_EQ(border.calls, std::vector<std::optional<platform::WindowRect>>{std::nullopt}); };
+    overlay.while_open = [&] {
+        EXPECT_EQ(border.calls, std::vector<std::optional<platform::WindowRect>>{std::nullopt});
+    };
     overlay.script = {down(100, 300), move(200, 400), up(300, 450)};
     const auto selection = select();
     ASSERT_TRUE(selection) << selection.error();

@@ -19,7 +19,9 @@ using Copy = test::FakeScreen::Copy;
 
 CaptureScope full_screen(std::string id) { return CaptureScope{CaptureScope::FullScreen{std::move(id)}}; }
 CaptureScope window(std::string id) { return CaptureScope{CaptureScope::Window{std::move(id), "ignored"}}; }
-CaptureScope region(std::string id, model::Rect rect) { return CaptureScope{CaptureScope::Region{std::move(id), rect}}; }
+CaptureScope region(std::string id, model::Rect rect) {
+    return CaptureScope{CaptureScope::Region{std::move(id), rect}};
+}
 
 class ScreenCaptureTest : public ::testing::Test {
 protected:
@@ -47,8 +49,10 @@ TEST_F(ScreenCaptureTest, EachScopeFixesTheAreaAndTheDisplayId) {
         {"region keeps an unknown id", region("display-77", {0, 0, 20, 20}), {0, 0, 20, 20}, "display-77"},
         {"tiny region grows to 16 x 16", region("display-1", {0, 0, 3.5, 0}), {0, 0, 16, 16}, "display-1"},
         {"halves round away from zero", region("display-1", {10.5, -10.5, 20.5, 16.4}), {11, -11, 21, 16}, "display-1"},
-        {"NaN is 0, huge saturates", region("display-1", {kNaN, -1e12, 20, 20}),
-         {0, std::numeric_limits<std::int32_t>::min(), 20, 20}, "display-1"},
+        {"NaN is 0, huge saturates",
+         region("display-1", {kNaN, -1e12, 20, 20}),
+         {0, std::numeric_limits<std::int32_t>::min(), 20, 20},
+         "display-1"},
         {"negative size grows to 16", region("display-1", {5, 5, -40, kNaN}), {5, 5, 16, 16}, "display-1"},
     };
     for (const auto& c : cases) {

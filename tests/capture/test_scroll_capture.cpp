@@ -4,9 +4,9 @@
 
 #include <gtest/gtest.h>
 
-#include "image/image_codec.hpp"
-#include "capture/scroll_capture.hpp"
 #include "capture/screen_capture_texts.hpp"
+#include "capture/scroll_capture.hpp"
+#include "image/image_codec.hpp"
 #include "support/fake_capture_devices.hpp"
 
 namespace zv::capture {
@@ -136,21 +136,18 @@ TEST(StitchFramesTest, NoFrameGivesNothingAndOneFrameItself) {
 // its end.
 class ScrollingScreen final : public platform::ScreenSource {
 public:
-    ScrollingScreen(zv::image::RgbaImage doc, std::uint32_t view_height) : doc_(std::move(doc)), view_height_(view_height) {}
+    ScrollingScreen(zv::image::RgbaImage doc, std::uint32_t view_height)
+        : doc_(std::move(doc)), view_height_(view_height) {}
 
-    void scroll(unsigned notches) {
-        offset_ = std::min(offset_ + notches * 10, doc_.height - view_height_);
-    }
+    void scroll(unsigned notches) { offset_ = std::min(offset_ + notches * 10, doc_.height - view_height_); }
 
     std::optional<int> horizontal_dpi() const override { return 96; }
     std::vector<std::optional<platform::MonitorArea>> monitors() const override {
-        return {platform::MonitorArea{{0, 0, static_cast<std::int32_t>(doc_.width),
-                                       static_cast<std::int32_t>(view_height_)},
-                                      true}};
+        return {platform::MonitorArea{
+            {0, 0, static_cast<std::int32_t>(doc_.width), static_cast<std::int32_t>(view_height_)}, true}};
     }
     std::optional<platform::ScreenArea> window_area(std::uint64_t) const override { return std::nullopt; }
-    Result<platform::ScreenPixels, platform::ScreenCopyError> copy_area(std::int32_t, std::int32_t,
-                                                                        std::uint32_t width,
+    Result<platform::ScreenPixels, platform::ScreenCopyError> copy_area(std::int32_t, std::int32_t, std::uint32_t width,
                                                                         std::uint32_t height) const override {
         if (++copies_ > fail_at_copy) return unexpected(platform::ScreenCopyError::CopyFailed);
         platform::ScreenPixels out{width, height, std::vector<std::uint8_t>(std::size_t{width} * height * 4)};
@@ -179,8 +176,8 @@ class ScrollCaptureTest : public ::testing::Test {
 protected:
     Result<zv::image::CapturedImage, std::string> capture(ScrollingScreen& screen, std::uint32_t frames) {
         wheel.on_turn = [&screen](unsigned notches) { screen.scroll(notches); };
-        return scroll_capture(screen, wheel, model::CaptureScope{model::CaptureScope::FullScreen{"display-1"}},
-                              frames, [this](std::chrono::milliseconds pause) { pauses.push_back(pause); });
+        return scroll_capture(screen, wheel, model::CaptureScope{model::CaptureScope::FullScreen{"display-1"}}, frames,
+                              [this](std::chrono::milliseconds pause) { pauses.push_back(pause); });
     }
 
     test::FakeWheelInput wheel;

@@ -86,8 +86,7 @@ TEST(StepSentences, ClicksOfTheBuiltInLanguages) {
 
 TEST(StepSentences, ClicksOfOtherLanguagesUseTheTemplatesWithoutTheKind) {
     EXPECT_EQ(describe_click("en-GB", "left_click", "Dialog", "OK", "Button", 0, 0), "Click [OK] in Dialog.");
-    EXPECT_EQ(describe_click("de-DE", "left_click", "Editor", "OK", "Button", 0, 0),
-              "Klicken Sie in Editor auf [OK].");
+    EXPECT_EQ(describe_click("de-DE", "left_click", "Editor", "OK", "Button", 0, 0), "Klicken Sie in Editor auf [OK].");
     EXPECT_EQ(describe_click("fr-FR", "right_click", "Bloc", "OK", nullopt, 0, 0),
               "Faites un clic droit sur [OK] dans Bloc.");
     EXPECT_EQ(describe_click("ko-KR", "double_click", "메모장", "\t", "Button", 10, -20),

@@ -38,8 +38,7 @@ inline model::GuideItem branch_with(std::vector<model::GuideItem> items) {
 }
 
 // A guide holding one capture "cap-1" with one finding "f-1" at `place`.
-inline model::GuideDocument guide_with_capture(std::string guide_id, CapturePlace place,
-                                               model::FindingStatus status) {
+inline model::GuideDocument guide_with_capture(std::string guide_id, CapturePlace place, model::FindingStatus status) {
     model::GuideDocument guide;
     guide.guide_id = std::move(guide_id);
     auto capture = capture_with_finding("cap-1", status);

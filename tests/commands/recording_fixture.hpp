@@ -11,9 +11,9 @@
 #include <utility>
 #include <vector>
 
+#include "commands/recording/recording_texts.hpp"
 #include "model/guide.hpp"
 #include "storage/guides.hpp"
-#include "commands/recording/recording_texts.hpp"
 #include "support/fake_shell.hpp"
 #include "support/hang_guard.hpp"
 #include "support/sample_guide.hpp"
@@ -92,8 +92,7 @@ protected:
     }
 
     // The control under the pointer; no rectangle when `bounds` is none.
-    void control_at(std::optional<platform::ScreenExtents> bounds, bool password = false,
-                    std::string name = "Save") {
+    void control_at(std::optional<platform::ScreenExtents> bounds, bool password = false, std::string name = "Save") {
         accessibility->element =
             platform::AccessibleElement{std::move(name), platform::ControlKind::button, bounds, password};
     }

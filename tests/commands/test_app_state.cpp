@@ -11,7 +11,7 @@ using platform::RegistryHive;
 
 TEST_F(CommandTest, StateWithoutPolicyTakesTheFirstValidDeepLinkAndTheDefaults) {
     AppState& state = start({"--verbose", "zentrovale://open?ticket=BAD!", "zentrovale://open?ticket=INC-1",
-                                   "zentrovale://open?ticket=INC-2"});
+                             "zentrovale://open?ticket=INC-2"});
     EXPECT_EQ(*state.pending_deep_link.lock(), "INC-1");  // the invalid link is skipped silently
     EXPECT_FALSE(state.is_portable);
     EXPECT_EQ(state.vault_path, (dir_ / "local/Zentrovale/vault").string());
@@ -74,8 +74,10 @@ protected:
 TEST_F(RegionSelectionTest, AnswersTheSelectorsChoiceAndBringsTheWindowBack) {
     const model::Rect chosen{10, 20, 30, 40};
     EXPECT_EQ(select_region_interactive(app, border, [&] { return RegionSelection(chosen); }).value(), chosen);
-    EXPECT_EQ(select_region_interactive(app, border, [] { return RegionSelection(std::nullopt); }).value(), std::nullopt);
-    const auto refused = select_region_interactive(app, border, [] { return RegionSelection(unexpected(std::string("no"))); });
+    EXPECT_EQ(select_region_interactive(app, border, [] { return RegionSelection(std::nullopt); }).value(),
+              std::nullopt);
+    const auto refused =
+        select_region_interactive(app, border, [] { return RegionSelection(unexpected(std::string("no"))); });
     EXPECT_EQ(refused.error(), "no");
     EXPECT_EQ(main->hides, 3);
     EXPECT_EQ(main->shows, 3);
@@ -84,7 +86,8 @@ TEST_F(RegionSelectionTest, AnswersTheSelectorsChoiceAndBringsTheWindowBack) {
 }
 
 TEST_F(RegionSelectionTest, FailedBlockingTaskIsReported) {
-    const auto thrown = select_region_interactive(app, border, []() -> RegionSelection { throw std::runtime_error("boom"); });
+    const auto thrown =
+        select_region_interactive(app, border, []() -> RegionSelection { throw std::runtime_error("boom"); });
     EXPECT_EQ(thrown.error(), "範囲選択処理の実行に失敗しました: boom");
     app.refuse_blocking = true;
     const auto refused = select_region_interactive(app, border, [] { return RegionSelection(std::nullopt); });

@@ -1,7 +1,7 @@
 #include <regex>
 
-#include "image/image_codec.hpp"
 #include "export_fixture.hpp"
+#include "image/image_codec.hpp"
 #include "storage/capture_images.hpp"
 #include "util/base64.hpp"
 #include "util/sha256.hpp"
@@ -35,14 +35,16 @@ protected:
 std::vector<std::uint8_t> data_url_bytes(const std::string& url) {
     const std::string prefix = "data:image/png;base64,";
     EXPECT_EQ(url.rfind(prefix, 0), 0u);
-    return util::decode_base64_strict(std::string_view(url).substr(prefix.size())).value_or(std::vector<std::uint8_t>{});
+    return util::decode_base64_strict(std::string_view(url).substr(prefix.size()))
+        .value_or(std::vector<std::uint8_t>{});
 }
 
 TEST_F(CaptureCommandTest, SingleScreenshotIsStoredAndAnsweredAsADataUrl) {
     start_unlocked();
     const auto result = ok_value(call("capture_single_screenshot", R"({"scope":)" + std::string(kFullScreen) + "}"));
     const std::string id = text_at(result, "captureId");
-    EXPECT_TRUE(std::regex_match(id, std::regex("single-[0-9a-f]{8}-[0-9a-f]{4}-4[0-9a-f]{3}-[89ab][0-9a-f]{3}-[0-9a-f]{12}")))
+    EXPECT_TRUE(
+        std::regex_match(id, std::regex("single-[0-9a-f]{8}-[0-9a-f]{4}-4[0-9a-f]{3}-[89ab][0-9a-f]{3}-[0-9a-f]{12}")))
         << id;
     EXPECT_EQ(at(result, "width").as<std::uint64_t>(), 64u);
     EXPECT_EQ(at(result, "height").as<std::uint64_t>(), 48u);
@@ -99,8 +101,8 @@ TEST_F(CaptureCommandTest, PreviewBorderFramesTheRectangle) {
     EXPECT_EQ(call("hide_capture_preview_border"), Answer::success("null"));
     EXPECT_EQ(call("show_capture_preview_border", R"({"rect":{"x":-1920.4,"y":10,"w":5,"h":0}})"),
               Answer::success("null"));
-    EXPECT_EQ(border.calls,
-              (std::vector<std::optional<platform::WindowRect>>{std::nullopt, platform::WindowRect{-1920, 10, 16, 16}}));
+    EXPECT_EQ(border.calls, (std::vector<std::optional<platform::WindowRect>>{
+                                std::nullopt, platform::WindowRect{-1920, 10, 16, 16}}));
 }
 
 TEST_F(CaptureCommandTest, TextOfAStoredPicture) {
@@ -109,7 +111,8 @@ TEST_F(CaptureCommandTest, TextOfAStoredPicture) {
     store_picture("images/p.png", png);
     ocr.answer = std::vector<platform::OcrTextLine>{{"mail a@b.jp", {{"mail", platform::OcrBox{1, 2, 3, 4}}}}};
     EXPECT_EQ(call("extract_text_from_capture", R"({"imageFile":"images/p.png"})"),
-              Answer::success(R"({"lines":[{"text":"mail a@b.jp","rect":{"x":1.0,"y":2.0,"w":3.0,"h":4.0}}],"warning":null})"));
+              Answer::success(
+                  R"({"lines":[{"text":"mail a@b.jp","rect":{"x":1.0,"y":2.0,"w":3.0,"h":4.0}}],"warning":null})"));
     EXPECT_EQ(call("extract_text_from_capture", R"({"imageFile":"images/none.png"})"),
               Answer::failure("指定された手順書または画像が見つかりません"));
 }

@@ -69,8 +69,8 @@ TEST(DeepLink, ErrorTexts) {
 }
 
 TEST(DeepLink, FirstValidLinkAmongTheArguments) {
-    const std::vector<std::string> args = {"--verbose", "zentrovale://x?ticket=bad!", "zentrovale://x?ticket=",
-                                           "zentrovale://x?ticket=LATER"};
+    const std::vector<std::string> args = {"--verbose", "zentrovale://x?ticket=bad!",
+                                           "zentrovale://x?ticket=", "zentrovale://x?ticket=LATER"};
     EXPECT_EQ(first_deep_link_ticket(args), "");  // an empty ticket is a valid pending link
     const std::vector<std::string> skipping = {"zentrovale://x?ticket=bad!", "ZENTROVALE://x?ticket=T-1"};
     EXPECT_EQ(first_deep_link_ticket(skipping), "T-1");

@@ -9,7 +9,6 @@ namespace {
 
 using platform::Answer;
 
-
 TEST(CommandTable, HoldsEveryCommandOnceWithNamesOfNineToThirtyBytes) {
     const auto table = command_table();
     EXPECT_EQ(table.size(), 59u);
@@ -34,37 +33,49 @@ TEST_F(CommandTest, ArgumentErrorsNameTheKeyAndTheCommand) {
         std::string arguments;
         std::string message;
     } cases[] = {
-        {"get_guide", "{}", "invalid args `guideId` for command `get_guide`: command get_guide missing required key guideId"},
-        {"get_guide", R"({"guideId":null})", "invalid args `guideId` for command `get_guide`: invalid type: null, expected a string"},
-        {"get_guide", "[]", "invalid args `guideId` for command `get_guide`: command get_guide missing required key guideId"},
+        {"get_guide", "{}",
+         "invalid args `guideId` for command `get_guide`: command get_guide missing required key guideId"},
+        {"get_guide", R"({"guideId":null})",
+         "invalid args `guideId` for command `get_guide`: invalid type: null, expected a string"},
+        {"get_guide", "[]",
+         "invalid args `guideId` for command `get_guide`: command get_guide missing required key guideId"},
         // Only the first argument in the command's order is reported.
-        {"export_guide", "{}", "invalid args `guideId` for command `export_guide`: command export_guide missing required key guideId"},
+        {"export_guide", "{}",
+         "invalid args `guideId` for command `export_guide`: command export_guide missing required key guideId"},
         {"export_guide", R"({"guideId":"g","format":"pdf","outputPath":"","options":7})",
          "invalid args `options` for command `export_guide`: invalid type: integer `7`, expected struct ExportOptions"},
         // Secrets are read like any text argument.
         {"unlock_with_recovery_key", R"({"recoveryKey":7})",
-         "invalid args `recoveryKey` for command `unlock_with_recovery_key`: invalid type: integer `7`, expected a string"},
+         "invalid args `recoveryKey` for command `unlock_with_recovery_key`: invalid type: integer `7`, expected a "
+         "string"},
         {"import_zvale_file", R"({"filePath":"a.zvale","password":false})",
          "invalid args `password` for command `import_zvale_file`: invalid type: boolean `false`, expected a string"},
         {"set_desktop_clean_mode", R"({"hideIcons":"yes"})",
-         "invalid args `hideIcons` for command `set_desktop_clean_mode`: invalid type: string \"yes\", expected a boolean"},
+         "invalid args `hideIcons` for command `set_desktop_clean_mode`: invalid type: string \"yes\", expected a "
+         "boolean"},
         {"apply_privacy_mask", R"({"guideId":"g","captureId":"c","findingIds":["a",1]})",
          "invalid args `findingIds` for command `apply_privacy_mask`: invalid type: integer `1`, expected a string"},
         {"capture_scrolling_screenshot", R"({"scope":{"kind":"full_screen","displayId":"display-1"},"maxScrolls":-1})",
-         "invalid args `maxScrolls` for command `capture_scrolling_screenshot`: invalid value: integer `-1`, expected u32"},
+         "invalid args `maxScrolls` for command `capture_scrolling_screenshot`: invalid value: integer `-1`, expected "
+         "u32"},
         {"capture_scrolling_screenshot", R"({"scope":{"kind":"full_screen","displayId":"display-1"},"maxScrolls":2.5})",
-         "invalid args `maxScrolls` for command `capture_scrolling_screenshot`: invalid type: floating point `2.5`, expected u32"},
+         "invalid args `maxScrolls` for command `capture_scrolling_screenshot`: invalid type: floating point `2.5`, "
+         "expected u32"},
         {"create_guide", R"({"title":"t","mode":"HOW_TO","language":"ja-JP"})",
-         "invalid args `mode` for command `create_guide`: unknown variant `HOW_TO`, expected one of `how_to`, `problem_report`, `qa_bug`"},
+         "invalid args `mode` for command `create_guide`: unknown variant `HOW_TO`, expected one of `how_to`, "
+         "`problem_report`, `qa_bug`"},
         {"create_guide", R"({"title":"t","mode":{"how_to":null,"qa_bug":null},"language":"ja-JP"})",
          "invalid args `mode` for command `create_guide`: invalid value: map, expected map with a single key"},
-        {"save_guide", R"({"guide":{"id":"g"}})", "invalid args `guide` for command `save_guide`: missing field `schemaVersion`"},
+        {"save_guide", R"({"guide":{"id":"g"}})",
+         "invalid args `guide` for command `save_guide`: missing field `schemaVersion`"},
         {"update_settings", R"({"settings":"dark"})",
-         "invalid args `settings` for command `update_settings`: invalid type: string \"dark\", expected struct AppSettings"},
+         "invalid args `settings` for command `update_settings`: invalid type: string \"dark\", expected struct "
+         "AppSettings"},
         {"show_capture_preview_border", R"({"rect":{"x":1,"y":2,"w":3}})",
          "invalid args `rect` for command `show_capture_preview_border`: missing field `h`"},
         {"extract_video_scene_candidates", R"({"filePath":"v.mp4","threshold":"high"})",
-         "invalid args `threshold` for command `extract_video_scene_candidates`: invalid type: string \"high\", expected f64"},
+         "invalid args `threshold` for command `extract_video_scene_candidates`: invalid type: string \"high\", "
+         "expected f64"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(call(c.command, c.arguments), Answer::failure(c.message)) << c.command << " " << c.arguments;
@@ -84,7 +95,8 @@ TEST_F(CommandTest, AcceptedArgumentsReachTheBody) {
         {"show_capture_preview_border", R"({"rect":[1,2.5,3,4]})"},
         {"import_video_frames_as_guide",
          R"({"title":"t","language":"ja-JP","candidates":[[0,1.5,1.0,"data:image/png;base64,","640","480"]]})"},
-        {"capture_single_screenshot", R"({"scope":{"kind":"region","displayId":"display-1","rect":{"x":0,"y":0,"w":10,"h":10}}})"},
+        {"capture_single_screenshot",
+         R"({"scope":{"kind":"region","displayId":"display-1","rect":{"x":0,"y":0,"w":10,"h":10}}})"},
         {"import_zvale_file", R"({"filePath":"a.zvale","password":null})"},
     };
     for (const auto& c : cases) {
@@ -189,8 +201,8 @@ TEST_F(CommandTest, SelectRegionAnswersAfterALaterCall) {
 
 TEST_F(CommandTest, RuntimeModeAndPolicyAnswers) {
     start();
-    EXPECT_EQ(call("get_runtime_mode_info"),
-              Answer::success(R"({"isPortable":false,"vaultPath":")" + (dir_ / "local/Zentrovale/vault").string() + "\"}"));
+    EXPECT_EQ(call("get_runtime_mode_info"), Answer::success(R"({"isPortable":false,"vaultPath":")" +
+                                                             (dir_ / "local/Zentrovale/vault").string() + "\"}"));
 
     const Answer defaults = call("get_enforced_policy");
     EXPECT_NE(defaults.text.find(R"("maxStepsPerSession":500)"), std::string::npos) << defaults.text;

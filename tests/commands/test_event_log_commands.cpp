@@ -36,9 +36,9 @@ TEST_F(CommandTest, CreditListHasSixRowsInTheirOrder) {
         EXPECT_FALSE(text_at(row, "name").empty());
         EXPECT_FALSE(text_at(row, "license").empty());
     }
-    EXPECT_EQ(purposes, (std::vector<std::string>{"UI Framework", "Annotation Canvas", "Excel (.xlsx) Export",
-                                                  "Word (.docx) Export", "Offline QR Code SVG",
-                                                  "Image Processing, GIF & Blur"}));
+    EXPECT_EQ(purposes,
+              (std::vector<std::string>{"UI Framework", "Annotation Canvas", "Excel (.xlsx) Export",
+                                        "Word (.docx) Export", "Offline QR Code SVG", "Image Processing, GIF & Blur"}));
 }
 
 TEST_F(CommandTest, EmptyTicketIsHandedOverOnceAsSuch) {

@@ -33,8 +33,7 @@ std::string bundle_export(std::string_view format, std::string_view token, std::
                           std::string_view options = "", std::string_view output_dir = "out") {
     return R"({"guideId":"g","format":")" + std::string(format) + R"(","languages":)" + std::string(languages) +
            R"(,"outputDir":")" + std::string(output_dir) + R"(","options":{"includeCheckboxes":false)" +
-           std::string(options) +
-           R"(},"privacyCheckToken":")" + std::string(token) + R"("})";
+           std::string(options) + R"(},"privacyCheckToken":")" + std::string(token) + R"("})";
 }
 std::string handbook_export(std::string_view format) {
     return R"({"handbookId":"hb","format":")" + std::string(format) +
@@ -153,14 +152,15 @@ TEST_F(ExportCommandTest, SharedPackageAskedToBeEncryptedIsNeverWrittenWithoutPa
     // password exactly as typed.
     const auto round_trip = [&](std::string_view options, std::string_view password) {
         EXPECT_TRUE(call("export_guide", guide_export("zvale", token, options, output)).ok);
-        const auto imported = call("import_zvale_file", R"({"filePath":")" + output + R"(","password":")" +
-                                                            std::string(password) + R"("})");
+        const auto imported = call("import_zvale_file",
+                                   R"({"filePath":")" + output + R"(","password":")" + std::string(password) + R"("})");
         EXPECT_TRUE(imported.ok) << imported.text;
         if (!imported.ok) return;
         auto copy = load(text_at(ok_value(imported), "guideId"));
         auto& capture = std::get<model::StepItem>(copy.items.at(0).value).captures.at(0);
         auto vault = state().vault_handle->lock();
-        EXPECT_EQ(storage::load_capture_image(**vault, capture.image_file).value_or(std::vector<std::uint8_t>{}), picture);
+        EXPECT_EQ(storage::load_capture_image(**vault, capture.image_file).value_or(std::vector<std::uint8_t>{}),
+                  picture);
         capture.image_file = "images/cap-1.png";
         copy.guide_id = guide.guide_id;
         copy.metadata.updated_at = guide.metadata.updated_at;
@@ -197,7 +197,8 @@ TEST_F(ExportCommandTest, HandbookExportNeedsAHandbookToken) {
     auto handbook = store_handbook_of_one_guide();
     const auto export_with = [&](const std::string& token) {
         return call("export_handbook", R"({"handbookId":"hb","format":"markdown","outputPath":"","includeCheckboxes":)"
-                                       R"(true,"privacyCheckToken":")" + token + R"("})");
+                                       R"(true,"privacyCheckToken":")" +
+                                           token + R"("})");
     };
     EXPECT_EQ(export_with(guide_token("g")).text, kTokenInvalid);
     const auto handbook_token = text_at(
@@ -215,19 +216,18 @@ TEST_F(ExportCommandTest, BundleExport) {
     // No language: nothing to check and nothing written.
     const auto none = ok_value(call("export_multilingual_bundle", bundle_export("docx", "", "[]")));
     EXPECT_EQ(at(none, "exportedFiles").as<json::Array>().size(), 0U);
-    EXPECT_EQ(call("export_multilingual_bundle", bundle_export("docx", "", R"(["ja-JP"])")).text,
-              kPrivacyCheckMissing);
+    EXPECT_EQ(call("export_multilingual_bundle", bundle_export("docx", "", R"(["ja-JP"])")).text, kPrivacyCheckMissing);
     const auto output_dir = (dir_ / "bundle").string();
     // A format without a writer has no file name either: refused before anything is written.
-    EXPECT_EQ(call("export_multilingual_bundle", bundle_export("PDF", token, R"(["ja-JP","en-US"])", "", output_dir))
-                  .text,
-              "対応していない出力形式です: PDF");
+    EXPECT_EQ(
+        call("export_multilingual_bundle", bundle_export("PDF", token, R"(["ja-JP","en-US"])", "", output_dir)).text,
+        "対応していない出力形式です: PDF");
     EXPECT_FALSE(std::filesystem::exists(output_dir));
 
     // Every language's file carries its format's extension, so no language replaces another's.
     for (const std::string format : {"xliff", "zvale"}) {
-        const auto answer = call("export_multilingual_bundle",
-                                 bundle_export(format, token, R"(["ja-JP","en-US"])", R"(,"password":"pw")", output_dir));
+        const auto answer = call("export_multilingual_bundle", bundle_export(format, token, R"(["ja-JP","en-US"])",
+                                                                             R"(,"password":"pw")", output_dir));
         const auto result = ok_value(answer);
         std::vector<std::string> files;
         for (const auto& file : at(result, "exportedFiles").as<json::Array>()) {
@@ -247,10 +247,10 @@ TEST_F(ExportCommandTest, XliffExportChecksItsTokenItselfAndWritesThePathAsGiven
     const auto output = (dir_ / "out.xlf").string();
     const auto written = call("export_xliff", xliff_export(guide_token("g"), output));
     EXPECT_EQ(written.text, R"({"outputPath":")" + output + R"(","fileSizeBytes":)" +
-                  std::to_string(std::filesystem::file_size(output)) + "}");
-    EXPECT_EQ(call("export_xliff", R"({"guideId":"x","targetLanguage":"en","outputPath":"o","privacyCheckToken":""})")
-                  .text,
-              "指定された手順書または画像が見つかりません");
+                                std::to_string(std::filesystem::file_size(output)) + "}");
+    EXPECT_EQ(
+        call("export_xliff", R"({"guideId":"x","targetLanguage":"en","outputPath":"o","privacyCheckToken":""})").text,
+        "指定された手順書または画像が見つかりません");
 }
 
 TEST_F(ExportCommandTest, XliffImportThatFailsLeavesTheGuideAlone) {
@@ -282,9 +282,9 @@ TEST_F(ExportCommandTest, XliffRoundTrip) {
     const model::GuideDocument original = fixtures::make_mixed_guide();
     store(original);
     const auto export_to = [&](const std::filesystem::path& path) {
-        const auto answer = call("export_xliff", R"({"guideId":"guide-mixed","targetLanguage":"en-US","outputPath":")" +
-                                                     path.string() + R"(","privacyCheckToken":")" +
-                                                     guide_token("guide-mixed") + R"("})");
+        const auto answer =
+            call("export_xliff", R"({"guideId":"guide-mixed","targetLanguage":"en-US","outputPath":")" + path.string() +
+                                     R"(","privacyCheckToken":")" + guide_token("guide-mixed") + R"("})");
         EXPECT_TRUE(answer.ok) << answer.text;
         std::ifstream in(path, std::ios::binary);
         return std::string(std::istreambuf_iterator<char>(in), {});
@@ -332,12 +332,9 @@ TEST_F(ExportCommandTest, PackageImportNamesTheFailure) {
 TEST_F(ExportCommandTest, AbsentVaultTexts) {
     start_absent();
     const std::vector<std::pair<std::string, std::string>> cases = {
-        {"issue_privacy_check_token", kVaultUnavailable},
-        {"ignore_privacy_finding", kVaultUnavailable},
-        {"import_zvale_file", kVaultUnavailable},
-        {"issue_handbook_privacy_token", kLibraryNotInitialized},
-        {"export_xliff", kLibraryNotInitialized},
-        {"import_xliff", kLibraryNotInitialized},
+        {"issue_privacy_check_token", kVaultUnavailable}, {"ignore_privacy_finding", kVaultUnavailable},
+        {"import_zvale_file", kVaultUnavailable},         {"issue_handbook_privacy_token", kLibraryNotInitialized},
+        {"export_xliff", kLibraryNotInitialized},         {"import_xliff", kLibraryNotInitialized},
     };
     const std::string arguments =
         R"({"guideId":"g","handbookId":"h","captureId":"c","findingId":"f","acknowledgeWarnings":true,)"
@@ -350,8 +347,8 @@ class OpenExportFolderTest : public CommandTest {};
 TEST_F(OpenExportFolderTest, OpensTheFolderOrTheFilesFolder) {
     start();
     std::filesystem::create_directories(dir_ / "out");
-    processes.handler = [](const test::FakeProcessRunner::Call& call)
-        -> Result<platform::ProcessOutput, platform::ProcessError> {
+    processes.handler =
+        [](const test::FakeProcessRunner::Call& call) -> Result<platform::ProcessOutput, platform::ProcessError> {
         if (call.program == "explorer") {
             return unexpected(platform::ProcessError{platform::ProcessErrorCode::NotFound, "nf"});
         }
@@ -370,8 +367,10 @@ TEST_F(OpenExportFolderTest, OpensTheFolderOrTheFilesFolder) {
 TEST_F(OpenExportFolderTest, ARelativeFolderIsPassedAbsoluteNeverAsAnOption) {
     start();
     std::filesystem::create_directories(dir_ / "-x");
-    processes.handler = [](const test::FakeProcessRunner::Call&)
-        -> Result<platform::ProcessOutput, platform::ProcessError> { return platform::ProcessOutput{}; };
+    processes.handler =
+        [](const test::FakeProcessRunner::Call&) -> Result<platform::ProcessOutput, platform::ProcessError> {
+        return platform::ProcessOutput{};
+    };
     const auto previous = std::filesystem::current_path();
     std::filesystem::current_path(dir_);
     const auto answer = call("open_export_folder", R"({"path":"-x/guide.pdf"})");

@@ -94,8 +94,14 @@ TEST(ExportPaths, WindowsJoinRules) {
 
 TEST(ExportPaths, WindowsAbsolutePaths) {
     const std::vector<std::pair<std::string, bool>> cases = {
-        {R"(C:\x)", true},      {"c:/x", true},          {R"(\\server\share)", true}, {R"(\\.\device)", true},
-        {"C:x", false},         {R"(\x)", false},        {"x", false},                {"", false},
+        {R"(C:\x)", true},
+        {"c:/x", true},
+        {R"(\\server\share)", true},
+        {R"(\\.\device)", true},
+        {"C:x", false},
+        {R"(\x)", false},
+        {"x", false},
+        {"", false},
     };
     for (const auto& [path, absolute] : cases) EXPECT_EQ(is_windows_absolute_path(path), absolute) << path;
 }

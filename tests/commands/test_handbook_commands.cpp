@@ -29,9 +29,9 @@ TEST_F(VaultCommandTest, HandbookTimesAreStampedOnSave) {
     EXPECT_EQ(text_at(stored, "createdAt"), first);
     EXPECT_EQ(text_at(stored, "updatedAt"), second);
 
-    EXPECT_EQ(call("list_handbooks"),
-              Answer::success(R"([{"handbookId":"hb-1","title":"入門","guideCount":2,"updatedAt":")" + second +
-                              "\"}]"));
+    EXPECT_EQ(
+        call("list_handbooks"),
+        Answer::success(R"([{"handbookId":"hb-1","title":"入門","guideCount":2,"updatedAt":")" + second + "\"}]"));
 }
 
 TEST_F(VaultCommandTest, HandbooksAreDeletedAndAMissingOneIsNotFound) {

@@ -20,7 +20,8 @@ protected:
 TEST_F(ImportCommandTest, ARecordingBecomesAStoredGuide) {
     start_unlocked();
     const auto path = dir_ / "rec.mht";
-    std::ofstream(path, std::ios::binary) << test::recorder_mht({{"User left click on \"OK\"", test::screenshot_jpeg(16)}});
+    std::ofstream(path, std::ios::binary)
+        << test::recorder_mht({{"User left click on \"OK\"", test::screenshot_jpeg(16)}});
     const json::Value guide = ok_value(call("import_psr_archive_cmd", psr_arguments(path)));
     EXPECT_EQ(text_at(guide, "mode"), "problem_report");
     const std::string id = text_at(guide, "guideId");

@@ -195,8 +195,9 @@ TEST_F(VaultCommandTest, RevisionsAreListedAndRestored) {
     EXPECT_EQ(text_at(revision, "savedAt"), text_at(at(first, "metadata"), "updatedAt"));
 
     clock.advance(std::chrono::seconds(5));
-    const json::Value restored = ok_value(call(
-        "restore_guide_revision", R"({"guideId":")" + id + R"(","revisionId":")" + text_at(revision, "revisionId") + "\"}"));
+    const json::Value restored =
+        ok_value(call("restore_guide_revision",
+                      R"({"guideId":")" + id + R"(","revisionId":")" + text_at(revision, "revisionId") + "\"}"));
     EXPECT_EQ(at(at(restored, "metadata"), "title"), json::Value(json::Object{{"ja-JP", "v1"}}));
     EXPECT_EQ(text_at(at(restored, "metadata"), "updatedAt"), platform::format_rfc3339_utc(clock.current));
     EXPECT_EQ(ok_value(call("get_guide", ask_id)), restored);

@@ -2,9 +2,9 @@
 
 #include <csignal>
 
-#include "image/image_codec.hpp"
 #include "commands/privacy/privacy_commands.hpp"
 #include "export_fixture.hpp"
+#include "image/image_codec.hpp"
 #include "storage/capture_images.hpp"
 #include "storage/vault_paths.hpp"
 #include "util/sha256.hpp"
@@ -29,7 +29,8 @@ std::vector<std::uint8_t> picture() {
 
 // An e-mail address at (2, 2, 20, 10), and with `other` a second one lower down.
 std::vector<platform::OcrTextLine> address_lines(bool other = false) {
-    std::vector<platform::OcrTextLine> lines = {{"taro@example.com", {{"taro@example.com", platform::OcrBox{2, 2, 20, 10}}}}};
+    std::vector<platform::OcrTextLine> lines = {
+        {"taro@example.com", {{"taro@example.com", platform::OcrBox{2, 2, 20, 10}}}}};
     if (other) lines.push_back({"hana@example.jp", {{"hana@example.jp", platform::OcrBox{2, 30, 20, 10}}}});
     return lines;
 }
@@ -148,10 +149,8 @@ TEST(DuplicateFindingTest, OverlapOfThirtyPercentOfTheSmallerBox) {
         {{7, 0, 10, 10}, true},     // 30 of 100
         {{7.1, 0, 10, 10}, false},  // 29
         {{10, 0, 10, 10}, false},   // touching edges
-        {{0, 10, 10, 10}, false},
-        {{2, 2, 1, 1}, true},       // inside
-        {{-50, -50, 200, 200}, true},
-        {{0, 0, 0, 0}, false},      // no area: no overlap
+        {{0, 10, 10, 10}, false},     {{2, 2, 1, 1}, true},       // inside
+        {{-50, -50, 200, 200}, true}, {{0, 0, 0, 0}, false},      // no area: no overlap
     };
     for (const auto& c : cases) {
         EXPECT_EQ(is_duplicate_finding(stored, c.found), c.duplicate) << c.found.x << "," << c.found.w;

@@ -8,9 +8,11 @@ namespace {
 using model::FindingStatus;
 
 const std::string kUnresolved =
-    "UNRESOLVED_PRIVACY_FINDINGS: 未処理の個人情報候補が残っています。すべての項目を「ぼかす」または「問題なし」にしてから進んでください。";
+    "UNRESOLVED_PRIVACY_FINDINGS: "
+    "未処理の個人情報候補が残っています。すべての項目を「ぼかす」または「問題なし」にしてから進んでください。";
 const std::string kHandbookUnresolved =
-    "ハンドブック内の手順書に未確認の個人情報候補が残っています。先に各手順書のプライバシーチェックを完了してください。";
+    "ハンドブック内の手順書に未確認の個人情報候補が残っています。先に各手順書のプライバシーチェックを完了してください"
+    "。";
 const std::string kNotFound = "指定された手順書または画像が見つかりません";
 
 std::string token_arguments(std::string_view key, std::string_view id) {
@@ -77,8 +79,7 @@ TEST_F(ExportCommandTest, HandbookToken) {
     EXPECT_EQ(text_at(fine, "token").size(), 44U);
     EXPECT_EQ(text_at(fine, "expiresAt"), "2026-03-01T09:05:00+00:00");
     EXPECT_TRUE(call("issue_handbook_privacy_token", token_arguments("handbookId", "empty")).ok);
-    EXPECT_EQ(call("issue_handbook_privacy_token", token_arguments("handbookId", "pending")).text,
-              kHandbookUnresolved);
+    EXPECT_EQ(call("issue_handbook_privacy_token", token_arguments("handbookId", "pending")).text, kHandbookUnresolved);
     EXPECT_EQ(call("issue_handbook_privacy_token", token_arguments("handbookId", "missing")).text, kNotFound);
     EXPECT_EQ(call("issue_handbook_privacy_token", token_arguments("handbookId", "nothing")).text, kNotFound);
 }

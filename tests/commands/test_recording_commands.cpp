@@ -29,8 +29,8 @@ protected:
     }
 
     Answer start_recording(const std::string& guide_id) {
-        return call("start_recording", R"({"guideId":")" + guide_id + R"(","scope":)" + kFullScreen +
-                                           R"(,"mode":"how_to"})");
+        return call("start_recording",
+                    R"({"guideId":")" + guide_id + R"(","scope":)" + kFullScreen + R"(,"mode":"how_to"})");
     }
     void hide_icons_while_recording() {
         auto settings = state_->current_settings.lock();
@@ -67,8 +67,7 @@ TEST_F(RecordingCommandsTest, StartPauseResumeAndStopReportTheSessionAndRemoveTh
     input.key_down('S', platform::KeyStates().set(vk::kControl));
     ASSERT_EQ(shell.app->wait_for_events(2), 2u);
 
-    EXPECT_EQ(call("stop_recording"),
-              Answer::success(R"({"guideId":")" + guide.guide_id + R"(","recordedSteps":2})"));
+    EXPECT_EQ(call("stop_recording"), Answer::success(R"({"guideId":")" + guide.guide_id + R"(","recordedSteps":2})"));
     EXPECT_FALSE(input.installed());
     EXPECT_FALSE(storage::has_recovery_session(**state_->vault_handle->lock()));
     const auto steps = steps_of(guide);
@@ -97,8 +96,7 @@ TEST_F(RecordingCommandsTest, SecondStartEndsTheFirstRecordingBeforeItsOwnHooks)
     ASSERT_TRUE(start_recording(second.guide_id).ok);
     input.key_down(vk::kEscape);
     ASSERT_EQ(shell.app->wait_for_events(1), 1u);
-    EXPECT_EQ(call("stop_recording"),
-              Answer::success(R"({"guideId":"second-guide","recordedSteps":1})"));
+    EXPECT_EQ(call("stop_recording"), Answer::success(R"({"guideId":"second-guide","recordedSteps":1})"));
     EXPECT_TRUE(steps_of(guide).empty());
     EXPECT_EQ(steps_of(second).size(), 1u);
     EXPECT_EQ(shell.app->events.size(), 1u);

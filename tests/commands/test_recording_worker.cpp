@@ -2,9 +2,9 @@
 #include <mutex>
 #include <thread>
 
-#include "image/image_codec.hpp"
 #include "capture/step_sentences.hpp"
 #include "commands/recording/recording_worker.hpp"
+#include "image/image_codec.hpp"
 #include "model/command_results.hpp"
 #include "recording_fixture.hpp"
 #include "storage/capture_images.hpp"
@@ -55,8 +55,8 @@ private:
 // The worker on a thread of its own, fed through a channel the test holds.
 class WorkerRun {
 public:
-    WorkerRun(AppState& state, PlatformServices platform, const model::AppSettings& settings,
-              model::CaptureScope scope, std::string guide_id, const platform::ManagedState& states)
+    WorkerRun(AppState& state, PlatformServices platform, const model::AppSettings& settings, model::CaptureScope scope,
+              std::string guide_id, const platform::ManagedState& states)
         : app(std::make_shared<test::FakeApp>(states)) {
         auto [sender, receiver] = capture::make_channel<capture::HookEvent>();
         sender_.emplace(std::move(sender));
@@ -79,8 +79,7 @@ public:
     }
     // Sends the events and then a marker key, waits for the `steps` steps they should make and the
     // marker's, and stops: every event has been handled by then.
-    std::vector<std::pair<std::string, std::string>> settle(std::vector<capture::HookEvent> events,
-                                                            std::size_t steps) {
+    std::vector<std::pair<std::string, std::string>> settle(std::vector<capture::HookEvent> events, std::size_t steps) {
         events.push_back(Key{std::string(kMarkerKey)});
         send(std::move(events));
         app->wait_for_events(steps + 1);
@@ -101,7 +100,6 @@ private:
     std::optional<capture::HookEventSender> sender_;
     std::thread thread_;
 };
-
 
 class RecordingWorkerTest : public RecordingTest {
 protected:
@@ -154,9 +152,8 @@ TEST_F(RecordingWorkerTest, ClickInARegionIsStoredAfterTheGuidesItemsAnnouncedAn
     control_at(platform::ScreenExtents{60, 50, 30, 20});
     screen.black_areas = {kControlText};
     ocr.answer = std::vector<platform::OcrTextLine>{{"Save", {{"Save", std::nullopt}}}};
-    const auto events =
-        run(model::CaptureScope{model::CaptureScope::Region{"display-1", {50, 40, 100, 80}}})
-            .settle({Click{70, 60, "left_click"}}, 1);
+    const auto events = run(model::CaptureScope{model::CaptureScope::Region{"display-1", {50, 40, 100, 80}}})
+                            .settle({Click{70, 60, "left_click"}}, 1);
 
     const auto steps = recorded();
     ASSERT_EQ(steps.size(), 1u);
@@ -237,9 +234,10 @@ struct KeyCase {
 
 TEST_F(RecordingWorkerTest, TypedTextEndsInOneStepAtTabOrEnterAndNamedKeysMakeKeySteps) {
     const std::vector<KeyCase> cases = {
-        {"click inside typing", {Char{'a'}, Char{'b'}, Char{'c'}, Click{5, 5, "left_click"}, Char{'d'}, Char{'e'},
-                                 Char{'f'}, Key{"Enter"}},
-         {{"left_click", ""}, {"text_input", "Enter"}}, "abcdef"},
+        {"click inside typing",
+         {Char{'a'}, Char{'b'}, Char{'c'}, Click{5, 5, "left_click"}, Char{'d'}, Char{'e'}, Char{'f'}, Key{"Enter"}},
+         {{"left_click", ""}, {"text_input", "Enter"}},
+         "abcdef"},
         {"backspace", {Char{'x'}, Char{'y'}, Backspace{}, Char{'z'}, Key{"Tab"}}, {{"text_input", "Tab"}}, "xz"},
         {"escape discards", {Char{'a'}, Key{"Esc"}, Key{"Enter"}}, {{"key", "Esc"}, {"key", "Enter"}}, std::nullopt},
         {"keys", {Key{"Ctrl+S"}, Key{"F5"}}, {{"shortcut", "Ctrl+S"}, {"key", "F5"}}, std::nullopt},

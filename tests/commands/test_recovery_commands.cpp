@@ -48,10 +48,9 @@ TEST_F(RecoveryTest, RestoreReplacesTheStoredGuideAndKeepsItAsARevision) {
     ASSERT_TRUE(call("restore_recovery_session").ok);
     EXPECT_EQ(call("get_guide", R"({"guideId":")" + guide.guide_id + "\"}"),
               Answer::success(model::write_guide_json(guide)));
-    EXPECT_EQ(ok_value(call("list_guide_revisions", R"({"guideId":")" + guide.guide_id + "\"}"))
-                  .as<json::Array>()
-                  .size(),
-              1u);
+    EXPECT_EQ(
+        ok_value(call("list_guide_revisions", R"({"guideId":")" + guide.guide_id + "\"}")).as<json::Array>().size(),
+        1u);
 }
 
 TEST_F(RecoveryTest, DiscardTwiceSucceedsBothTimes) {

@@ -28,8 +28,7 @@ TEST_F(CommandTest, SettingsRoundTripAndStartFromTheDefaultsEveryRun) {
 TEST_F(CommandTest, SettingsArgumentTakesTheArrayFormAndReadingDefaults) {
     start();
     // Values in declared key order; the two keys with reading defaults left out of the object form.
-    const std::string array =
-        R"(["ja-JP","en-US","A","B","C",true,true,false,["x.exe"],"skip",false,true,false])";
+    const std::string array = R"(["ja-JP","en-US","A","B","C",true,true,false,["x.exe"],"skip",false,true,false])";
     ASSERT_TRUE(call("update_settings", R"({"settings":)" + array + "}").ok);
     const json::Value stored = ok_value(call("get_settings"));
     EXPECT_EQ(text_at(stored, "excludedAppMode"), "skip");

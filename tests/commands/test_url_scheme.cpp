@@ -76,8 +76,7 @@ TEST(UrlScheme, FailuresGiveTheirMessages) {
          "URLスキーム登録失敗: ", false},
         {"scheme value", [](FakeRegistry& r) { r.fail_set(kSchemeKeyPath, RegistryErrorCode::Io); },
          "URLスキーム登録失敗: ", false},
-        {"command key",
-         [](FakeRegistry& r) { r.fail_create(kSchemeCommandKeyPath, RegistryErrorCode::AccessDenied); },
+        {"command key", [](FakeRegistry& r) { r.fail_create(kSchemeCommandKeyPath, RegistryErrorCode::AccessDenied); },
          "URLコマンド登録失敗: ", true},
         {"command value", [](FakeRegistry& r) { r.fail_set(kSchemeCommandKeyPath, RegistryErrorCode::Io); },
          "URLコマンド登録失敗: ", true},
@@ -105,8 +104,8 @@ using UrlSchemeFiles = test::TempFolderTest;
 
 TEST_F(UrlSchemeFiles, RegistersInTheUserHiveFileAndWithTheDesktop) {
     const fs::path& dir = dir_;
-    const platform::RegistryFiles files{dir / "hklm.json", dir / "hkcu.json",
-                                        {dir / "applications", dir / "mimeapps.list"}};
+    const platform::RegistryFiles files{
+        dir / "hklm.json", dir / "hkcu.json", {dir / "applications", dir / "mimeapps.list"}};
     platform::FileRegistry registry(files);
     ASSERT_TRUE(register_url_scheme(registry, program_at("/usr/bin/zentrovale")));
 

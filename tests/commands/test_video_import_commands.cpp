@@ -55,8 +55,8 @@ TEST_F(VideoImportCommandTest, ChosenFramesBecomeAStoredGuideWithItsPictures) {
     ASSERT_EQ(items.as<json::Array>().size(), 2u);
     for (const json::Value& item : items.as<json::Array>()) {
         const json::Value& capture = at(item, "captures").as<json::Array>().at(0);
-        const auto picture = call("get_capture_image_data_url",
-                                  R"({"imageFile":")" + text_at(capture, "imageFile") + R"("})");
+        const auto picture =
+            call("get_capture_image_data_url", R"({"imageFile":")" + text_at(capture, "imageFile") + R"("})");
         EXPECT_TRUE(picture.ok) << picture.text;
     }
 }

@@ -23,8 +23,8 @@ using platform::ProcessOutput;
 namespace zv::model {
 // Readable failure output for row comparisons.
 void PrintTo(const EventLogEntry& e, std::ostream* os) {
-    *os << "{" << e.channel << "|" << e.level << "|" << e.time_created << "|" << e.provider << "|" << e.event_id
-        << "|" << e.summary << "}";
+    *os << "{" << e.channel << "|" << e.level << "|" << e.time_created << "|" << e.provider << "|" << e.event_id << "|"
+        << e.summary << "}";
 }
 }  // namespace zv::model
 
@@ -34,8 +34,8 @@ namespace {
 std::string event_xml(std::string_view provider, std::string_view id, std::string_view level,
                       std::string_view time = "2026-03-01T08:15:00.1234567Z") {
     return "<Event xmlns='http://schemas.microsoft.com/win/2004/08/events/event'><System><Provider Name='" +
-           std::string(provider) + "' Guid='{x}'/><EventID Qualifiers='0'>" + std::string(id) +
-           "</EventID><Level>" + std::string(level) + "</Level><TimeCreated SystemTime='" + std::string(time) +
+           std::string(provider) + "' Guid='{x}'/><EventID Qualifiers='0'>" + std::string(id) + "</EventID><Level>" +
+           std::string(level) + "</Level><TimeCreated SystemTime='" + std::string(time) +
            "'/></System><EventData><Data>x</Data></EventData></Event>";
 }
 
@@ -68,13 +68,13 @@ TEST(EventLogs, ReadsElementsByPlainTextSearch) {
 }
 
 TEST(EventLogs, TurnsEventsIntoRows) {
-    const std::string output =
-        "<?xml version='1.0'?><Events><Level>9</Level>" + event_xml("Application Error", "1000", "2") +
-        event_xml("Crit", "41", "1") + event_xml("Warn", "7", "3") + event_xml("Info", "8", "4") +
-        event_xml("Long", "9", "10") +
-        "<Event xmlns='e'><System><Provider Name=''/><EventID>1000</EventID></System></Event>"
-        "<Event ><System><TimeCreated SystemTime='2026-01-01T00:00:00Z'/></System></Event>"
-        "<Event x><Provider Name='Cut";
+    const std::string output = "<?xml version='1.0'?><Events><Level>9</Level>" +
+                               event_xml("Application Error", "1000", "2") + event_xml("Crit", "41", "1") +
+                               event_xml("Warn", "7", "3") + event_xml("Info", "8", "4") +
+                               event_xml("Long", "9", "10") +
+                               "<Event xmlns='e'><System><Provider Name=''/><EventID>1000</EventID></System></Event>"
+                               "<Event ><System><TimeCreated SystemTime='2026-01-01T00:00:00Z'/></System></Event>"
+                               "<Event x><Provider Name='Cut";
     auto runner = answering(output, "");
     const std::vector<EventLogEntry> rows = collect_event_logs(runner);
     const std::vector<EventLogEntry> expected = {
@@ -95,7 +95,7 @@ TEST(EventLogs, RunsTheToolOncePerLogWithItsQuery) {
     auto runner = answering("", "");
     EXPECT_TRUE(collect_event_logs(runner).empty());
     ASSERT_EQ(runner.calls.size(), 2u);
-    const std::vector<std::string> expected = {"qe", "System", "/q:*[System[(Level=1 or Level=2 or Level=3)]]",
+    const std::vector<std::string> expected = {"qe",    "System",   "/q:*[System[(Level=1 or Level=2 or Level=3)]]",
                                                "/c:20", "/rd:true", "/f:xml"};
     EXPECT_EQ(runner.calls[0].program, "wevtutil");
     EXPECT_EQ(runner.calls[0].arguments.at(1), "Application");
@@ -164,9 +164,12 @@ TEST_F(EventLogToolTest, ReadsTheToolsOutputForBothLogs) {
         "[ \"$#\" -eq 6 ] && [ \"$1\" = qe ] && [ \"$3\" = '/q:*[System[(Level=1 or Level=2 or Level=3)]]' ] &&\n"
         "  [ \"$4\" = /c:20 ] && [ \"$5\" = /rd:true ] && [ \"$6\" = /f:xml ] || { echo \"bad: $*\" >&2; exit 5; }\n"
         "case \"$2\" in\n"
-        "  Application) printf '%s' \"" + event_xml("Application Error", "1000", "2") + "\" ;;\n"
-        "  System) printf '%s' \"" + event_xml("Service Control Manager", "7031", "1") +
-        event_xml("disk", "153", "3") + "\" ;;\n"
+        "  Application) printf '%s' \"" +
+        event_xml("Application Error", "1000", "2") +
+        "\" ;;\n"
+        "  System) printf '%s' \"" +
+        event_xml("Service Control Manager", "7031", "1") + event_xml("disk", "153", "3") +
+        "\" ;;\n"
         "  *) exit 15 ;;\n"
         "esac\n");
     const auto rows = collect_event_logs(runner_);

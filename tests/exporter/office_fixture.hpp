@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "image/captured_image.hpp"
 #include "exporter/export_runner.hpp"
 #include "exporter/ooxml/office_items.hpp"
+#include "image/captured_image.hpp"
 #include "picture_fixture.hpp"
 #include "support/external_tool.hpp"
 #include "support/mixed_guide.hpp"

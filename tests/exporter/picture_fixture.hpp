@@ -6,8 +6,8 @@
 
 #include <gtest/gtest.h>
 
-#include "image/captured_image.hpp"
 #include "exporter/export_context.hpp"
+#include "image/captured_image.hpp"
 
 namespace zv::exporter {
 

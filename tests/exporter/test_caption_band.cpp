@@ -60,8 +60,8 @@ TEST(CaptionBand, LaysOutCentredLinesOnADarkenedBand) {
     // Four lines of 28 with gaps of 7 (133) and padding 12 on both sides: a band of 157 rows.
     EXPECT_EQ(band_top(image), 843u);
     EXPECT_EQ(get_pixel(image, 0, 842), kGrey);
-    EXPECT_EQ(text_rows(image, 500), (std::vector<std::pair<std::uint32_t, std::uint32_t>>{
-                                         {855, 882}, {890, 917}, {925, 952}, {960, 987}}));
+    EXPECT_EQ(text_rows(image, 500),
+              (std::vector<std::pair<std::uint32_t, std::uint32_t>>{{855, 882}, {890, 917}, {925, 952}, {960, 987}}));
     // "one" is 42 wide: columns 479 … 520.
     EXPECT_EQ(get_pixel(image, 479, 855).r, kTextOnGrey);
     EXPECT_EQ(get_pixel(image, 478, 855).r, kDarkGrey);
@@ -89,7 +89,8 @@ TEST(CaptionBand, ABandNeverTallerThanItsLimitCutsLinesOffAtTheBottom) {
     draw_telop_caption(image, "a\nb\nc\nd", drawing);
     EXPECT_EQ(band_top(image), 55u);
     // Lines from row 57 on, 16 apart; the fourth starts below the picture.
-    EXPECT_EQ(text_rows(image, 47), (std::vector<std::pair<std::uint32_t, std::uint32_t>>{{57, 69}, {73, 85}, {89, 99}}));
+    EXPECT_EQ(text_rows(image, 47),
+              (std::vector<std::pair<std::uint32_t, std::uint32_t>>{{57, 69}, {73, 85}, {89, 99}}));
 }
 
 TEST(CaptionBand, NoBandWithoutRoomTextOrDrawing) {

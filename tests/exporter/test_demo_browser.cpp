@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "exporter/html/demo_html.hpp"
-#include "exporter/format_dispatch.hpp"
 #include "demo_fixture.hpp"
+#include "exporter/format_dispatch.hpp"
+#include "exporter/html/demo_html.hpp"
 #include "support/external_tool.hpp"
 #include "support/temp_folder.hpp"
 #include "util/zip_reader.hpp"

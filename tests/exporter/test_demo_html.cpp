@@ -3,9 +3,9 @@
 
 #include <gtest/gtest.h>
 
-#include "exporter/html/demo_html.hpp"
-#include "exporter/format_dispatch.hpp"
 #include "demo_fixture.hpp"
+#include "exporter/format_dispatch.hpp"
+#include "exporter/html/demo_html.hpp"
 #include "support/external_tool.hpp"
 #include "support/fake_text_drawing.hpp"
 #include "support/temp_folder.hpp"
@@ -58,8 +58,8 @@ TEST(DemoHotspot, FirstMatchingRuleShiftedAndFittedIntoTheRenderedPicture) {
         {"click point", capture_of("g", 800, 600), model::Point{500, 10}, true, 455, 0, 90, 50, 800, 600},
         {"click point on the right edge", capture_of("h", 800, 600), model::Point{800, 600}, true, 710, 550, 90, 50,
          800, 600},
-        {"click point outside: default", capture_of("i", 800, 600), model::Point{801, 10}, true, 320, 240, 120, 60,
-         800, 600},
+        {"click point outside: default", capture_of("i", 800, 600), model::Point{801, 10}, true, 320, 240, 120, 60, 800,
+         600},
         {"crop and brand card", cropped, std::nullopt, true, 224, 174, 60, 30, 548, 448},
         {"clean shadow shifts the click", shadowed, model::Point{100, 100}, true, 69, 89, 90, 50, 828, 628},
         {"oversize hotspot", oversize, std::nullopt, true, 0, 0, 800, 600, 800, 600},
@@ -90,7 +90,8 @@ TEST(DemoSteps, OnlyTopLevelStepsWithACaptureNumberedAmongAllTopLevelSteps) {
         step_item("開く", {capture_of("one", 64, 48), capture_of("two", 64, 48)}),
         step_item("待つ", {}),
         model::GuideItem{{model::BranchItem{
-            .id = "br", .cases = {model::BranchCase{.id = "c", .items = {step_item("内側", {capture_of("in", 64, 48)})}}}}}},
+            .id = "br",
+            .cases = {model::BranchCase{.id = "c", .items = {step_item("内側", {capture_of("in", 64, 48)})}}}}}},
         step_item("閉じる", {capture_of("three", 64, 48)}),
     });
     std::get<model::StepItem>(guide.items[1].value).sub_steps = {
@@ -110,11 +111,19 @@ TEST(DemoSteps, OnlyTopLevelStepsWithACaptureNumberedAmongAllTopLevelSteps) {
 TEST(DemoSteps, ScriptTextKeepsGuideTextInsideTheScript) {
     EXPECT_EQ(demo_steps_script_text({}), "[]");
     // After a comment opener a "<script" would keep the page's own end tag from closing the script.
-    const model::DemoStep step{.step_num = 2, .instruction = "</script><b>\"x\"</b><!--<script>", .image_data_url = "", .width = 64, .height = 48,
-                               .target_x = 3, .target_y = 4.5, .target_w = 28, .target_h = 28};
-    EXPECT_EQ(demo_steps_script_text({step}),
-              "[{\"stepNum\":2,\"instruction\":\"<\\/script><b>\\\"x\\\"<\\/b>\\u003C!--<script>\",\"imageDataUrl\":\"\","
-              "\"width\":64,\"height\":48,\"targetX\":3.0,\"targetY\":4.5,\"targetW\":28.0,\"targetH\":28.0}]");
+    const model::DemoStep step{.step_num = 2,
+                               .instruction = "</script><b>\"x\"</b><!--<script>",
+                               .image_data_url = "",
+                               .width = 64,
+                               .height = 48,
+                               .target_x = 3,
+                               .target_y = 4.5,
+                               .target_w = 28,
+                               .target_h = 28};
+    EXPECT_EQ(
+        demo_steps_script_text({step}),
+        "[{\"stepNum\":2,\"instruction\":\"<\\/script><b>\\\"x\\\"<\\/b>\\u003C!--<script>\",\"imageDataUrl\":\"\","
+        "\"width\":64,\"height\":48,\"targetX\":3.0,\"targetY\":4.5,\"targetW\":28.0,\"targetH\":28.0}]");
     auto broken = step;
     broken.target_x = std::numeric_limits<double>::quiet_NaN();
     EXPECT_EQ(demo_steps_script_text({step, broken}), "[]");
@@ -130,8 +139,9 @@ TEST(DemoPage, TitleAndStepsGoIntoTheTemplateOnce) {
     auto guide = guide_of({step_item("</script><script>alert(1)</script>", {capture_of("one", 64, 48)})});
     guide.metadata.title = {{"en-US", "A & <B> \"C\""}};
     const auto page = render_demo_html(guide, {}, {});
-    EXPECT_TRUE(page.starts_with("<!doctype html>\n<html lang=\"ja\">\n<head>\n<meta charset=\"UTF-8\">\n"
-                                 "<title>A &amp; &lt;B&gt; &quot;C&quot; - 体験デモ</title>"));
+    EXPECT_TRUE(
+        page.starts_with("<!doctype html>\n<html lang=\"ja\">\n<head>\n<meta charset=\"UTF-8\">\n"
+                         "<title>A &amp; &lt;B&gt; &quot;C&quot; - 体験デモ</title>"));
     EXPECT_NE(page.find("<div><strong>A &amp; &lt;B&gt; &quot;C&quot;</strong><div id=\"stepLabel\""),
               std::string::npos);
     EXPECT_NE(page.find("const STEPS = [{\"stepNum\":1,\"instruction\":\"<\\/script><script>alert(1)<\\/script>\""),

@@ -2,8 +2,8 @@
 
 #include <regex>
 
-#include "exporter/ooxml/docx_export.hpp"
 #include "exporter/handbook.hpp"
+#include "exporter/ooxml/docx_export.hpp"
 #include "office_fixture.hpp"
 
 namespace zv::exporter {

@@ -6,8 +6,8 @@
 #include "exporter/export_runner.hpp"
 #include "exporter/handbook.hpp"
 #include "exporter/privacy_token.hpp"
-#include "util/wiping_buffer.hpp"
 #include "support/temp_folder.hpp"
+#include "util/wiping_buffer.hpp"
 
 namespace zv::exporter {
 namespace {
@@ -54,7 +54,8 @@ TEST(ExportError, MessagesAreTheUserTexts) {
     EXPECT_EQ(message({ExportErrorKind::FormatForbidden, {}}), "管理者ポリシーによりこの出力形式は禁止されています");
     EXPECT_EQ(message(ExportError::unsupported_format("PDF")), "対応していない出力形式です: PDF");
     EXPECT_EQ(message(ExportError::unsupported_format("")), "対応していない出力形式です: ");
-    EXPECT_EQ(message(ExportError::output_failed("Permission denied")), "ファイルの出力に失敗しました: Permission denied");
+    EXPECT_EQ(message(ExportError::output_failed("Permission denied")),
+              "ファイルの出力に失敗しました: Permission denied");
 }
 
 class ExportGate : public test::TempFolderTest {

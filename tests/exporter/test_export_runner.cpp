@@ -2,11 +2,11 @@
 
 #include <gtest/gtest.h>
 
-#include "image/image_codec.hpp"
-#include "exporter/picture/caption_texts.hpp"
 #include "exporter/export_runner.hpp"
 #include "exporter/exported_captures.hpp"
 #include "exporter/packages/json_folder.hpp"
+#include "exporter/picture/caption_texts.hpp"
+#include "image/image_codec.hpp"
 #include "picture_fixture.hpp"
 #include "support/external_tool.hpp"
 #include "support/mixed_guide.hpp"
@@ -102,11 +102,13 @@ TEST(CaptionTexts, EveryExportedCaptureGetsItsStepsSentence) {
     CaptionMap captions;
     collect_caption_texts(guide.items, guide.source_language, captions);
     const CaptionMap expected = {
-        {"images/cap-1a.png", "設定を開きます"},  {"images/cap-1b.png", "設定を開きます"},
+        {"images/cap-1a.png", "設定を開きます"},
+        {"images/cap-1b.png", "設定を開きます"},
         {"images/cap-sub1.png", "メニューを選びます"},
         // A sub-step without a sentence in the guide's language takes its first language's.
         {"images/cap-sub2.png", "Pick the entry"},
-        {"images/cap-b1.png", "完了を確認"},      {"images/cap-inner.png", "内側の手順"},
+        {"images/cap-b1.png", "完了を確認"},
+        {"images/cap-inner.png", "内側の手順"},
         {"images/cap-last.png", "閉じます"},
     };
     EXPECT_EQ(captions, expected);

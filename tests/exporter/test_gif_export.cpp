@@ -3,10 +3,10 @@
 #include <cmath>
 #include <limits>
 
-#include "image/captured_image.hpp"
 #include "exporter/export_runner.hpp"
 #include "exporter/picture/gif_export.hpp"
 #include "exporter/picture/neuquant.hpp"
+#include "image/captured_image.hpp"
 #include "picture_fixture.hpp"
 #include "support/external_tool.hpp"
 #include "support/mixed_guide.hpp"
@@ -47,8 +47,8 @@ TEST(GifDelay, ClampedRoundedAndStoredInHundredths) {
     const double nan = std::numeric_limits<double>::quiet_NaN();
     const double inf = std::numeric_limits<double>::infinity();
     const std::vector<std::pair<std::optional<double>, std::uint32_t>> cases = {
-        {std::nullopt, 1800}, {0.05, 200}, {-3.0, 200}, {45.0, 30000}, {1.2345, 1235},
-        {0.2, 200},           {30.0, 30000}, {nan, 1800}, {inf, 1800}, {-inf, 1800},
+        {std::nullopt, 1800}, {0.05, 200},   {-3.0, 200}, {45.0, 30000}, {1.2345, 1235},
+        {0.2, 200},           {30.0, 30000}, {nan, 1800}, {inf, 1800},   {-inf, 1800},
     };
     for (const auto& [seconds, ms] : cases) EXPECT_EQ(gif_frame_delay_ms(seconds), ms) << seconds.value_or(-1);
 }
@@ -180,8 +180,8 @@ TEST_F(GifFile, TheGifFormatRunsThroughTheDispatcher) {
     guide = fixtures::make_mixed_guide();
     pictures = pictures_for(fixtures::mixed_guide_image_files());
     model::ExportOptions options;
-    const auto result = run_export(guide, pictures, "gif", output.string(), options, "t",
-                                   PrivacyTokenEntry{"t", guide.guide_id, 0}, 0);
+    const auto result =
+        run_export(guide, pictures, "gif", output.string(), options, "t", PrivacyTokenEntry{"t", guide.guide_id, 0}, 0);
     ASSERT_TRUE(result) << message(result.error());
     EXPECT_EQ(result->file_size_bytes, std::filesystem::file_size(output));
     EXPECT_NE(info().find("delay 1.80s"), std::string::npos);

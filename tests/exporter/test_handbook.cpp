@@ -2,9 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include "image/captured_image.hpp"
 #include "exporter/handbook.hpp"
 #include "exporter/picture/step_png.hpp"
+#include "image/captured_image.hpp"
 #include "picture_fixture.hpp"
 #include "support/external_tool.hpp"
 #include "support/mixed_guide.hpp"
@@ -14,8 +14,14 @@ namespace zv::exporter {
 namespace {
 
 model::HandbookDocument handbook() {
-    return {.handbook_id = "hb-1", .title = "社内手順集", .description = "総務部", .author = "佐藤",
-            .brand_color = "#0f766e", .guide_ids = {}, .created_at = "", .updated_at = "2026-03-01T00:30:00Z"};
+    return {.handbook_id = "hb-1",
+            .title = "社内手順集",
+            .description = "総務部",
+            .author = "佐藤",
+            .brand_color = "#0f766e",
+            .guide_ids = {},
+            .created_at = "",
+            .updated_at = "2026-03-01T00:30:00Z"};
 }
 
 // The mixed guide, and a guide without a title whose steps are all top-level.
@@ -36,8 +42,10 @@ TEST(Handbook, HtmlChaptersRestartTheirLabels) {
     EXPECT_NE(page.find("<nav class=\"toc\"><h2>目次</h2><ol><li><a href=\"#chapter-1\">第1章: 経費精算の手順</a></li>"
                         "<li><a href=\"#chapter-2\">第2章: 手順書 2</a></li></ol></nav>"),
               std::string::npos);
-    EXPECT_NE(page.find("<div class=\"cover\"><h1>社内手順集</h1><p>総務部</p><p>作成者: 佐藤 / 更新日: 2026/03/01 09:30</p>"),
-              std::string::npos);
+    EXPECT_NE(
+        page.find(
+            "<div class=\"cover\"><h1>社内手順集</h1><p>総務部</p><p>作成者: 佐藤 / 更新日: 2026/03/01 09:30</p>"),
+        std::string::npos);
     EXPECT_NE(page.find("<blockquote class=\"callout warning\"><strong>[warning]</strong> 保存を忘れずに</blockquote>"),
               std::string::npos);
     EXPECT_EQ(page.find("再試行"), std::string::npos);  // only steps are shown inside cases
@@ -130,7 +138,8 @@ TEST_F(HandbookExport, WritesTheFormatsItHasAndOpensInABrowser) {
     const auto guides = two_guides();
     const auto pictures = pictures_for(fixtures::mixed_guide_image_files());
     const auto html = (dir_ / "book" / "hb.html").string();
-    const auto written = export_handbook_document(handbook(), guides, pictures, "html", html, false, "ptok-hb-1", entry, 100);
+    const auto written =
+        export_handbook_document(handbook(), guides, pictures, "html", html, false, "ptok-hb-1", entry, 100);
     ASSERT_TRUE(written) << message(written.error());
     EXPECT_EQ(written->file_size_bytes, std::filesystem::file_size(html));
     const auto [status, dom] = test::dump_dom(html, dir_ / "profile");

@@ -5,8 +5,8 @@
 
 #include <gtest/gtest.h>
 
-#include "exporter/html/flowchart_svg.hpp"
 #include "exporter/handbook.hpp"
+#include "exporter/html/flowchart_svg.hpp"
 #include "json/writer.hpp"
 #include "model/read_guide.hpp"
 #include "office_fixture.hpp"
@@ -28,8 +28,8 @@ const std::string kFormulas[] = {kHyperlinkFormula, "+1+2", "@SUM(A1)", "-3+4"};
 
 // The texts every output that shows the top-level steps must show as written.
 std::vector<std::string> step_markers() {
-    return {kMarkup, kCdataEnd, kReversed,     kLongWord, kHyperlinkFormula, "+1+2",
-            "@SUM(A1)", "-3+4",  kMarkdownLine, "- item",  "1. item"};
+    return {kMarkup,    kCdataEnd, kReversed,     kLongWord, kHyperlinkFormula, "+1+2",
+            "@SUM(A1)", "-3+4",    kMarkdownLine, "- item",  "1. item"};
 }
 
 model::GuideItem step(std::string id, std::string sentence, std::vector<model::CaptureItem> captures = {}) {
@@ -41,9 +41,15 @@ model::GuideItem step(std::string id, std::string sentence, std::vector<model::C
 }
 
 model::CaptureItem capture(const std::string& id) {
-    model::AnnotationItem bubble{.id = "ann-" + id, .kind = "callout", .source = "manual",
-                                 .geometry = {model::RectShape{10, 10, 200, 60}}, .text = kMarkup + kControls};
-    return model::CaptureItem{.id = id, .image_file = "images/" + id + ".png", .width = 320, .height = 200,
+    model::AnnotationItem bubble{.id = "ann-" + id,
+                                 .kind = "callout",
+                                 .source = "manual",
+                                 .geometry = {model::RectShape{10, 10, 200, 60}},
+                                 .text = kMarkup + kControls};
+    return model::CaptureItem{.id = id,
+                              .image_file = "images/" + id + ".png",
+                              .width = 320,
+                              .height = 200,
                               .annotations = {std::move(bubble)}};
 }
 
@@ -129,9 +135,10 @@ private:
         options.encrypt_zvale = false;
         options.ticket_number = kMarkup;
         options.problem_description = kCdataEnd + kControls;
-        const std::string formats[] = {"pdf", "docx", "xlsx", "pptx", "gif", "html", "markdown", "html_demo",
-                                       "zvale", "problem_report_zip", "scorm_1_2", "scorm_2004", "xliff", "png",
-                                       "jpeg", "json"};
+        const std::string formats[] = {"pdf",       "docx",       "xlsx",      "pptx",  "gif",
+                                       "html",      "markdown",   "html_demo", "zvale", "problem_report_zip",
+                                       "scorm_1_2", "scorm_2004", "xliff",     "png",   "jpeg",
+                                       "json"};
         for (const auto& format : formats) {
             const auto name = "guide." + format;
             const auto written = run_export(guide_, pictures_, format, out(name).string(), options, "t",
@@ -141,8 +148,8 @@ private:
         for (const std::string format : {"html", "markdown", "docx", "pdf"}) {
             const auto name = "handbook." + format;
             const PrivacyTokenEntry token{"t", handbook_.handbook_id, 0};
-            const auto written = export_handbook_document(handbook_, {guide_}, pictures_, format,
-                                                          out(name).string(), true, "t", token, 0);
+            const auto written = export_handbook_document(handbook_, {guide_}, pictures_, format, out(name).string(),
+                                                          true, "t", token, 0);
             if (!written) failures += name + ": " + message(written.error()) + "\n";
         }
         test::write_text_file(out("flowchart.svg"), render_flowchart_svg(guide_).svg);
@@ -153,9 +160,8 @@ private:
 TEST_F(HostileText, EveryXmlDocumentIsWellFormedAndValid) {
     const std::string schemas = ZV_TESTDATA_DIR "/schemas/";
     const auto lint = [](const std::filesystem::path& file, const std::string& schema = "") {
-        const auto [status, said] = test::run_tool("xmllint --noout " +
-                                                   (schema.empty() ? "" : "--schema '" + schema + "' ") + "'" +
-                                                   file.string() + "'");
+        const auto [status, said] = test::run_tool(
+            "xmllint --noout " + (schema.empty() ? "" : "--schema '" + schema + "' ") + "'" + file.string() + "'");
         return status == 0 ? std::string{} : said;
     };
     EXPECT_EQ(lint(out("guide.xliff"), schemas + "xliff20/xliff_core_2.0.xsd"), "");
@@ -177,8 +183,8 @@ TEST_F(HostileText, EveryXmlDocumentIsWellFormedAndValid) {
 }
 
 TEST_F(HostileText, JsonOutputsReadBackAsTheSameGuide) {
-    for (const auto& text : {test::read_text_file(out("guide.json") / "guide.json"),
-                             zip_entry_text(out("guide.zvale"), "guide.json")}) {
+    for (const auto& text :
+         {test::read_text_file(out("guide.json") / "guide.json"), zip_entry_text(out("guide.zvale"), "guide.json")}) {
         const auto read = model::read_guide_document(text);
         ASSERT_TRUE(read) << read.error().message;
         EXPECT_EQ(*read, guide_);
@@ -227,8 +233,8 @@ TEST_F(HostileText, OfficeLibrariesReadTheTextsAsWrittenAndNoCellAsAFormula) {
     test::write_text_file(markers, "[" + json_list(step_markers()) + "," +
                                        json_list(std::vector<std::string>(std::begin(kFormulas), std::end(kFormulas))) +
                                        "]");
-    const auto [status, said] = run_python(folder_, kOfficeReader,
-                                           {markers, out("guide.docx"), out("handbook.docx"), out("guide.xlsx")});
+    const auto [status, said] =
+        run_python(folder_, kOfficeReader, {markers, out("guide.docx"), out("handbook.docx"), out("guide.xlsx")});
     EXPECT_EQ(status, 0) << said;
     EXPECT_EQ(said, "");
 }
@@ -245,10 +251,9 @@ TEST_F(HostileText, AnOfficeSuiteOpensEveryOfficeDocument) {
         std::filesystem::copy_file(out(written), out(name), std::filesystem::copy_options::overwrite_existing);
         names += " " + name;
     }
-    const auto [status, said] =
-        test::run_tool("cd '" + folder_.string() + "' && soffice -env:UserInstallation=file://" +
-                       out("office-profile").string() + " --headless --norestore --convert-to pdf --outdir converted" +
-                       names);
+    const auto [status, said] = test::run_tool(
+        "cd '" + folder_.string() + "' && soffice -env:UserInstallation=file://" + out("office-profile").string() +
+        " --headless --norestore --convert-to pdf --outdir converted" + names);
     ASSERT_EQ(status, 0) << said;
     for (const auto& [written, name] : documents) {
         const auto pdf = out("converted") / std::filesystem::path(name).replace_extension(".pdf");
@@ -289,10 +294,10 @@ TEST_F(HostileText, ChromiumShowsEveryPageAndMarkdownAsWritten) {
     }
     test::write_text_file(out("pages.json"), json::write_value(json::Value(std::move(expected))));
 
-    const auto [status, said] = test::run_tool("cd '" ZV_SOURCE_DIR "/frontend' && ZV_HOSTILE_PAGES='" +
-                                               folder_.string() +
-                                               "' node_modules/.bin/vitest run --project built "
-                                               "tests/built/hostileExports.test.ts");
+    const auto [status, said] =
+        test::run_tool("cd '" ZV_SOURCE_DIR "/frontend' && ZV_HOSTILE_PAGES='" + folder_.string() +
+                       "' node_modules/.bin/vitest run --project built "
+                       "tests/built/hostileExports.test.ts");
     EXPECT_EQ(status, 0) << said;
     EXPECT_NE(said.find(std::to_string(pages.size()) + " passed"), std::string::npos) << said;
 }

@@ -34,31 +34,35 @@ model::StepItem simple_step() {
 
 TEST(HtmlPage, TheMixedGuideIsWalkedAndNumberedInDocumentOrder) {
     const auto guide = fixtures::make_mixed_guide();
-    const auto page = render_html_page(guide, pictures_for(fixtures::mixed_guide_image_files()), false,
-                                       "single_column", false, {});
+    const auto page =
+        render_html_page(guide, pictures_for(fixtures::mixed_guide_image_files()), false, "single_column", false, {});
     EXPECT_EQ(badge_labels(page), (std::vector<std::string>{"1", "1.1", "1.2", "2", "3", "4"}));
     EXPECT_EQ(count_of(page, "<div class=\"substep-wrap\">"), 2u);
     EXPECT_NE(page.find("<h2>準備</h2>\n"), std::string::npos);
-    EXPECT_NE(page.find("<blockquote class=\"callout warning\"><strong>[warning]</strong> 保存を忘れずに</blockquote>\n"),
-              std::string::npos);
-    EXPECT_NE(page.find("<div class=\"branch\"><h3>条件分岐: 結果による分岐</h3><div class=\"branch-case\"><h4>▶ 成功</h4>"),
-              std::string::npos);
+    EXPECT_NE(
+        page.find("<blockquote class=\"callout warning\"><strong>[warning]</strong> 保存を忘れずに</blockquote>\n"),
+        std::string::npos);
+    EXPECT_NE(
+        page.find("<div class=\"branch\"><h3>条件分岐: 結果による分岐</h3><div class=\"branch-case\"><h4>▶ 成功</h4>"),
+        std::string::npos);
     EXPECT_NE(page.find("<blockquote class=\"callout info\">再試行</blockquote>"), std::string::npos);
     EXPECT_EQ(page.find("内側"), std::string::npos);  // a branch nested in a case is not shown
     // Every shown capture's picture, none of the nested branch's.
     EXPECT_EQ(count_of(page, "<img src=\"data:image/png;base64,"), 6u);
     EXPECT_EQ(count_of(page, "alt=\"Step 1\""), 2u);
     EXPECT_NE(page.find("<p class=\"meta\">作成者: 山田 / 更新日: 2026/03/02 00:00</p>"), std::string::npos);
-    EXPECT_TRUE(page.starts_with("<!doctype html><html lang=\"ja-JP\"><head><meta charset=\"UTF-8\"><title>経費精算の手順</title>"));
+    EXPECT_TRUE(page.starts_with(
+        "<!doctype html><html lang=\"ja-JP\"><head><meta charset=\"UTF-8\"><title>経費精算の手順</title>"));
     EXPECT_TRUE(page.ends_with("</div></body></html>"));
 }
 
 TEST(HtmlPage, StepBlockWithAndWithoutItsSwitches) {
     const model::GuideDocument guide;
     const auto step = simple_step();
-    EXPECT_EQ(render_html_step(step, "3", guide, {}, false, false, {}),
-              "<div class=\"step\">\n<div class=\"step-text\"><p class=\"step-title\"><span class=\"badge\">3</span> "
-              "押す</p><p class=\"expected\">期待される結果: 開く</p></div>\n<div class=\"step-media\">\n</div>\n</div>\n");
+    EXPECT_EQ(
+        render_html_step(step, "3", guide, {}, false, false, {}),
+        "<div class=\"step\">\n<div class=\"step-text\"><p class=\"step-title\"><span class=\"badge\">3</span> "
+        "押す</p><p class=\"expected\">期待される結果: 開く</p></div>\n<div class=\"step-media\">\n</div>\n</div>\n");
     EXPECT_NE(render_html_step(step, "3", guide, {}, true, true, {})
                   .find("<p class=\"step-title\"><input type=\"checkbox\" /> <span class=\"badge\">3</span> 押す "
                         "<span class=\"ts\">(2026-01-01T00:00:00Z)</span></p>"),
@@ -70,7 +74,8 @@ TEST(HtmlPage, StepBlockWithAndWithoutItsSwitches) {
 
 TEST(HtmlPage, TitleFallsBackToTheFirstLanguageThenToTheDefault) {
     model::GuideDocument guide;
-    EXPECT_NE(render_html_page(guide, {}, false, "", false, {}).find("<title>操作手順書</title><style>"), std::string::npos);
+    EXPECT_NE(render_html_page(guide, {}, false, "", false, {}).find("<title>操作手順書</title><style>"),
+              std::string::npos);
     guide.metadata.title = {{"en-US", "Claims"}, {"fr-FR", "Notes"}};
     const auto page = render_html_page(guide, {}, false, "", false, {});
     EXPECT_NE(page.find("<title>Claims</title>"), std::string::npos);
@@ -94,7 +99,8 @@ TEST(HtmlPage, DirectionAndLayoutStyles) {
         model::GuideDocument guide;
         guide.source_language = c.language;
         const auto page = render_html_page(guide, {}, false, c.layout, false, {});
-        EXPECT_EQ(page.find("<html lang=\"" + c.language + "\" dir=\"rtl\">") != std::string::npos, c.rtl) << c.language;
+        EXPECT_EQ(page.find("<html lang=\"" + c.language + "\" dir=\"rtl\">") != std::string::npos, c.rtl)
+            << c.language;
         EXPECT_EQ(page.find(".callout{border-left:none;") != std::string::npos, c.rtl) << c.language;
         if (!c.layout_rule.empty()) {
             EXPECT_NE(page.find(c.layout_rule), std::string::npos) << c.layout;

@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
-#include "image/captured_image.hpp"
 #include "exporter/handbook.hpp"
 #include "exporter/pdf/pdf.hpp"
 #include "exporter/pdf/pdf_file.hpp"
+#include "image/captured_image.hpp"
 #include "support/fake_text_drawing.hpp"
 #include "support/mixed_guide.hpp"
 #include "support/temp_folder.hpp"
@@ -51,10 +51,23 @@ protected:
     model::GuideDocument guide = fixtures::make_mixed_guide();
 };
 
-const Texts kMixedBlocks = {"経費精算の手順", "作成者: 山田 / 更新日: 2026/03/02 00:00", "準備", "設定を開きます",
-                            "メニューを選びます", "Pick the entry", "[warning] 保存を忘れずに",
-                            "条件分岐: 結果による分岐", "▶ 成功", "完了を確認", "▶ 失敗", "[info] 再試行",
-                            "条件分岐: 内側の分岐", "▶ 内側", "内側の手順", "ログを確認", "閉じます"};
+const Texts kMixedBlocks = {"経費精算の手順",
+                            "作成者: 山田 / 更新日: 2026/03/02 00:00",
+                            "準備",
+                            "設定を開きます",
+                            "メニューを選びます",
+                            "Pick the entry",
+                            "[warning] 保存を忘れずに",
+                            "条件分岐: 結果による分岐",
+                            "▶ 成功",
+                            "完了を確認",
+                            "▶ 失敗",
+                            "[info] 再試行",
+                            "条件分岐: 内側の分岐",
+                            "▶ 内側",
+                            "内側の手順",
+                            "ログを確認",
+                            "閉じます"};
 
 TEST_F(PdfItemsTest, StepsAreNumberedThroughBranchCasesAndNestedBranches) {
     export_guide();
@@ -100,14 +113,28 @@ TEST_F(PdfItemsTest, CoverBlocks) {
     const std::string meta = "作成者: 山田 / 更新日: 2026/03/02 00:00";
     const std::vector<Case> cases = {
         {"no title", [](auto& g) { g.metadata.title.clear(); }, {"操作手順書", meta}},
-        {"blank title", [](auto& g) { g.metadata.title = {{"ja-JP", " \u3000"}}; }, {meta}},
+        {"blank title",
+         [](auto& g) {
+             g.metadata.title = {{"ja-JP", " \u3000"}};
+         },
+         {meta}},
         {"title in another language", [](auto& g) { g.metadata.title.erase("ja-JP"); }, {"Expense claims", meta}},
-        {"subtitle", [](auto& g) { g.metadata.subtitle = model::LocalizedText{{"ja-JP", " 経理部 "}}; },
+        {"subtitle",
+         [](auto& g) {
+             g.metadata.subtitle = model::LocalizedText{{"ja-JP", " 経理部 "}};
+         },
          {"経費精算の手順", " 経理部 ", meta}},
-        {"blank subtitle", [](auto& g) { g.metadata.subtitle = model::LocalizedText{{"ja-JP", " "}}; },
+        {"blank subtitle",
+         [](auto& g) {
+             g.metadata.subtitle = model::LocalizedText{{"ja-JP", " "}};
+         },
          {"経費精算の手順", meta}},
-        {"QA block", [](auto& g) { g.qa = model::QaSummary{"開く", "閉じる", "高", "Win11"}; },
-         {"経費精算の手順", meta, "QA / バグ報告情報 (重要度: 高)\n期待される結果: 開く\n実際の結果: 閉じる\n環境: Win11"}},
+        {"QA block",
+         [](auto& g) {
+             g.qa = model::QaSummary{"開く", "閉じる", "高", "Win11"};
+         },
+         {"経費精算の手順", meta,
+          "QA / バグ報告情報 (重要度: 高)\n期待される結果: 開く\n実際の結果: 閉じる\n環境: Win11"}},
     };
     for (const auto& c : cases) {
         guide = fixtures::make_mixed_guide();
@@ -126,7 +153,8 @@ TEST_F(PdfItemsTest, ExpectedResultsAndNotesOfSteps) {
     step(1).sub_steps[0].expected_result = model::LocalizedText{{"ja-JP", "書かれない"}};
     export_guide();
     const Texts opening(drawing.blocks.begin() + 3, drawing.blocks.begin() + 7);
-    EXPECT_EQ(opening, (Texts{"設定を開きます", "期待される結果:  画面が開く", "[tip] Ctrl でも可", "メニューを選びます"}));
+    EXPECT_EQ(opening,
+              (Texts{"設定を開きます", "期待される結果:  画面が開く", "[tip] Ctrl でも可", "メニューを選びます"}));
     EXPECT_EQ(drawing.blocks.size(), kMixedBlocks.size() + 2);
 }
 
@@ -141,8 +169,8 @@ TEST_F(PdfItemsTest, StepsAndSectionsKeepRoomBelowThem) {
         double cursor;
         bool new_page;
     };
-    for (const auto& c : std::vector<Case>{{section, 740, false}, {section, 740.5, true}, {step_only, 680, false},
-                                           {step_only, 680.5, true}}) {
+    for (const auto& c : std::vector<Case>{
+             {section, 740, false}, {section, 740.5, true}, {step_only, 680, false}, {step_only, 680.5, true}}) {
         layout.pages.clear();
         layout.current.assign(1, PdfPlacement{});
         layout.cursor = c.cursor;
@@ -160,12 +188,12 @@ TEST_F(PdfItemsTest, PicturesFillTheirBox) {
         const char* draw_height;
     };
     for (const auto& c : std::vector<Case>{{100, 50, "515.00", "257.50"}, {2000, 4000, "230.00", "460.00"}}) {
-        const zv::image::RgbaImage image{c.width, c.height, std::vector<std::uint8_t>(std::size_t{c.width} * c.height * 4, 90)};
+        const zv::image::RgbaImage image{c.width, c.height,
+                                         std::vector<std::uint8_t>(std::size_t{c.width} * c.height * 4, 90)};
         const PictureMap pictures = {{"images/a.png", zv::image::encode_rgba_png(image).value()},
                                      {"images/broken.png", {1, 2, 3}}};
-        const std::vector<model::CaptureItem> captures = {{.image_file = "images/missing.png"},
-                                                          {.image_file = "images/broken.png"},
-                                                          {.image_file = "images/a.png"}};
+        const std::vector<model::CaptureItem> captures = {
+            {.image_file = "images/missing.png"}, {.image_file = "images/broken.png"}, {.image_file = "images/a.png"}};
         layout.current.clear();
         auto rendered = pdf_pictures_ahead(pictures, "#2563EB", {}, render);
         ASSERT_TRUE(add_pdf_step_images(layout, rendered, captures));

@@ -95,7 +95,8 @@ TEST_F(PdfReaders, PicturesAreJpegImagesAndTheOnlyTextIsThePageLabels) {
 
 TEST_F(PdfReaders, EveryPageRenders) {
     const std::size_t pages = page_count();
-    const auto [status, output] = test::run_tool("pdftoppm -r 24 -png '" + pdf.string() + "' '" + (dir_ / "page").string() + "'");
+    const auto [status, output] =
+        test::run_tool("pdftoppm -r 24 -png '" + pdf.string() + "' '" + (dir_ / "page").string() + "'");
     ASSERT_EQ(status, 0) << output;
     std::size_t rendered = 0;
     for (const auto& entry : std::filesystem::directory_iterator(dir_)) {

@@ -38,7 +38,8 @@ protected:
         test::write_text_file(dir_ / "qr.svg", *svg);
         const auto png = (dir_ / "qr.png").string();
         EXPECT_EQ(test::run_tool("rsvg-convert -o '" + png + "' '" + (dir_ / "qr.svg").string() + "'").first, 0);
-        const auto [status, output] = test::run_tool("(zbarimg --quiet --raw '" + png + "' 2>/dev/null)");  // it reports D-Bus noise on stderr
+        const auto [status, output] =
+            test::run_tool("(zbarimg --quiet --raw '" + png + "' 2>/dev/null)");  // it reports D-Bus noise on stderr
         EXPECT_EQ(status, 0) << output;
         return output;
     }

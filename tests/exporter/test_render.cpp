@@ -5,10 +5,10 @@
 #include <cmath>
 #include <numbers>
 
-#include "image/image_codec.hpp"
 #include "exporter/export_context.hpp"
 #include "exporter/hex_color.hpp"
 #include "exporter/picture/render_constants.hpp"
+#include "image/image_codec.hpp"
 #include "support/fake_text_drawing.hpp"
 
 namespace zv::exporter {
@@ -26,8 +26,9 @@ RgbaImage gradient(std::uint32_t width, std::uint32_t height) {
     RgbaImage image = blank_image(width, height, kBlack);
     for (std::uint32_t y = 0; y < height; ++y) {
         for (std::uint32_t x = 0; x < width; ++x) {
-            set_pixel(image, x, y, Rgba{static_cast<std::uint8_t>(x), static_cast<std::uint8_t>(y),
-                                        static_cast<std::uint8_t>(x * 7 + y * 3), 255});
+            set_pixel(image, x, y,
+                      Rgba{static_cast<std::uint8_t>(x), static_cast<std::uint8_t>(y),
+                           static_cast<std::uint8_t>(x * 7 + y * 3), 255});
         }
     }
     return image;
@@ -43,7 +44,9 @@ AnnotationItem annotation(std::string kind, model::AnnotationGeometry geometry, 
     return item;
 }
 model::AnnotationGeometry rect(double x, double y, double w, double h) { return {model::RectShape{x, y, w, h}}; }
-model::AnnotationGeometry line(double x1, double y1, double x2, double y2) { return {model::LineShape{{x1, y1, x2, y2}}}; }
+model::AnnotationGeometry line(double x1, double y1, double x2, double y2) {
+    return {model::LineShape{{x1, y1, x2, y2}}};
+}
 model::AnnotationStyle stroke(double width) {
     model::AnnotationStyle style;
     style.stroke_width = width;
@@ -83,9 +86,15 @@ TEST(HexColor, ReadsSixDigitsAfterAnyNumberSigns) {
         std::optional<std::string_view> text;
         Rgba color;
     } cases[] = {
-        {"#3b82f6", {0x3B, 0x82, 0xF6, 255}}, {"##ef4444", kRed},          {"00FF7f", {0, 255, 127, 255}},
-        {"#ef4444ff", kRed},                   {"#12345g", kRed},           {"#12345", kRed},
-        {"", kRed},                            {std::nullopt, kRed},        {"#FACC15", kYellow},
+        {"#3b82f6", {0x3B, 0x82, 0xF6, 255}},
+        {"##ef4444", kRed},
+        {"00FF7f", {0, 255, 127, 255}},
+        {"#ef4444ff", kRed},
+        {"#12345g", kRed},
+        {"#12345", kRed},
+        {"", kRed},
+        {std::nullopt, kRed},
+        {"#FACC15", kYellow},
     };
     for (const auto& c : cases) EXPECT_EQ(parse_hex_color(c.text), c.color) << c.text.value_or("(none)");
 }
@@ -119,8 +128,8 @@ TEST(RenderStepImage, BadgeRadiusFollowsTheFontSize) {
     for (const auto& c : cases) {
         model::AnnotationStyle style;
         style.font_size = c.font_size;
-        const RgbaImage out = render_one(blank_image(200, 200, kBlack),
-                                         annotation("badge", {model::PointShape{99.6, 100.4}}, style));
+        const RgbaImage out =
+            render_one(blank_image(200, 200, kBlack), annotation("badge", {model::PointShape{99.6, 100.4}}, style));
         const std::int64_t r = c.radius;
         EXPECT_EQ(get_pixel(out, 100 + r, 100), render::kWhite) << r;  // the rim
         EXPECT_EQ(get_pixel(out, 100, 100 - r), render::kWhite) << r;
@@ -151,7 +160,8 @@ TEST(RenderStepImage, EllipsesAreClosedOutlines) {
 }
 
 TEST(RenderStepImage, ArrowWithCoincidentPointsStillDrawsItsHead) {
-    const RgbaImage out = render_one(blank_image(100, 100, kBlack), annotation("arrow", line(50, 50, 50, 50), stroke(1)));
+    const RgbaImage out =
+        render_one(blank_image(100, 100, kBlack), annotation("arrow", line(50, 50, 50, 50), stroke(1)));
     EXPECT_EQ(get_pixel(out, 50, 50), kRed);
     EXPECT_EQ(get_pixel(out, 36, 58), kRed);  // 16 pixels at 2.6 radians: lower left
     EXPECT_EQ(get_pixel(out, 36, 42), kRed);  // and upper left

@@ -2,10 +2,10 @@
 
 #include <gtest/gtest.h>
 
-#include "exporter/html/demo_html.hpp"
-#include "exporter/format_dispatch.hpp"
-#include "exporter/packages/scorm_package.hpp"
 #include "demo_fixture.hpp"
+#include "exporter/format_dispatch.hpp"
+#include "exporter/html/demo_html.hpp"
+#include "exporter/packages/scorm_package.hpp"
 #include "support/external_tool.hpp"
 #include "support/temp_folder.hpp"
 #include "util/zip_reader.hpp"
@@ -16,30 +16,31 @@ namespace {
 using namespace demo_fixture;
 
 TEST(ScormManifest, Version12InFull) {
-    EXPECT_EQ(build_scorm_manifest("Q&A <1>", "guide-7", ScormVersion::Scorm12),
-              "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-              "<manifest identifier=\"ZENTROVALE-guide-7\" version=\"1.0\"\n"
-              "  xmlns=\"http://www.imsproject.org/xsd/imscp_rootv1p1p2\"\n"
-              "  xmlns:adlcp=\"http://www.adlnet.org/xsd/adlcp_rootv1p2\"\n"
-              "  xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\">\n"
-              "  <metadata>\n"
-              "    <schema>ADL SCORM</schema>\n"
-              "    <schemaversion>1.2</schemaversion>\n"
-              "  </metadata>\n"
-              "  <organizations default=\"ORG-guide-7\">\n"
-              "    <organization identifier=\"ORG-guide-7\">\n"
-              "      <title>Q&amp;A &lt;1&gt;</title>\n"
-              "      <item identifier=\"ITEM-guide-7\" identifierref=\"RES-guide-7\" isvisible=\"true\">\n"
-              "        <title>Q&amp;A &lt;1&gt;</title>\n"
-              "      </item>\n"
-              "    </organization>\n"
-              "  </organizations>\n"
-              "  <resources>\n"
-              "    <resource identifier=\"RES-guide-7\" type=\"webcontent\" adlcp:scormtype=\"sco\" href=\"index.html\">\n"
-              "      <file href=\"index.html\"/>\n"
-              "    </resource>\n"
-              "  </resources>\n"
-              "</manifest>\n");
+    EXPECT_EQ(
+        build_scorm_manifest("Q&A <1>", "guide-7", ScormVersion::Scorm12),
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+        "<manifest identifier=\"ZENTROVALE-guide-7\" version=\"1.0\"\n"
+        "  xmlns=\"http://www.imsproject.org/xsd/imscp_rootv1p1p2\"\n"
+        "  xmlns:adlcp=\"http://www.adlnet.org/xsd/adlcp_rootv1p2\"\n"
+        "  xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\">\n"
+        "  <metadata>\n"
+        "    <schema>ADL SCORM</schema>\n"
+        "    <schemaversion>1.2</schemaversion>\n"
+        "  </metadata>\n"
+        "  <organizations default=\"ORG-guide-7\">\n"
+        "    <organization identifier=\"ORG-guide-7\">\n"
+        "      <title>Q&amp;A &lt;1&gt;</title>\n"
+        "      <item identifier=\"ITEM-guide-7\" identifierref=\"RES-guide-7\" isvisible=\"true\">\n"
+        "        <title>Q&amp;A &lt;1&gt;</title>\n"
+        "      </item>\n"
+        "    </organization>\n"
+        "  </organizations>\n"
+        "  <resources>\n"
+        "    <resource identifier=\"RES-guide-7\" type=\"webcontent\" adlcp:scormtype=\"sco\" href=\"index.html\">\n"
+        "      <file href=\"index.html\"/>\n"
+        "    </resource>\n"
+        "  </resources>\n"
+        "</manifest>\n");
 }
 
 TEST(ScormManifest, Version2004DiffersInNamespacesSchemaVersionAndResourceType) {
@@ -66,8 +67,9 @@ TEST(ScormPage, TheLmsScriptStandsDirectlyBeforeTheBodyEnd) {
     constexpr std::string_view demo_script_tail = "render();\n</script>\n";
     const auto demo_script_end = demo.find(demo_script_tail) + demo_script_tail.size();
     EXPECT_EQ(page.substr(0, demo_script_end), demo.substr(0, demo_script_end));
-    EXPECT_TRUE(page.substr(demo_script_end).starts_with("<script>\n(function () {\n  var scormVer = \"2004\";\n"
-                                                         "  var practiceAtStart = false;\n"));
+    EXPECT_TRUE(page.substr(demo_script_end)
+                    .starts_with("<script>\n(function () {\n  var scormVer = \"2004\";\n"
+                                 "  var practiceAtStart = false;\n"));
     EXPECT_TRUE(page.ends_with("})();\n</script>\n</body>\n</html>\n"));
     EXPECT_EQ(page.find("</body>"), page.rfind("</body>"));
     EXPECT_NE(render_scorm_page(guide, {}, ScormVersion::Scorm12, true, {})
@@ -78,8 +80,7 @@ TEST(ScormPage, TheLmsScriptStandsDirectlyBeforeTheBodyEnd) {
 class ScormPackage : public test::TempFolderTest {
 protected:
     Result<model::ExportResult, ExportError> run(std::string_view format, const model::GuideDocument& guide,
-                                                 const std::string& output,
-                                                 const model::ExportOptions& options = {}) {
+                                                 const std::string& output, const model::ExportOptions& options = {}) {
         return dispatch_export({format, guide, pictures_, output, options, false, "", {}});
     }
 
@@ -124,7 +125,8 @@ TEST_F(ScormPackage, BothVersionsHoldTheManifestThenThePageAndValidate) {
     const auto [status, listing] = test::run_tool("zipinfo '" + (dir_ / "scorm_2004.zip").string() + "'");
     EXPECT_EQ(status, 0) << listing;
     // Both entries deflated and dated 1980-01-01 00:00.
-    EXPECT_TRUE(std::regex_search(listing, std::regex("def. 80-Jan-01 00:00 imsmanifest.xml\n.* def. 80-Jan-01 00:00 index.html\n")))
+    EXPECT_TRUE(std::regex_search(
+        listing, std::regex("def. 80-Jan-01 00:00 imsmanifest.xml\n.* def. 80-Jan-01 00:00 index.html\n")))
         << listing;
 }
 

@@ -32,7 +32,8 @@ TEST(XliffDocument, WholeDocumentByteForByte) {
     guide.metadata.subtitle = LocalizedText{};            // present but empty: the unit is written
     guide.items = {
         item(SectionItem{.id = "s<1>", .title = {{"ja-JP", "Tom's \"A&B\" &amp;"}, {"en-US", ""}}}),
-        item(StepItem{.id = "st", .text = {},  // no sentence at all
+        item(StepItem{.id = "st",
+                      .text = {},  // no sentence at all
                       .sub_steps = {SubStepItem{.id = "sub",
                                                 .text = {{"ja-JP", {.instruction = "一行目\n二行目"}},
                                                          {"en-US", {.instruction = "Line <1>", .edited = true}}}}}}),
@@ -62,11 +63,10 @@ TEST(XliffDocument, WholeDocumentByteForByte) {
 TEST(XliffDocument, UnitsFollowTheItemsThroughBranchesAndCases) {
     auto guide = fixtures::make_mixed_guide();
     EXPECT_EQ(unit_ids(build_xliff_document(guide, "en-US")),
-              (std::vector<std::string>{"meta:title", "section:sec-1", "step:step-1", "substep:sub-1", "substep:sub-2",
-                                        "callout:co-1", "branch:br-1", "branch_case:case-ok", "step:step-b1",
-                                        "branch_case:case-ng", "callout:co-b", "branch:br-inner",
-                                        "branch_case:case-inner", "step:step-inner", "step:step-b2",
-                                        "step:step-last"}));
+              (std::vector<std::string>{
+                  "meta:title", "section:sec-1", "step:step-1", "substep:sub-1", "substep:sub-2", "callout:co-1",
+                  "branch:br-1", "branch_case:case-ok", "step:step-b1", "branch_case:case-ng", "callout:co-b",
+                  "branch:br-inner", "branch_case:case-inner", "step:step-inner", "step:step-b2", "step:step-last"}));
 
     // Target equal to the source: every unit repeats its text; no subtitle and no items leave the title.
     guide.items.clear();
@@ -88,8 +88,8 @@ TEST_F(XliffFile, ValidatesAgainstTheXliffCoreSchema) {
     const auto written = export_xliff_file(guide, "en-US", path.string());
     ASSERT_TRUE(written) << message(written.error());
     EXPECT_EQ(*written, std::filesystem::file_size(path));
-    const auto [status, output] = test::run_tool("xmllint --noout --schema '" ZV_TESTDATA_DIR
-                                                 "/schemas/xliff20/xliff_core_2.0.xsd' '" + path.string() + "'");
+    const auto [status, output] = test::run_tool(
+        "xmllint --noout --schema '" ZV_TESTDATA_DIR "/schemas/xliff20/xliff_core_2.0.xsd' '" + path.string() + "'");
     EXPECT_EQ(status, 0) << output;
 }
 

@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
-#include "image/image_codec.hpp"
 #include "exporter/export_runner.hpp"
 #include "exporter/packages/json_folder.hpp"
 #include "exporter/packages/zip_package.hpp"
+#include "image/image_codec.hpp"
 #include "picture_fixture.hpp"
 #include "support/external_tool.hpp"
 #include "support/mixed_guide.hpp"
@@ -206,7 +206,8 @@ TEST_F(ZipPackage, PictureNamesKeepOnlyTheirLastComponentAndRepeatsFailLeavingNo
     step.captures[1].image_file = "C:\\Users\\a\\evil.png";
     pictures = {{"../../x", small_png()}, {"C:\\Users\\a\\evil.png", small_png()}};
     ASSERT_TRUE(write(PackageMode::SharedPackage));
-    EXPECT_EQ(open().entry_names(), (std::vector<std::string>{"guide.json", "index.html", "images/x", "images/evil.png"}));
+    EXPECT_EQ(open().entry_names(),
+              (std::vector<std::string>{"guide.json", "index.html", "images/x", "images/evil.png"}));
 
     step.captures[1].image_file = "images/x";  // the same entry as "../../x"
     pictures["images/x"] = small_png();
@@ -215,7 +216,8 @@ TEST_F(ZipPackage, PictureNamesKeepOnlyTheirLastComponentAndRepeatsFailLeavingNo
     EXPECT_EQ(failed.error().kind, ExportErrorKind::OutputFailed);
     EXPECT_EQ(message(failed.error()), "ファイルの出力に失敗しました: File already exists");
     // The archive was written beside the file: the earlier export stays whole, nothing else is left.
-    EXPECT_EQ(open().entry_names(), (std::vector<std::string>{"guide.json", "index.html", "images/x", "images/evil.png"}));
+    EXPECT_EQ(open().entry_names(),
+              (std::vector<std::string>{"guide.json", "index.html", "images/x", "images/evil.png"}));
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir_), {}), 1);
     const auto fresh = dir_ / "fresh.zvale";
     ASSERT_FALSE(write_zip_package(guide, pictures, fresh.string(), "", PackageMode::SharedPackage, {}, {}));
@@ -235,8 +237,8 @@ TEST_F(ZipPackage, FormatsRunThroughTheDispatcherWithTheGuidesPage) {
     EXPECT_EQ(report->file_size_bytes, std::filesystem::file_size(output));
     EXPECT_NE(entry_text("index.html").find("経費精算の手順"), std::string::npos);
 
-    const auto failed = write_zip_package(guide, pictures, (dir_ / "none" / "x.zip").string(), "",
-                                          PackageMode::SharedPackage, {}, {});
+    const auto failed =
+        write_zip_package(guide, pictures, (dir_ / "none" / "x.zip").string(), "", PackageMode::SharedPackage, {}, {});
     ASSERT_FALSE(failed);
     EXPECT_EQ(message(failed.error()), "ファイルの出力に失敗しました: No such file or directory");
 }

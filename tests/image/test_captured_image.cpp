@@ -2,16 +2,16 @@
 
 #include <gtest/gtest.h>
 
-#include "image/image_texts.hpp"
 #include "image/image_codec.hpp"
+#include "image/image_texts.hpp"
 #include "util/sha256.hpp"
 
 namespace zv::image {
 namespace {
 
 TEST(CapturedImage, PlaceholderIsAtLeast16SquareOfOneOpaqueColour) {
-    for (auto [asked_w, asked_h, w, h] : {std::array<std::uint32_t, 4>{0, 0, 16, 16}, {960, 540, 960, 540},
-                                          {3, 40, 16, 40}}) {
+    for (auto [asked_w, asked_h, w, h] :
+         {std::array<std::uint32_t, 4>{0, 0, 16, 16}, {960, 540, 960, 540}, {3, 40, 16, 40}}) {
         const auto placeholder = make_placeholder_capture(asked_w, asked_h);
         ASSERT_TRUE(placeholder) << placeholder.error();
         EXPECT_EQ(placeholder->display_id, "display-1");

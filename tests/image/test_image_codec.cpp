@@ -15,7 +15,8 @@ using Bytes = std::vector<std::uint8_t>;
 
 RgbaImage solid(std::uint32_t width, std::uint32_t height, std::array<std::uint8_t, 4> rgba) {
     RgbaImage image{width, height, {}};
-    for (std::uint32_t i = 0; i < width * height; ++i) image.pixels.insert(image.pixels.end(), rgba.begin(), rgba.end());
+    for (std::uint32_t i = 0; i < width * height; ++i)
+        image.pixels.insert(image.pixels.end(), rgba.begin(), rgba.end());
     return image;
 }
 
@@ -24,8 +25,9 @@ RgbaImage gradient(std::uint32_t width, std::uint32_t height) {
     RgbaImage image{width, height, {}};
     for (std::uint32_t y = 0; y < height; ++y) {
         for (std::uint32_t x = 0; x < width; ++x) {
-            image.pixels.insert(image.pixels.end(), {static_cast<std::uint8_t>(x * 7), static_cast<std::uint8_t>(y * 11),
-                                                     static_cast<std::uint8_t>(x + y), static_cast<std::uint8_t>(255 - x)});
+            image.pixels.insert(image.pixels.end(),
+                                {static_cast<std::uint8_t>(x * 7), static_cast<std::uint8_t>(y * 11),
+                                 static_cast<std::uint8_t>(x + y), static_cast<std::uint8_t>(255 - x)});
         }
     }
     return image;

@@ -5,8 +5,8 @@
 
 #include <gtest/gtest.h>
 
-#include "image/image_texts.hpp"
 #include "image/image_codec.hpp"
+#include "image/image_texts.hpp"
 
 namespace zv::image {
 namespace {
@@ -16,8 +16,8 @@ RgbaImage ramp(std::uint32_t width, std::uint32_t height) {
     RgbaImage image{width, height, {}};
     for (std::uint32_t y = 0; y < height; ++y) {
         for (std::uint32_t x = 0; x < width; ++x) {
-            image.pixels.insert(image.pixels.end(), {static_cast<std::uint8_t>(x * 5), static_cast<std::uint8_t>(y * 9),
-                                                     77, 200});
+            image.pixels.insert(image.pixels.end(),
+                                {static_cast<std::uint8_t>(x * 5), static_cast<std::uint8_t>(y * 9), 77, 200});
         }
     }
     return image;
@@ -44,7 +44,9 @@ TEST(ImageMosaic, BlocksOfTwelveAnchoredAtTheRectangleWithNarrowerLastBlocks) {
     const RgbaImage before = ramp(40, 20);
     // x 5 .. 35 in blocks [5, 17), [17, 29), [29, 35); y 1 .. 14 in rows [1, 13), [13, 14).
     const RgbaImage after = mosaic(before, {5, 1, 30, 13});
-    const struct { std::uint32_t from, to; } columns[] = {{5, 17}, {17, 29}, {29, 35}};
+    const struct {
+        std::uint32_t from, to;
+    } columns[] = {{5, 17}, {17, 29}, {29, 35}};
     for (const auto& col : columns) {
         for (std::uint32_t x = col.from; x < col.to; ++x) {
             EXPECT_EQ(at(after, x, 1)[0], mean_red(col.from, col.to)) << x;
@@ -74,9 +76,9 @@ TEST(ImageMosaic, EmptyOrOutsideRectanglesChangeNothingButStillGivePng) {
     const RgbaImage before = ramp(30, 20);
     const std::vector<std::uint8_t> jpeg = encode_jpeg(before).value();
     const RgbaImage jpeg_pixels = decode_image(jpeg).value();
-    for (const model::Rect rect : {model::Rect{40, 0, 10, 10}, model::Rect{0, 25, 10, 10}, model::Rect{5, 5, 0, 10},
-                                   model::Rect{5, 5, 10, -3}, model::Rect{kNaN, kNaN, kNaN, kNaN},
-                                   model::Rect{-50, -50, 20, 20}}) {
+    for (const model::Rect rect :
+         {model::Rect{40, 0, 10, 10}, model::Rect{0, 25, 10, 10}, model::Rect{5, 5, 0, 10}, model::Rect{5, 5, 10, -3},
+          model::Rect{kNaN, kNaN, kNaN, kNaN}, model::Rect{-50, -50, 20, 20}}) {
         EXPECT_EQ(mosaic(before, rect).pixels, before.pixels) << rect.x << "," << rect.y << "," << rect.w;
         const auto from_jpeg = mosaic_image_region(jpeg, rect);
         ASSERT_TRUE(from_jpeg);

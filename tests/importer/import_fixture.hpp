@@ -13,8 +13,8 @@
 #include "model/guide.hpp"
 #include "storage/open_vault.hpp"
 #include "support/fake_clock.hpp"
-#include "support/test_pictures.hpp"
 #include "support/temp_folder.hpp"
+#include "support/test_pictures.hpp"
 
 namespace zv::importer {
 

@@ -7,11 +7,11 @@
 #include "image/image_codec.hpp"
 #include "import_fixture.hpp"
 #include "importer/psr_archive_import.hpp"
-#include "support/psr_recording.hpp"
-#include "support/test_pictures.hpp"
 #include "storage/capture_images.hpp"
 #include "storage/guides.hpp"
 #include "storage/vault_error.hpp"
+#include "support/psr_recording.hpp"
+#include "support/test_pictures.hpp"
 #include "util/zip_writer.hpp"
 
 namespace zv::importer {
@@ -109,9 +109,13 @@ TEST_F(PsrArchiveImportTest, WithoutTheReportTextsAndPicturesArePairedByPosition
          {picture(16), picture(17), picture(18), picture(19), picture(20)},
          {"Step one", "Step two", "Step three", "PSR 取り込みステップ 4", "PSR 取り込みステップ 5"},
          {16, 17, 18, 19, 20}},
-        {{"a1a", "b2b", "c3c", "d4d", "e5e"}, {picture(16), picture(17)}, {"a1a", "b2b", "c3c", "d4d", "e5e"},
+        {{"a1a", "b2b", "c3c", "d4d", "e5e"},
+         {picture(16), picture(17)},
+         {"a1a", "b2b", "c3c", "d4d", "e5e"},
          {16, 17, 0, 0, 0}},
-        {{"はい", "OK", "いいえ"}, {picture(16), undecodable, picture(18)}, {"はい", "いいえ", "PSR 取り込みステップ 3"},
+        {{"はい", "OK", "いいえ"},
+         {picture(16), undecodable, picture(18)},
+         {"はい", "いいえ", "PSR 取り込みステップ 3"},
          {16, 0, 18}},
     };
     for (const auto& [texts, pictures, sentences, widths] : cases) {
@@ -203,7 +207,8 @@ TEST_F(PsrArchiveImportTest, Failures) {
     EXPECT_EQ(stored_pictures(), 0U);
 
     // Of two documents the first in directory order is read.
-    const auto two = import(zip("two.zip", {{"a.mht", document}, {"b.mht", test::line_scan_mht({"x1", "y2", "z3"}, {})}}));
+    const auto two =
+        import(zip("two.zip", {{"a.mht", document}, {"b.mht", test::line_scan_mht({"x1", "y2", "z3"}, {})}}));
     ASSERT_TRUE(two);
     EXPECT_EQ(two->items.size(), 1U);
 }

@@ -43,8 +43,9 @@ TEST(PsrMhtTest, StepLines) {
 
 TEST(PsrMhtTest, PartsAreCutAtTheExactHeaderAndClassedWithoutCase) {
     // A lower-case header does not cut: both paragraphs belong to the upper-case text part.
-    const auto page = parse_psr_mht("Content-Type: TEXT/HTML\r\n\r\n<p>first</p>\r\ncontent-type: image/png\r\n"
-                                    "base64\r\n\r\nAAAA\r\n<p>second</p>");
+    const auto page = parse_psr_mht(
+        "Content-Type: TEXT/HTML\r\n\r\n<p>first</p>\r\ncontent-type: image/png\r\n"
+        "base64\r\n\r\nAAAA\r\n<p>second</p>");
     EXPECT_EQ(page.step_texts, (std::vector<std::string>{"first", "second"}));
     EXPECT_TRUE(page.pictures.empty());  // a text part is never read as a picture
 

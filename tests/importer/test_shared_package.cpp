@@ -10,8 +10,8 @@
 #include "storage/capture_images.hpp"
 #include "storage/guides.hpp"
 #include "storage/open_vault.hpp"
-#include "support/fake_clock.hpp"
 #include "support/external_tool.hpp"
+#include "support/fake_clock.hpp"
 #include "support/forged_zip.hpp"
 #include "support/temp_folder.hpp"
 #include "util/zip_reader.hpp"
@@ -58,8 +58,8 @@ protected:
         EXPECT_TRUE(writer.finish());
         const auto& bytes = archive.bytes;
         const auto path = dir_ / ("package-" + std::to_string(++packages_) + ".zvale");
-        std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
-                                                    static_cast<std::streamsize>(bytes.size()));
+        std::ofstream(path, std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
         return path;
     }
 
@@ -190,7 +190,8 @@ TEST_F(SharedPackageTest, PackagesOfOtherToolsAreRead) {
         const auto imported = import(dir_ / name, "secret");
         ASSERT_TRUE(imported) << name << ": " << imported.error().message;
         const auto names = image_files(*imported);
-        for (std::size_t i = 0; i < names.size(); ++i) EXPECT_EQ(stored_picture(names[i]), png_text(static_cast<std::uint32_t>(i + 1))) << name;
+        for (std::size_t i = 0; i < names.size(); ++i)
+            EXPECT_EQ(stored_picture(names[i]), png_text(static_cast<std::uint32_t>(i + 1))) << name;
     }
 }
 
@@ -242,13 +243,15 @@ TEST_F(SharedPackageTest, HostilePackagesAreRefusedAndLeaveNothingBehind) {
         overlapping.push_back(copy);
     }
     std::vector<test::ForgedEntry> crowded = {honest("guide.json", guide)};
-    for (std::size_t i = 0; i < util::kMaxArchiveEntries; ++i) crowded.push_back(honest("images/" + std::to_string(i), ""));
+    for (std::size_t i = 0; i < util::kMaxArchiveEntries; ++i)
+        crowded.push_back(honest("images/" + std::to_string(i), ""));
     // Every capture names a picture of 500 MB (as declared): more than the import inflates in all.
     model::GuideDocument many = package_guide();
     std::vector<test::ForgedEntry> big = {};
     for (int i = 0; i < 8; ++i) {
-        std::get<model::StepItem>(many.items[0].value).captures.push_back(
-            {.id = "cap-big-" + std::to_string(i), .image_file = "images/big-" + std::to_string(i) + ".png"});
+        std::get<model::StepItem>(many.items[0].value)
+            .captures.push_back(
+                {.id = "cap-big-" + std::to_string(i), .image_file = "images/big-" + std::to_string(i) + ".png"});
         big.push_back(declaring("images/big-" + std::to_string(i) + ".png", 500u << 20));
     }
     big.insert(big.begin(), honest("guide.json", json_of(many)));

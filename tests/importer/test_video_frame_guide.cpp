@@ -4,9 +4,9 @@
 #include <gtest/gtest.h>
 
 #include "image/image_codec.hpp"
-#include "support/test_pictures.hpp"
 #include "importer/video_frame_guide.hpp"
 #include "support/fake_clock.hpp"
+#include "support/test_pictures.hpp"
 #include "util/base64.hpp"
 #include "util/sha256.hpp"
 
@@ -23,9 +23,7 @@ std::string png_url(const std::vector<std::uint8_t>& payload) {
     return url;
 }
 
-std::vector<std::uint8_t> png(std::uint32_t width, std::uint32_t height) {
-    return test::png_picture(width, height);
-}
+std::vector<std::uint8_t> png(std::uint32_t width, std::uint32_t height) { return test::png_picture(width, height); }
 
 const model::StepItem& step_at(const model::GuideDocument& guide, std::size_t i) {
     return std::get<model::StepItem>(guide.items.at(i).value);
@@ -45,8 +43,8 @@ TEST_F(VideoFrameGuideTest, OneStepPerFrameWithItsSceneSentenceAndItsCheckedPict
     std::string bare;
     util::append_base64(bare, png(5, 4));
     image::RgbaImage grey{6, 3, std::vector<std::uint8_t>(6 * 3 * 4, 128)};
-    auto built = build({row(1.0, png_url(png(3, 2)), 7), row(12.34, bare, 3),
-                        row(20.0, png_url(*image::encode_jpeg(grey)))});
+    auto built =
+        build({row(1.0, png_url(png(3, 2)), 7), row(12.34, bare, 3), row(20.0, png_url(*image::encode_jpeg(grey)))});
     ASSERT_TRUE(built) << built.error();
     const model::GuideDocument& guide = built->guide;
     ASSERT_EQ(guide.items.size(), 3u);
@@ -89,7 +87,8 @@ TEST_F(VideoFrameGuideTest, AFrameThatDoesNotDecodeFailsTheWholeImport) {
         {"data:image/png;base64,AAA", "フレーム画像の復号に失敗: Invalid padding"},
         {png_url({'n', 'o', 't'}), "フレーム画像の復号に失敗: unrecognised picture format (neither PNG nor JPEG)"},
         {png_url(test::png_declaring(60000, 60000)), "フレーム画像の復号に失敗: picture too large to decode"},
-        {png_url(test::png_declaring(4'000'000'000u, 1)), "フレーム画像の復号に失敗: PNG unsigned integer out of range"},
+        {png_url(test::png_declaring(4'000'000'000u, 1)),
+         "フレーム画像の復号に失敗: PNG unsigned integer out of range"},
     };
     for (const auto& [url, text] : cases) {
         auto built = build({row(0, png_url(png(2, 2))), row(1, png_url(png(2, 2))), row(2, url)});

@@ -58,8 +58,8 @@ protected:
 
 TEST_F(VideoScanTest, SamplesFramesAtLeastThreeQuartersOfASecondApartAndConvertsOnlyTheChosenWhole) {
     // 0.5 and 1.6 s come too soon after a sampled frame; 1.0 s is sampled but is the 0 s scene again.
-    for (auto [t, level] : std::vector<std::pair<double, std::uint8_t>>{
-             {0.0, 0}, {0.5, 80}, {1.0, 0}, {1.6, 160}, {1.8, 240}}) {
+    for (auto [t, level] :
+         std::vector<std::pair<double, std::uint8_t>>{{0.0, 0}, {0.5, 80}, {1.0, 0}, {1.6, 160}, {1.8, 240}}) {
         add_sample(t, level);
     }
     auto result = scan();
@@ -164,7 +164,10 @@ TEST_F(VideoScanTest, FailuresOfEachCallGiveTheirTextAndNoCandidates) {
         {[&](auto& s) { s.rgb32_error = e; }, "RGB32 デコード設定に失敗: boom (0x80004005)", 1},
         {[&](auto& s) { s.frame_size = unexpected(e); }, "boom (0x80004005)", 1},
         {[&](auto& s) { s.read_error_after_samples = e; }, "フレーム読取失敗: boom (0x80004005)", 1},
-        {[&](auto& s) { s.samples.push_back({20'000'000, unexpected(e)}); }, "boom (0x80004005)", 1},
+        {[&](auto& s) {
+             s.samples.push_back({20'000'000, unexpected(e)});
+         },
+         "boom (0x80004005)", 1},
     };
     for (const auto& c : cases) {
         test::FakeMedia media;
@@ -182,8 +185,7 @@ TEST(SceneSelection, ThresholdsAndScores) {
     const std::vector<SampledFrame> black_white_black = {grey_frame(0, 64, 36, 0), grey_frame(1, 64, 36, 255),
                                                          grey_frame(2, 64, 36, 0)};
     EXPECT_EQ(select_scene_frames(black_white_black, 0.0).size(), 3u);
-    EXPECT_EQ(select_scene_frames(black_white_black, 1.5),
-              (std::vector<SceneSelection>{{0, 0.0, 1.0}}));
+    EXPECT_EQ(select_scene_frames(black_white_black, 1.5), (std::vector<SceneSelection>{{0, 0.0, 1.0}}));
     EXPECT_EQ(select_scene_frames(black_white_black, 0.08),
               (std::vector<SceneSelection>{{0, 0.0, 1.0}, {1, 1.0, 1.0}, {2, 2.0, 1.0}}));
 

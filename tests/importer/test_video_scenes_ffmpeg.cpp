@@ -97,8 +97,7 @@ TEST_F(FfmpegVideoScanTest, FilesThatAreNoVideoFailWithTheReadersText) {
     std::ofstream(text_file) << "not a video at all\n";
     auto result = scan(text_file);
     ASSERT_FALSE(result);
-    EXPECT_EQ(result.error(),
-              "動画ファイルの読み込みに失敗: Invalid data found when processing input (0xBEBBB1B7)");
+    EXPECT_EQ(result.error(), "動画ファイルの読み込みに失敗: Invalid data found when processing input (0xBEBBB1B7)");
 
     // A URL is not a path: it names no file here, and is not fetched.
     EXPECT_EQ(scan("http://127.0.0.1:9/clip.mp4").error(), "指定された動画ファイルが見つかりません");

@@ -16,9 +16,11 @@ using Units = std::vector<std::pair<std::string, std::string>>;
 
 // A file in the shape the XLIFF export writes: one unit per text, each with exactly one <target>.
 std::string xliff(const Units& units, const std::string& target_language = "en-US") {
-    std::string text = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-                       "<xliff xmlns=\"urn:oasis:names:tc:xliff:document:2.0\" version=\"2.0\" srcLang=\"ja-JP\" "
-                       "trgLang=\"" + target_language + "\">\n  <file id=\"guide-mixed\">\n";
+    std::string text =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+        "<xliff xmlns=\"urn:oasis:names:tc:xliff:document:2.0\" version=\"2.0\" srcLang=\"ja-JP\" "
+        "trgLang=\"" +
+        target_language + "\">\n  <file id=\"guide-mixed\">\n";
     for (const auto& [id, target] : units) {
         text += "    <unit id=\"" + id + "\">\n      <segment>\n        <source>原文</source>\n        <target>" +
                 target + "</target>\n      </segment>\n    </unit>\n";
@@ -86,13 +88,15 @@ TEST(XliffImportTest, UnitsThatAreNotApplied) {
         {"target in another language", step + "<target xml:lang=\"fr-FR\">Ouvrir</target></segment></unit>"},
         {"no id", "<unit name=\"step:step-1\"><segment><target>Open</target></segment></unit>"},
         {"segment without a target", step + "</segment><segment><target>Open</target></segment></unit>"},
-        {"target inside the source", "<unit id=\"step:step-1\"><segment><source><target>Open</target></source>"
-                                     "</segment></unit>"},
+        {"target inside the source",
+         "<unit id=\"step:step-1\"><segment><source><target>Open</target></source>"
+         "</segment></unit>"},
         {"target of another module", step + "<mtc:match xmlns:mtc=\"urn:oasis:names:tc:xliff:matches:2.0\">"
                                             "<target>Open</target></mtc:match></segment></unit>"},
         {"unit in a comment", "<!-- <unit id=\"step:step-1\"><segment><target>Open</target></segment></unit> -->"},
-        {"unit of another namespace", "<unit xmlns=\"urn:example\" id=\"step:step-1\"><segment><target>Open</target>"
-                                      "</segment></unit>"},
+        {"unit of another namespace",
+         "<unit xmlns=\"urn:example\" id=\"step:step-1\"><segment><target>Open</target>"
+         "</segment></unit>"},
         {"subtitle of a guide without one", xliff({{"meta:subtitle", "Subtitle"}})},
         {"another guide's ids", xliff({{"step:step-9", "Open"}, {"section:step-1", "Open"}})},
     };
@@ -125,10 +129,11 @@ TEST(XliffImportTest, TargetTexts) {
     // may name the file's language; the segments of a unit are joined.
     model::GuideDocument guide = fixtures::make_mixed_guide();
     ASSERT_TRUE(apply_xliff_translations(
-        guide, "<xliff trgLang='en-US'><file id='f'><group id='g'>"
-               "<unit xid=\"step:sec-1\" note=\"a > b\" id=\"step:step-1\"><segment><source>s</source>"
-               "<target xml:lang=\"EN-us\">Open</target></segment><ignorable><source> </source></ignorable>"
-               "<segment><target>the menu</target></segment></unit></group></file></xliff>"));
+        guide,
+        "<xliff trgLang='en-US'><file id='f'><group id='g'>"
+        "<unit xid=\"step:sec-1\" note=\"a > b\" id=\"step:step-1\"><segment><source>s</source>"
+        "<target xml:lang=\"EN-us\">Open</target></segment><ignorable><source> </source></ignorable>"
+        "<segment><target>the menu</target></segment></unit></group></file></xliff>"));
     EXPECT_EQ(step_at(guide.items, 1).text.at("en-US").instruction, "Open the menu");
     EXPECT_FALSE(std::get<model::SectionItem>(guide.items[0].value).title.contains("en-US"));
 

@@ -96,8 +96,8 @@ TEST(RecordReader, ObjectAndArrayFormsOnEverySource) {
     const SourceCase cases[] = {
         {R"({"version":"1","date":"d","author":"a","note":"n"})", kOk, kOk, kOk},
         {R"({"note":"n","x":{"a":[[[[{"b":null}]]]]},"date":"d","author":"a","version":"1"})", kOk, kOk, kOk},
-        {R"({"Version":"1","date":"d","author":"a","note":"n"})", "missing field `version`",
-         "missing field `version`", "missing field `version`"},
+        {R"({"Version":"1","date":"d","author":"a","note":"n"})", "missing field `version`", "missing field `version`",
+         "missing field `version`"},
         {R"({"version":"1","author":"a"})", "missing field `date`", "missing field `date`", "missing field `date`"},
         // The parsed value has already dropped the first of a repeated key.
         {R"({"version":"1","date":"d","author":"a","note":"n","version":2})", "duplicate field `version`",
@@ -159,8 +159,7 @@ TEST(RecordReader, ValueKindsAndPresence) {
         {with(R"("width":1,"tags":[1])"), "invalid type: integer `1`, expected a string"},
         {with(R"("width":1,"row":"r")"), R"(invalid type: string "r", expected struct Row)"},
         {with(R"("width":1,"row":[])"), "invalid length 0, expected struct Row with 4 elements"},
-        {R"({"width":1,"x":1,"scale":1,"primary":true,"count":1,"title":null})",
-         "invalid type: null, expected a map"},
+        {R"({"width":1,"x":1,"scale":1,"primary":true,"count":1,"title":null})", "invalid type: null, expected a map"},
         {R"({"width":1,"x":1,"scale":1,"primary":true,"count":1,"title":{"a":1}})",
          "invalid type: integer `1`, expected a string"},
         {R"({"width":1,"x":1,"scale":1,"primary":true,"count":1})", "missing field `title`"},
@@ -170,9 +169,9 @@ TEST(RecordReader, ValueKindsAndPresence) {
         EXPECT_EQ(from_subtree<Sample>(c.input), c.outcome) << c.input;
     }
 
-    auto read = read_from_text<Sample>(
-        R"({"width":7,"x":-2147483648,"scale":8,"primary":true,"count":18446744073709551615,)"
-        R"("title":{"ja-JP":"A","en":"B","ja-JP":"C"}})");
+    auto read =
+        read_from_text<Sample>(R"({"width":7,"x":-2147483648,"scale":8,"primary":true,"count":18446744073709551615,)"
+                               R"("title":{"ja-JP":"A","en":"B","ja-JP":"C"}})");
     ASSERT_TRUE(read) << read.error().to_string();
     EXPECT_EQ(read->scale, 8.0);
     EXPECT_EQ(read->x, -2147483648);
@@ -204,7 +203,8 @@ TEST(RecordReader, TextErrorsCarryThePositionWhereReadingStopped) {
         {"{\"version\":\"1\",\"date\":7}", "invalid type: integer `7`, expected a string at line 1 column 23"},
         {"{\"version\":{}}", "invalid type: map, expected a string at line 1 column 12"},
         {"[\"1\",\"d\",\"a\",\"n\", 5]", "trailing characters at line 1 column 19"},
-        {"{\"version\":\"1\",\"date\":\"d\",\"author\":\"a\",\"note\":\"n\"} x", "trailing characters at line 1 column 52"},
+        {"{\"version\":\"1\",\"date\":\"d\",\"author\":\"a\",\"note\":\"n\"} x",
+         "trailing characters at line 1 column 52"},
     };
     for (const auto& c : cases) {
         auto r = read_from_text<Row>(c.text);

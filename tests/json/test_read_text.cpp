@@ -125,7 +125,8 @@ TEST(JsonParseValue, StringsEndTheirPlainRunsAtAnyOffset) {
             std::string text;
             std::string error;
         } bad[] = {
-            {plain + "\x1F" + tail, "control character (\\u0000-\\u001F) found while parsing a string at line 1 column " + column},
+            {plain + "\x1F" + tail,
+             "control character (\\u0000-\\u001F) found while parsing a string at line 1 column " + column},
             {plain + "\xFF" + tail, "invalid unicode code point at line 1 column " + column},
         };
         for (const auto& c : bad) {

@@ -65,14 +65,10 @@ TEST(ExportOptions, CaptionSwitches) {
         bool shows_standard;
         bool shows_telop;
     } cases[] = {
-        {std::nullopt, absent, absent, true, false},
-        {"telop", absent, absent, false, true},
-        {"Telop", absent, absent, true, false},
-        {"standard", absent, absent, true, false},
-        {"telop", false, absent, false, true},
-        {"telop", true, false, true, false},
-        {std::nullopt, false, false, false, false},
-        {std::nullopt, true, true, true, true},
+        {std::nullopt, absent, absent, true, false}, {"telop", absent, absent, false, true},
+        {"Telop", absent, absent, true, false},      {"standard", absent, absent, true, false},
+        {"telop", false, absent, false, true},       {"telop", true, false, true, false},
+        {std::nullopt, false, false, false, false},  {std::nullopt, true, true, true, true},
     };
     for (const auto& c : cases) {
         ExportOptions o;

@@ -61,7 +61,8 @@ TEST(ReadAppSettings, Messages) {
          "invalid type: integer `5`, expected a string"},
         {R"(["ja-JP","en-US","a","b","c",false,true,false,["x.exe"],"skip",false,true])", kOk},
         {R"(["ja-JP","en-US","a","b","c",false,true,false,["x.exe"],"skip",false,true,true])", kOk},
-        {R"(["ja-JP","en-US","a","b","c",false,true])", "invalid length 8, expected struct AppSettings with 13 elements"},
+        {R"(["ja-JP","en-US","a","b","c",false,true])",
+         "invalid length 8, expected struct AppSettings with 13 elements"},
         {R"(["ja-JP","en-US","a","b","c",false])", "invalid length 6, expected struct AppSettings with 13 elements"},
         {R"(["ja-JP","en-US","a","b","c",false,true,false,["x.exe"],"skip",false])",
          "invalid length 11, expected struct AppSettings with 13 elements"},
@@ -176,8 +177,7 @@ TEST(ReadVideoSceneCandidates, ListAndMessages) {
         {R"(["x"])", R"(invalid type: string "x", expected struct VideoSceneCandidate)"},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(from_argument<std::vector<VideoSceneCandidate>>(c.text, read_video_scene_candidate_list),
-                  c.outcome)
+        EXPECT_EQ(from_argument<std::vector<VideoSceneCandidate>>(c.text, read_video_scene_candidate_list), c.outcome)
             << c.text;
     }
 }
@@ -232,8 +232,7 @@ TEST(ReadGuideMode, CreateGuideArgument) {
         {R"({"QA_BUG":5})", "unknown variant `QA_BUG`, expected one of `how_to`, `problem_report`, `qa_bug`"},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(from_argument<GuideMode>(
-                      c.text, [](const json::Value& v) { return read_guide_mode_from_value(v); }),
+        EXPECT_EQ(from_argument<GuideMode>(c.text, [](const json::Value& v) { return read_guide_mode_from_value(v); }),
                   c.outcome)
             << c.text;
     }

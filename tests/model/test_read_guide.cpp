@@ -7,8 +7,8 @@
 
 #include "json/text_in.hpp"
 #include "model/read_guide.hpp"
-#include "support/sample_guide.hpp"
 #include "read_outcome.hpp"
+#include "support/sample_guide.hpp"
 
 namespace zv::model {
 namespace {
@@ -135,8 +135,7 @@ TEST(ReadGuide, StoredTextMessages) {
          }(),
          "duplicate field `qa`"},
         {with_metadata(metadata_with("subtitle", R"(null,"subtitle":{"ja-JP":"S"})")), "duplicate field `subtitle`"},
-        {with_metadata(metadata_with("ticketNumber", R"(null,"ticketNumber":null)")),
-         "duplicate field `ticketNumber`"},
+        {with_metadata(metadata_with("ticketNumber", R"(null,"ticketNumber":null)")), "duplicate field `ticketNumber`"},
         {with_metadata(metadata_with("author", "null")), "invalid type: null, expected a string"},
         {with_metadata(metadata_with("title", "null")), "invalid type: null, expected a map"},
         {with_metadata(metadata_with("title", R"("T")")), R"(invalid type: string "T", expected a map)"},
@@ -149,15 +148,13 @@ TEST(ReadGuide, StoredTextMessages) {
         {with_metadata("null"), "invalid type: null, expected struct GuideMetadata"},
         {with_metadata(R"("m")"), R"(invalid type: string "m", expected struct GuideMetadata)"},
         // A wrong value is met before the closing brace that reveals a missing key.
-        {with_metadata(
-             R"({"title":{},"author":"a","createdAt":5,"updatedAt":"u","brandColor":"b","revisions":[],)"
-             R"("approvers":[]})"),
+        {with_metadata(R"({"title":{},"author":"a","createdAt":5,"updatedAt":"u","brandColor":"b","revisions":[],)"
+                       R"("approvers":[]})"),
          "invalid type: integer `5`, expected a string"},
         {with_metadata(
              R"({"title":{},"createdAt":"c","updatedAt":"u","brandColor":"b","revisions":[],"approvers":[]})"),
          "missing field `author`"},
-        {with_system(R"({"osVersion":"o","cpu":"c","ramGb":null,"displays":[]})"),
-         "invalid type: null, expected f64"},
+        {with_system(R"({"osVersion":"o","cpu":"c","ramGb":null,"displays":[]})"), "invalid type: null, expected f64"},
         {with_system(R"({"osVersion":"o","cpu":"c","ramGb":8,"displays":[["d",2147483648,0,1,1,1,true]]})"),
          "invalid value: integer `2147483648`, expected i32"},
         {with_system(R"({"osVersion":"o","cpu":"c","ramGb":8,"displays":[["d",0,0,4294967296,1,1,true]]})"),
@@ -206,8 +203,8 @@ TEST(ReadGuide, CoverValuesThatRead) {
     ASSERT_TRUE(repeated_tag);
     EXPECT_EQ(repeated_tag->metadata.title.at("ja-JP"), "B");
 
-    auto extremes = read_guide_document(with_system(
-        R"({"osVersion":"o","cpu":"c","ramGb":-1,"displays":[["d",-2147483648,0,4294967295,0,2,false]]})"));
+    auto extremes = read_guide_document(
+        with_system(R"({"osVersion":"o","cpu":"c","ramGb":-1,"displays":[["d",-2147483648,0,4294967295,0,2,false]]})"));
     ASSERT_TRUE(extremes) << extremes.error().to_string();
     EXPECT_EQ(extremes->system_context.ram_gb, -1.0);
     EXPECT_EQ(extremes->system_context.displays[0].x, -2147483647 - 1);
@@ -243,7 +240,11 @@ TEST(ReadGuide, ItemErrorsTakeThePositionAfterTheItem) {
 
 TEST(ReadGuide, DeepUnknownValuesAreSkippedInCoverRecordsButCountInsideItems) {
     const std::string deep = nested_arrays(200);
-    EXPECT_EQ(from_text(with_metadata(metadata_with("tags", "[]," R"("unknown":)" + deep))), kOk);
+    EXPECT_EQ(from_text(with_metadata(metadata_with("tags",
+                                                    "[],"
+                                                    R"("unknown":)" +
+                                                        deep))),
+              kOk);
     EXPECT_EQ(from_text(with_items(R"({"type":"section","id":"s","title":{},"unknown":)" + deep + "}")),
               "recursion limit exceeded");
     // The limit counts the guide's own levels: the item is the third.
@@ -295,16 +296,16 @@ TEST(ReadGuide, ArgumentMessages) {
 
 TEST(ReadGuide, ArgumentForms) {
     // Array forms at any record position, optional values null or absent, any key order.
-    const std::string array_form = R"(["3.0.0","g",{"qa_bug":null},"ja-JP",["ja-JP"],)" + std::string(kMetadata) +
-                                   R"(,null,["o","c",16,[]],[]])";
+    const std::string array_form =
+        R"(["3.0.0","g",{"qa_bug":null},"ja-JP",["ja-JP"],)" + std::string(kMetadata) + R"(,null,["o","c",16,[]],[]])";
     auto guide = read_guide_document_from_value(*json::parse_value(array_form));
     ASSERT_TRUE(guide) << guide.error().to_string();
     EXPECT_EQ(guide->mode, GuideMode::QaBug);
     EXPECT_EQ(guide->system_context.ram_gb, 16.0);
     EXPECT_FALSE(guide->qa);
 
-    const std::string object_form = with_metadata(
-        R"(["T-is-not-a-map",null,"a","c","u",null,"#000000",null,null,[],[],[]])");
+    const std::string object_form =
+        with_metadata(R"(["T-is-not-a-map",null,"a","c","u",null,"#000000",null,null,[],[],[]])");
     EXPECT_EQ(from_value(object_form), R"(invalid type: string "T-is-not-a-map", expected a map)");
     auto metadata_array = read_guide_document_from_value(
         *json::parse_value(with_metadata(R"([{},null,"a","c","u",null,"#000000",null,null,[],[],[]])")));

@@ -66,10 +66,10 @@ std::string finding(const std::string& kind, const std::string& status = R"("pen
 
 TEST(ReadGuideItem, TagAtAnyPositionReadsTheSame) {
     const GuideItem expected{SectionItem{"s1", {{"ja-JP", "A"}}}};
-    for (const char* text : {R"({"type":"section","id":"s1","title":{"ja-JP":"A"}})",
-                             R"({"id":"s1","type":"section","title":{"ja-JP":"A"}})",
-                             R"({"id":"s1","title":{"ja-JP":"A"},"type":"section"})",
-                             R"(["section","s1",{"ja-JP":"A"}])"}) {
+    for (const char* text :
+         {R"({"type":"section","id":"s1","title":{"ja-JP":"A"}})",
+          R"({"id":"s1","type":"section","title":{"ja-JP":"A"}})",
+          R"({"id":"s1","title":{"ja-JP":"A"},"type":"section"})", R"(["section","s1",{"ja-JP":"A"}])"}) {
         auto read = json::read_from_text<GuideItem>(text);
         ASSERT_TRUE(read) << text << ": " << read.error().message;
         EXPECT_EQ(*read, expected);
@@ -313,13 +313,10 @@ TEST(ReadGuideItem, CaptureMessages) {
     });
     expect_cases<FrameStyle>({
         {R"({})", "missing field `preset`"},
-        {R"("none")",
-         R"(invalid type: string "none", expected struct FrameStyle)"},
+        {R"("none")", R"(invalid type: string "none", expected struct FrameStyle)"},
         {R"(["none"])", kOk},
-        {R"([])",
-         "invalid length 0, expected struct FrameStyle with 1 element"},
-        {R"(["a","b"])",
-         "invalid length 2, expected 1 element in sequence"},
+        {R"([])", "invalid length 0, expected struct FrameStyle with 1 element"},
+        {R"(["a","b"])", "invalid length 2, expected 1 element in sequence"},
     });
 
     auto without_cutouts = read_buffered<CaptureItem>(kCapture);
@@ -357,8 +354,7 @@ TEST(ReadGuideItem, AnnotationAndGeometryMessages) {
     });
     expect_cases<AnnotationGeometry>({
         {R"({"x":5,"y":6})", "missing field `shape`"},
-        {R"({"shape":"Point","x":5,"y":6})",
-         "unknown variant `Point`, expected one of `rect`, `line`, `point`"},
+        {R"({"shape":"Point","x":5,"y":6})", "unknown variant `Point`, expected one of `rect`, `line`, `point`"},
         {R"({"shape":2,"x":5,"y":6})", kOk},
         {R"({"shape":3,"x":5,"y":6})", "invalid value: integer `3`, expected variant index 0 <= i < 3"},
         {R"({"shape":"point","shape":"point","x":5,"y":6})", "duplicate field `shape`"},
@@ -377,8 +373,8 @@ TEST(ReadGuideItem, AnnotationAndGeometryMessages) {
         {R"({"shape":"line","points":[0,"a"]})", R"(invalid type: string "a", expected f64)"},
     });
 
-    auto rect = read_buffered<AnnotationItem>(annotation(R"({"shape":"rect","x":1,"y":-2,"w":3,"h":4})",
-                                                         R"(,"style":{},"text":"")"));
+    auto rect = read_buffered<AnnotationItem>(
+        annotation(R"({"shape":"rect","x":1,"y":-2,"w":3,"h":4})", R"(,"style":{},"text":"")"));
     ASSERT_TRUE(rect);
     EXPECT_EQ(rect->geometry, (AnnotationGeometry{RectShape{1, -2, 3, 4}}));
     EXPECT_EQ(rect->text, "");

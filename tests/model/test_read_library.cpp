@@ -18,8 +18,15 @@ std::string summary_json(const std::string& mode, const std::string& step_count 
 
 TEST(ReadLibraryIndex, WrittenIndexReadsBackUnchanged) {
     LibraryIndexFile index;
-    index.entries.push_back({"guide-1", "手順", GuideMode::ProblemReport, 18446744073709551615u, "障害報告",
-                             {"a", "b"}, "2024-01-01T00:00:00+00:00", "2024-01-02T00:00:00+00:00", "手順 a b"});
+    index.entries.push_back({"guide-1",
+                             "手順",
+                             GuideMode::ProblemReport,
+                             18446744073709551615u,
+                             "障害報告",
+                             {"a", "b"},
+                             "2024-01-01T00:00:00+00:00",
+                             "2024-01-02T00:00:00+00:00",
+                             "手順 a b"});
     index.entries.push_back({"guide-2", "", GuideMode::QaBug, 0, "", {}, "", "", ""});
     auto read = parse_library_index_json(write_library_index(index));
     ASSERT_TRUE(read) << read.error().to_string();
@@ -146,8 +153,8 @@ TEST(ReadHandbook, Messages) {
          "invalid type: null, expected struct HandbookDocument"},
         {R"({"handbookId":"h","title":"t","brandColor":"","guideIds":[],"createdAt":"c","updatedAt":"u"})",
          "missing field `description`", "missing field `description`"},
-        {R"({"handbookId":"h","title":5,"description":"","author":true})", "invalid type: integer `5`, expected a string",
-         "invalid type: boolean `true`, expected a string"},
+        {R"({"handbookId":"h","title":5,"description":"","author":true})",
+         "invalid type: integer `5`, expected a string", "invalid type: boolean `true`, expected a string"},
         {R"({"handbookId":"h","title":"t","description":"","author":"a","brandColor":"","guideIds":[7]})",
          "invalid type: integer `7`, expected a string", "invalid type: integer `7`, expected a string"},
         {R"(["h","t","","a","#000000",[],"c"])", "invalid length 7, expected struct HandbookDocument with 8 elements",

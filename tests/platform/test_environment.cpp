@@ -59,9 +59,9 @@ TEST(LinuxEnvironment, LocalAppDataAndUserProfileFallBackToTheUsersOwnFolders) {
     const LinuxEnvironment env;
     for (const auto& c : cases) {
         const test::ScopedVariables set({{"LOCALAPPDATA", c.local_app_data},
-                                   {"XDG_DATA_HOME", c.data_home},
-                                   {"HOME", c.home},
-                                   {"USERPROFILE", c.user_profile}});
+                                         {"XDG_DATA_HOME", c.data_home},
+                                         {"HOME", c.home},
+                                         {"USERPROFILE", c.user_profile}});
         const auto label = testing::Message() << "HOME=" << (c.home ? c.home : "(unset)")
                                               << " XDG_DATA_HOME=" << (c.data_home ? c.data_home : "(unset)");
         EXPECT_EQ(env.variable("LOCALAPPDATA"), c.expected_local) << label;

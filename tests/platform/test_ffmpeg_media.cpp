@@ -26,8 +26,8 @@ struct ClipShape {
 class FfmpegMediaTest : public test::TempFolderTest {
 protected:
     std::filesystem::path clip_path(const ClipShape& shape) const {
-        return dir_ / (std::to_string(shape.width) + "x" + std::to_string(shape.height) + "-" + shape.pixel_format +
-                       ".mkv");
+        return dir_ /
+               (std::to_string(shape.width) + "x" + std::to_string(shape.height) + "-" + shape.pixel_format + ".mkv");
     }
 
     void make_clips(const std::vector<ClipShape>& shapes) {
@@ -37,8 +37,9 @@ protected:
         for (std::size_t i = 0; i < shapes.size(); ++i) {
             const auto& shape = shapes[i];
             graph += ";[s" + std::to_string(i) + "]scale=" + std::to_string(shape.width) + ":" +
-                     std::to_string(shape.height) + ",drawbox=x=iw-8:y=0:w=8:h=ih:color=white:t=fill,format=" +
-                     shape.pixel_format + "[o" + std::to_string(i) + "]";
+                     std::to_string(shape.height) +
+                     ",drawbox=x=iw-8:y=0:w=8:h=ih:color=white:t=fill,format=" + shape.pixel_format + "[o" +
+                     std::to_string(i) + "]";
             outputs += " -map '[o" + std::to_string(i) + "]' -threads 1 -c:v " + shape.encoder + " '" +
                        clip_path(shape).string() + "'";
         }
@@ -66,11 +67,16 @@ TEST_F(FfmpegMediaTest, EveryFrameSizeGivesWholeRowsWithTheRightEdgeInPlace) {
     // Widths that are no multiple of 16 (the scaler writes whole blocks past a row's end), common
     // screen sizes and odd heights, in 4:2:0 and 4:4:4.
     const std::vector<ClipShape> shapes = {
-        {200, 120, "yuv420p", "libx264 -preset ultrafast"},  {333, 200, "yuv420p", "ffv1"},
-        {1000, 600, "yuv420p", "mpeg4"},                     {1004, 600, "yuv444p", "libx264 -preset ultrafast"},
-        {1738, 892, "yuv420p", "libx264 -preset ultrafast"}, {1740, 892, "yuv420p", "libx264 -preset ultrafast"},
-        {1739, 892, "yuv444p", "libx264 -preset ultrafast"}, {1366, 768, "yuv420p", "libx264 -preset ultrafast"},
-        {1920, 1080, "yuv444p", "libx264 -preset ultrafast"}, {642, 481, "yuv444p", "ffv1"},
+        {200, 120, "yuv420p", "libx264 -preset ultrafast"},
+        {333, 200, "yuv420p", "ffv1"},
+        {1000, 600, "yuv420p", "mpeg4"},
+        {1004, 600, "yuv444p", "libx264 -preset ultrafast"},
+        {1738, 892, "yuv420p", "libx264 -preset ultrafast"},
+        {1740, 892, "yuv420p", "libx264 -preset ultrafast"},
+        {1739, 892, "yuv444p", "libx264 -preset ultrafast"},
+        {1366, 768, "yuv420p", "libx264 -preset ultrafast"},
+        {1920, 1080, "yuv444p", "libx264 -preset ultrafast"},
+        {642, 481, "yuv444p", "ffv1"},
         {643, 481, "yuv420p", "ffv1"},
     };
     make_clips(shapes);
@@ -88,8 +94,9 @@ TEST_F(FfmpegMediaTest, EveryFrameSizeGivesWholeRowsWithTheRightEdgeInPlace) {
         ASSERT_TRUE(buffer) << buffer.error().text;
         ASSERT_EQ(buffer->size(), std::size_t{shape.width} * shape.height * 4);
         const std::uint32_t last_row = shape.height - 1;
-        for (const auto& [x, y, level] : {std::tuple{0U, 0U, 0x20}, std::tuple{shape.width - 10, last_row, 0x20},
-                                         std::tuple{shape.width - 1, 0U, 0xFF}, std::tuple{shape.width - 1, last_row, 0xFF}}) {
+        for (const auto& [x, y, level] :
+             {std::tuple{0U, 0U, 0x20}, std::tuple{shape.width - 10, last_row, 0x20},
+              std::tuple{shape.width - 1, 0U, 0xFF}, std::tuple{shape.width - 1, last_row, 0xFF}}) {
             const std::uint8_t* p = pixel(*buffer, shape.width, x, y);
             for (int c = 0; c < 3; ++c) EXPECT_NEAR(p[c], level, 10) << "x " << x << " y " << y << " channel " << c;
         }
@@ -108,15 +115,19 @@ TEST_F(FfmpegMediaTest, PixelsAtAreThePixelsOfTheWholePicture) {
         std::string extension;
     };
     const std::vector<Layout> layouts = {
-        {1280, 720, "yuv420p", "libx264 -preset ultrafast", "mkv"}, {643, 480, "yuv420p", "ffv1", "mkv"},
-        {643, 481, "yuv420p", "ffv1", "mkv"},   {333, 201, "yuv422p", "ffv1", "mkv"},
+        {1280, 720, "yuv420p", "libx264 -preset ultrafast", "mkv"},
+        {643, 480, "yuv420p", "ffv1", "mkv"},
+        {643, 481, "yuv420p", "ffv1", "mkv"},
+        {333, 201, "yuv422p", "ffv1", "mkv"},
         {334, 200, "yuv422p", "ffv1", "mkv"},
-        {320, 240, "yuv410p", "ffv1", "mkv"},   {642, 481, "yuv444p", "ffv1", "mkv"},
-        {320, 242, "nv12", "rawvideo", "nut"},  {200, 121, "gray", "ffv1", "mkv"},
+        {320, 240, "yuv410p", "ffv1", "mkv"},
+        {642, 481, "yuv444p", "ffv1", "mkv"},
+        {320, 242, "nv12", "rawvideo", "nut"},
+        {200, 121, "gray", "ffv1", "mkv"},
     };
     for (const auto& layout : layouts) {
-        const std::string name = std::to_string(layout.width) + "x" + std::to_string(layout.height) + " " +
-                                 layout.pixel_format;
+        const std::string name =
+            std::to_string(layout.width) + "x" + std::to_string(layout.height) + " " + layout.pixel_format;
         SCOPED_TRACE(name);
         const auto path = dir_ / (layout.pixel_format + "-" + std::to_string(layout.width) + "x" +
                                   std::to_string(layout.height) + "." + layout.extension);
@@ -124,7 +135,8 @@ TEST_F(FfmpegMediaTest, PixelsAtAreThePixelsOfTheWholePicture) {
             "ffmpeg -nostdin -v error -y -f lavfi -i 'color=black:s=" + std::to_string(layout.width) + "x" +
             std::to_string(layout.height) +
             ":r=1:d=1,format=yuv444p,geq=lum=mod(X*7+Y*13\\,256):cb=mod(Y*11+X\\,256):cr=mod(X*5+Y*29\\,256),"
-            "format=" + layout.pixel_format + "' -threads 1 -c:v " + layout.encoder + " '" + path.string() + "'");
+            "format=" +
+            layout.pixel_format + "' -threads 1 -c:v " + layout.encoder + " '" + path.string() + "'");
         ASSERT_EQ(status, 0) << output;
         auto reader = open(path);
         ASSERT_TRUE(reader) << reader.error().text;
@@ -167,7 +179,8 @@ TEST_F(FfmpegMediaTest, FramesPassedOverLeaveTheOthersAsTheyWere) {
     const auto path = dir_ / "moving.mp4";
     const auto [status, output] = test::run_tool(
         "ffmpeg -nostdin -v error -y -f lavfi -i testsrc2=s=160x120:r=10:d=3 -pix_fmt yuv420p -threads 1 "
-        "-c:v libx264 -bf 3 -b-pyramid none '" + path.string() + "'");
+        "-c:v libx264 -bf 3 -b-pyramid none '" +
+        path.string() + "'");
     ASSERT_EQ(status, 0) << output;
     constexpr std::int64_t kWantedFrom = 15'000'000;
     using Frames = std::vector<std::pair<std::int64_t, std::vector<std::uint8_t>>>;

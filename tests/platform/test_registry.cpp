@@ -29,7 +29,8 @@ class FileRegistryTest : public test::TempFolderTest {
 protected:
     void SetUp() override {
         TempFolderTest::SetUp();
-        files_ = {dir_ / "etc/hklm.json", dir_ / "config/zentrovale/hkcu.json",
+        files_ = {dir_ / "etc/hklm.json",
+                  dir_ / "config/zentrovale/hkcu.json",
                   {dir_ / "data/applications", dir_ / "config/mimeapps.list"}};
     }
 
@@ -71,8 +72,7 @@ TEST_F(FileRegistryTest, ReadsTypedValuesFromTheHiveFile) {
     ASSERT_TRUE(key) << key.error().description;
     const RegistryKey& k = **key;
     EXPECT_EQ(query(k, "dword", RegistryType::Dword).value(), bytes_of({0xFF, 0xFF, 0xFF, 0xFF}));
-    EXPECT_EQ(query(k, "Text", RegistryType::Sz).value(),
-              bytes_of({'p', 0, 'd', 0, 'f', 0, ',', 0, 0xE5, 0x65, 0, 0}));
+    EXPECT_EQ(query(k, "Text", RegistryType::Sz).value(), bytes_of({'p', 0, 'd', 0, 'f', 0, ',', 0, 0xE5, 0x65, 0, 0}));
     EXPECT_EQ(query(k, "Expand", RegistryType::ExpandSz).value().size(), 14u);
     EXPECT_EQ(query(k, "Multi", RegistryType::MultiSz).value(), bytes_of({'a', 0, 0, 0, 'b', 0, 0, 0, 0, 0}));
     EXPECT_EQ(query(k, "Qword", RegistryType::Qword).value(), bytes_of({1, 0, 0, 0, 0, 0, 0, 0}));
@@ -92,7 +92,7 @@ TEST_F(FileRegistryTest, KeysExistWhenStoredOrImpliedBySubkeys) {
     const struct {
         std::string_view path;
         bool exists;
-    } cases[] = {{"A\\B\\C", true}, {"a\\b", true}, {"A", true}, {"A\\B\\C\\D", false},
+    } cases[] = {{"A\\B\\C", true}, {"a\\b", true},   {"A", true},     {"A\\B\\C\\D", false},
                  {"A\\B\\", false}, {"A\\Bx", false}, {"other", true}, {"Oth", false}};
     for (const auto& c : cases) {
         EXPECT_EQ(registry.open_key(RegistryHive::LocalMachine, c.path).has_value(), c.exists) << c.path;
@@ -172,7 +172,8 @@ TEST_F(FileRegistryTest, OpenCommandOfAUrlSchemeRegistersADesktopHandler) {
     // Other values and other hives are not mirrored.
     fs::remove_all(files_.url_handler.applications_dir);
     ASSERT_TRUE((*key)->set_value("Other", RegistryType::Sz, registry_sz_data("\"/x\" \"%1\"")));
-    auto machine = registry.create_key(RegistryHive::LocalMachine, "Software\\Classes\\zentrovale\\shell\\open\\command");
+    auto machine =
+        registry.create_key(RegistryHive::LocalMachine, "Software\\Classes\\zentrovale\\shell\\open\\command");
     ASSERT_TRUE(machine);
     ASSERT_TRUE((*machine)->set_value("", RegistryType::Sz, registry_sz_data("\"/x\" \"%1\"")));
     EXPECT_FALSE(fs::exists(files_.url_handler.applications_dir));
@@ -201,7 +202,9 @@ TEST(RegistryFiles, ComeFromTheEnvironment) {
     EXPECT_EQ(files.url_handler.applications_dir, "/home/u/.local/share/applications");
     EXPECT_EQ(files.url_handler.mimeapps_list, "/home/u/.config/mimeapps.list");
 
-    env.variables = {{"HOME", "/home/u"}, {"XDG_CONFIG_HOME", "/cfg"}, {"XDG_DATA_HOME", "relative/data"},
+    env.variables = {{"HOME", "/home/u"},
+                     {"XDG_CONFIG_HOME", "/cfg"},
+                     {"XDG_DATA_HOME", "relative/data"},
                      {"ZENTROVALE_HKLM_FILE", "/m.json"}};
     files = registry_files_from_environment(env);
     EXPECT_EQ(files.machine_hive, "/m.json");

@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -97,7 +96,9 @@ TEST(EnforcedPolicy, ValueTypesAndTheirAnswers) {
          [](P p) { return !p.maxStepsPerSession; }},
         {"list split and trimmed",
          [](auto& r) { r.set_sz(kMachine, kPolicyKeyPath, "BlockedExportFormats", " pdf, ,docx ,,"); },
-         [](P p) { return p.blockedExportFormats == std::vector<std::string>{"pdf", "docx"}; }},
+         [](P p) {
+             return p.blockedExportFormats == std::vector<std::string>{"pdf", "docx"};
+         }},
         {"list keeps order, case and duplicates; Unicode blanks trimmed",
          [](auto& r) {
              r.set_sz(kMachine, kPolicyKeyPath, "EnforcedExcludedApps", "\u3000KeePass.exe\u00A0,a.exe,A.exe,a.exe");
@@ -109,16 +110,22 @@ TEST(EnforcedPolicy, ValueTypesAndTheirAnswers) {
          [](auto& r) { store(r, "BlockedExportFormats", RegistryType::ExpandSz, platform::registry_sz_data("pdf")); },
          [](P p) { return p.blockedExportFormats.empty(); }},
         {"REG_MULTI_SZ list is empty",
-         [](auto& r) { store(r, "BlockedExportFormats", RegistryType::MultiSz, utf16_bytes({u'p', 0, 0})); },
+         [](auto& r) {
+             store(r, "BlockedExportFormats", RegistryType::MultiSz, utf16_bytes({u'p', 0, 0}));
+         },
          [](P p) { return p.blockedExportFormats.empty(); }},
         {"unpaired surrogate empties the list",
-         [](auto& r) { store(r, "BlockedExportFormats", RegistryType::Sz, utf16_bytes({u'p', 0xD800, u'x', 0})); },
+         [](auto& r) {
+             store(r, "BlockedExportFormats", RegistryType::Sz, utf16_bytes({u'p', 0xD800, u'x', 0}));
+         },
          [](P p) { return p.blockedExportFormats.empty(); }},
         {"one-byte text is empty",
          [](auto& r) { store(r, "BlockedExportFormats", RegistryType::Sz, {std::byte{'p'}}); },
          [](P p) { return p.blockedExportFormats.empty(); }},
         {"the last unit is dropped even when it is no terminator",
-         [](auto& r) { store(r, "BlockedExportFormats", RegistryType::Sz, utf16_bytes({u'p', u'd', u'f'})); },
+         [](auto& r) {
+             store(r, "BlockedExportFormats", RegistryType::Sz, utf16_bytes({u'p', u'd', u'f'}));
+         },
          [](P p) { return p.blockedExportFormats == std::vector<std::string>{"pd"}; }},
         {"511 units fit the buffer",
          [](auto& r) { r.set_sz(kMachine, kPolicyKeyPath, "BlockedExportFormats", std::string(511, 'x')); },
@@ -126,8 +133,7 @@ TEST(EnforcedPolicy, ValueTypesAndTheirAnswers) {
         {"512 units overflow the buffer and read as empty",
          [](auto& r) { r.set_sz(kMachine, kPolicyKeyPath, "BlockedExportFormats", std::string(512, 'x')); },
          [](P p) { return p.blockedExportFormats.empty(); }},
-        {"value names ignore case",
-         [](auto& r) { r.set_dword(kMachine, kPolicyKeyPath, "forbidunencryptedzvale", 1); },
+        {"value names ignore case", [](auto& r) { r.set_dword(kMachine, kPolicyKeyPath, "forbidunencryptedzvale", 1); },
          [](P p) { return p.forbidUnencryptedZvale; }},
     };
     for (const auto& c : cases) {

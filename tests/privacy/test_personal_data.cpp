@@ -39,7 +39,8 @@ TEST(PersonalData, FindsEachKindInWordsAndRunsOfWords) {
         {"ten digits without separator", {{"0123456789"}}, {}},
         {"phone split into two words", {{"call", "012", "3456789", "now"}}, {{PiiKind::Phone, 0, 1, 2}}},
         {"full-width digits and dashes", {{"０１２－３４５６－７８９０"}}, {{PiiKind::Phone, 0, 0, 0}}},
-        {"label before a colon", {{"TEL:012-3456-7890", "ＦＡＸ：03-1234-5678"}},
+        {"label before a colon",
+         {{"TEL:012-3456-7890", "ＦＡＸ：03-1234-5678"}},
          {{PiiKind::Phone, 0, 0, 0}, {PiiKind::Phone, 0, 1, 1}}},
         {"my number in three groups", {{"1234", "5678", "9018"}}, {{PiiKind::MyNumber, 0, 0, 2}}},
         {"wrong check digit is a phone", {{"1234", "5678", "9012"}}, {{PiiKind::Phone, 0, 0, 2}}},
@@ -50,14 +51,17 @@ TEST(PersonalData, FindsEachKindInWordsAndRunsOfWords) {
         {"IBAN in six words", {{"GB82", "WEST", "1234", "5698", "7654", "32"}}, {{PiiKind::Iban, 0, 0, 5}}},
         {"IBAN in one word", {{"IBAN", "GB82WEST12345698765432"}}, {{PiiKind::Iban, 0, 1, 1}}},
         {"IBAN in small letters", {{"gb82", "west", "1234", "5698", "7654", "32"}}, {{PiiKind::Phone, 0, 2, 5}}},
-        {"IPv4 addresses", {{"192.168.0.1", "256.1.1.1", "1.2.3", "+1.+2.+3.+4"}},
+        {"IPv4 addresses",
+         {{"192.168.0.1", "256.1.1.1", "1.2.3", "+1.+2.+3.+4"}},
          {{PiiKind::IpAddress, 0, 0, 0}, {PiiKind::IpAddress, 0, 3, 3}}},
-        {"e-mail forms", {{"mail", "taro@example.com.", "a@b.c", "a@example.c0m", "a@b@example.com", "「x@ab.jp」"}},
+        {"e-mail forms",
+         {{"mail", "taro@example.com.", "a@b.c", "a@example.c0m", "a@b@example.com", "「x@ab.jp」"}},
          {{PiiKind::Email, 0, 1, 1}, {PiiKind::Email, 0, 5, 5}}},
         // Runs neither cross lines nor take in a word that already gave a finding.
         {"runs stay inside a line", {{"012"}, {"3456789"}}, {}},
         {"runs skip used words", {{"012", "a@ex.com", "3456789"}}, {{PiiKind::Email, 0, 1, 1}}},
-        {"ids count over all lines", {{"taro@example.com"}, {"x", "03", "1234", "5678"}},
+        {"ids count over all lines",
+         {{"taro@example.com"}, {"x", "03", "1234", "5678"}},
          {{PiiKind::Email, 0, 0, 0}, {PiiKind::Phone, 1, 1, 3}}},
     };
     for (const auto& c : cases) {
@@ -74,8 +78,8 @@ TEST(PersonalData, FindsEachKindInWordsAndRunsOfWords) {
 }
 
 TEST(PersonalData, RunRectangleIsTheBoundingBoxOfUnevenWords) {
-    const std::vector<OcrWordLine> lines = {{{"03", {10, 12, 20, 18}}, {"1234", {40, 8, 50, 30}},
-                                             {"5678", {100, 10, 0.25, 0.5}}}};
+    const std::vector<OcrWordLine> lines = {
+        {{"03", {10, 12, 20, 18}}, {"1234", {40, 8, 50, 30}}, {"5678", {100, 10, 0.25, 0.5}}}};
     const auto findings = detect_personal_data(lines);
     ASSERT_EQ(findings.size(), 1u);
     EXPECT_EQ(findings[0].rect, (model::Rect{10, 8, 90.25, 30}));

@@ -3,11 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include "control_pictures.hpp"
 #include "platform/linux/tesseract_ocr.hpp"
 #include "privacy/personal_data.hpp"
 #include "privacy/target_label.hpp"
 #include "privacy/text_recognition.hpp"
-#include "control_pictures.hpp"
 #include "support/drawn_text.hpp"
 #include "support/fake_environment.hpp"
 

@@ -5,8 +5,8 @@
 #include <cmath>
 #include <tuple>
 
-#include "image/image_codec.hpp"
 #include "control_pictures.hpp"
+#include "image/image_codec.hpp"
 #include "support/fake_ocr_engine.hpp"
 
 namespace zv::privacy {

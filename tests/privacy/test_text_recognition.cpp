@@ -19,7 +19,8 @@ const std::vector<std::uint8_t> kBlankPicture = test::draw_text_picture(320, 90,
 
 TEST(TextRecognition, FailuresBecomeAWarningBesideNoLines) {
     const std::string language_pack =
-        "Windows の OCR 言語パックが見つかりません。「設定 → 時刻と言語 → 言語と地域」から日本語または英語の言語パックを追加してください。";
+        "Windows の OCR 言語パックが見つかりません。「設定 → 時刻と言語 → "
+        "言語と地域」から日本語または英語の言語パックを追加してください。";
     EXPECT_EQ(language_pack.size(), 188u);
     const struct {
         OcrStep step;
@@ -73,8 +74,8 @@ TEST(TextRecognition, LineRectanglesAreTheBoundsOfTheirWords) {
     };
     const model::OcrResult result = recognize_capture_text(engine, kBlankPicture);
     const std::vector<model::OcrLine> expected = {
-        {"  Save ", {10, 20, 30, 12}},    {"No boxes", {0, 0, 320, 24}}, {"No words", {0, 0, 320, 24}},
-        {"|", {50, 5, 1, 1}},             {"two words", {10, 5, 40, 30}}, {"nan", {20, 7, 10, 5}},
+        {"  Save ", {10, 20, 30, 12}}, {"No boxes", {0, 0, 320, 24}},  {"No words", {0, 0, 320, 24}},
+        {"|", {50, 5, 1, 1}},          {"two words", {10, 5, 40, 30}}, {"nan", {20, 7, 10, 5}},
     };
     EXPECT_EQ(result.lines, expected);
     EXPECT_FALSE(result.warning);

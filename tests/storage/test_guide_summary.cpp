@@ -50,8 +50,10 @@ TEST(GuideSummaryTest, SearchableTextLeavesOutNestedAndCoverTexts) {
     g.items.push_back(GuideItem{std::move(step)});
     g.items.push_back(GuideItem{model::CalloutItem{.id = "c", .kind = "tip", .text = {{"ja-JP", "K"}}}});
     model::BranchItem branch{.id = "b", .title = {{"ja-JP", "Q"}}, .cases = {}};
-    branch.cases.push_back({.id = "case", .condition = {{"ja-JP", "cond"}},
-                            .items = {GuideItem{model::StepItem{.id = "in", .text = {{"ja-JP", {.instruction = "in"}}}}}}});
+    branch.cases.push_back(
+        {.id = "case",
+         .condition = {{"ja-JP", "cond"}},
+         .items = {GuideItem{model::StepItem{.id = "in", .text = {{"ja-JP", {.instruction = "in"}}}}}}});
     g.items.push_back(GuideItem{std::move(branch)});
     EXPECT_EQ(guide_searchable_text(g), "T E J K Q");
     EXPECT_EQ(count_top_level_steps(g), 1u);

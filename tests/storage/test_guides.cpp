@@ -156,8 +156,7 @@ TEST_F(GuidesTest, AFileOfAnotherGuideIsRefusedNotReturned) {
     EXPECT_TRUE(collect_guide_revisions(vault(), "guide-a")->empty());  // listed as damaged: left out
     const auto before = snapshot();
     const auto revision_id = b_revision.substr(0, b_revision.size() - std::string_view(".json.enc").size());
-    EXPECT_EQ(restore_guide_from_revision(vault(), "guide-a", revision_id, clock_).error().kind,
-              VaultErrorKind::Json);
+    EXPECT_EQ(restore_guide_from_revision(vault(), "guide-a", revision_id, clock_).error().kind, VaultErrorKind::Json);
     EXPECT_EQ(snapshot(), before);  // guide-b is not overwritten
     EXPECT_EQ(load_guide(vault(), "guide-b")->guide_id, "guide-b");
 }

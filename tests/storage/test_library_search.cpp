@@ -72,8 +72,8 @@ TEST_F(LibrarySearchTest, MatchesTitleOrSearchableTextNewestFirst) {
 }
 
 TEST_F(LibrarySearchTest, EqualUpdateTimesKeepIndexOrderInTheFullList) {
-    ASSERT_TRUE(store_library_index(vault(), {{entry("g-1", "x", "", "2026"), entry("g-2", "y", "", "2026"),
-                                               entry("g-3", "z", "", "2027")}}));
+    ASSERT_TRUE(store_library_index(
+        vault(), {{entry("g-1", "x", "", "2026"), entry("g-2", "y", "", "2026"), entry("g-3", "z", "", "2027")}}));
     EXPECT_EQ(ids(""), (Ids{"g-3", "g-1", "g-2"}));
 }
 

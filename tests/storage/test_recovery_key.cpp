@@ -37,10 +37,15 @@ TEST(RecoveryKey, Normalisation) {
     const std::pair<std::string_view, std::string_view> cases[] = {
         {"abcd-efgh-2345", "ABCDEFGH2345"},
         {"  ABCD-EFGH \t\n", "ABCDEFGH"},
-        {"\xE3\x80\x80" "abcd" "\xC2\xA0", "ABCD"},  // ideographic space and NBSP trimmed
+        {"\xE3\x80\x80"
+         "abcd"
+         "\xC2\xA0",
+         "ABCD"},  // ideographic space and NBSP trimmed
         {"ab cd", "AB CD"},                          // inner white space stays
         {"--a-b--", "AB"},
-        {"stra\xC3\x9F" "e", "STRASSE"},              // full case mapping: one letter becomes two
+        {"stra\xC3\x9F"
+         "e",
+         "STRASSE"},              // full case mapping: one letter becomes two
         {"\xC3\xA4", "\xC3\x84"},                     // ä -> Ä
         {"i", "I"},                                   // no Turkish dotted capital
         {"", ""},

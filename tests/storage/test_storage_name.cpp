@@ -46,8 +46,12 @@ TEST(SanitizeStorageName, Table) {
         {"...", "..."},
         {"a\tb\nc", "a_b_c"},
         // Bytes that are not UTF-8: one "_" per broken sequence, and the ASCII after it stays.
-        {"\xFF" "ab", "_ab"},
-        {"\xE3" "ab.png", "_ab.png"},
+        {"\xFF"
+         "ab",
+         "_ab"},
+        {"\xE3"
+         "ab.png",
+         "_ab.png"},
         {"\xE3\x81", "_"},
         {"a\xC3", "a_"},
     };

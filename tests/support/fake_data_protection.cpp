@@ -21,8 +21,7 @@ Result<std::vector<std::uint8_t>, platform::DataProtectionError> FakeDataProtect
 Result<util::WipingBuffer, platform::DataProtectionError> FakeDataProtection::unprotect(
     std::span<const std::uint8_t> protected_bytes) {
     const std::string t = tag();
-    const bool ours = protected_bytes.size() >= t.size() &&
-                      std::equal(t.begin(), t.end(), protected_bytes.begin());
+    const bool ours = protected_bytes.size() >= t.size() && std::equal(t.begin(), t.end(), protected_bytes.begin());
     if (fail_unprotect || !ours) return unexpected(platform::DataProtectionError{"not protected for " + user});
     return util::WipingBuffer(protected_bytes.subspan(t.size()));
 }

@@ -25,8 +25,9 @@ struct FakePlatform {
     // The fakes around another media framework and clipboard, for a program that decodes real videos
     // and copies to the desktop.
     commands::PlatformServices services(const platform::MediaFramework& decoder, platform::Clipboard& copies) {
-        return commands::PlatformServices{registry, environment, protection, processes, clock, screen, input, windows,
-                                          accessibility, copies, decoder, ocr, wheel, border, overlay};
+        return commands::PlatformServices{registry, environment, protection, processes,     clock,
+                                          screen,   input,       windows,    accessibility, copies,
+                                          decoder,  ocr,         wheel,      border,        overlay};
     }
 
     FakeRegistry registry;

@@ -10,8 +10,8 @@ Result<platform::ProcessOutput, platform::ProcessError> FakeProcessRunner::answe
     return handler(calls.back());
 }
 
-Result<platform::ProcessOutput, platform::ProcessError> FakeProcessRunner::run(
-    std::string_view program, std::span<const std::string> arguments) {
+Result<platform::ProcessOutput, platform::ProcessError> FakeProcessRunner::run(std::string_view program,
+                                                                               std::span<const std::string> arguments) {
     return answer({std::string(program), {arguments.begin(), arguments.end()}, false});
 }
 

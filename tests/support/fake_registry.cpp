@@ -78,9 +78,7 @@ void FakeRegistry::set_sz(RegistryHive h, std::string_view path, std::string_vie
     set_value(h, path, name, RegistryType::Sz, platform::registry_sz_data(text));
 }
 
-bool FakeRegistry::has_key(RegistryHive h, std::string_view path) const {
-    return hive(h).contains(fold(path));
-}
+bool FakeRegistry::has_key(RegistryHive h, std::string_view path) const { return hive(h).contains(fold(path)); }
 
 std::optional<FakeRegistry::StoredValue> FakeRegistry::value(RegistryHive h, std::string_view path,
                                                              std::string_view name) const {
@@ -102,9 +100,7 @@ std::optional<std::string> FakeRegistry::sz(RegistryHive h, std::string_view pat
 
 void FakeRegistry::fail_open(RegistryHive h, RegistryErrorCode code) { open_failure_[static_cast<int>(h)] = code; }
 
-void FakeRegistry::fail_create(std::string_view path, RegistryErrorCode code) {
-    create_failures_[fold(path)] = code;
-}
+void FakeRegistry::fail_create(std::string_view path, RegistryErrorCode code) { create_failures_[fold(path)] = code; }
 
 void FakeRegistry::fail_set(std::string_view path, RegistryErrorCode code) { set_failures_[fold(path)] = code; }
 
@@ -114,8 +110,7 @@ Result<std::unique_ptr<RegistryKey>, RegistryError> FakeRegistry::open_key(Regis
     return std::unique_ptr<RegistryKey>(std::make_unique<Key>(*this, h, fold(path), false));
 }
 
-Result<std::unique_ptr<RegistryKey>, RegistryError> FakeRegistry::create_key(RegistryHive h,
-                                                                             std::string_view path) {
+Result<std::unique_ptr<RegistryKey>, RegistryError> FakeRegistry::create_key(RegistryHive h, std::string_view path) {
     if (auto f = create_failures_.find(fold(path)); f != create_failures_.end()) {
         return unexpected(error(f->second));
     }

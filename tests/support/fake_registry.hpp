@@ -26,8 +26,7 @@ public:
     void set_dword(platform::RegistryHive hive, std::string_view path, std::string_view name, std::uint32_t v);
     void set_sz(platform::RegistryHive hive, std::string_view path, std::string_view name, std::string_view text);
     bool has_key(platform::RegistryHive hive, std::string_view path) const;
-    std::optional<StoredValue> value(platform::RegistryHive hive, std::string_view path,
-                                     std::string_view name) const;
+    std::optional<StoredValue> value(platform::RegistryHive hive, std::string_view path, std::string_view name) const;
     // The text of a stored REG_SZ value without its terminator; none when absent or of another type.
     std::optional<std::string> sz(platform::RegistryHive hive, std::string_view path, std::string_view name) const;
 
@@ -36,10 +35,10 @@ public:
     void fail_create(std::string_view path, platform::RegistryErrorCode code);
     void fail_set(std::string_view path, platform::RegistryErrorCode code);
 
-    Result<std::unique_ptr<platform::RegistryKey>, platform::RegistryError> open_key(
-        platform::RegistryHive hive, std::string_view path) override;
-    Result<std::unique_ptr<platform::RegistryKey>, platform::RegistryError> create_key(
-        platform::RegistryHive hive, std::string_view path) override;
+    Result<std::unique_ptr<platform::RegistryKey>, platform::RegistryError> open_key(platform::RegistryHive hive,
+                                                                                     std::string_view path) override;
+    Result<std::unique_ptr<platform::RegistryKey>, platform::RegistryError> create_key(platform::RegistryHive hive,
+                                                                                       std::string_view path) override;
 
 private:
     class Key;

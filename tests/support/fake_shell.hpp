@@ -13,9 +13,7 @@
 namespace zv::platform {
 
 // Readable answers in test failures.
-inline void PrintTo(const Answer& answer, std::ostream* out) {
-    *out << (answer.ok ? "ok: " : "err: ") << answer.text;
-}
+inline void PrintTo(const Answer& answer, std::ostream* out) { *out << (answer.ok ? "ok: " : "err: ") << answer.text; }
 
 }  // namespace zv::platform
 

@@ -38,7 +38,8 @@ inline std::vector<std::uint8_t> raw_deflate(std::string_view text) {
 }
 
 inline std::uint32_t crc_of(std::string_view text) {
-    return static_cast<std::uint32_t>(crc32(0, reinterpret_cast<const Bytef*>(text.data()), static_cast<uInt>(text.size())));
+    return static_cast<std::uint32_t>(
+        crc32(0, reinterpret_cast<const Bytef*>(text.data()), static_cast<uInt>(text.size())));
 }
 
 // An honest entry: stored, or deflated when `deflate`.

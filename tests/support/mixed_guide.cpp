@@ -11,8 +11,8 @@ namespace {
 constexpr const char* kJa = "ja-JP";
 
 CaptureItem capture(const std::string& id) {
-    return CaptureItem{.id = id, .image_file = "images/" + id + ".png", .display_id = "display-1", .width = 64,
-                       .height = 48};
+    return CaptureItem{
+        .id = id, .image_file = "images/" + id + ".png", .display_id = "display-1", .width = 64, .height = 48};
 }
 
 StepText sentence(const std::string& text) { return {{kJa, {.instruction = text}}}; }
@@ -39,8 +39,8 @@ GuideDocument make_mixed_guide() {
     auto first = step("step-1", "設定を開きます", {capture("cap-1a"), capture("cap-1b")});
     first.sub_steps = {
         SubStepItem{.id = "sub-1", .text = sentence("メニューを選びます"), .captures = {capture("cap-sub1")}},
-        SubStepItem{.id = "sub-2", .text = {{"en-US", {.instruction = "Pick the entry"}}},
-                    .captures = {capture("cap-sub2")}},
+        SubStepItem{
+            .id = "sub-2", .text = {{"en-US", {.instruction = "Pick the entry"}}}, .captures = {capture("cap-sub2")}},
     };
     BranchItem inner{.id = "br-inner",
                      .title = {{kJa, "内側の分岐"}},

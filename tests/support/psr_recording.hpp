@@ -44,15 +44,15 @@ inline std::string html_part(const std::string& location, const std::string& htm
 }
 
 inline std::string picture_part(const std::string& location, const std::string& base64) {
-    return mime_part("Content-Type: image/jpeg\r\nContent-Transfer-Encoding: base64\r\nContent-Location: " +
-                         location + "\r\n",
-                     base64);
+    return mime_part(
+        "Content-Type: image/jpeg\r\nContent-Transfer-Encoding: base64\r\nContent-Location: " + location + "\r\n",
+        base64);
 }
 
 inline std::string mime_message(const std::string& parts) {
     return "MIME-Version: 1.0\r\nContent-Type: multipart/related; type=\"text/html\"; boundary=\"" +
-           std::string(kPsrBoundary) + "\"\r\n\r\nThis is a multi-part message in MIME format.\r\n\r\n" + parts +
-           "--" + kPsrBoundary + "--\r\n";
+           std::string(kPsrBoundary) + "\"\r\n\r\nThis is a multi-part message in MIME format.\r\n\r\n" + parts + "--" +
+           kPsrBoundary + "--\r\n";
 }
 
 inline std::string escape_markup(const std::string& text) {
@@ -102,9 +102,11 @@ inline std::string recorder_mht(const std::vector<RecordedStepSample>& steps) {
                   "</EachAction>";
         const std::string links = "<p><a href=\"" + page_name("pslide", n - 1) + "\">Previous</a> <a href=\"" +
                                   page_name("pslide", n + 1) + "\">Next</a></p>\r\n";
-        slides += html_part(page_name("pslide", n), "<html><body>\r\n" + links + "<p class=\"caption\">" + caption +
-                                                        "</p>\r\n<img src=\"" + screenshot_name(n) + "\">\r\n</body></html>");
-        slides += html_part(page_name("slide", n), "<html><body>\r\n" + links + "<p>" + caption + "</p>\r\n</body></html>");
+        slides +=
+            html_part(page_name("pslide", n), "<html><body>\r\n" + links + "<p class=\"caption\">" + caption +
+                                                  "</p>\r\n<img src=\"" + screenshot_name(n) + "\">\r\n</body></html>");
+        slides +=
+            html_part(page_name("slide", n), "<html><body>\r\n" + links + "<p>" + caption + "</p>\r\n</body></html>");
         if (step.picture) pictures += picture_part(screenshot_name(n), base64_lines(*step.picture));
     }
     const std::string main_page =

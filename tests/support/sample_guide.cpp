@@ -68,7 +68,10 @@ CaptureItem sample_capture() {
                  .status = FindingStatus::Masked,
                  .annotation_id = "ann-mask-pf-1"},
                 {.id = "pf-2", .kind = PiiKind::Phone, .rect = {20, 670, 120, 18}},
-                {.id = "pf-3", .kind = PiiKind::CreditCard, .rect = {300, 10, 200, 20}, .status = FindingStatus::Ignored},
+                {.id = "pf-3",
+                 .kind = PiiKind::CreditCard,
+                 .rect = {300, 10, 200, 20},
+                 .status = FindingStatus::Ignored},
             },
     };
 }
@@ -256,15 +259,18 @@ GuideDocument make_large_guide(std::size_t steps) {
         .languages = {"ja-JP", "en-US"},
         .metadata =
             {
-                .title = {{"ja-JP", "月次売上報告書の作成と提出"}, {"en-US", "Preparing and submitting the monthly sales report"}},
-                .subtitle = LocalizedText{{"ja-JP", "経理部向け手順書"}, {"en-US", "Procedure for the accounting team"}},
+                .title = {{"ja-JP", "月次売上報告書の作成と提出"},
+                          {"en-US", "Preparing and submitting the monthly sales report"}},
+                .subtitle =
+                    LocalizedText{{"ja-JP", "経理部向け手順書"}, {"en-US", "Procedure for the accounting team"}},
                 .author = "現在のユーザー",
                 .created_at = "2024-06-12T01:00:00+00:00",
                 .updated_at = "2024-06-12T02:15:42+00:00",
                 .revisions = {{.version = "1.0", .date = "2024-06-12", .author = "山田 花子", .note = "初版作成"}},
                 .tags = {"経理", "Excel"},
             },
-        .system_context = {.displays = {{.id = "display-1", .width = 1920, .height = 1080, .scale = 1.0, .primary = true}}},
+        .system_context =
+            {.displays = {{.id = "display-1", .width = 1920, .height = 1080, .scale = 1.0, .primary = true}}},
     };
     guide.items.reserve(steps);
     for (std::size_t i = 0; i < steps; ++i) guide.items.push_back(GuideItem{large_step(i)});

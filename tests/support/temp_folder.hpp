@@ -13,8 +13,8 @@ class TempFolderTest : public ::testing::Test {
 protected:
     void SetUp() override {
         const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        dir_ = std::filesystem::temp_directory_path() / ("zv-" + std::to_string(::getpid()) + "-" +
-                                                        info->test_suite_name() + "-" + info->name());
+        dir_ = std::filesystem::temp_directory_path() /
+               ("zv-" + std::to_string(::getpid()) + "-" + info->test_suite_name() + "-" + info->name());
         std::filesystem::remove_all(dir_);
         std::filesystem::create_directories(dir_);
     }

@@ -5,9 +5,9 @@
 
 #include <string>
 
+#include "support/temp_folder.hpp"
 #include "util/read_file.hpp"
 #include "util/text_bytes.hpp"
-#include "support/temp_folder.hpp"
 
 namespace zv::util {
 namespace {
@@ -20,7 +20,6 @@ protected:
     std::size_t entries() const {
         return static_cast<std::size_t>(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()));
     }
-
 };
 
 TEST_F(AtomicFile, CreatesAndReplacesWithoutLeavingTemporaries) {

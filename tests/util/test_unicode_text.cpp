@@ -9,12 +9,8 @@ TEST(UnicodeText, TrimsUnicodeWhiteSpaceAtBothEnds) {
     const struct {
         std::string_view in, out;
     } cases[] = {
-        {"  pdf ", "pdf"},
-        {"\t\r\n a b \v\f", "a b"},
-        {"\u3000\u00A0x\u2028\u0085", "x"},
-        {"   ", ""},
-        {"", ""},
-        {"\u200Bx", "\u200Bx"},  // zero-width space is not white space
+        {"  pdf ", "pdf"},  {"\t\r\n a b \v\f", "a b"}, {"\u3000\u00A0x\u2028\u0085", "x"}, {"   ", ""},
+        {"", ""},           {"\u200Bx", "\u200Bx"},  // zero-width space is not white space
         {" \xFF ", "\xFF"},       // invalid bytes count as text
     };
     for (const auto& c : cases) EXPECT_EQ(trim_unicode_whitespace(c.in), c.out) << c.in;
@@ -22,8 +18,14 @@ TEST(UnicodeText, TrimsUnicodeWhiteSpaceAtBothEnds) {
 
 TEST(UnicodeText, LossyDecodingReplacesEachMaximalInvalidSequence) {
     EXPECT_EQ(utf8_lossy("ok \xE3\x81\x82"), "ok \xE3\x81\x82");
-    EXPECT_EQ(utf8_lossy("a\xFF" "b"), "a\uFFFD" "b");
-    EXPECT_EQ(utf8_lossy("\xE3\x81" "b"), "\uFFFD" "b");     // truncated sequence: one replacement
+    EXPECT_EQ(utf8_lossy("a\xFF"
+                         "b"),
+              "a\uFFFD"
+              "b");
+    EXPECT_EQ(utf8_lossy("\xE3\x81"
+                         "b"),
+              "\uFFFD"
+              "b");     // truncated sequence: one replacement
     EXPECT_EQ(utf8_lossy("\xED\xA0\x80"), "\uFFFD\uFFFD\uFFFD");  // encoded surrogate
     EXPECT_EQ(utf8_lossy("\xF0\x9F\x98"), "\uFFFD");
 }
@@ -46,7 +48,9 @@ TEST(UnicodeText, Utf32RoundTripWithReplacement) {
     const std::string text = "a\xE6\x97\xA5\xF0\x9F\x98\x80";
     EXPECT_EQ(utf8_to_utf32(text), (std::u32string{U'a', U'\u65E5', U'\U0001F600'}));
     EXPECT_EQ(utf32_to_utf8(utf8_to_utf32(text)), text);
-    EXPECT_EQ(utf8_to_utf32("\xE3\x81" "b"), (std::u32string{U'\uFFFD', U'b'}));
+    EXPECT_EQ(utf8_to_utf32("\xE3\x81"
+                            "b"),
+              (std::u32string{U'\uFFFD', U'b'}));
 }
 
 }  // namespace

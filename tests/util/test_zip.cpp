@@ -26,8 +26,9 @@ protected:
         const auto finished = writer.finish();
         EXPECT_TRUE(finished) << finished.error();
         const auto path = dir_ / file;
-        std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(archive.bytes.data()),
-                                                    static_cast<std::streamsize>(archive.bytes.size()));
+        std::ofstream(path, std::ios::binary)
+            .write(reinterpret_cast<const char*>(archive.bytes.data()),
+                   static_cast<std::streamsize>(archive.bytes.size()));
         return path;
     }
 
@@ -46,8 +47,9 @@ protected:
 };
 
 TEST_F(ZipTest, EntriesKeepTheirOrderAndContentAndAreDeflatedWithTheFixedDate) {
-    const auto path = write_archive("plain.zip", nullptr, {{"guide.json", "{\"a\": 1}"}, {"index.html", "<p>x</p>"},
-                                                           {"images/cap-1.png", std::string(5000, 'z')}});
+    const auto path = write_archive(
+        "plain.zip", nullptr,
+        {{"guide.json", "{\"a\": 1}"}, {"index.html", "<p>x</p>"}, {"images/cap-1.png", std::string(5000, 'z')}});
     auto reader = ZipReader::open(path);
     ASSERT_TRUE(reader) << reader.error();
     EXPECT_EQ(reader->entry_names(), (std::vector<std::string>{"guide.json", "index.html", "images/cap-1.png"}));
@@ -142,8 +144,8 @@ TEST_F(ZipTest, AesArchivesOfSevenZipWithStoredAndCompressedEntries) {
         SCOPED_TRACE(options);
         const auto archive = dir_ / "7z.zip";
         std::filesystem::remove(archive);
-        const auto [status, output] = run("cd " + dir_.string() + " && 7zz a -tzip " + options +
-                                          " -pPW 7z.zip noise.bin text.txt tiny.txt");
+        const auto [status, output] =
+            run("cd " + dir_.string() + " && 7zz a -tzip " + options + " -pPW 7z.zip noise.bin text.txt tiny.txt");
         ASSERT_EQ(status, 0) << output;
         auto reader = ZipReader::open(archive);
         ASSERT_TRUE(reader) << reader.error();
@@ -169,8 +171,8 @@ TEST_F(ZipTest, DirectoriesThatDoNotMatchTheDataAreRefused) {
     const std::string zeros(100000, '\0');
     const auto forged = [&](const std::string& file, const std::vector<test::ForgedEntry>& entries) {
         const auto bytes = test::forge_zip(entries);
-        std::ofstream(dir_ / file, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
-                                                           static_cast<std::streamsize>(bytes.size()));
+        std::ofstream(dir_ / file, std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
         return ZipReader::open(dir_ / file);
     };
 
@@ -241,9 +243,11 @@ TEST_F(ZipTest, EntriesGivenWholeCompressedAheadOrInPiecesMakeTheArchiveLibrarys
     for (auto& c : noise) c = static_cast<char>((seed = seed * 1103515245 + 12345) >> 16);
     std::string lines;
     for (int i = 0; i < 40000; ++i) lines += "<p>step " + std::to_string(i) + "</p>\n";
-    const std::vector<std::pair<std::string, std::string>> entries = {
-        {"guide.json", "{\"a\": 1}"}, {"empty", ""},          {"images/名前.png", noise},
-        {"index.html", lines},        {"word/media/x.bin", noise.substr(0, 8193)}};
+    const std::vector<std::pair<std::string, std::string>> entries = {{"guide.json", "{\"a\": 1}"},
+                                                                      {"empty", ""},
+                                                                      {"images/名前.png", noise},
+                                                                      {"index.html", lines},
+                                                                      {"word/media/x.bin", noise.substr(0, 8193)}};
     const auto expected = archive_library_zip(entries);
     for (int way = 0; way < 3; ++way) {
         MemoryZipSink archive;

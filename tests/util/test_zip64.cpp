@@ -52,8 +52,8 @@ protected:
     std::string python_check(const std::filesystem::path& archive, bool test_crcs) {
         const auto script = dir_ / "check.py";
         test::write_text_file(script, kPythonCheck);
-        const auto [status, output] = test::run_tool("/usr/bin/python3 '" + script.string() + "' '" +
-                                                     archive.string() + "' " + (test_crcs ? "test" : "list"));
+        const auto [status, output] = test::run_tool("/usr/bin/python3 '" + script.string() + "' '" + archive.string() +
+                                                     "' " + (test_crcs ? "test" : "list"));
         return status == 0 ? output : "failed: " + output;
     }
 
@@ -146,7 +146,7 @@ TEST_F(Zip64Test, EntriesOverFourGiBWholeCompressedAheadOrStreamed) {
     const auto plain = write("large.zip", nullptr, true);
     const std::string size = std::to_string(kLargeEntry);
     EXPECT_EQ(python_check(plain, false), "4\nbefore.txt 5 2 20\nahead.bin " + size + " 2 45\nstreamed.bin " + size +
-                                             " 10 45\n0x8074b50 True True True\nafter.txt 4 2 20\n");
+                                              " 10 45\n0x8074b50 True True True\nafter.txt 4 2 20\n");
     // The one full read of the large entries: unzip inflates both and checks their CRCs.
     EXPECT_EQ(tool_check("unzip -tqq '" + plain.string() + "'"), "ok");
 
@@ -187,8 +187,8 @@ TEST_F(Zip64Test, MoreThan65535EntriesAddTheZip64EndRecords) {
         for (std::size_t i = 0; i < count; ++i) ASSERT_TRUE(writer.add(std::to_string(i), *x));
         ASSERT_TRUE(writer.finish());
         const auto path = dir_ / ("many-" + std::to_string(count) + ".zip");
-        test::write_text_file(path, std::string_view(reinterpret_cast<const char*>(archive.bytes.data()),
-                                                     archive.bytes.size()));
+        test::write_text_file(
+            path, std::string_view(reinterpret_cast<const char*>(archive.bytes.data()), archive.bytes.size()));
 
         // The locator sits right before the classic end record; only an archive that needs it has it.
         const auto& bytes = archive.bytes;

@@ -2,8 +2,8 @@
 
 #include <optional>
 
-#include "json/writer.hpp"
 #include "diagnostics/event_logs.hpp"
+#include "json/writer.hpp"
 #include "platform/input_hooks.hpp"
 #include "web_host/host_texts.hpp"
 
@@ -107,7 +107,7 @@ std::optional<std::map<std::string, std::string, std::less<>>> read_event_logs(c
 }  // namespace
 
 Result<std::vector<platform::OcrTextLine>, platform::OcrError> ScriptedOcr::recognize(const platform::OcrPicture&,
-                                                                                 const platform::OcrOptions&) {
+                                                                                      const platform::OcrOptions&) {
     std::lock_guard lock(mutex_);
     if (!pictures_left_) return answer_;
     if (*pictures_left_ == 0) return std::vector<platform::OcrTextLine>{};
@@ -133,8 +133,7 @@ Result<platform::ProcessOutput, platform::ProcessError> ScriptedPrograms::run(st
     return platform::ProcessOutput{0, log->second, {}};
 }
 
-Result<void, platform::ProcessError> ScriptedPrograms::start_detached(std::string_view,
-                                                                      std::span<const std::string>) {
+Result<void, platform::ProcessError> ScriptedPrograms::start_detached(std::string_view, std::span<const std::string>) {
     return unexpected(not_found());
 }
 
@@ -155,9 +154,9 @@ Answer HostControls::operator()(std::string_view name, const json::Value& argume
         const auto y = integer(member(arguments, "y"));
         const auto button = text_value(member(arguments, "button")).value_or("left");
         if (!x || !y || (button != "left" && button != "right")) return invalid(name);
-        input_.click(button == "left" ? platform::input_message::kLeftButtonDown
-                                      : platform::input_message::kRightButtonDown,
-                     static_cast<std::int32_t>(*x), static_cast<std::int32_t>(*y));
+        input_.click(
+            button == "left" ? platform::input_message::kLeftButtonDown : platform::input_message::kRightButtonDown,
+            static_cast<std::int32_t>(*x), static_cast<std::int32_t>(*y));
         input_.wait_until_delivered();
         return Answer::success("null");
     }
@@ -192,7 +191,8 @@ Answer HostControls::operator()(std::string_view name, const json::Value& argume
             if (!one) return invalid(name);
             read.push_back(std::move(*one));
         }
-        ocr_.set(std::move(read), count ? std::optional<std::uint64_t>(static_cast<std::uint64_t>(*count)) : std::nullopt);
+        ocr_.set(std::move(read),
+                 count ? std::optional<std::uint64_t>(static_cast<std::uint64_t>(*count)) : std::nullopt);
         return Answer::success("null");
     }
     if (name == "clock") {

@@ -105,7 +105,8 @@ Result<HttpRequest, std::string> read_request(int fd) {
     std::size_t length = 0;
     if (const auto field = request->header("content-length"); !field.empty()) {
         const auto [end, error] = std::from_chars(field.data(), field.data() + field.size(), length);
-        if (error != std::errc() || end != field.data() + field.size()) return unexpected(std::string(text::kBadHeader));
+        if (error != std::errc() || end != field.data() + field.size())
+            return unexpected(std::string(text::kBadHeader));
         if (length > kMaxBodyBytes) return unexpected(std::string(text::kTooLarge));
     }
     request->body = buffer.substr(head_end + kHeadEnd.size());

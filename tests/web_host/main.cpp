@@ -53,7 +53,8 @@ void set_up_desktop(zv::test::FakeScreen& screen, zv::test::FakeDesktopWindows& 
 // Typing goes into the editor's text field, so typed text can be recorded when the settings ask for it.
 std::shared_ptr<zv::test::FakeAccessibility> editor_focus() {
     auto accessibility = std::make_shared<zv::test::FakeAccessibility>();
-    accessibility->focused = zv::platform::AccessibleElement{std::nullopt, zv::platform::ControlKind::edit, std::nullopt, false};
+    accessibility->focused =
+        zv::platform::AccessibleElement{std::nullopt, zv::platform::ControlKind::edit, std::nullopt, false};
     return accessibility;
 }
 
@@ -88,7 +89,6 @@ int main(int argc, char** argv) {
     const std::vector<std::string> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
     return app::run(shell,
                     commands::PlatformServices{registry, environment, data_protection, programs, clock, screen, input,
-                                               windows, editor_focus(), clipboard, media,
-                                               ocr, wheel, border, overlay},
+                                               windows, editor_focus(), clipboard, media, ocr, wheel, border, overlay},
                     app::embedded_front_end(), arguments, std::cerr);
 }

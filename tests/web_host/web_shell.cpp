@@ -201,8 +201,8 @@ struct Server {
     }
 
     Answer call_command(std::string command, json::Value arguments) {
-        return on_command_thread([this, command = std::move(command), arguments = std::move(arguments)](
-                                     platform::Responder responder) mutable {
+        return on_command_thread([this, command = std::move(command),
+                                  arguments = std::move(arguments)](platform::Responder responder) mutable {
             deliver(platform::Invoke{std::move(command), std::move(arguments), app, std::move(responder)});
         });
     }
@@ -256,16 +256,18 @@ struct Server {
     void serve(int fd) {
         auto request = read_request(fd);
         if (!request) {
-            if (request.error() != text::kConnectionClosed) write_all(fd, response_text(text_response(400, request.error())));
+            if (request.error() != text::kConnectionClosed)
+                write_all(fd, response_text(text_response(400, request.error())));
             return;
         }
         if (!is_own_request(request->header("host"), request->header("origin"), origin))
             return void(write_all(fd, response_text(text_response(403, text::kForeignRequest))));
         if (request->path == text::kEventsPath && request->method == "GET") return stream_events(fd);
 
-        HttpResponse response = starts_with(request->path, text::kIpcPrefix)       ? serve_call(*request, text::kIpcPrefix)
-                                : starts_with(request->path, text::kControlPrefix) ? serve_call(*request, text::kControlPrefix)
-                                                                                   : serve_file(*request);
+        HttpResponse response = starts_with(request->path, text::kIpcPrefix) ? serve_call(*request, text::kIpcPrefix)
+                                : starts_with(request->path, text::kControlPrefix)
+                                    ? serve_call(*request, text::kControlPrefix)
+                                    : serve_file(*request);
         if (request->method == "HEAD") response.body.clear();
         write_all(fd, response_text(response));
     }
@@ -325,14 +327,10 @@ Result<void, std::string> WebTestShell::run(platform::AppContext context) {
 
     auto app = std::make_shared<WebApp>(states_);
     {
-        Server server{context,
-                      "http://" + std::string(text::kLoopbackAddress) + ":" + std::to_string(port),
-                      app,
-                      {},
-                      {},
-                      app->streams(),
-                      controls_,
-                      [this](platform::Invoke call) { deliver(std::move(call)); }};
+        Server server{context,   "http://" + std::string(text::kLoopbackAddress) + ":" + std::to_string(port),
+                      app,       {},
+                      {},        app->streams(),
+                      controls_, [this](platform::Invoke call) { deliver(std::move(call)); }};
         announce_ << server.origin << std::endl;
 
         while (const auto fd = next_connection(listener, stop_fd_, signal_fd_)) {

@@ -27,7 +27,6 @@ namespace {
 using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
 
-
 std::string run_tool(const std::string& command) {
     std::string out;
     if (FILE* pipe = popen(command.c_str(), "r")) {
@@ -65,8 +64,8 @@ public:
         // that read into a crash. A quarantine larger than all these tests free keeps such blocks mapped.
         setenv("ASAN_OPTIONS", "detect_leaks=0:quarantine_size_mb=2048", 1);
         const char* checks = getenv("UBSAN_OPTIONS");
-        const std::string ubsan = std::string(checks ? checks : "") + ":suppressions=" + ZV_SOURCE_DIR +
-                                  "/tests/window/webkit_ubsan.supp";
+        const std::string ubsan =
+            std::string(checks ? checks : "") + ":suppressions=" + ZV_SOURCE_DIR + "/tests/window/webkit_ubsan.supp";
         setenv("UBSAN_OPTIONS", ubsan.c_str(), 1);
         setenv("XDG_CACHE_HOME", data.c_str(), 1);
         setenv("XDG_DATA_HOME", data.c_str(), 1);
@@ -152,7 +151,8 @@ private:
 // Start-up time: from starting the probe to the moment, in the page's clock, that `moment`
 // (a script returning milliseconds since the page's time origin, or null) names.
 void record_start_up(Probe& probe, const char* name, const std::string& moment) {
-    const auto since_origin = probe.eval("const t = (() => {" + moment + "})(); return t === null ? null : performance.timeOrigin + t;");
+    const auto since_origin =
+        probe.eval("const t = (() => {" + moment + "})(); return t === null ? null : performance.timeOrigin + t;");
     if (since_origin == "null") return;
     const auto started = std::chrono::duration<double, std::milli>(probe.started().time_since_epoch()).count();
     const int ms = static_cast<int>(std::stod(since_origin) - started);
@@ -198,11 +198,15 @@ TEST_F(WindowTest, OpensAtItsSizeWithItsTitleAndKeepsItsMinimum) {
     EXPECT_NE(run_tool("xprop -len 8 -id " + window + " _NET_WM_ICON").find("Icon (256 x 256)"), std::string::npos);
     EXPECT_EQ(probe().eval("return [innerWidth, innerHeight];"), "[1180,740]");
 
-    probe().eval("window.zvResized = new Promise((r) => addEventListener('resize', () => r([innerWidth, innerHeight]), {once: true}));");
+    probe().eval(
+        "window.zvResized = new Promise((r) => addEventListener('resize', () => r([innerWidth, innerHeight]), {once: "
+        "true}));");
     probe().request("resize 300 200");
     EXPECT_EQ(probe().eval("return await window.zvResized;"), "[720,520]");
 
-    probe().eval("window.zvResized = new Promise((r) => addEventListener('resize', () => r([innerWidth, innerHeight]), {once: true}));");
+    probe().eval(
+        "window.zvResized = new Promise((r) => addEventListener('resize', () => r([innerWidth, innerHeight]), {once: "
+        "true}));");
     probe().request("resize 1180 740");
     EXPECT_EQ(probe().eval("return await window.zvResized;"), "[1180,740]");
 }
@@ -283,8 +287,10 @@ TEST_F(WindowTest, NavigationToAnotherOriginIsRefused) {
     probe().eval("location.href = 'https://example.invalid/elsewhere.html';");
     ASSERT_TRUE(probe().log_shows("refused navigation to https://example.invalid/elsewhere.html"));
     EXPECT_EQ(probe().eval("return location.href;"), "\"zv-app://localhost/index.html\"");
-    EXPECT_EQ(probe().eval("const {invoke} = await window.zvPage.modules; return (await invoke('get_app_init_state')).initialized;"),
-              "false");
+    EXPECT_EQ(
+        probe().eval(
+            "const {invoke} = await window.zvPage.modules; return (await invoke('get_app_init_state')).initialized;"),
+        "false");
 }
 
 // The front end the programs embed (the test page while no front-end build exists) renders under
@@ -380,7 +386,8 @@ TEST(DesktopClipboard, OtherProgramsReadTheCopiedStepsAsHtmlAndText) {
         const struct {
             const char* target;
             std::string text;
-        } texts[] = {{"UTF8_STRING", "1. 設定を開く\n2. 保存する"}, {"text/plain;charset=utf-8", "1. 設定を開く\r\n2. 保存する"}};
+        } texts[] = {{"UTF8_STRING", "1. 設定を開く\n2. 保存する"},
+                     {"text/plain;charset=utf-8", "1. 設定を開く\r\n2. 保存する"}};
         for (const auto& [target, text] : texts) EXPECT_EQ(clipboard_once(target, equals(text)), text) << target;
         // Plain HTML: the page itself, without the offset header Windows readers take.
         const auto html = clipboard_once("text/html", [](const std::string& read) { return !read.empty(); });
@@ -409,9 +416,11 @@ TEST(VideoImportThroughTheBridge, WholeFrameCandidatesCrossBothWays) {
     const auto clip = folder / "changing.mp4";
     // Ten seconds of colour noise at one frame a second: every sampled frame is a new scene, and noise
     // is what PNG compresses worst.
-    run_tool("ffmpeg -nostdin -v error -y -f lavfi -i "
-             "\"nullsrc=s=1920x1080:r=1:d=10,format=yuv444p,geq=lum='random(1)*255':cb='random(2)*255':cr='random(3)*255'\" "
-             "-c:v libx264 -preset ultrafast -crf 35 -pix_fmt yuv444p " + clip.string());
+    run_tool(
+        "ffmpeg -nostdin -v error -y -f lavfi -i "
+        "\"nullsrc=s=1920x1080:r=1:d=10,format=yuv444p,geq=lum='random(1)*255':cb='random(2)*255':cr='random(3)*255'\" "
+        "-c:v libx264 -preset ultrafast -crf 35 -pix_fmt yuv444p " +
+        clip.string());
     ASSERT_TRUE(std::filesystem::exists(clip));
     {
         Probe probe(folder);
@@ -419,7 +428,8 @@ TEST(VideoImportThroughTheBridge, WholeFrameCandidatesCrossBothWays) {
         const std::string round_trip = R"(
             const ipc = window.__ZENTROVALE_IPC__;
             await ipc.invoke('complete_initial_setup', '{}');
-            const scan = await ipc.invoke('extract_video_scene_candidates', JSON.stringify({filePath: ')" + clip.string() + R"('}));
+            const scan = await ipc.invoke('extract_video_scene_candidates', JSON.stringify({filePath: ')" +
+                                       clip.string() + R"('}));
             const {candidates} = JSON.parse(scan);
             const request = JSON.stringify({title: 'noise', language: 'ja-JP', candidates});
             const guide = JSON.parse(await ipc.invoke('import_video_frames_as_guide', request));

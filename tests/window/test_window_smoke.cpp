@@ -70,8 +70,8 @@ protected:
         auto environment = variables;
         environment["ASAN_OPTIONS"] = "detect_leaks=0";
         const char* checks = std::getenv("UBSAN_OPTIONS");
-        environment["UBSAN_OPTIONS"] = std::string(checks ? checks : "") + ":suppressions=" + ZV_SOURCE_DIR +
-                                       "/tests/window/webkit_ubsan.supp";
+        environment["UBSAN_OPTIONS"] =
+            std::string(checks ? checks : "") + ":suppressions=" + ZV_SOURCE_DIR + "/tests/window/webkit_ubsan.supp";
         std::vector<std::string> env_text;
         for (const auto& [name, value] : environment) env_text.push_back(name + "=" + value);
         std::vector<char*> envp;
@@ -118,7 +118,8 @@ protected:
 };
 
 bool reads_title(const std::vector<platform::OcrTextLine>& lines) {
-    return std::ranges::any_of(lines, [](const auto& line) { return line.text.find(kGuideTitle) != std::string::npos; });
+    return std::ranges::any_of(lines,
+                               [](const auto& line) { return line.text.find(kGuideTitle) != std::string::npos; });
 }
 
 std::size_t colour_count(const Screenshot& shot) {
@@ -131,11 +132,13 @@ std::size_t colour_count(const Screenshot& shot) {
 
 TEST_F(WindowSmoke, TheWindowOpensOnTheLibraryAndItsScreenshotShowsTheGuide) {
     // A library set up, holding one guide, by an earlier run of the application.
-    const auto setup = run_host({
-        R"({"cmd": "complete_initial_setup", "args": {}})",
-        R"({"cmd": "create_guide", "args": {"title": ")" + std::string(kGuideTitle) +
-            R"(", "mode": "how_to", "language": "ja-JP"}})",
-    }, {}, app_program("zentrovale-ipc-host"));
+    const auto setup = run_host(
+        {
+            R"({"cmd": "complete_initial_setup", "args": {}})",
+            R"({"cmd": "create_guide", "args": {"title": ")" + std::string(kGuideTitle) +
+                R"(", "mode": "how_to", "language": "ja-JP"}})",
+        },
+        {}, app_program("zentrovale-ipc-host"));
     ASSERT_EQ(setup.status, 0);
     ASSERT_EQ(setup.lines.size(), 2u);
     for (const auto& line : setup.lines) ASSERT_TRUE(line.starts_with(R"({"ok": )")) << line;

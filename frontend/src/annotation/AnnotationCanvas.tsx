@@ -79,7 +79,11 @@ export function AnnotationCanvas(props: AnnotationCanvasProps) {
     },
     onMove: (pointer: Point, shift: boolean) => {
       if (!drag.current) return pointer;
-      const next = dragPreview(drag.current.origin, handle, pointer, { capture, scale, shift: shift || props.shiftHeld });
+      const next = dragPreview(drag.current.origin, handle, pointer, {
+        capture,
+        scale,
+        shift: shift || props.shiftHeld,
+      });
       drag.current.preview = next;
       setPreview(next);
       return handleSpot(capture, next, handle, scale);
@@ -105,7 +109,9 @@ export function AnnotationCanvas(props: AnnotationCanvasProps) {
         originGeometry: capture.annotations.find((a) => a.id === annotation.id)?.geometry ?? g,
       });
       if (g.shape === "rect")
-        marks.push(<SelectionOutline key="outline" x={g.x * scale} y={g.y * scale} width={g.w * scale} height={g.h * scale} />);
+        marks.push(
+          <SelectionOutline key="outline" x={g.x * scale} y={g.y * scale} width={g.w * scale} height={g.h * scale} />,
+        );
       const spots = annotationHandlePositions(g, annotation.style, scale);
       for (const [id, at] of Object.entries(spots) as [DragHandle, Point][]) {
         const look: HandleLook =
@@ -160,7 +166,9 @@ export function AnnotationCanvas(props: AnnotationCanvasProps) {
           dragDistance={DRAG_DISTANCE}
           onClick={regionClick({ type: "crop" })}
           onDragStart={() => props.onSelect({ type: "crop" })}
-          onDragEnd={(e: KonvaEvent<DragEvent>) => props.onChangeCapture({ ...capture, crop: dropCrop(capture, crop, takeDrop(e, home), scale) })}
+          onDragEnd={(e: KonvaEvent<DragEvent>) =>
+            props.onChangeCapture({ ...capture, crop: dropCrop(capture, crop, takeDrop(e, home), scale) })
+          }
         />
         {selected &&
           resizeHandles.map(({ id }) => (
@@ -168,7 +176,10 @@ export function AnnotationCanvas(props: AnnotationCanvasProps) {
               key={id}
               at={handlePosition(crop, id, scale)}
               look={squareLook(id, "#D97706")}
-              drag={handleDrag((p) => ({ targetType: "crop", startPtrX: p.x, startPtrY: p.y, originCrop: capture.crop ?? crop }), id)}
+              drag={handleDrag(
+                (p) => ({ targetType: "crop", startPtrX: p.x, startPtrY: p.y, originCrop: capture.crop ?? crop }),
+                id,
+              )}
               restCursor={restCursor}
             />
           ))}
@@ -232,7 +243,9 @@ export function AnnotationCanvas(props: AnnotationCanvasProps) {
       onClick={(e) => props.onCanvasClick(e.target.getStage()?.getPointerPosition() ?? null)}
     >
       <Layer>
-        {props.picture && <KonvaImage name="bg-image" image={props.picture} width={canvas.width} height={canvas.height} />}
+        {props.picture && (
+          <KonvaImage name="bg-image" image={props.picture} width={canvas.width} height={canvas.height} />
+        )}
         {cropNodes()}
         {(shown.cutouts ?? []).map(bandNodes)}
         {shown.annotations.map(annotationNodes)}

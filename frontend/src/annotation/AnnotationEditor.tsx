@@ -45,7 +45,10 @@ export function AnnotationEditor(props: AnnotationEditorProps) {
   const { capture, onChangeCapture } = props;
   const [tool, setTool] = useState<AnnotationTool>("select");
   // The selection belongs to the capture it was made on; another capture shown starts without one.
-  const [picked, setPicked] = useState<{ captureId: string; selection: Selection }>({ captureId: capture.id, selection: null });
+  const [picked, setPicked] = useState<{ captureId: string; selection: Selection }>({
+    captureId: capture.id,
+    selection: null,
+  });
   const [current, setCurrent] = useState({ color: DEFAULT_COLOR, strokeWidth: DEFAULT_WIDTH });
   const [calloutText, setCalloutText] = useState<string>(ANNOTATION_TEXT.defaultCalloutText);
   const [shiftHeld, setShiftHeld] = useState(false);
@@ -106,7 +109,11 @@ export function AnnotationEditor(props: AnnotationEditorProps) {
   };
 
   const deleteLabel =
-    selection === null ? null : selection.type === "ann" ? ANNOTATION_TEXT.deleteAnnotation : ANNOTATION_TEXT.removeRegion;
+    selection === null
+      ? null
+      : selection.type === "ann"
+        ? ANNOTATION_TEXT.deleteAnnotation
+        : ANNOTATION_TEXT.removeRegion;
 
   return (
     <div className="space-y-2">

@@ -2,7 +2,13 @@
 // text copy and, while something is selected, the delete button.
 import type { BadgeNumberingMode } from "../annotationGeometry";
 import type { FrameStyle } from "../types";
-import { ANNOTATION_TEXT, annotationTools, badgeNumberingModes, framePresets, type AnnotationTool } from "./annotationTexts";
+import {
+  ANNOTATION_TEXT,
+  annotationTools,
+  badgeNumberingModes,
+  framePresets,
+  type AnnotationTool,
+} from "./annotationTexts";
 import { ChoiceButton } from "./ChoiceButton";
 
 export interface AnnotationToolbarProps {
@@ -76,7 +82,13 @@ export function AnnotationToolbar(props: AnnotationToolbarProps) {
   );
 }
 
-function BadgeModeSelect({ mode, onChange }: { mode: BadgeNumberingMode; onChange: (mode: BadgeNumberingMode) => void }) {
+function BadgeModeSelect({
+  mode,
+  onChange,
+}: {
+  mode: BadgeNumberingMode;
+  onChange: (mode: BadgeNumberingMode) => void;
+}) {
   return (
     <select
       aria-label={ANNOTATION_TEXT.numberingMode}

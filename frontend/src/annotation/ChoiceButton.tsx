@@ -10,7 +10,14 @@ interface ChoiceButtonProps {
   children: ReactNode;
 }
 
-export function ChoiceButton({ active = false, onClick, title, ariaLabel, className = "", children }: ChoiceButtonProps) {
+export function ChoiceButton({
+  active = false,
+  onClick,
+  title,
+  ariaLabel,
+  className = "",
+  children,
+}: ChoiceButtonProps) {
   return (
     <button
       type="button"

@@ -2,7 +2,13 @@
 // and a hint on how to shape the selection. Every change to the capture is handed back at once.
 import type { ReactNode } from "react";
 import type { AnnotationItem, AnnotationStyle, CaptureItem, CutoutItem } from "../types";
-import { ANNOTATION_TEXT, annotationPalette, bandDirections, bandEdgeStyles, strokeWidthPresets } from "./annotationTexts";
+import {
+  ANNOTATION_TEXT,
+  annotationPalette,
+  bandDirections,
+  bandEdgeStyles,
+  strokeWidthPresets,
+} from "./annotationTexts";
 import {
   clampWidth,
   DEFAULT_FONT_SIZE,
@@ -46,7 +52,10 @@ export function StyleBar(props: StyleBarProps) {
   const region = selection?.type === "crop" || band !== undefined;
   const kind = annotation?.kind;
   return (
-    <section aria-label={ANNOTATION_TEXT.styleBar} className="flex flex-wrap items-center gap-3 rounded-md bg-slate-50 px-2 py-1.5 text-sm">
+    <section
+      aria-label={ANNOTATION_TEXT.styleBar}
+      className="flex flex-wrap items-center gap-3 rounded-md bg-slate-50 px-2 py-1.5 text-sm"
+    >
       <strong className="text-xs text-slate-700">{selectionTitle(selection, annotation)}</strong>
       {selection?.type === "crop" && (
         <ChoiceButton
@@ -67,12 +76,24 @@ export function StyleBar(props: StyleBarProps) {
   );
 }
 
-function BandControls({ capture, band, onChangeCapture }: { capture: CaptureItem; band: CutoutItem; onChangeCapture: (c: CaptureItem) => void }) {
+function BandControls({
+  capture,
+  band,
+  onChangeCapture,
+}: {
+  capture: CaptureItem;
+  band: CutoutItem;
+  onChangeCapture: (c: CaptureItem) => void;
+}) {
   return (
     <>
       <Labelled label={ANNOTATION_TEXT.direction}>
         {bandDirections.map(({ direction, label }) => (
-          <ChoiceButton key={direction} active={band.direction === direction} onClick={() => onChangeCapture(turnBand(capture, band.id, direction))}>
+          <ChoiceButton
+            key={direction}
+            active={band.direction === direction}
+            onClick={() => onChangeCapture(turnBand(capture, band.id, direction))}
+          >
             {label}
           </ChoiceButton>
         ))}
@@ -200,7 +221,9 @@ function KindControls({ capture, annotation, onChangeCapture }: KindControlsProp
               type="text"
               aria-label={ANNOTATION_TEXT.calloutText}
               value={annotation.text ?? ""}
-              onChange={(e) => onChangeCapture(updateAnnotation(capture, annotation.id, (a) => ({ ...a, text: e.target.value })))}
+              onChange={(e) =>
+                onChangeCapture(updateAnnotation(capture, annotation.id, (a) => ({ ...a, text: e.target.value })))
+              }
               className="w-40 rounded border border-slate-300 px-1 text-xs"
             />
           </Labelled>

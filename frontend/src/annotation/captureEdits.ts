@@ -2,8 +2,23 @@
 // bands, styles, moving and deleting. Points are picture pixels; each function returns a new capture.
 import { clampRectToImage, moveCutBand } from "../annotationGeometry";
 import { idStamp } from "../editor/guideEdits";
-import type { AnnotationGeometry, AnnotationItem, AnnotationKind, AnnotationStyle, CaptureItem, CutoutItem, Point, Rect } from "../types";
-import { ANNOTATION_TEXT, annotationKindLabels, HINT_TEXT, type AnnotationTool, type DrawingTool } from "./annotationTexts";
+import type {
+  AnnotationGeometry,
+  AnnotationItem,
+  AnnotationKind,
+  AnnotationStyle,
+  CaptureItem,
+  CutoutItem,
+  Point,
+  Rect,
+} from "../types";
+import {
+  ANNOTATION_TEXT,
+  annotationKindLabels,
+  HINT_TEXT,
+  type AnnotationTool,
+  type DrawingTool,
+} from "./annotationTexts";
 
 export const DEFAULT_COLOR = "#EF4444";
 export const DEFAULT_WIDTH = 3;
@@ -44,8 +59,16 @@ const rectAround = (p: Point, left: number, up: number, w: number, h: number): A
 const kindColor = (color: string, own: string) => (color === DEFAULT_COLOR ? own : color);
 
 const placements: Record<AnnotationKind, (p: Point, s: NewShapeSettings) => Placement> = {
-  box: (p, s) => ({ geometry: rectAround(p, 60, 30, 120, 60), style: { color: s.color, strokeWidth: s.strokeWidth }, text: null }),
-  ellipse: (p, s) => ({ geometry: rectAround(p, 60, 30, 120, 60), style: { color: s.color, strokeWidth: s.strokeWidth }, text: null }),
+  box: (p, s) => ({
+    geometry: rectAround(p, 60, 30, 120, 60),
+    style: { color: s.color, strokeWidth: s.strokeWidth },
+    text: null,
+  }),
+  ellipse: (p, s) => ({
+    geometry: rectAround(p, 60, 30, 120, 60),
+    style: { color: s.color, strokeWidth: s.strokeWidth },
+    text: null,
+  }),
   arrow: (p, s) => ({
     geometry: { shape: "line", points: [Math.max(10, p.x - 90), Math.max(10, p.y - 70), p.x, p.y] },
     style: { color: s.color, strokeWidth: Math.max(2, s.strokeWidth) },
@@ -74,8 +97,7 @@ const placements: Record<AnnotationKind, (p: Point, s: NewShapeSettings) => Plac
   redact: (p) => ({ geometry: rectAround(p, 80, 18, 160, 36), style: { method: "mosaic" }, text: null }),
 };
 
-const randomSuffix = () =>
-  Array.from({ length: 3 }, () => Math.floor(Math.random() * 36).toString(36)).join("");
+const randomSuffix = () => Array.from({ length: 3 }, () => Math.floor(Math.random() * 36).toString(36)).join("");
 
 export function newAnnotation(kind: AnnotationKind, point: Point, settings: NewShapeSettings): AnnotationItem {
   return { id: `ann-${idStamp()}-${randomSuffix()}`, kind, source: "manual", ...placements[kind](point, settings) };
@@ -103,19 +125,34 @@ export interface EditResult {
 }
 
 /** A click of a drawing tool at a picture point: a new shape on top, or the click-zoom crop. */
-export function placeWithTool(capture: CaptureItem, tool: DrawingTool, point: Point, settings: NewShapeSettings): EditResult {
-  if (tool === "smart_zoom") return { capture: { ...capture, crop: smartZoomCrop(capture, point) }, selection: { type: "crop" } };
+export function placeWithTool(
+  capture: CaptureItem,
+  tool: DrawingTool,
+  point: Point,
+  settings: NewShapeSettings,
+): EditResult {
+  if (tool === "smart_zoom")
+    return { capture: { ...capture, crop: smartZoomCrop(capture, point) }, selection: { type: "crop" } };
   const annotation = newAnnotation(tool, point, settings);
-  return { capture: { ...capture, annotations: [...capture.annotations, annotation] }, selection: { type: "ann", id: annotation.id } };
+  return {
+    capture: { ...capture, annotations: [...capture.annotations, annotation] },
+    selection: { type: "ann", id: annotation.id },
+  };
 }
 
 /** Badges can be placed one after another; every other tool returns to selecting. */
 export const toolAfterPlacing = (tool: DrawingTool): AnnotationTool => (tool === "badge" ? "badge" : "select");
 
 export function toggleCrop(capture: CaptureItem, selection: Selection): EditResult {
-  if (capture.crop) return { capture: { ...capture, crop: null }, selection: selection?.type === "crop" ? null : selection };
+  if (capture.crop)
+    return { capture: { ...capture, crop: null }, selection: selection?.type === "crop" ? null : selection };
   const { width, height } = capture;
-  const crop = { x: Math.round(width * 0.05), y: Math.round(height * 0.08), w: Math.round(width * 0.8), h: Math.round(height * 0.78) };
+  const crop = {
+    x: Math.round(width * 0.05),
+    y: Math.round(height * 0.08),
+    w: Math.round(width * 0.8),
+    h: Math.round(height * 0.78),
+  };
   return { capture: { ...capture, crop }, selection: { type: "crop" } };
 }
 
@@ -131,7 +168,12 @@ export const bandExtent = (capture: CaptureItem, direction: CutoutItem["directio
 export function toggleCutBand(capture: CaptureItem, selection: Selection): EditResult {
   if ((capture.cutouts ?? []).length > 0)
     return { capture: { ...capture, cutouts: [] }, selection: selection?.type === "band" ? null : selection };
-  const band: CutoutItem = { id: `cut-${idStamp()}`, direction: "horizontal", ...defaultBandSpan(capture, "horizontal"), edgeStyle: "wave" };
+  const band: CutoutItem = {
+    id: `cut-${idStamp()}`,
+    direction: "horizontal",
+    ...defaultBandSpan(capture, "horizontal"),
+    edgeStyle: "wave",
+  };
   return { capture: { ...capture, cutouts: [band] }, selection: { type: "band", id: band.id } };
 }
 
@@ -143,7 +185,11 @@ export function updateBand(capture: CaptureItem, id: string, change: (band: Cuto
 export const turnBand = (capture: CaptureItem, id: string, direction: CutoutItem["direction"]) =>
   updateBand(capture, id, (band) => ({ ...band, direction, ...defaultBandSpan(capture, direction) }));
 
-export function updateAnnotation(capture: CaptureItem, id: string, change: (a: AnnotationItem) => AnnotationItem): CaptureItem {
+export function updateAnnotation(
+  capture: CaptureItem,
+  id: string,
+  change: (a: AnnotationItem) => AnnotationItem,
+): CaptureItem {
   return { ...capture, annotations: capture.annotations.map((a) => (a.id === id ? change(a) : a)) };
 }
 
@@ -195,7 +241,10 @@ export function shownStyle(annotation: AnnotationItem | undefined, current: { co
 export function moveGeometry(geometry: AnnotationGeometry, dx: number, dy: number): AnnotationGeometry {
   if (geometry.shape === "line") {
     const [x1, y1, x2, y2] = geometry.points;
-    return { shape: "line", points: [Math.round(x1 + dx), Math.round(y1 + dy), Math.round(x2 + dx), Math.round(y2 + dy)] };
+    return {
+      shape: "line",
+      points: [Math.round(x1 + dx), Math.round(y1 + dy), Math.round(x2 + dx), Math.round(y2 + dy)],
+    };
   }
   return { ...geometry, x: Math.round(geometry.x + dx), y: Math.round(geometry.y + dy) };
 }
@@ -208,7 +257,13 @@ export function dropCrop(capture: CaptureItem, crop: Rect, canvas: Point, scale:
 
 /** A band dropped with its start at a canvas offset along its axis keeps its length inside the picture. */
 export function dropBand(capture: CaptureItem, band: CutoutItem, canvasStart: number, scale: number): CaptureItem {
-  const span = moveCutBand(band.start, band.end, canvasStart / scale - band.start, bandExtent(capture, band.direction), BAND_MIN_LENGTH);
+  const span = moveCutBand(
+    band.start,
+    band.end,
+    canvasStart / scale - band.start,
+    bandExtent(capture, band.direction),
+    BAND_MIN_LENGTH,
+  );
   return updateBand(capture, band.id, (b) => ({ ...b, ...span }));
 }
 

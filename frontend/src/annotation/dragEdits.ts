@@ -50,13 +50,23 @@ export function dragPreview(origin: DragOrigin, handle: DragHandle, pointer: Poi
   const dy = (pointer.y - origin.startPtrY) / ctx.scale;
   switch (origin.targetType) {
     case "crop": {
-      const resized = resizeRectByHandle(origin.originCrop, handle as HandleId, dx, dy, { minSize: CROP_MIN_SIZE, keepSquare: ctx.shift });
+      const resized = resizeRectByHandle(origin.originCrop, handle as HandleId, dx, dy, {
+        minSize: CROP_MIN_SIZE,
+        keepSquare: ctx.shift,
+      });
       return { kind: "crop", rect: clampRectToImage(resized, ctx.capture.width, ctx.capture.height, CROP_MIN_SIZE) };
     }
     case "cutout": {
       const band = origin.originCutout;
       const delta = band.direction === "horizontal" ? dy : dx;
-      const span = resizeCutBand(band.start, band.end, handle as LineEnd, delta, bandExtent(ctx.capture, band.direction), BAND_MIN_LENGTH);
+      const span = resizeCutBand(
+        band.start,
+        band.end,
+        handle as LineEnd,
+        delta,
+        bandExtent(ctx.capture, band.direction),
+        BAND_MIN_LENGTH,
+      );
       return { kind: "cutout", cutoutId: origin.cutoutId, ...span };
     }
     case "ann":
@@ -81,10 +91,16 @@ function annotationPreview(
     const [x1, y1, x2, y2] = geometry.points;
     const end = handle as LineEnd;
     const dragged = end === "start" ? { x: x1 + dx, y: y1 + dy } : { x: x2 + dx, y: y2 + dy };
-    return { kind: "ann", annId: origin.annId, geometry: { shape: "line", points: moveLineEnd(geometry.points, end, dragged, ctx.shift) } };
+    return {
+      kind: "ann",
+      annId: origin.annId,
+      geometry: { shape: "line", points: moveLineEnd(geometry.points, end, dragged, ctx.shift) },
+    };
   }
   const kind = ctx.capture.annotations.find((a) => a.id === origin.annId)?.kind;
-  const rect = resizeRectByHandle(geometry, handle as HandleId, dx, dy, { keepSquare: kind === "ellipse" && ctx.shift });
+  const rect = resizeRectByHandle(geometry, handle as HandleId, dx, dy, {
+    keepSquare: kind === "ellipse" && ctx.shift,
+  });
   return { kind: "ann", annId: origin.annId, geometry: { shape: "rect", ...rect } };
 }
 
@@ -117,7 +133,9 @@ export function handleSpot(capture: CaptureItem, preview: LivePreview, handle: D
     }
     default: {
       const annotation = shown.annotations.find((a) => a.id === preview.annId);
-      return annotation ? annotationHandlePositions(annotation.geometry, annotation.style, scale)[handle] ?? { x: 0, y: 0 } : { x: 0, y: 0 };
+      return annotation
+        ? (annotationHandlePositions(annotation.geometry, annotation.style, scale)[handle] ?? { x: 0, y: 0 })
+        : { x: 0, y: 0 };
     }
   }
 }
@@ -146,7 +164,5 @@ export function annotationHandlePositions(
     const offset = badgeRadius(style) * scale * SQRT_HALF;
     return { size: { x: geometry.x * scale + offset, y: geometry.y * scale + offset } };
   }
-  return Object.fromEntries(
-    resizeHandles.map(({ id }) => [id, handlePosition(geometry, id, scale)]),
-  );
+  return Object.fromEntries(resizeHandles.map(({ id }) => [id, handlePosition(geometry, id, scale)]));
 }

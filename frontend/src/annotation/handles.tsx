@@ -32,7 +32,17 @@ function setCursor(event: Konva.KonvaEventObject<MouseEvent>, cursor: string) {
   if (container) container.style.cursor = cursor;
 }
 
-export function Handle({ at, look, drag, restCursor }: { at: Point; look: HandleLook; drag: HandleDrag; restCursor: string }) {
+export function Handle({
+  at,
+  look,
+  drag,
+  restCursor,
+}: {
+  at: Point;
+  look: HandleLook;
+  drag: HandleDrag;
+  restCursor: string;
+}) {
   // The drag starts after the first movement; the movement counts from where the button went down.
   const pressedAt = useRef<Point | null>(null);
   const common = {
@@ -64,10 +74,30 @@ export function Handle({ at, look, drag, restCursor }: { at: Point; look: Handle
     },
   };
   if (look.shape === "round") return <Circle {...common} radius={look.radius ?? ROUND_RADIUS} />;
-  return <Rect {...common} width={SQUARE_SIZE} height={SQUARE_SIZE} offsetX={SQUARE_SIZE / 2} offsetY={SQUARE_SIZE / 2} cornerRadius={2} />;
+  return (
+    <Rect
+      {...common}
+      width={SQUARE_SIZE}
+      height={SQUARE_SIZE}
+      offsetX={SQUARE_SIZE / 2}
+      offsetY={SQUARE_SIZE / 2}
+      cornerRadius={2}
+    />
+  );
 }
 
 /** The dashed outline of a selected rectangle annotation; it ignores the pointer. */
 export function SelectionOutline({ x, y, width, height }: { x: number; y: number; width: number; height: number }) {
-  return <Rect x={x} y={y} width={width} height={height} stroke="#0EA5E9" strokeWidth={1.5} dash={[5, 4]} listening={false} />;
+  return (
+    <Rect
+      x={x}
+      y={y}
+      width={width}
+      height={height}
+      stroke="#0EA5E9"
+      strokeWidth={1.5}
+      dash={[5, 4]}
+      listening={false}
+    />
+  );
 }

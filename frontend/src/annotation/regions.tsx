@@ -5,7 +5,12 @@ import type { CutoutItem, Rect as PictureRect } from "../types";
 
 type RectNodeProps = Omit<ComponentProps<typeof Rect>, "x" | "y" | "width" | "height">;
 
-export function CropMark({ crop, scale, selected, ...node }: { crop: PictureRect; scale: number; selected: boolean } & RectNodeProps) {
+export function CropMark({
+  crop,
+  scale,
+  selected,
+  ...node
+}: { crop: PictureRect; scale: number; selected: boolean } & RectNodeProps) {
   return (
     <Rect
       x={crop.x * scale}

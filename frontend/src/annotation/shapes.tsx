@@ -27,10 +27,22 @@ const stroke = (style: AnnotationStyle, color: string, width: number) => ({
 /** An outline is grabbed by its inside too, not only by its stroke. */
 const HIT_FILL = "rgba(0, 0, 0, 0)";
 
-const canvasRect = (g: RectGeometry, scale: number) => ({ x: g.x * scale, y: g.y * scale, width: g.w * scale, height: g.h * scale });
+const canvasRect = (g: RectGeometry, scale: number) => ({
+  x: g.x * scale,
+  y: g.y * scale,
+  width: g.w * scale,
+  height: g.h * scale,
+});
 
 function BoxShape({ annotation, geometry, scale }: ShapeProps<RectGeometry>) {
-  return <Rect {...canvasRect(geometry, scale)} {...stroke(annotation.style, DEFAULT_COLOR, DEFAULT_WIDTH)} fill={HIT_FILL} cornerRadius={4} />;
+  return (
+    <Rect
+      {...canvasRect(geometry, scale)}
+      {...stroke(annotation.style, DEFAULT_COLOR, DEFAULT_WIDTH)}
+      fill={HIT_FILL}
+      cornerRadius={4}
+    />
+  );
 }
 
 function EllipseShape({ annotation, geometry, scale }: ShapeProps<RectGeometry>) {
@@ -61,11 +73,21 @@ function RedactShape({ annotation, geometry, scale, selected }: ShapeProps<RectG
 }
 
 function SpotlightShape({ annotation, geometry, scale }: ShapeProps<RectGeometry>) {
-  return <Rect {...canvasRect(geometry, scale)} {...stroke(annotation.style, "#FACC15", 2)} fill="#FEF08A" opacity={0.22} />;
+  return (
+    <Rect {...canvasRect(geometry, scale)} {...stroke(annotation.style, "#FACC15", 2)} fill="#FEF08A" opacity={0.22} />
+  );
 }
 
 function MagnifierShape({ annotation, geometry, scale }: ShapeProps<RectGeometry>) {
-  return <Rect {...canvasRect(geometry, scale)} {...stroke(annotation.style, "#2563EB", 3)} fill={HIT_FILL} dash={[4, 2]} cornerRadius={8} />;
+  return (
+    <Rect
+      {...canvasRect(geometry, scale)}
+      {...stroke(annotation.style, "#2563EB", 3)}
+      fill={HIT_FILL}
+      dash={[4, 2]}
+      cornerRadius={8}
+    />
+  );
 }
 
 function CalloutShape({ annotation, geometry, scale }: ShapeProps<RectGeometry>) {
@@ -116,7 +138,14 @@ function BadgeShape({ annotation, geometry, scale, selected }: ShapeProps<{ x: n
   const y = geometry.y * scale;
   return (
     <Group>
-      <Circle x={x} y={y} radius={radius} fill={annotation.style.color ?? DEFAULT_COLOR} stroke={selected ? "#0EA5E9" : "#FFFFFF"} strokeWidth={2} />
+      <Circle
+        x={x}
+        y={y}
+        radius={radius}
+        fill={annotation.style.color ?? DEFAULT_COLOR}
+        stroke={selected ? "#0EA5E9" : "#FFFFFF"}
+        strokeWidth={2}
+      />
       <Text
         x={x - radius}
         y={y - radius}

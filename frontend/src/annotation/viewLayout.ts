@@ -20,12 +20,16 @@ const CONTAINER_MARGIN = 20;
 /** The view size before the first measurement. */
 export function initialViewSize(win: WindowSize | undefined): Size {
   if (!win) return { width: 760, height: 520 };
-  return { width: Math.max(320, Math.round(win.innerWidth * VIEW_SHARE)), height: Math.max(260, Math.round(win.innerHeight * VIEW_SHARE)) };
+  return {
+    width: Math.max(320, Math.round(win.innerWidth * VIEW_SHARE)),
+    height: Math.max(260, Math.round(win.innerHeight * VIEW_SHARE)),
+  };
 }
 
 /** The view size measured from the container's inner width (when there is a container) and the window. */
 export function measuredViewSize(containerWidth: number | undefined, win: WindowSize): Size {
-  const width = containerWidth === undefined ? Math.round(win.innerWidth * VIEW_SHARE) : containerWidth - CONTAINER_MARGIN;
+  const width =
+    containerWidth === undefined ? Math.round(win.innerWidth * VIEW_SHARE) : containerWidth - CONTAINER_MARGIN;
   return { width: Math.max(MIN_VIEW, width), height: Math.max(MIN_VIEW, Math.round(win.innerHeight * VIEW_SHARE)) };
 }
 
@@ -46,7 +50,20 @@ export const picturePoint = (canvas: { x: number; y: number }, scale: number) =>
 
 /** The input types into which the user types text, where Delete and Backspace edit that text.
  *  Sliders, colour pickers, check boxes and buttons take no text, so the keys stay the editor's. */
-const TEXT_ENTRY_TYPES = new Set(["text", "search", "url", "tel", "email", "password", "number", "date", "datetime-local", "month", "time", "week"]);
+const TEXT_ENTRY_TYPES = new Set([
+  "text",
+  "search",
+  "url",
+  "tel",
+  "email",
+  "password",
+  "number",
+  "date",
+  "datetime-local",
+  "month",
+  "time",
+  "week",
+]);
 
 /** Whether a key press goes to a place where the user types or chooses: a text input, a text area, a
  *  drop-down or an editable element (Delete then edits that, not the drawing). */

@@ -35,7 +35,8 @@ import type {
 } from "../types";
 
 /** The text of a failed call: the back end's message, or the message of an error object. */
-export const failureMessage = (failure: unknown): string => (failure instanceof Error ? failure.message : String(failure));
+export const failureMessage = (failure: unknown): string =>
+  failure instanceof Error ? failure.message : String(failure);
 
 /** Filter of the guide list; the desktop back end ignores it, the demonstration back end applies it. */
 export interface GuideListFilter {

@@ -219,7 +219,12 @@ export class MockBackend implements BackendApi {
   }
 
   private screenshot(prefix: string, height: number) {
-    return { captureId: `${prefix}-${Date.now().toString(36)}`, imageDataUrl: this.samplePicture(), width: 960, height };
+    return {
+      captureId: `${prefix}-${Date.now().toString(36)}`,
+      imageDataUrl: this.samplePicture(),
+      width: 960,
+      height,
+    };
   }
 
   isDesktopShell() {
@@ -593,9 +598,7 @@ export class MockBackend implements BackendApi {
 
   async exportMultilingualBundle(request: ExportBundleRequest) {
     return {
-      exportedFiles: request.languages.map(
-        (language) => `${request.outputDir}/guide_${language}.${request.format}`,
-      ),
+      exportedFiles: request.languages.map((language) => `${request.outputDir}/guide_${language}.${request.format}`),
     };
   }
 

@@ -10,7 +10,15 @@ import { ModalCard } from "../editor/ModalCard";
 import { AppWindowIcon, DashedSquarePointerIcon, MonitorIcon, SquareIcon } from "../icons";
 import type { CaptureScope, CaptureTargets, Rect } from "../types";
 import { SCOPE_TEXT } from "./captureTexts";
-import { displayLabel, initialChoice, previewRect, scopeOf, windowLabel, type ScopeChoice, type ScopeKind } from "./scopeChoice";
+import {
+  displayLabel,
+  initialChoice,
+  previewRect,
+  scopeOf,
+  windowLabel,
+  type ScopeChoice,
+  type ScopeKind,
+} from "./scopeChoice";
 
 export interface CaptureScopeDialogProps {
   targets: CaptureTargets;
@@ -75,7 +83,12 @@ export function CaptureScopeDialog({ targets, modeLabel, onStart, onCancel }: Ca
       <div className="space-y-4">
         <div className="grid grid-cols-3 gap-2">
           {KINDS.map(({ kind, label, icon: Icon }) => (
-            <ChoiceButton key={kind} active={choice.kind === kind} onClick={() => change({ kind })} className="flex flex-col items-center gap-1 py-3 text-sm">
+            <ChoiceButton
+              key={kind}
+              active={choice.kind === kind}
+              onClick={() => change({ kind })}
+              className="flex flex-col items-center gap-1 py-3 text-sm"
+            >
               <Icon />
               {label}
             </ChoiceButton>
@@ -100,11 +113,21 @@ export function CaptureScopeDialog({ targets, modeLabel, onStart, onCancel }: Ca
           />
         )}
         {choice.kind === "region" && (
-          <RegionChooser region={choice.region} selecting={selecting} onDraw={drawRegion} onMove={(region) => change({ region })} />
+          <RegionChooser
+            region={choice.region}
+            selecting={selecting}
+            onDraw={drawRegion}
+            onMove={(region) => change({ region })}
+          />
         )}
         <div className="flex justify-end gap-2">
           <LabelButton label={SCOPE_TEXT.cancel} onClick={() => void finish(onCancel)} className={OUTLINED_BUTTON} />
-          <LabelButton label={SCOPE_TEXT.start} disabled={!scope} onClick={() => scope && void finish(() => onStart(scope))} className={BLUE_BUTTON} />
+          <LabelButton
+            label={SCOPE_TEXT.start}
+            disabled={!scope}
+            onClick={() => scope && void finish(() => onStart(scope))}
+            className={BLUE_BUTTON}
+          />
         </div>
       </div>
     </ModalCard>
@@ -177,14 +200,21 @@ function RegionChooser({ region, selecting, onDraw, onMove }: RegionChooserProps
             <summary className="cursor-pointer text-xs">{SCOPE_TEXT.nudgeHeading}</summary>
             <div className="mt-2 flex items-center gap-1">
               {NUDGES.map(({ label, dx, dy }) => (
-                <LabelButton key={label} label={label} onClick={() => onMove({ ...region, x: region.x + dx, y: region.y + dy })} className={OUTLINED_BUTTON} />
+                <LabelButton
+                  key={label}
+                  label={label}
+                  onClick={() => onMove({ ...region, x: region.x + dx, y: region.y + dy })}
+                  className={OUTLINED_BUTTON}
+                />
               ))}
               <span className="ml-auto font-mono text-xs">{`(${region.x}, ${region.y})`}</span>
             </div>
           </details>
         </div>
       ) : (
-        <p className="rounded-lg bg-amber-50 p-2 text-sm text-amber-800 dark:bg-amber-950 dark:text-amber-200">{SCOPE_TEXT.noRegion}</p>
+        <p className="rounded-lg bg-amber-50 p-2 text-sm text-amber-800 dark:bg-amber-950 dark:text-amber-200">
+          {SCOPE_TEXT.noRegion}
+        </p>
       )}
     </div>
   );

@@ -27,7 +27,10 @@ export function RecordingHud({ status, onPause, onResume, onStop }: RecordingHud
       aria-label={HUD_TEXT.region}
       className="fixed top-4 right-4 z-50 flex items-center gap-3 rounded-full border-2 border-red-500 bg-slate-900 px-4 py-2 text-sm text-white shadow-2xl"
     >
-      <span className={`h-2.5 w-2.5 rounded-full ${paused ? "bg-amber-400" : "animate-pulse bg-red-500"}`} aria-hidden="true" />
+      <span
+        className={`h-2.5 w-2.5 rounded-full ${paused ? "bg-amber-400" : "animate-pulse bg-red-500"}`}
+        aria-hidden="true"
+      />
       <span className="font-semibold">{paused ? HUD_TEXT.paused : HUD_TEXT.recording}</span>
       <span className="font-mono tabular-nums">{formatElapsed(seconds)}</span>
       <span className="rounded-full bg-white/15 px-2 py-0.5 text-xs">{status.stepCount + HUD_TEXT.stepsAfter}</span>
@@ -36,7 +39,13 @@ export function RecordingHud({ status, onPause, onResume, onStop }: RecordingHud
       ) : (
         <LabelButton label={HUD_TEXT.pause} icon={PauseIcon} onClick={onPause} className={HUD_BUTTON} />
       )}
-      <LabelButton label={HUD_TEXT.stop} ariaLabel={HUD_TEXT.stopName} icon={SquareIcon} onClick={onStop} className="bg-red-600 text-white hover:bg-red-700" />
+      <LabelButton
+        label={HUD_TEXT.stop}
+        ariaLabel={HUD_TEXT.stopName}
+        icon={SquareIcon}
+        onClick={onStop}
+        className="bg-red-600 text-white hover:bg-red-700"
+      />
     </div>
   );
 }

@@ -45,7 +45,12 @@ export function SingleShotPanel({ shot, addBlocker, onAddToCurrentGuide, onClose
         <img
           src={shot.imageDataUrl}
           alt={SHOT_TEXT.picture}
-          style={{ width: `${size}%`, height: "auto", maxWidth: "none", pointerEvents: clickThrough ? "none" : undefined }}
+          style={{
+            width: `${size}%`,
+            height: "auto",
+            maxWidth: "none",
+            pointerEvents: clickThrough ? "none" : undefined,
+          }}
         />
       </div>
       {pinned && (
@@ -56,7 +61,12 @@ export function SingleShotPanel({ shot, addBlocker, onAddToCurrentGuide, onClose
         </div>
       )}
       <div className="mt-3 grid grid-cols-3 gap-2">
-        <LabelButton label={copied ? SHOT_TEXT.copied : SHOT_TEXT.copy} icon={CopyIcon} onClick={copy} className={`justify-center ${GREY_BUTTON}`} />
+        <LabelButton
+          label={copied ? SHOT_TEXT.copied : SHOT_TEXT.copy}
+          icon={CopyIcon}
+          onClick={copy}
+          className={`justify-center ${GREY_BUTTON}`}
+        />
         <LabelButton
           label={pinned ? SHOT_TEXT.unpin : SHOT_TEXT.pin}
           icon={PinIcon}

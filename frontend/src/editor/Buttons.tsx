@@ -19,7 +19,16 @@ interface ButtonProps {
 const BASE =
   "inline-flex items-center gap-1.5 rounded-md text-sm font-medium transition disabled:cursor-not-allowed disabled:opacity-40";
 
-export function LabelButton({ label, icon: Icon, onClick, disabled, className = "", pressed, ariaLabel, describedBy }: ButtonProps) {
+export function LabelButton({
+  label,
+  icon: Icon,
+  onClick,
+  disabled,
+  className = "",
+  pressed,
+  ariaLabel,
+  describedBy,
+}: ButtonProps) {
   return (
     <button
       type="button"
@@ -36,7 +45,13 @@ export function LabelButton({ label, icon: Icon, onClick, disabled, className = 
   );
 }
 
-export function IconButton({ label, icon: Icon, onClick, disabled, className = "" }: ButtonProps & { icon: ComponentType }) {
+export function IconButton({
+  label,
+  icon: Icon,
+  onClick,
+  disabled,
+  className = "",
+}: ButtonProps & { icon: ComponentType }) {
   return (
     <button
       type="button"

@@ -30,7 +30,14 @@ export interface CapturePanelProps {
   onRetake: (stepId: string, captureId: string) => void;
 }
 
-export const CapturePanel = memo(function CapturePanel({ stepId, captures, selectedIndex, badges, onEdit, ...props }: CapturePanelProps) {
+export const CapturePanel = memo(function CapturePanel({
+  stepId,
+  captures,
+  selectedIndex,
+  badges,
+  onEdit,
+  ...props
+}: CapturePanelProps) {
   const capture = captures[shownCaptureIndex(captures, selectedIndex)];
   return (
     <section className="space-y-2">

@@ -3,7 +3,17 @@
 import { backend } from "../backend";
 import { CrossIcon } from "../icons";
 import type { GuideDocument } from "../types";
-import { addTags, parseTags, type QaField, removeTag, setAuthor, setBrandColor, setQaField, setQrCodeText, setSubtitle } from "./coverEdits";
+import {
+  addTags,
+  parseTags,
+  type QaField,
+  removeTag,
+  setAuthor,
+  setBrandColor,
+  setQaField,
+  setQrCodeText,
+  setSubtitle,
+} from "./coverEdits";
 import { COVER_TEXT } from "./editorTexts";
 import { LabelledField, TEXT_INPUT_CLASS } from "./fields";
 import { ModalCard } from "./ModalCard";
@@ -38,11 +48,20 @@ export function CoverInfoDialog(props: CoverInfoDialogProps) {
   // A refused or failed request leaves the preview as it was.
   const previewQr = () => {
     if (!metadata.qrCodeText) return;
-    backend.generateOfflineQrSvg(metadata.qrCodeText).then((result) => props.onQrPreview(result.svg), () => undefined);
+    backend.generateOfflineQrSvg(metadata.qrCodeText).then(
+      (result) => props.onQrPreview(result.svg),
+      () => undefined,
+    );
   };
 
   return (
-    <ModalCard label={COVER_TEXT.dialog} heading={COVER_TEXT.heading} closeLabel={COVER_TEXT.close} onClose={props.onClose} widthClass="max-w-xl">
+    <ModalCard
+      label={COVER_TEXT.dialog}
+      heading={COVER_TEXT.heading}
+      closeLabel={COVER_TEXT.close}
+      onClose={props.onClose}
+      widthClass="max-w-xl"
+    >
       <div className="space-y-4">
         <LabelledField
           label={COVER_TEXT.subtitle}
@@ -50,8 +69,17 @@ export function CoverInfoDialog(props: CoverInfoDialogProps) {
           onChange={(text) => update(setSubtitle(document, text))}
         />
         <div className="grid grid-cols-2 gap-3">
-          <LabelledField label={COVER_TEXT.author} value={metadata.author} onChange={(text) => update(setAuthor(document, text))} />
-          <LabelledField color label={COVER_TEXT.brandColor} value={metadata.brandColor} onChange={(text) => update(setBrandColor(document, text))} />
+          <LabelledField
+            label={COVER_TEXT.author}
+            value={metadata.author}
+            onChange={(text) => update(setAuthor(document, text))}
+          />
+          <LabelledField
+            color
+            label={COVER_TEXT.brandColor}
+            value={metadata.brandColor}
+            onChange={(text) => update(setBrandColor(document, text))}
+          />
         </div>
         <div>
           <LabelledField
@@ -73,9 +101,16 @@ export function CoverInfoDialog(props: CoverInfoDialogProps) {
           {metadata.tags.length > 0 && (
             <ul className="flex flex-wrap gap-1 pt-2">
               {metadata.tags.map((tag, index) => (
-                <li key={`${index}-${tag}`} className="flex items-center gap-1 rounded-full bg-slate-100 px-2 py-0.5 text-xs dark:bg-slate-800">
+                <li
+                  key={`${index}-${tag}`}
+                  className="flex items-center gap-1 rounded-full bg-slate-100 px-2 py-0.5 text-xs dark:bg-slate-800"
+                >
                   {"#" + tag}
-                  <button type="button" aria-label={tag + COVER_TEXT.removeTagSuffix} onClick={() => update(removeTag(document, tag))}>
+                  <button
+                    type="button"
+                    aria-label={tag + COVER_TEXT.removeTagSuffix}
+                    onClick={() => update(removeTag(document, tag))}
+                  >
                     <CrossIcon />
                   </button>
                 </li>
@@ -90,7 +125,11 @@ export function CoverInfoDialog(props: CoverInfoDialogProps) {
             placeholder={COVER_TEXT.qrPlaceholder}
             onChange={(text) => update(setQrCodeText(document, text))}
             beside={
-              <button type="button" onClick={previewQr} className="shrink-0 rounded-md bg-slate-800 px-3 py-1.5 text-sm font-semibold text-white hover:bg-slate-900">
+              <button
+                type="button"
+                onClick={previewQr}
+                className="shrink-0 rounded-md bg-slate-800 px-3 py-1.5 text-sm font-semibold text-white hover:bg-slate-900"
+              >
                 {COVER_TEXT.qrPreview}
               </button>
             }
@@ -99,7 +138,8 @@ export function CoverInfoDialog(props: CoverInfoDialogProps) {
             // The back end's own QR drawing, shown as markup and scaled to the box.
             <div
               className="mt-2 w-40 rounded border border-slate-300 bg-white p-1 [&_svg]:h-auto [&_svg]:w-full"
-              dangerouslySetInnerHTML={{ __html: props.qrPreview }} />
+              dangerouslySetInnerHTML={{ __html: props.qrPreview }}
+            />
           )}
         </div>
         <section className="space-y-2 border-t border-slate-200 pt-3 dark:border-slate-700">

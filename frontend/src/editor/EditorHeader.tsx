@@ -47,16 +47,48 @@ export function EditorHeader(props: EditorHeaderProps) {
         className="min-w-0 flex-1 rounded-md border border-transparent bg-transparent px-2 py-1 text-xl font-bold hover:border-slate-300 focus:border-blue-500 focus:outline-none"
       />
       <div className="flex flex-wrap items-center gap-1">
-        <LabelButton label={EDITOR_TEXT.undo} icon={UndoIcon} onClick={props.onUndo} disabled={!props.canUndo} className={PLAIN} />
-        <LabelButton label={EDITOR_TEXT.redo} icon={RedoIcon} onClick={props.onRedo} disabled={!props.canRedo} className={PLAIN} />
+        <LabelButton
+          label={EDITOR_TEXT.undo}
+          icon={UndoIcon}
+          onClick={props.onUndo}
+          disabled={!props.canUndo}
+          className={PLAIN}
+        />
+        <LabelButton
+          label={EDITOR_TEXT.redo}
+          icon={RedoIcon}
+          onClick={props.onRedo}
+          disabled={!props.canRedo}
+          className={PLAIN}
+        />
         <LabelButton label={EDITOR_TEXT.cover} icon={DocumentIcon} onClick={props.onOpenCover} className={PLAIN} />
-        <LabelButton label={EDITOR_TEXT.unifyFrames} icon={PaintbrushIcon} onClick={props.onUnifyFrames} className={PLAIN} />
-        <LabelButton label={EDITOR_TEXT.revisions} icon={HistoryIcon} onClick={props.onOpenRevisions} className={PLAIN} />
-        <LabelButton label={EDITOR_TEXT.scrollCapture} icon={ScrollIcon} onClick={props.onScrollCapture} className={PLAIN} />
+        <LabelButton
+          label={EDITOR_TEXT.unifyFrames}
+          icon={PaintbrushIcon}
+          onClick={props.onUnifyFrames}
+          className={PLAIN}
+        />
+        <LabelButton
+          label={EDITOR_TEXT.revisions}
+          icon={HistoryIcon}
+          onClick={props.onOpenRevisions}
+          className={PLAIN}
+        />
+        <LabelButton
+          label={EDITOR_TEXT.scrollCapture}
+          icon={ScrollIcon}
+          onClick={props.onScrollCapture}
+          className={PLAIN}
+        />
         <LabelButton label={EDITOR_TEXT.singleShot} icon={CameraIcon} onClick={props.onSingleShot} className={PLAIN} />
         <LabelButton label={EDITOR_TEXT.print} icon={PrinterIcon} onClick={props.onPrint} className={PLAIN} />
         {props.onShowFlowchart && (
-          <LabelButton label={EDITOR_TEXT.flowchart} icon={BranchIcon} onClick={props.onShowFlowchart} className={PLAIN} />
+          <LabelButton
+            label={EDITOR_TEXT.flowchart}
+            icon={BranchIcon}
+            onClick={props.onShowFlowchart}
+            className={PLAIN}
+          />
         )}
         {props.onReviewTextInputs && (
           <LabelButton

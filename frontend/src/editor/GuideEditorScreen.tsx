@@ -88,7 +88,8 @@ export function GuideEditorScreen(props: GuideEditorScreenProps) {
       onMergeNext: (index) => edit((d) => edits.mergeWithNext(d, index)),
       onSplit: (index) => edit((d) => edits.splitStep(d, index)),
     };
-    const newItem = (kind: edits.NewItemKind) => editAndSelect((d) => edits.insertNewItem(d, kind, latest.current.selectedId));
+    const newItem = (kind: edits.NewItemKind) =>
+      editAndSelect((d) => edits.insertNewItem(d, kind, latest.current.selectedId));
     const renumber = () => edit((d) => edits.renumberGuideBadges(d, latest.current.badgeMode));
     const retake = (stepId: string, captureId: string) => {
       latest.current.onRetakeStep(stepId, captureId).catch(() => undefined);
@@ -99,7 +100,10 @@ export function GuideEditorScreen(props: GuideEditorScreenProps) {
   // a card of the list costs a web view several times what the field itself costs, so that keys would
   // otherwise wait. Any other change shows in the list at once.
   const listedItems = useLaggingValue(items, document === typed.current, LIST_PAUSE_MS);
-  const badges = useMemo(() => ({ mode: badgeMode, onChangeMode: setBadgeMode, onRenumber: stable.renumber }), [badgeMode, stable]);
+  const badges = useMemo(
+    () => ({ mode: badgeMode, onChangeMode: setBadgeMode, onRenumber: stable.renumber }),
+    [badgeMode, stable],
+  );
   const { update, edit } = stable;
   const openRevisions = () => {
     backend.listGuideRevisions(document.guideId).then(setRevisions, () => undefined);
@@ -160,7 +164,11 @@ export function GuideEditorScreen(props: GuideEditorScreenProps) {
         />
       )}
       {revisions && (
-        <RevisionHistoryDialog revisions={revisions} onRestore={props.onRestoreRevision} onClose={() => setRevisions(undefined)} />
+        <RevisionHistoryDialog
+          revisions={revisions}
+          onRestore={props.onRestoreRevision}
+          onClose={() => setRevisions(undefined)}
+        />
       )}
     </div>
   );

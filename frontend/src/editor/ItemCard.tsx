@@ -92,20 +92,50 @@ export const ItemCard = memo(function ItemCard(props: ItemCardProps) {
           <CardText item={item} language={props.language} label={props.label} />
         </div>
         <div className="flex shrink-0 gap-0.5">
-          <IconButton label={EDITOR_TEXT.moveUp} icon={ArrowUpIcon} disabled={props.isFirst} onClick={only(() => actions.onMove(index, -1))} />
-          <IconButton label={EDITOR_TEXT.moveDown} icon={ArrowDownIcon} disabled={props.isLast} onClick={only(() => actions.onMove(index, 1))} />
+          <IconButton
+            label={EDITOR_TEXT.moveUp}
+            icon={ArrowUpIcon}
+            disabled={props.isFirst}
+            onClick={only(() => actions.onMove(index, -1))}
+          />
+          <IconButton
+            label={EDITOR_TEXT.moveDown}
+            icon={ArrowDownIcon}
+            disabled={props.isLast}
+            onClick={only(() => actions.onMove(index, 1))}
+          />
           <IconButton label={EDITOR_TEXT.duplicate} icon={CopyIcon} onClick={only(() => actions.onDuplicate(index))} />
-          <IconButton label={EDITOR_TEXT.remove} icon={TrashIcon} onClick={only(() => actions.onDelete(index))} className="text-rose-600" />
+          <IconButton
+            label={EDITOR_TEXT.remove}
+            icon={TrashIcon}
+            onClick={only(() => actions.onDelete(index))}
+            className="text-rose-600"
+          />
         </div>
       </div>
       {shown && item.type === "step" && (
         <div className="mt-1 flex flex-wrap gap-1 pl-2">
-          <LabelButton label={EDITOR_TEXT.addSubStep} icon={ListPlusIcon} onClick={() => actions.onAddSubStep(item.id)} className="text-xs text-slate-600 hover:bg-slate-200" />
+          <LabelButton
+            label={EDITOR_TEXT.addSubStep}
+            icon={ListPlusIcon}
+            onClick={() => actions.onAddSubStep(item.id)}
+            className="text-xs text-slate-600 hover:bg-slate-200"
+          />
           {props.nextIsStep && (
-            <LabelButton label={EDITOR_TEXT.mergeNext} icon={CombineIcon} onClick={() => actions.onMergeNext(index)} className="text-xs text-slate-600 hover:bg-slate-200" />
+            <LabelButton
+              label={EDITOR_TEXT.mergeNext}
+              icon={CombineIcon}
+              onClick={() => actions.onMergeNext(index)}
+              className="text-xs text-slate-600 hover:bg-slate-200"
+            />
           )}
           {item.captures.length > 1 && (
-            <LabelButton label={EDITOR_TEXT.splitImages} icon={ScissorsIcon} onClick={() => actions.onSplit(index)} className="text-xs text-slate-600 hover:bg-slate-200" />
+            <LabelButton
+              label={EDITOR_TEXT.splitImages}
+              icon={ScissorsIcon}
+              onClick={() => actions.onSplit(index)}
+              className="text-xs text-slate-600 hover:bg-slate-200"
+            />
           )}
         </div>
       )}

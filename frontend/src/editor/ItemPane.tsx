@@ -16,7 +16,8 @@ export interface ItemPaneProps {
   onNewItem: (kind: NewItemKind) => void;
 }
 
-const SMALL = "border border-slate-300 text-slate-700 hover:bg-slate-100 dark:border-slate-600 dark:text-slate-200 dark:hover:bg-slate-800";
+const SMALL =
+  "border border-slate-300 text-slate-700 hover:bg-slate-100 dark:border-slate-600 dark:text-slate-200 dark:hover:bg-slate-800";
 
 export function ItemPane(props: ItemPaneProps) {
   const { items } = props;
@@ -32,8 +33,18 @@ export function ItemPane(props: ItemPaneProps) {
       )}
       <div className="mb-3 flex gap-1">
         <LabelButton label={EDITOR_TEXT.newSection} onClick={() => props.onNewItem("section")} className={SMALL} />
-        <LabelButton label={EDITOR_TEXT.newCallout} icon={MessagePlusIcon} onClick={() => props.onNewItem("callout")} className={SMALL} />
-        <LabelButton label={EDITOR_TEXT.newBranch} icon={BranchIcon} onClick={() => props.onNewItem("branch")} className={SMALL} />
+        <LabelButton
+          label={EDITOR_TEXT.newCallout}
+          icon={MessagePlusIcon}
+          onClick={() => props.onNewItem("callout")}
+          className={SMALL}
+        />
+        <LabelButton
+          label={EDITOR_TEXT.newBranch}
+          icon={BranchIcon}
+          onClick={() => props.onNewItem("branch")}
+          className={SMALL}
+        />
       </div>
       <ol className="space-y-2">
         {items.map((item, index) => (

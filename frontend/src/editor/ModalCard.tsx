@@ -16,7 +16,16 @@ interface ModalCardProps {
   children: ReactNode;
 }
 
-export function ModalCard({ label, heading, closeLabel, onClose, widthClass, icon, heightClass = "max-h-[90vh]", children }: ModalCardProps) {
+export function ModalCard({
+  label,
+  heading,
+  closeLabel,
+  onClose,
+  widthClass,
+  icon,
+  heightClass = "max-h-[90vh]",
+  children,
+}: ModalCardProps) {
   return (
     <div className="fixed inset-0 z-50 flex items-center justify-center bg-black/50 p-4">
       <div

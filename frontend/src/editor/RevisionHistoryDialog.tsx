@@ -13,13 +13,22 @@ export function RevisionHistoryDialog({ revisions, onRestore, onClose }: Revisio
   // A failed restore leaves the dialog open and says nothing.
   const restore = (revisionId: string) => onRestore(revisionId).then(onClose, () => undefined);
   return (
-    <ModalCard label={REVISION_TEXT.dialog} heading={REVISION_TEXT.heading} closeLabel={REVISION_TEXT.close} onClose={onClose} widthClass="max-w-md">
+    <ModalCard
+      label={REVISION_TEXT.dialog}
+      heading={REVISION_TEXT.heading}
+      closeLabel={REVISION_TEXT.close}
+      onClose={onClose}
+      widthClass="max-w-md"
+    >
       {revisions.length === 0 ? (
         <p className="text-sm text-slate-500">{REVISION_TEXT.empty}</p>
       ) : (
         <ul className="max-h-64 space-y-2 overflow-y-auto">
           {revisions.map((revision) => (
-            <li key={revision.revisionId} className="flex items-center justify-between gap-2 rounded-lg border border-slate-200 p-2 dark:border-slate-700">
+            <li
+              key={revision.revisionId}
+              className="flex items-center justify-between gap-2 rounded-lg border border-slate-200 p-2 dark:border-slate-700"
+            >
               <div>
                 <p className="text-sm font-bold">{revision.savedAt}</p>
                 <p className="text-xs text-slate-500">{revision.stepCount + REVISION_TEXT.stepsSuffix}</p>

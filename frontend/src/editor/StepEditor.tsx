@@ -29,7 +29,17 @@ export interface StepEditorProps {
   onRetake: (stepId: string, captureId: string) => void;
 }
 
-export function StepEditor({ step, items, language, labels, captureIndex, badges, onEdit, onType, ...props }: StepEditorProps) {
+export function StepEditor({
+  step,
+  items,
+  language,
+  labels,
+  captureIndex,
+  badges,
+  onEdit,
+  onType,
+  ...props
+}: StepEditorProps) {
   return (
     <div className="space-y-4">
       <div className="grid gap-3 sm:grid-cols-2">
@@ -78,7 +88,11 @@ export function StepEditor({ step, items, language, labels, captureIndex, badges
           captures={step.captures}
           selectedIndex={captureIndex}
           badges={badges}
-          nextBadgeNumber={computeNextBadgeNumber(badges.mode, step.captures[shownCaptureIndex(step.captures, captureIndex)], items)}
+          nextBadgeNumber={computeNextBadgeNumber(
+            badges.mode,
+            step.captures[shownCaptureIndex(step.captures, captureIndex)],
+            items,
+          )}
           onEdit={onEdit}
           onSelectCapture={props.onSelectCapture}
           onRetake={props.onRetake}

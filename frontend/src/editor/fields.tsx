@@ -21,13 +21,35 @@ interface FieldProps {
   beside?: ReactNode;
 }
 
-export function LabelledField({ label, value, onChange, rows, placeholder, color, password, required, onKeyDown, beside }: FieldProps) {
+export function LabelledField({
+  label,
+  value,
+  onChange,
+  rows,
+  placeholder,
+  color,
+  password,
+  required,
+  onKeyDown,
+  beside,
+}: FieldProps) {
   const id = useId();
-  const common = { id, value, placeholder, required, onKeyDown, className: color ? "h-9 w-full cursor-pointer rounded-md border border-slate-300" : TEXT_INPUT_CLASS };
+  const common = {
+    id,
+    value,
+    placeholder,
+    required,
+    onKeyDown,
+    className: color ? "h-9 w-full cursor-pointer rounded-md border border-slate-300" : TEXT_INPUT_CLASS,
+  };
   const control = rows ? (
     <textarea {...common} rows={rows} onChange={(event) => onChange(event.target.value)} />
   ) : (
-    <input {...common} type={color ? "color" : password ? "password" : "text"} onChange={(event) => onChange(event.target.value)} />
+    <input
+      {...common}
+      type={color ? "color" : password ? "password" : "text"}
+      onChange={(event) => onChange(event.target.value)}
+    />
   );
   return (
     <div className="space-y-1">

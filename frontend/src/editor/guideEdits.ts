@@ -25,7 +25,11 @@ export interface EditResult {
   select: string | undefined;
 }
 
-export const withLocalized = (map: LocalizedText | null | undefined, language: string, text: string): LocalizedText => ({
+export const withLocalized = (
+  map: LocalizedText | null | undefined,
+  language: string,
+  text: string,
+): LocalizedText => ({
   ...map,
   [language]: text,
 });
@@ -37,7 +41,10 @@ export function guideTitle(document: GuideDocument): string {
 }
 
 export function setGuideTitle(document: GuideDocument, text: string): GuideDocument {
-  const metadata = { ...document.metadata, title: withLocalized(document.metadata.title, document.sourceLanguage, text) };
+  const metadata = {
+    ...document.metadata,
+    title: withLocalized(document.metadata.title, document.sourceLanguage, text),
+  };
   return { ...document, metadata };
 }
 
@@ -71,7 +78,8 @@ function renewCapture(capture: CaptureItem, suffix: string): CaptureItem {
   const privacyFindings = capture.privacyFindings.map((finding) => ({
     ...finding,
     id: renewedId(finding.id, suffix),
-    annotationId: finding.annotationId === null ? null : (annotationIds.get(finding.annotationId) ?? finding.annotationId),
+    annotationId:
+      finding.annotationId === null ? null : (annotationIds.get(finding.annotationId) ?? finding.annotationId),
   }));
   const cutouts = capture.cutouts?.map((cutout) => ({ ...cutout, id: renewedId(cutout.id, suffix) }));
   return {
@@ -178,7 +186,14 @@ function newItem(kind: NewItemKind, language: string): GuideItem {
   const caseOf = (name: "ok" | "err", condition: string, calloutKind: string, calloutText: string) => ({
     id: `case-${name}-${idStamp()}`,
     condition: text(condition),
-    items: [{ type: "callout", id: `co-${name}-${idStamp()}`, kind: calloutKind, text: text(calloutText) } satisfies CalloutItem],
+    items: [
+      {
+        type: "callout",
+        id: `co-${name}-${idStamp()}`,
+        kind: calloutKind,
+        text: text(calloutText),
+      } satisfies CalloutItem,
+    ],
   });
   return {
     type: "branch",
@@ -270,10 +285,18 @@ export function setItemText(document: GuideDocument, itemId: string, text: strin
       ...i,
       title: withLocalized(i.title, language, text),
     }));
-  return updateItem<CalloutItem>(document, itemId, "callout", (i) => ({ ...i, text: withLocalized(i.text, language, text) }));
+  return updateItem<CalloutItem>(document, itemId, "callout", (i) => ({
+    ...i,
+    text: withLocalized(i.text, language, text),
+  }));
 }
 
-export function setCaseCondition(document: GuideDocument, branchId: string, caseId: string, text: string): GuideDocument {
+export function setCaseCondition(
+  document: GuideDocument,
+  branchId: string,
+  caseId: string,
+  text: string,
+): GuideDocument {
   return updateItem<BranchItem>(document, branchId, "branch", (branch) => ({
     ...branch,
     cases: branch.cases.map((c) =>

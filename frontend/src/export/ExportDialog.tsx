@@ -66,11 +66,14 @@ export function ExportDialog(props: ExportDialogProps) {
 
   // A failed copy keeps the button's label and shows nothing.
   const copy = () =>
-    props.onCopyRichHtml().then(() => {
-      setCopied(true);
-      clearTimeout(copiedTimer.current);
-      copiedTimer.current = setTimeout(() => setCopied(false), COPIED_MS);
-    }, () => undefined);
+    props.onCopyRichHtml().then(
+      () => {
+        setCopied(true);
+        clearTimeout(copiedTimer.current);
+        copiedTimer.current = setTimeout(() => setCopied(false), COPIED_MS);
+      },
+      () => undefined,
+    );
 
   return (
     <ModalCard
@@ -105,18 +108,36 @@ export function ExportDialog(props: ExportDialogProps) {
               <CheckIcon />
               {EXPORT_TEXT.exported + outputPath}
             </p>
-            <LabelButton label={EXPORT_TEXT.openFolder} icon={FolderOpenIcon} onClick={() => openFolder(outputPath)} className={`shrink-0 ${OUTLINED_BUTTON}`} />
+            <LabelButton
+              label={EXPORT_TEXT.openFolder}
+              icon={FolderOpenIcon}
+              onClick={() => openFolder(outputPath)}
+              className={`shrink-0 ${OUTLINED_BUTTON}`}
+            />
           </div>
         )}
         {error !== null && (
-          <p role="alert" className="rounded-lg bg-red-50 p-2 text-sm break-all text-red-700 dark:bg-red-950 dark:text-red-200">
+          <p
+            role="alert"
+            className="rounded-lg bg-red-50 p-2 text-sm break-all text-red-700 dark:bg-red-950 dark:text-red-200"
+          >
             {EXPORT_TEXT.failed + error}
           </p>
         )}
         <div className="flex items-center justify-between gap-2">
           <div className="flex gap-2">
-            <LabelButton label={copied ? EXPORT_TEXT.copied : EXPORT_TEXT.copy} icon={ClipboardIcon} onClick={() => void copy()} className={OUTLINED_BUTTON} />
-            <LabelButton label={EXPORT_TEXT.print} icon={PrinterIcon} onClick={() => window.print()} className={OUTLINED_BUTTON} />
+            <LabelButton
+              label={copied ? EXPORT_TEXT.copied : EXPORT_TEXT.copy}
+              icon={ClipboardIcon}
+              onClick={() => void copy()}
+              className={OUTLINED_BUTTON}
+            />
+            <LabelButton
+              label={EXPORT_TEXT.print}
+              icon={PrinterIcon}
+              onClick={() => window.print()}
+              className={OUTLINED_BUTTON}
+            />
           </div>
           <LabelButton
             label={exporting ? EXPORT_TEXT.saving : EXPORT_TEXT.save}

@@ -23,7 +23,11 @@ export function formatOnTab(tab: string, format: string, blockedFormats: readonl
 export function FormatPicker({ tab, format, blockedFormats, onChoose }: FormatPickerProps) {
   return (
     <div>
-      <div role="tablist" aria-label={EXPORT_TEXT.tabList} className="mb-3 flex gap-1 border-b border-slate-200 dark:border-slate-700">
+      <div
+        role="tablist"
+        aria-label={EXPORT_TEXT.tabList}
+        className="mb-3 flex gap-1 border-b border-slate-200 dark:border-slate-700"
+      >
         {exportTabs.map((entry) => (
           <button
             key={entry.id}
@@ -43,7 +47,11 @@ export function FormatPicker({ tab, format, blockedFormats, onChoose }: FormatPi
           const chosen = entry.id === format;
           // A blocked card is greyed, dashed and locked rather than faded as a whole, so that the
           // reason under its name stays readable; the chosen card keeps its blue outline either way.
-          const border = chosen ? "border-blue-600" : blocked ? "border-slate-300 dark:border-slate-600" : "border-slate-200 hover:border-slate-400 dark:border-slate-700";
+          const border = chosen
+            ? "border-blue-600"
+            : blocked
+              ? "border-slate-300 dark:border-slate-600"
+              : "border-slate-200 hover:border-slate-400 dark:border-slate-700";
           const fill = blocked
             ? "cursor-not-allowed border-dashed bg-slate-50 text-slate-500 dark:bg-slate-900 dark:text-slate-400"
             : chosen

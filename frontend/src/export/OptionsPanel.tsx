@@ -33,7 +33,17 @@ function Labelled({ label, children }: { label: string; children: (id: string) =
   );
 }
 
-function Choice({ label, value, options, onChange }: { label: string; value: string; options: readonly { value: string; label: string }[]; onChange: (value: string) => void }) {
+function Choice({
+  label,
+  value,
+  options,
+  onChange,
+}: {
+  label: string;
+  value: string;
+  options: readonly { value: string; label: string }[];
+  onChange: (value: string) => void;
+}) {
   return (
     <Labelled label={label}>
       {(id) => (
@@ -49,10 +59,28 @@ function Choice({ label, value, options, onChange }: { label: string; value: str
   );
 }
 
-function CaptionCard({ title, line, checked, onChange }: { title: string; line: string; checked: boolean; onChange: (checked: boolean) => void }) {
+function CaptionCard({
+  title,
+  line,
+  checked,
+  onChange,
+}: {
+  title: string;
+  line: string;
+  checked: boolean;
+  onChange: (checked: boolean) => void;
+}) {
   return (
-    <label className={`flex cursor-pointer gap-2 rounded-lg border-2 p-2 ${checked ? "border-blue-600 bg-blue-50 dark:bg-blue-950" : "border-slate-200 dark:border-slate-700"}`}>
-      <input type="checkbox" aria-label={title} checked={checked} onChange={(event) => onChange(event.target.checked)} className="mt-0.5 accent-blue-600" />
+    <label
+      className={`flex cursor-pointer gap-2 rounded-lg border-2 p-2 ${checked ? "border-blue-600 bg-blue-50 dark:bg-blue-950" : "border-slate-200 dark:border-slate-700"}`}
+    >
+      <input
+        type="checkbox"
+        aria-label={title}
+        checked={checked}
+        onChange={(event) => onChange(event.target.checked)}
+        className="mt-0.5 accent-blue-600"
+      />
       <span>
         <span className="block text-sm font-bold">{title}</span>
         <span className="block text-xs text-slate-500">{line}</span>
@@ -63,13 +91,37 @@ function CaptionCard({ title, line, checked, onChange }: { title: string; line: 
 
 const LANGUAGE_OPTIONS = guideLanguages.map((language) => ({ value: language.code, label: language.label }));
 
-export function OptionsPanel({ format, choices, onChange, eventLogsOffered, eventLogs, onToggleEventLogs }: OptionsPanelProps) {
+export function OptionsPanel({
+  format,
+  choices,
+  onChange,
+  eventLogsOffered,
+  eventLogs,
+  onToggleEventLogs,
+}: OptionsPanelProps) {
   return (
     <div className="space-y-3 rounded-lg bg-slate-50 p-3 dark:bg-slate-800">
-      <LabelledField label={EXPORT_TEXT.author} value={choices.author} placeholder={EXPORT_TEXT.authorPlaceholder} onChange={(author) => onChange({ author })} />
-      <CheckBox label={EXPORT_TEXT.includeCheckboxes} checked={choices.includeCheckboxes} onChange={(includeCheckboxes) => onChange({ includeCheckboxes })} />
-      <CheckBox label={EXPORT_TEXT.includeTimestamps} checked={choices.includeTimestamps} onChange={(includeTimestamps) => onChange({ includeTimestamps })} />
-      <CheckBox label={EXPORT_TEXT.includeFlowchart} checked={choices.includeFlowchart} onChange={(includeFlowchart) => onChange({ includeFlowchart })} />
+      <LabelledField
+        label={EXPORT_TEXT.author}
+        value={choices.author}
+        placeholder={EXPORT_TEXT.authorPlaceholder}
+        onChange={(author) => onChange({ author })}
+      />
+      <CheckBox
+        label={EXPORT_TEXT.includeCheckboxes}
+        checked={choices.includeCheckboxes}
+        onChange={(includeCheckboxes) => onChange({ includeCheckboxes })}
+      />
+      <CheckBox
+        label={EXPORT_TEXT.includeTimestamps}
+        checked={choices.includeTimestamps}
+        onChange={(includeTimestamps) => onChange({ includeTimestamps })}
+      />
+      <CheckBox
+        label={EXPORT_TEXT.includeFlowchart}
+        checked={choices.includeFlowchart}
+        onChange={(includeFlowchart) => onChange({ includeFlowchart })}
+      />
       {isScorm(format) && (
         <CheckBox
           label={EXPORT_TEXT.scormPracticeMode}
@@ -79,9 +131,19 @@ export function OptionsPanel({ format, choices, onChange, eventLogsOffered, even
         />
       )}
       {format === "xliff" && (
-        <Choice label={EXPORT_TEXT.xliffTarget} value={choices.xliffTargetLanguage} options={LANGUAGE_OPTIONS} onChange={(xliffTargetLanguage) => onChange({ xliffTargetLanguage })} />
+        <Choice
+          label={EXPORT_TEXT.xliffTarget}
+          value={choices.xliffTargetLanguage}
+          options={LANGUAGE_OPTIONS}
+          onChange={(xliffTargetLanguage) => onChange({ xliffTargetLanguage })}
+        />
       )}
-      <Choice label={EXPORT_TEXT.layoutTemplate} value={choices.layoutTemplate} options={layoutTemplates} onChange={(layoutTemplate) => onChange({ layoutTemplate })} />
+      <Choice
+        label={EXPORT_TEXT.layoutTemplate}
+        value={choices.layoutTemplate}
+        options={layoutTemplates}
+        onChange={(layoutTemplate) => onChange({ layoutTemplate })}
+      />
       <fieldset className="space-y-1">
         <legend className={LABEL}>{EXPORT_TEXT.captionGroup}</legend>
         <div className="grid grid-cols-2 gap-2">
@@ -98,10 +160,23 @@ export function OptionsPanel({ format, choices, onChange, eventLogsOffered, even
             onChange={(showTelopCaption) => onChange({ showTelopCaption })}
           />
         </div>
-        {!choices.showStandardCaption && !choices.showTelopCaption && <p className="text-xs text-amber-700">{EXPORT_TEXT.noCaption}</p>}
+        {!choices.showStandardCaption && !choices.showTelopCaption && (
+          <p className="text-xs text-amber-700">{EXPORT_TEXT.noCaption}</p>
+        )}
       </fieldset>
-      {format === "gif" && <GifTimingBlock seconds={choices.gifDelaySeconds} onChange={(gifDelaySeconds) => onChange({ gifDelaySeconds })} />}
-      {format === "zvale" && <CheckBox label={EXPORT_TEXT.encryptZvale} checked={choices.encryptZvale} onChange={(encryptZvale) => onChange({ encryptZvale })} />}
+      {format === "gif" && (
+        <GifTimingBlock
+          seconds={choices.gifDelaySeconds}
+          onChange={(gifDelaySeconds) => onChange({ gifDelaySeconds })}
+        />
+      )}
+      {format === "zvale" && (
+        <CheckBox
+          label={EXPORT_TEXT.encryptZvale}
+          checked={choices.encryptZvale}
+          onChange={(encryptZvale) => onChange({ encryptZvale })}
+        />
+      )}
       {passwordShown(format, choices) && (
         <Labelled label={EXPORT_TEXT.password}>
           {(id) => (
@@ -115,7 +190,9 @@ export function OptionsPanel({ format, choices, onChange, eventLogsOffered, even
                 onChange={(event) => onChange({ password: event.target.value })}
                 className={TEXT_INPUT_CLASS}
               />
-              {passwordMissing(format, choices) && <p className="text-xs text-amber-700">{EXPORT_TEXT.passwordRequired}</p>}
+              {passwordMissing(format, choices) && (
+                <p className="text-xs text-amber-700">{EXPORT_TEXT.passwordRequired}</p>
+              )}
             </>
           )}
         </Labelled>
@@ -123,7 +200,12 @@ export function OptionsPanel({ format, choices, onChange, eventLogsOffered, even
       {format === "problem_report_zip" && (
         <>
           <div className="grid grid-cols-2 gap-2">
-            <LabelledField label={EXPORT_TEXT.ticketNumber} value={choices.ticketNumber} placeholder={EXPORT_TEXT.ticketPlaceholder} onChange={(ticketNumber) => onChange({ ticketNumber })} />
+            <LabelledField
+              label={EXPORT_TEXT.ticketNumber}
+              value={choices.ticketNumber}
+              placeholder={EXPORT_TEXT.ticketPlaceholder}
+              onChange={(ticketNumber) => onChange({ ticketNumber })}
+            />
             <LabelledField
               label={EXPORT_TEXT.problemDescription}
               value={choices.problemDescription}
@@ -131,7 +213,9 @@ export function OptionsPanel({ format, choices, onChange, eventLogsOffered, even
               onChange={(problemDescription) => onChange({ problemDescription })}
             />
           </div>
-          {eventLogsOffered && <EventLogField checked={choices.includeEventLogs} entries={eventLogs} onChange={onToggleEventLogs} />}
+          {eventLogsOffered && (
+            <EventLogField checked={choices.includeEventLogs} entries={eventLogs} onChange={onToggleEventLogs} />
+          )}
         </>
       )}
     </div>

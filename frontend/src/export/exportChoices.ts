@@ -64,7 +64,11 @@ export function passwordShown(format: string, choices: ExportChoices): boolean {
 
 /** The options of one export, read from the choices at the moment of saving. Keys that do not apply
  *  are left out, so the back end uses its defaults for them. */
-export function buildExportOptions(format: string, choices: ExportChoices, eventLogs: readonly EventLogEntry[]): ExportOptions {
+export function buildExportOptions(
+  format: string,
+  choices: ExportChoices,
+  eventLogs: readonly EventLogEntry[],
+): ExportOptions {
   const author = choices.author.trim();
   const options: ExportOptions = {
     includeCheckboxes: choices.includeCheckboxes,

@@ -18,7 +18,11 @@ export function FlowchartPreviewDialog({ svg, nodeCount, onClose }: FlowchartPre
       closeLabel={T.close}
       onClose={onClose}
       widthClass="max-w-4xl"
-      icon={<span className="text-blue-600"><BranchIcon /></span>}
+      icon={
+        <span className="text-blue-600">
+          <BranchIcon />
+        </span>
+      }
     >
       <p className="mb-3 text-sm text-slate-600 dark:text-slate-300">{T.hint}</p>
       <div

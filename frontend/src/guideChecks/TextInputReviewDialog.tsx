@@ -29,12 +29,19 @@ export function TextInputReviewDialog({ steps, language, onRemoveStep, onClose }
       onClose={onClose}
       widthClass="max-w-xl"
       heightClass="max-h-[85vh]"
-      icon={<span className="text-amber-500"><WarningIcon /></span>}
+      icon={
+        <span className="text-amber-500">
+          <WarningIcon />
+        </span>
+      }
     >
       <p className="mb-3 text-sm text-slate-600 dark:text-slate-300">{T.intro}</p>
       <ul className="mb-4 space-y-2">
         {steps.map((step) => (
-          <li key={step.id} className="flex items-center gap-3 rounded-lg border border-slate-200 p-2 dark:border-slate-700">
+          <li
+            key={step.id}
+            className="flex items-center gap-3 rounded-lg border border-slate-200 p-2 dark:border-slate-700"
+          >
             <div className="min-w-0 flex-1">
               <p className="truncate text-sm font-medium">{reviewSentence(step, language)}</p>
               <p className="text-xs text-slate-500">{T.appPrefix + (step.target?.windowTitle ?? T.unknownApp)}</p>

@@ -34,7 +34,11 @@ export function HandbookEditor(props: HandbookEditorProps) {
   return (
     <div className="space-y-3">
       <LabelledField label={T.title} value={handbook.title} onChange={(title) => onChange({ ...handbook, title })} />
-      <LabelledField label={T.description} value={handbook.description} onChange={(description) => onChange({ ...handbook, description })} />
+      <LabelledField
+        label={T.description}
+        value={handbook.description}
+        onChange={(description) => onChange({ ...handbook, description })}
+      />
       <div className="space-y-1">
         <p className="text-sm font-semibold text-slate-600 dark:text-slate-300">{T.guidesCaption}</p>
         <div className="max-h-44 space-y-1 overflow-y-auto rounded-md border border-slate-200 p-2 dark:border-slate-700">
@@ -43,7 +47,9 @@ export function HandbookEditor(props: HandbookEditorProps) {
               key={guide.guideId}
               label={guide.title + T.stepCountBefore + guide.stepCount + T.stepCountAfter}
               checked={handbook.guideIds.includes(guide.guideId)}
-              onChange={(ticked) => onChange({ ...handbook, guideIds: toggleGuide(handbook.guideIds, guide.guideId, ticked) })}
+              onChange={(ticked) =>
+                onChange({ ...handbook, guideIds: toggleGuide(handbook.guideIds, guide.guideId, ticked) })
+              }
             />
           ))}
         </div>
@@ -64,7 +70,11 @@ export function HandbookEditor(props: HandbookEditorProps) {
             );
           })}
         </select>
-        <CheckBox label={T.includeCheckboxes} checked={choice.includeCheckboxes} onChange={(includeCheckboxes) => onChoice({ ...choice, includeCheckboxes })} />
+        <CheckBox
+          label={T.includeCheckboxes}
+          checked={choice.includeCheckboxes}
+          onChange={(includeCheckboxes) => onChoice({ ...choice, includeCheckboxes })}
+        />
         <LabelButton label={T.save} onClick={props.onSave} className={OUTLINED_BUTTON} />
         <LabelButton label={T.export} icon={DownloadIcon} onClick={props.onExport} className={GREEN_BUTTON} />
       </div>
@@ -77,9 +87,19 @@ export function HandbookEditor(props: HandbookEditorProps) {
         </p>
       )}
       {message !== null && (
-        <div role="status" className="space-y-2 rounded-lg bg-blue-50 p-2 text-sm break-all text-blue-800 dark:bg-blue-950 dark:text-blue-200">
+        <div
+          role="status"
+          className="space-y-2 rounded-lg bg-blue-50 p-2 text-sm break-all text-blue-800 dark:bg-blue-950 dark:text-blue-200"
+        >
           <p>{message}</p>
-          {lastOutputPath !== null && <LabelButton label={T.openFolder} icon={FolderOpenIcon} onClick={props.onOpenFolder} className={OUTLINED_BUTTON} />}
+          {lastOutputPath !== null && (
+            <LabelButton
+              label={T.openFolder}
+              icon={FolderOpenIcon}
+              onClick={props.onOpenFolder}
+              className={OUTLINED_BUTTON}
+            />
+          )}
         </div>
       )}
     </div>

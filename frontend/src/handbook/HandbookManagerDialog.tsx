@@ -27,7 +27,10 @@ const ignoreFailure = () => undefined;
 export function HandbookManagerDialog({ guides, blockedFormats, onClose }: HandbookManagerDialogProps) {
   const [handbooks, setHandbooks] = useState<HandbookListItem[]>([]);
   const [open, setOpen] = useState<HandbookDocument | null>(null);
-  const [choice, setChoice] = useState<ExportChoice>(() => ({ format: firstAllowedFormat(blockedFormats), includeCheckboxes: true }));
+  const [choice, setChoice] = useState<ExportChoice>(() => ({
+    format: firstAllowedFormat(blockedFormats),
+    includeCheckboxes: true,
+  }));
   const [message, setMessage] = useState<string | null>(null);
   const [lastOutputPath, setLastOutputPath] = useState<string | null>(null);
   const [deleteCandidate, setDeleteCandidate] = useState<HandbookListItem | null>(null);
@@ -69,7 +72,8 @@ export function HandbookManagerDialog({ guides, blockedFormats, onClose }: Handb
     }
   };
 
-  const openFolder = (path: string) => backend.openExportFolder(path).catch((failure: unknown) => setMessage(failureMessage(failure)));
+  const openFolder = (path: string) =>
+    backend.openExportFolder(path).catch((failure: unknown) => setMessage(failureMessage(failure)));
 
   const confirmDelete = (row: HandbookListItem) => {
     setDeleteCandidate(null);
@@ -89,10 +93,19 @@ export function HandbookManagerDialog({ guides, blockedFormats, onClose }: Handb
       closeLabel={T.close}
       onClose={onClose}
       widthClass="max-w-3xl"
-      icon={<span className="text-blue-600"><BookOpenIcon /></span>}
+      icon={
+        <span className="text-blue-600">
+          <BookOpenIcon />
+        </span>
+      }
     >
       <div className="grid gap-4 md:grid-cols-3">
-        <HandbookList handbooks={handbooks} onCreate={() => show(newHandbook(new Date()))} onOpen={openStored} onDelete={setDeleteCandidate} />
+        <HandbookList
+          handbooks={handbooks}
+          onCreate={() => show(newHandbook(new Date()))}
+          onOpen={openStored}
+          onDelete={setDeleteCandidate}
+        />
         <div className="md:col-span-2">
           {open === null ? (
             <p className="py-8 text-center text-sm text-slate-500">{T.hint}</p>
@@ -114,7 +127,11 @@ export function HandbookManagerDialog({ guides, blockedFormats, onClose }: Handb
         </div>
       </div>
       {deleteCandidate !== null && (
-        <HandbookDeleteConfirm title={deleteCandidate.title} onCancel={() => setDeleteCandidate(null)} onConfirm={() => confirmDelete(deleteCandidate)} />
+        <HandbookDeleteConfirm
+          title={deleteCandidate.title}
+          onCancel={() => setDeleteCandidate(null)}
+          onConfirm={() => confirmDelete(deleteCandidate)}
+        />
       )}
     </ModalCard>
   );

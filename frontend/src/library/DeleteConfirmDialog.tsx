@@ -14,7 +14,9 @@ interface DeleteConfirmDialogProps {
 export function DeleteConfirmDialog({ title, onCancel, onConfirm }: DeleteConfirmDialogProps) {
   return (
     <ModalCard label={DELETE_TEXT.dialog} heading={DELETE_TEXT.heading} widthClass="max-w-[28rem]">
-      <p className="text-sm text-slate-600 dark:text-slate-300">{DELETE_TEXT.before + (title || DELETE_TEXT.untitled) + DELETE_TEXT.after}</p>
+      <p className="text-sm text-slate-600 dark:text-slate-300">
+        {DELETE_TEXT.before + (title || DELETE_TEXT.untitled) + DELETE_TEXT.after}
+      </p>
       <div className="mt-5 flex justify-end gap-2">
         <LabelButton label={DELETE_TEXT.cancel} onClick={onCancel} className={OUTLINED_BUTTON} />
         <LabelButton label={DELETE_TEXT.confirm} onClick={onConfirm} className={ROSE_BUTTON} />

@@ -29,12 +29,23 @@ const SORT_OPTIONS: Option[] = [
 
 const CONTROL = "rounded-md border border-slate-300 bg-white py-1.5 text-sm dark:border-slate-600 dark:bg-slate-900";
 
-function Selector(props: { label: string; icon?: ComponentType; value: string; options: Option[]; onChange: (value: string) => void }) {
+function Selector(props: {
+  label: string;
+  icon?: ComponentType;
+  value: string;
+  options: Option[];
+  onChange: (value: string) => void;
+}) {
   const { icon: Icon } = props;
   return (
     <div className="flex items-center gap-1.5 text-slate-500">
       {Icon && <Icon />}
-      <select aria-label={props.label} value={props.value} onChange={(event) => props.onChange(event.target.value)} className={`${CONTROL} px-2 text-slate-900 dark:text-slate-100`}>
+      <select
+        aria-label={props.label}
+        value={props.value}
+        onChange={(event) => props.onChange(event.target.value)}
+        className={`${CONTROL} px-2 text-slate-900 dark:text-slate-100`}
+      >
         {props.options.map((option) => (
           <option key={option.value} value={option.value}>
             {option.label}
@@ -46,7 +57,10 @@ function Selector(props: { label: string; icon?: ComponentType; value: string; o
 }
 
 export function FilterBar({ view, tags, onChange }: FilterBarProps) {
-  const tagOptions = [{ value: "all", label: LIBRARY_TEXT.allTags }, ...tags.map((tag) => ({ value: tag, label: tag }))];
+  const tagOptions = [
+    { value: "all", label: LIBRARY_TEXT.allTags },
+    ...tags.map((tag) => ({ value: tag, label: tag })),
+  ];
   return (
     <div className="flex flex-wrap items-center gap-3">
       <div className="relative min-w-[14rem] flex-1">
@@ -62,9 +76,26 @@ export function FilterBar({ view, tags, onChange }: FilterBarProps) {
           className={`${CONTROL} w-full pr-2 pl-8`}
         />
       </div>
-      <Selector label={LIBRARY_TEXT.folderFilter} icon={FolderOpenIcon} value={view.folder} options={FOLDER_OPTIONS} onChange={(folder) => onChange({ folder })} />
-      <Selector label={LIBRARY_TEXT.tagFilter} icon={TagIcon} value={view.tag} options={tagOptions} onChange={(tag) => onChange({ tag })} />
-      <Selector label={LIBRARY_TEXT.sortLabel} value={view.sortKey} options={SORT_OPTIONS} onChange={(sortKey) => onChange({ sortKey: sortKey as SortKey })} />
+      <Selector
+        label={LIBRARY_TEXT.folderFilter}
+        icon={FolderOpenIcon}
+        value={view.folder}
+        options={FOLDER_OPTIONS}
+        onChange={(folder) => onChange({ folder })}
+      />
+      <Selector
+        label={LIBRARY_TEXT.tagFilter}
+        icon={TagIcon}
+        value={view.tag}
+        options={tagOptions}
+        onChange={(tag) => onChange({ tag })}
+      />
+      <Selector
+        label={LIBRARY_TEXT.sortLabel}
+        value={view.sortKey}
+        options={SORT_OPTIONS}
+        onChange={(sortKey) => onChange({ sortKey: sortKey as SortKey })}
+      />
     </div>
   );
 }

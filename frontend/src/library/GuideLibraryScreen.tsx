@@ -4,7 +4,16 @@ import { useMemo, useState } from "react";
 import type { ComponentType } from "react";
 import { BLUE_BUTTON, OUTLINED_BUTTON } from "../controls/buttonStyles";
 import { IconButton, LabelButton } from "../editor/Buttons";
-import { AlertCircleIcon, BookOpenIcon, CameraIcon, FilmIcon, FolderArrowIcon, GearIcon, PackageOpenIcon, VideoCameraIcon } from "../icons";
+import {
+  AlertCircleIcon,
+  BookOpenIcon,
+  CameraIcon,
+  FilmIcon,
+  FolderArrowIcon,
+  GearIcon,
+  PackageOpenIcon,
+  VideoCameraIcon,
+} from "../icons";
 import type { GuideListItem, GuideMode } from "../types";
 import { DeleteConfirmDialog } from "./DeleteConfirmDialog";
 import { FilterBar } from "./FilterBar";
@@ -37,7 +46,15 @@ interface HeaderAction {
   onClick?: () => void;
 }
 
-function LibraryHeader({ isPortable, actions, onOpenSettings }: { isPortable: boolean; actions: HeaderAction[]; onOpenSettings: () => void }) {
+function LibraryHeader({
+  isPortable,
+  actions,
+  onOpenSettings,
+}: {
+  isPortable: boolean;
+  actions: HeaderAction[];
+  onOpenSettings: () => void;
+}) {
   return (
     <header className="flex flex-wrap items-start justify-between gap-4">
       <div>
@@ -56,9 +73,20 @@ function LibraryHeader({ isPortable, actions, onOpenSettings }: { isPortable: bo
         {actions
           .filter((action) => action.onClick)
           .map((action) => (
-            <LabelButton key={action.label} label={action.label} icon={action.icon} onClick={action.onClick!} className={action.look} />
+            <LabelButton
+              key={action.label}
+              label={action.label}
+              icon={action.icon}
+              onClick={action.onClick!}
+              className={action.look}
+            />
           ))}
-        <IconButton label={LIBRARY_TEXT.openSettings} icon={GearIcon} onClick={onOpenSettings} className={`p-1.5 ${OUTLINED_BUTTON}`} />
+        <IconButton
+          label={LIBRARY_TEXT.openSettings}
+          icon={GearIcon}
+          onClick={onOpenSettings}
+          className={`p-1.5 ${OUTLINED_BUTTON}`}
+        />
       </div>
     </header>
   );
@@ -73,8 +101,18 @@ export function GuideLibraryScreen(props: GuideLibraryScreenProps) {
   const cards = useMemo(() => visibleGuides(guides, view), [guides, view]);
 
   const actions: HeaderAction[] = [
-    { label: LIBRARY_TEXT.recordHowTo, icon: VideoCameraIcon, look: BLUE_BUTTON, onClick: () => props.onStartRecording("how_to") },
-    { label: LIBRARY_TEXT.reportProblem, icon: AlertCircleIcon, look: ROSE_BUTTON, onClick: () => props.onStartRecording("problem_report") },
+    {
+      label: LIBRARY_TEXT.recordHowTo,
+      icon: VideoCameraIcon,
+      look: BLUE_BUTTON,
+      onClick: () => props.onStartRecording("how_to"),
+    },
+    {
+      label: LIBRARY_TEXT.reportProblem,
+      icon: AlertCircleIcon,
+      look: ROSE_BUTTON,
+      onClick: () => props.onStartRecording("problem_report"),
+    },
     { label: LIBRARY_TEXT.singleShot, icon: CameraIcon, look: OUTLINED_BUTTON, onClick: props.onSingleShot },
     { label: LIBRARY_TEXT.importFiles, icon: FolderArrowIcon, look: OUTLINED_BUTTON, onClick: importForm.open },
     { label: LIBRARY_TEXT.fromVideo, icon: FilmIcon, look: OUTLINED_BUTTON, onClick: props.onOpenVideoImport },
@@ -93,7 +131,9 @@ export function GuideLibraryScreen(props: GuideLibraryScreenProps) {
       <LibraryHeader isPortable={props.isPortable} actions={actions} onOpenSettings={props.onOpenSettings} />
       <FilterBar view={view} tags={tags} onChange={(patch) => setView((current) => ({ ...current, ...patch }))} />
       {cards.length === 0 ? (
-        <p className="rounded-xl border-2 border-dashed border-slate-300 p-10 text-center text-sm text-slate-500 dark:border-slate-600">{LIBRARY_TEXT.noGuides}</p>
+        <p className="rounded-xl border-2 border-dashed border-slate-300 p-10 text-center text-sm text-slate-500 dark:border-slate-600">
+          {LIBRARY_TEXT.noGuides}
+        </p>
       ) : (
         <ul className="grid grid-cols-1 gap-4 md:grid-cols-2 lg:grid-cols-3">
           {cards.map((guide) => (
@@ -107,7 +147,11 @@ export function GuideLibraryScreen(props: GuideLibraryScreenProps) {
         </ul>
       )}
       {deleteCandidate && (
-        <DeleteConfirmDialog title={deleteCandidate.title} onCancel={() => setDeleteCandidate(null)} onConfirm={() => confirmDelete(deleteCandidate.guideId)} />
+        <DeleteConfirmDialog
+          title={deleteCandidate.title}
+          onCancel={() => setDeleteCandidate(null)}
+          onConfirm={() => confirmDelete(deleteCandidate.guideId)}
+        />
       )}
       {form.kind !== null && (
         <ImportDialog

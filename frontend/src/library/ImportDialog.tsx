@@ -23,14 +23,30 @@ export interface ImportDialogProps {
 
 const KINDS = Object.keys(IMPORT_KIND_TEXT) as ImportKind[];
 
-export function ImportDialog({ kind: chosen, path, secondField, error, onSelectKind, onPathChange, onSecondFieldChange, onSubmit, onClose }: ImportDialogProps) {
+export function ImportDialog({
+  kind: chosen,
+  path,
+  secondField,
+  error,
+  onSelectKind,
+  onPathChange,
+  onSecondFieldChange,
+  onSubmit,
+  onClose,
+}: ImportDialogProps) {
   const kindText = IMPORT_KIND_TEXT[chosen];
   const submit = (event: FormEvent) => {
     event.preventDefault();
     onSubmit();
   };
   return (
-    <ModalCard label={IMPORT_TEXT.dialog} heading={IMPORT_TEXT.heading} closeLabel={IMPORT_TEXT.close} onClose={onClose} widthClass="max-w-[32rem]">
+    <ModalCard
+      label={IMPORT_TEXT.dialog}
+      heading={IMPORT_TEXT.heading}
+      closeLabel={IMPORT_TEXT.close}
+      onClose={onClose}
+      widthClass="max-w-[32rem]"
+    >
       <form onSubmit={submit} className="space-y-4">
         <div role="group" aria-label={IMPORT_TEXT.fileKinds} className="grid grid-cols-3 gap-2">
           {KINDS.map((kind) => (
@@ -43,12 +59,26 @@ export function ImportDialog({ kind: chosen, path, secondField, error, onSelectK
             />
           ))}
         </div>
-        <LabelledField label={kindText.pathLabel} placeholder={kindText.pathPlaceholder} value={path} onChange={onPathChange} required />
+        <LabelledField
+          label={kindText.pathLabel}
+          placeholder={kindText.pathPlaceholder}
+          value={path}
+          onChange={onPathChange}
+          required
+        />
         {kindText.second && (
-          <LabelledField label={kindText.second.label} password={kindText.second.password} value={secondField} onChange={onSecondFieldChange} />
+          <LabelledField
+            label={kindText.second.label}
+            password={kindText.second.password}
+            value={secondField}
+            onChange={onSecondFieldChange}
+          />
         )}
         {error !== null && (
-          <p role="alert" className="rounded-lg bg-rose-50 p-2 text-sm break-all text-rose-700 dark:bg-rose-950 dark:text-rose-200">
+          <p
+            role="alert"
+            className="rounded-lg bg-rose-50 p-2 text-sm break-all text-rose-700 dark:bg-rose-950 dark:text-rose-200"
+          >
             {error}
           </p>
         )}

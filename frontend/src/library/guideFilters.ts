@@ -22,13 +22,18 @@ export function knownTags(guides: readonly GuideListItem[]): string[] {
 }
 
 function matchesSearch(guide: GuideListItem, needle: string): boolean {
-  return needle === "" || guide.title.toLowerCase().includes(needle) || guide.tags.some((tag) => tag.toLowerCase().includes(needle));
+  return (
+    needle === "" ||
+    guide.title.toLowerCase().includes(needle) ||
+    guide.tags.some((tag) => tag.toLowerCase().includes(needle))
+  );
 }
 
 const titleOrder = (a: GuideListItem, b: GuideListItem) => a.title.localeCompare(b.title, "ja");
 
 // Newest first: the greater time text comes first.
-const newestFirst = (key: "updatedAt" | "createdAt") => (a: GuideListItem, b: GuideListItem) => b[key].localeCompare(a[key]);
+const newestFirst = (key: "updatedAt" | "createdAt") => (a: GuideListItem, b: GuideListItem) =>
+  b[key].localeCompare(a[key]);
 
 /** The guides that pass the view, in a new list; the sort is stable, so equal keys keep list order. */
 export function visibleGuides(guides: readonly GuideListItem[], view: LibraryView): GuideListItem[] {

@@ -4,4 +4,6 @@ export const ROSE_BUTTON = "bg-rose-600 font-semibold text-white hover:bg-rose-7
 
 /** The folder pill of a card: rose for problem reports, blue for every other guide. */
 export const folderPillClass = (isProblemReport: boolean) =>
-  isProblemReport ? "bg-rose-100 text-rose-700 dark:bg-rose-950 dark:text-rose-200" : "bg-blue-100 text-blue-700 dark:bg-blue-950 dark:text-blue-200";
+  isProblemReport
+    ? "bg-rose-100 text-rose-700 dark:bg-rose-950 dark:text-rose-200"
+    : "bg-blue-100 text-blue-700 dark:bg-blue-950 dark:text-blue-200";

@@ -39,7 +39,8 @@ export function useImportForm(onImport: ImportAction) {
     open: () => change({ kind: "zvale" }),
     close: () => change({ kind: null }),
     // Another kind empties the second field, so a typed password never shows as a plain title.
-    selectKind: (kind: ImportKind) => setForm((current) => (current.kind === kind ? current : { ...current, kind, secondField: "" })),
+    selectKind: (kind: ImportKind) =>
+      setForm((current) => (current.kind === kind ? current : { ...current, kind, secondField: "" })),
     setPath: (path: string) => change({ path }),
     setSecondField: (secondField: string) => change({ secondField }),
     submit,

@@ -48,8 +48,18 @@ export function FindingsTable({ findings, busy, onMask, onIgnore }: FindingsTabl
               <td className="px-2 py-1.5 text-right">
                 {finding.status === "pending" && (
                   <span className="inline-flex gap-1">
-                    <LabelButton label={PRIVACY_TEXT.mask} disabled={busy} onClick={() => onMask(finding)} className={BLUE_BUTTON} />
-                    <LabelButton label={PRIVACY_TEXT.ignore} disabled={busy} onClick={() => onIgnore(finding)} className={OUTLINED_BUTTON} />
+                    <LabelButton
+                      label={PRIVACY_TEXT.mask}
+                      disabled={busy}
+                      onClick={() => onMask(finding)}
+                      className={BLUE_BUTTON}
+                    />
+                    <LabelButton
+                      label={PRIVACY_TEXT.ignore}
+                      disabled={busy}
+                      onClick={() => onIgnore(finding)}
+                      className={OUTLINED_BUTTON}
+                    />
                   </span>
                 )}
               </td>

@@ -28,7 +28,14 @@ export interface PrivacyCheckDialogProps {
 // A failed action leaves the last result on screen; the root shows nothing either.
 const ignoreFailure = () => undefined;
 
-export function PrivacyCheckDialog({ scanResult, scanning, onMaskFindings, onIgnoreFinding, onConfirmAndContinue, onCancel }: PrivacyCheckDialogProps) {
+export function PrivacyCheckDialog({
+  scanResult,
+  scanning,
+  onMaskFindings,
+  onIgnoreFinding,
+  onConfirmAndContinue,
+  onCancel,
+}: PrivacyCheckDialogProps) {
   const [confirmed, setConfirmed] = useState(false);
   const [busy, setBusy] = useState(false);
   const findings = scanResult?.findings ?? [];
@@ -66,7 +73,10 @@ export function PrivacyCheckDialog({ scanResult, scanning, onMaskFindings, onIgn
         </div>
         {scanning && (
           <p role="status" className="flex items-center gap-2 text-sm font-semibold text-slate-700 dark:text-slate-200">
-            <span aria-hidden="true" className="size-4 shrink-0 animate-spin rounded-full border-2 border-blue-600 border-t-transparent" />
+            <span
+              aria-hidden="true"
+              className="size-4 shrink-0 animate-spin rounded-full border-2 border-blue-600 border-t-transparent"
+            />
             {PRIVACY_TEXT.scanning}
           </p>
         )}
@@ -86,13 +96,17 @@ export function PrivacyCheckDialog({ scanResult, scanning, onMaskFindings, onIgn
               findings={findings}
               busy={busy}
               onMask={(finding) => void onMaskFindings(finding.captureId, [finding.findingId]).catch(ignoreFailure)}
-              onIgnore={(finding) => void Promise.resolve(onIgnoreFinding(finding.captureId, finding.findingId)).catch(ignoreFailure)}
+              onIgnore={(finding) =>
+                void Promise.resolve(onIgnoreFinding(finding.captureId, finding.findingId)).catch(ignoreFailure)
+              }
             />
           </div>
         )}
         <CheckBox label={PRIVACY_TEXT.visuallyChecked} checked={confirmed} onChange={setConfirmed} />
         {pendingCount > 0 && (
-          <p className="text-sm text-amber-700">{PRIVACY_TEXT.pendingBefore + pendingCount + PRIVACY_TEXT.pendingAfter}</p>
+          <p className="text-sm text-amber-700">
+            {PRIVACY_TEXT.pendingBefore + pendingCount + PRIVACY_TEXT.pendingAfter}
+          </p>
         )}
         <div className="flex items-center justify-between gap-2 pt-2">
           <div>

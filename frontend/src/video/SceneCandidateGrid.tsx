@@ -20,9 +20,18 @@ export function SceneCandidateGrid({ candidates, selection, onToggle }: SceneCan
           >
             <span className="mb-1 flex items-center justify-between text-xs">
               {candidate.timestampSeconds.toFixed(1) + T.seconds}
-              <input type="checkbox" checked={selected} onChange={() => onToggle(candidate.index)} className="h-4 w-4 accent-indigo-600" />
+              <input
+                type="checkbox"
+                checked={selected}
+                onChange={() => onToggle(candidate.index)}
+                className="h-4 w-4 accent-indigo-600"
+              />
             </span>
-            <img src={candidate.thumbnailDataUrl} alt={T.altPrefix + candidate.index} className="h-24 w-full rounded object-cover" />
+            <img
+              src={candidate.thumbnailDataUrl}
+              alt={T.altPrefix + candidate.index}
+              className="h-24 w-full rounded object-cover"
+            />
           </label>
         );
       })}

@@ -65,7 +65,11 @@ export function VideoImportDialog({ language, onImported, onClose }: VideoImport
   const create = () => {
     if (chosen.length === 0) return;
     void whileBusy(async () => {
-      const guide = await backend.importVideoFramesAsGuide({ title: title.trim() || T.fallbackTitle, language, candidates: chosen });
+      const guide = await backend.importVideoFramesAsGuide({
+        title: title.trim() || T.fallbackTitle,
+        language,
+        candidates: chosen,
+      });
       await onImported(guide.guideId);
       onClose();
     });
@@ -78,7 +82,11 @@ export function VideoImportDialog({ language, onImported, onClose }: VideoImport
       closeLabel={T.close}
       onClose={onClose}
       widthClass="max-w-3xl"
-      icon={<span className="text-indigo-600"><FilmIcon /></span>}
+      icon={
+        <span className="text-indigo-600">
+          <FilmIcon />
+        </span>
+      }
     >
       <div className="space-y-3">
         <div className="flex gap-2">
@@ -89,11 +97,19 @@ export function VideoImportDialog({ language, onImported, onClose }: VideoImport
             onChange={(event) => setPath(event.target.value)}
             className={TEXT_INPUT_CLASS}
           />
-          <LabelButton label={busy ? T.busy : T.detect} onClick={detect} disabled={busy} className={`shrink-0 ${INDIGO_BUTTON}`} />
+          <LabelButton
+            label={busy ? T.busy : T.detect}
+            onClick={detect}
+            disabled={busy}
+            className={`shrink-0 ${INDIGO_BUTTON}`}
+          />
         </div>
         <LabelledField label={T.title} value={title} onChange={setTitle} />
         {error !== null && (
-          <p role="alert" className="rounded-lg bg-red-50 p-2 text-sm break-all text-red-700 dark:bg-red-950 dark:text-red-200">
+          <p
+            role="alert"
+            className="rounded-lg bg-red-50 p-2 text-sm break-all text-red-700 dark:bg-red-950 dark:text-red-200"
+          >
             {error}
           </p>
         )}

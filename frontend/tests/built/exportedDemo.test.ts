@@ -79,7 +79,10 @@ async function click({ page, frame }: Opened, target: "hotspot" | "stage corner"
   const id = { hotspot: "hotspot", "stage corner": "stage", "mode button": "modeBtn" }[target];
   const box = (await (await frame.$(`#${id}`))!.boundingBox())!;
   const corner = target === "stage corner";
-  await page.mouse.click(corner ? box.x + box.width - 6 : box.x + box.width / 2, corner ? box.y + 6 : box.y + box.height / 2);
+  await page.mouse.click(
+    corner ? box.x + box.width - 6 : box.x + box.width / 2,
+    corner ? box.y + 6 : box.y + box.height / 2,
+  );
 }
 
 const STEP_1 = "ステップ 1 / 2: 開く";
@@ -105,11 +108,26 @@ describe.skipIf(!folder)("the exported click-through demo in Chromium", () => {
 
     await click(opened, "mode button");
     const practice = { modeButton: TO_GUIDE, stage: "stage practice" };
-    expect(await look(opened.frame)).toEqual({ ...practice, label: STEP_1, message: PRACTICE_HINT, hotspot: `hotspot ${BOX_1}` });
+    expect(await look(opened.frame)).toEqual({
+      ...practice,
+      label: STEP_1,
+      message: PRACTICE_HINT,
+      hotspot: `hotspot ${BOX_1}`,
+    });
     await click(opened, "stage corner");
-    expect(await look(opened.frame)).toEqual({ ...practice, label: STEP_1, message: MISSED, hotspot: `hotspot hint ${BOX_1}` });
+    expect(await look(opened.frame)).toEqual({
+      ...practice,
+      label: STEP_1,
+      message: MISSED,
+      hotspot: `hotspot hint ${BOX_1}`,
+    });
     await click(opened, "hotspot");
-    expect(await look(opened.frame)).toEqual({ ...practice, label: STEP_3, message: PRACTICE_HINT, hotspot: `hotspot ${BOX_3}` });
+    expect(await look(opened.frame)).toEqual({
+      ...practice,
+      label: STEP_3,
+      message: PRACTICE_HINT,
+      hotspot: `hotspot ${BOX_3}`,
+    });
     await click(opened, "hotspot");
     expect(await look(opened.frame)).toEqual({
       ...practice,
@@ -170,24 +188,27 @@ describe.skipIf(!folder)("the exported click-through demo in Chromium", () => {
         "API LMSFinish ",
       ],
     ],
-  ])("%s plays in the SCORM run-time of the LMS frame above: results, commit, one end at leaving", async (name, expected) => {
-    const opened = await open({ "/": LMS_PAGE, "/course/index.html": read(name) }, "http://lms.test/");
-    const calls = () => lmsCalls(opened.page);
-    expect(await calls()).toEqual(expected.slice(0, 1));
-    expect((await look(opened.frame)).stage).toBe("stage practice");
-    await click(opened, "stage corner");
-    await click(opened, "stage corner");
-    await click(opened, "hotspot");
-    expect(await calls()).toEqual(expected.slice(0, 1));
-    await click(opened, "hotspot");
-    expect((await look(opened.frame)).label).toBe("完了しました！（練習ミス回数: 2 回）");
-    expect(await calls()).toEqual(expected.slice(0, -1));
-    await leaveCourse(opened.page);
-    expect(await calls()).toEqual(expected);
-    expect(await lmsErrors(opened.page)).toEqual([]);
-    expect(opened.errors).toEqual([]);
-    await opened.page.close();
-  });
+  ])(
+    "%s plays in the SCORM run-time of the LMS frame above: results, commit, one end at leaving",
+    async (name, expected) => {
+      const opened = await open({ "/": LMS_PAGE, "/course/index.html": read(name) }, "http://lms.test/");
+      const calls = () => lmsCalls(opened.page);
+      expect(await calls()).toEqual(expected.slice(0, 1));
+      expect((await look(opened.frame)).stage).toBe("stage practice");
+      await click(opened, "stage corner");
+      await click(opened, "stage corner");
+      await click(opened, "hotspot");
+      expect(await calls()).toEqual(expected.slice(0, 1));
+      await click(opened, "hotspot");
+      expect((await look(opened.frame)).label).toBe("完了しました！（練習ミス回数: 2 回）");
+      expect(await calls()).toEqual(expected.slice(0, -1));
+      await leaveCourse(opened.page);
+      expect(await calls()).toEqual(expected);
+      expect(await lmsErrors(opened.page)).toEqual([]);
+      expect(opened.errors).toEqual([]);
+      await opened.page.close();
+    },
+  );
 
   it.each([
     ["scorm_2004.html", ["API_1484_11 Initialize ", "API_1484_11 Terminate "]],

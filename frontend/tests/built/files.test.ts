@@ -13,7 +13,14 @@ function listFiles(dir: string): string[] {
 // The main script as built, and the other scripts by the source name each is named after.
 function scripts(): { main: string; named: (name: string) => string } {
   const assets = listFiles(distDir).filter((file) => file.endsWith(".js"));
-  const read = (name: string) => readFileSync(join(distDir, assets.find((file) => file.startsWith(`assets/${name}-`))!), "utf8");
+  const read = (name: string) =>
+    readFileSync(
+      join(
+        distDir,
+        assets.find((file) => file.startsWith(`assets/${name}-`))!,
+      ),
+      "utf8",
+    );
   return { main: read("index"), named: read };
 }
 
@@ -23,9 +30,17 @@ describe("the built dist", () => {
     const kinds = listFiles(distDir)
       .map((file) => file.replace(/-[\w-]{8}\.(js|css)$/, "-HASH.$1"))
       .sort();
-    const fixed = ["assets/core-HASH.js", "assets/event-HASH.js", "assets/index-HASH.css", "assets/index-HASH.js", "index.html"];
+    const fixed = [
+      "assets/core-HASH.js",
+      "assets/event-HASH.js",
+      "assets/index-HASH.css",
+      "assets/index-HASH.js",
+      "index.html",
+    ];
     expect(kinds.filter((kind) => fixed.includes(kind))).toEqual(fixed);
-    expect(kinds.filter((kind) => !fixed.includes(kind)).filter((kind) => !/^assets\/\w+-HASH\.js$/.test(kind))).toEqual([]);
+    expect(
+      kinds.filter((kind) => !fixed.includes(kind)).filter((kind) => !/^assets\/\w+-HASH\.js$/.test(kind)),
+    ).toEqual([]);
   });
 
   it("leaves the demonstration back end with its samples, and the editor with its canvas, out of the main script", () => {
@@ -52,8 +67,20 @@ describe("the built dist", () => {
 
   it("lets the event module import the core module and nothing else", () => {
     const files = listFiles(distDir);
-    const event = readFileSync(join(distDir, files.find((f) => f.includes("event-"))!), "utf8");
-    const core = readFileSync(join(distDir, files.find((f) => f.includes("core-"))!), "utf8");
+    const event = readFileSync(
+      join(
+        distDir,
+        files.find((f) => f.includes("event-"))!,
+      ),
+      "utf8",
+    );
+    const core = readFileSync(
+      join(
+        distDir,
+        files.find((f) => f.includes("core-"))!,
+      ),
+      "utf8",
+    );
     expect([...event.matchAll(/from"\.\/([^"]+)"/g)].map((m) => m[1])).toEqual([
       files.find((f) => f.includes("core-"))!.replace("assets/", ""),
     ]);

@@ -22,7 +22,24 @@ const pages: Record<string, Expected> = folder ? JSON.parse(readFileSync(join(fo
 // What a rendered Markdown document may hold: the writers' own headings, paragraphs, bold step
 // labels, callout quotes, pictures, lists and check boxes, and the links the renderer makes of bare
 // web addresses. Emphasis, code, rules or tables would have come from guide text.
-const MARKDOWN_ELEMENTS = new Set(["html", "head", "meta", "body", "h1", "h2", "h3", "p", "strong", "blockquote", "img", "ul", "ol", "li", "input", "a"]);
+const MARKDOWN_ELEMENTS = new Set([
+  "html",
+  "head",
+  "meta",
+  "body",
+  "h1",
+  "h2",
+  "h3",
+  "p",
+  "strong",
+  "blockquote",
+  "img",
+  "ul",
+  "ol",
+  "li",
+  "input",
+  "a",
+]);
 
 let browser: Browser;
 
@@ -38,7 +55,10 @@ async function served(file: string, kind: Expected["kind"]): Promise<{ body: str
   const text = readFileSync(join(folder, file), "utf8");
   if (kind === "markdown") {
     const html = await marked.parse(text);
-    return { body: `<!doctype html><html><head><meta charset="utf-8"></head><body>${html}</body></html>`, contentType: "text/html; charset=utf-8" };
+    return {
+      body: `<!doctype html><html><head><meta charset="utf-8"></head><body>${html}</body></html>`,
+      contentType: "text/html; charset=utf-8",
+    };
   }
   return { body: text, contentType: kind === "svg" ? "image/svg+xml" : "text/html; charset=utf-8" };
 }

@@ -13,7 +13,12 @@ function scriptHashes(): string[] {
   const assets = join(distDir, "assets");
   return readdirSync(assets)
     .filter((name) => name.endsWith(".js"))
-    .map((name) => `'sha256-${createHash("sha256").update(readFileSync(join(assets, name))).digest("base64")}'`);
+    .map(
+      (name) =>
+        `'sha256-${createHash("sha256")
+          .update(readFileSync(join(assets, name)))
+          .digest("base64")}'`,
+    );
 }
 
 const CSP = [
@@ -135,11 +140,16 @@ describe("the built page in Chromium", () => {
     });
     await page.emulateMedia({ media: "print", colorScheme: "dark" });
     const displays = await page.evaluate(() =>
-      ["header", "aside", "toolbar", "button", "content"].map((id) => getComputedStyle(document.getElementById(id)!).display),
+      ["header", "aside", "toolbar", "button", "content"].map(
+        (id) => getComputedStyle(document.getElementById(id)!).display,
+      ),
     );
     expect(displays).toEqual(["none", "none", "none", "none", "block"]);
     expect(
-      await page.evaluate(() => [getComputedStyle(document.body).color, getComputedStyle(document.body).backgroundColor]),
+      await page.evaluate(() => [
+        getComputedStyle(document.body).color,
+        getComputedStyle(document.body).backgroundColor,
+      ]),
     ).toEqual(["rgb(0, 0, 0)", "rgb(255, 255, 255)"]);
     await page.emulateMedia({ media: "screen" });
     expect(await page.evaluate(() => getComputedStyle(document.getElementById("button")!).display)).not.toBe("none");

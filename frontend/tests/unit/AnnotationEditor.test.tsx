@@ -8,7 +8,12 @@ import type { AnnotationItem, CaptureItem, OcrResult } from "../../src/types";
 import { button, cleanup, click, field, press, render, settle, type } from "./dom";
 import { annotation, capture } from "./guideFixture";
 
-const picture = (fields: Partial<CaptureItem> = {}): CaptureItem => ({ ...capture("cap-1"), width: 1000, height: 500, ...fields });
+const picture = (fields: Partial<CaptureItem> = {}): CaptureItem => ({
+  ...capture("cap-1"),
+  width: 1000,
+  height: 500,
+  ...fields,
+});
 
 /** The editor as the guide editor screen holds it: every hand-back becomes the shown capture. */
 function open(initial: CaptureItem, props: Partial<AnnotationEditorProps> = {}) {
@@ -71,7 +76,9 @@ describe("AnnotationEditor bars", () => {
     expect(styleTitle()).toBe("選択中: 波線カット(中抜き)");
     click(button("左右をカット"));
     click(button("ギザギザ"));
-    expect(editor.last().cutouts).toEqual([expect.objectContaining({ direction: "vertical", start: 350, end: 580, edgeStyle: "jagged" })]);
+    expect(editor.last().cutouts).toEqual([
+      expect.objectContaining({ direction: "vertical", start: 350, end: 580, edgeStyle: "jagged" }),
+    ]);
     click(button("波線カット解除"));
     expect(editor.last().cutouts).toEqual([]);
     expect(styleTitle()).toBe("新規追加の基本設定");
@@ -130,7 +137,13 @@ describe("AnnotationEditor bars", () => {
 });
 
 describe("AnnotationEditor text copy", () => {
-  const answer: OcrResult = { lines: [{ text: "設定", rect: { x: 0, y: 0, w: 1, h: 1 } }, { text: "保存", rect: { x: 0, y: 0, w: 1, h: 1 } }], warning: "日本語の言語パックがありません" };
+  const answer: OcrResult = {
+    lines: [
+      { text: "設定", rect: { x: 0, y: 0, w: 1, h: 1 } },
+      { text: "保存", rect: { x: 0, y: 0, w: 1, h: 1 } },
+    ],
+    warning: "日本語の言語パックがありません",
+  };
 
   it("shows the lines for copying and the warning, and copies all of them", async () => {
     const writeText = vi.fn().mockResolvedValue(undefined);

@@ -71,21 +71,45 @@ async function start() {
 
 describe("CaptureScopeDialog", () => {
   it("frames the first display at once, follows the chosen display and starts with it", async () => {
-    render(<CaptureScopeDialog targets={TARGETS} modeLabel="IT障害報告" onStart={(scope) => log.push(["start", scope])} onCancel={() => {}} />);
+    render(
+      <CaptureScopeDialog
+        targets={TARGETS}
+        modeLabel="IT障害報告"
+        onStart={(scope) => log.push(["start", scope])}
+        onCancel={() => {}}
+      />,
+    );
     expect(log).toEqual([["show", { x: 0, y: 0, w: 1920, h: 1080 }]]);
     expect(document.querySelector("h2")!.textContent).toBe("撮影範囲を選ぶ（IT障害報告）");
-    expect(optionTexts("記録するモニター")).toEqual(["メイン画面（1920×1080 / 拡大率 100%）", "サブ画面（2560×1440 / 拡大率 125%）"]);
+    expect(optionTexts("記録するモニター")).toEqual([
+      "メイン画面（1920×1080 / 拡大率 100%）",
+      "サブ画面（2560×1440 / 拡大率 125%）",
+    ]);
 
     log = [];
     choose("記録するモニター", "display-2");
     await start();
     // The frame is hidden before the root gets the scope, and once more when the dialog goes away.
-    expect(log).toEqual([["show", { x: 1920, y: -200, w: 2560, h: 1440 }], ["hide"], ["start", { kind: "full_screen", displayId: "display-2" }]]);
+    expect(log).toEqual([
+      ["show", { x: 1920, y: -200, w: 2560, h: 1440 }],
+      ["hide"],
+      ["start", { kind: "full_screen", displayId: "display-2" }],
+    ]);
   });
 
   it.each([
-    ["a listed window", TARGETS, [["show", EDITOR.rect]], { kind: "window", windowHandle: "0x2a", title: "報告書.txt" }],
-    ["no window listed", { displays: [], windows: [] }, [["hide"]], { kind: "window", windowHandle: "", title: "選択ウィンドウ" }],
+    [
+      "a listed window",
+      TARGETS,
+      [["show", EDITOR.rect]],
+      { kind: "window", windowHandle: "0x2a", title: "報告書.txt" },
+    ],
+    [
+      "no window listed",
+      { displays: [], windows: [] },
+      [["hide"]],
+      { kind: "window", windowHandle: "", title: "選択ウィンドウ" },
+    ],
   ])("the window choice with %s frames it and can start", async (_, targets, frame, scope) => {
     open(targets);
     click(button("選んだウィンドウ"));
@@ -131,7 +155,10 @@ describe("CaptureScopeDialog", () => {
     log = [];
     click(button("← 1px"));
     click(button("↑ 1px"));
-    expect(log).toEqual([["show", { x: -1, y: 10, w: 300, h: 200 }], ["show", { x: -1, y: 9, w: 300, h: 200 }]]);
+    expect(log).toEqual([
+      ["show", { x: -1, y: 10, w: 300, h: 200 }],
+      ["show", { x: -1, y: 9, w: 300, h: 200 }],
+    ]);
     expect(text()).toContain("(-1, 9)");
 
     // Switching away and back keeps the region.
@@ -139,7 +166,10 @@ describe("CaptureScopeDialog", () => {
     click(button("指定した四角範囲"));
     log = [];
     await start();
-    expect(log).toEqual([["hide"], ["start", { kind: "region", displayId: "display-2", rect: { x: -1, y: 9, w: 300, h: 200 } }]]);
+    expect(log).toEqual([
+      ["hide"],
+      ["start", { kind: "region", displayId: "display-2", rect: { x: -1, y: 9, w: 300, h: 200 } }],
+    ]);
   });
 
   it("disables the region button while selecting and recovers from a failed selection", async () => {

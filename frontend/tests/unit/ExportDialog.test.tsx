@@ -31,8 +31,12 @@ function open(props: Partial<ExportDialogProps> = {}) {
   return { exported, onExecuteExport, sent: () => exported[exported.length - 1] };
 }
 
-const tab = (label: string) => [...document.querySelectorAll<HTMLButtonElement>('[role="tab"]')].find((t) => t.textContent === label)!;
-const formatButton = (label: string) => [...dialog(DIALOG)!.querySelectorAll<HTMLButtonElement>("button[aria-pressed]")].find((b) => b.firstChild?.textContent === label)!;
+const tab = (label: string) =>
+  [...document.querySelectorAll<HTMLButtonElement>('[role="tab"]')].find((t) => t.textContent === label)!;
+const formatButton = (label: string) =>
+  [...dialog(DIALOG)!.querySelectorAll<HTMLButtonElement>("button[aria-pressed]")].find(
+    (b) => b.firstChild?.textContent === label,
+  )!;
 const chosenFormat = () => dialog(DIALOG)!.querySelector('.grid button[aria-pressed="true"] span')?.textContent;
 const checkbox = (name: string) => field(name) as HTMLInputElement;
 const text = () => dialog(DIALOG)!.textContent!;
@@ -89,22 +93,72 @@ describe("ExportDialog", () => {
         () => select("レイアウトひな形（HTML等）", "one_page_cheatsheet"),
         () => click(checkbox("現在の表示方法（標準）")),
       ],
-      { ...BASE, includeCheckboxes: true, includeTimestamps: true, includeFlowchart: true, layoutTemplate: "one_page_cheatsheet", showStandardCaption: false },
+      {
+        ...BASE,
+        includeCheckboxes: true,
+        includeTimestamps: true,
+        includeFlowchart: true,
+        layoutTemplate: "one_page_cheatsheet",
+        showStandardCaption: false,
+      },
     ],
-    ["a trimmed author, telop only", [() => type(field("作成者"), " 鈴木 "), () => click(checkbox("テロップ表示（映画字幕風）"))], { ...BASE, author: "鈴木", showTelopCaption: true }],
-    ["gif", [() => click(tab("画像")), () => type(field("GIF切り替え秒数入力"), "2.345")], { ...BASE, author: "佐藤", gifDelaySeconds: 2.345 }],
-    ["scorm 2004 with practice mode off", [() => click(tab("その他")), () => click(formatButton("SCORM 2004 (.zip)")), () => click(checkbox("練習（テスト）モードを初期ONにして正答率を学習システムへ送信する"))], { ...BASE, author: "佐藤", scormPracticeMode: false }],
+    [
+      "a trimmed author, telop only",
+      [() => type(field("作成者"), " 鈴木 "), () => click(checkbox("テロップ表示（映画字幕風）"))],
+      { ...BASE, author: "鈴木", showTelopCaption: true },
+    ],
+    [
+      "gif",
+      [() => click(tab("画像")), () => type(field("GIF切り替え秒数入力"), "2.345")],
+      { ...BASE, author: "佐藤", gifDelaySeconds: 2.345 },
+    ],
+    [
+      "scorm 2004 with practice mode off",
+      [
+        () => click(tab("その他")),
+        () => click(formatButton("SCORM 2004 (.zip)")),
+        () => click(checkbox("練習（テスト）モードを初期ONにして正答率を学習システムへ送信する")),
+      ],
+      { ...BASE, author: "佐藤", scormPracticeMode: false },
+    ],
     ["scorm 1.2", [() => click(tab("その他"))], { ...BASE, author: "佐藤", scormPracticeMode: true }],
-    ["xliff", [() => click(tab("その他")), () => click(formatButton("翻訳ファイル XLIFF 2.0")), () => select("翻訳先の言語（trgLang）", "ar-SA")], { ...BASE, author: "佐藤", xliffTargetLanguage: "ar-SA" }],
-    ["zvale with its password", [() => click(tab("管理")), () => click(formatButton("共有ファイル (.zvale)")), () => type(field("保護パスワード（任意）"), " p w ")], { ...BASE, author: "佐藤", password: " p w " }],
+    [
+      "xliff",
+      [
+        () => click(tab("その他")),
+        () => click(formatButton("翻訳ファイル XLIFF 2.0")),
+        () => select("翻訳先の言語（trgLang）", "ar-SA"),
+      ],
+      { ...BASE, author: "佐藤", xliffTargetLanguage: "ar-SA" },
+    ],
+    [
+      "zvale with its password",
+      [
+        () => click(tab("管理")),
+        () => click(formatButton("共有ファイル (.zvale)")),
+        () => type(field("保護パスワード（任意）"), " p w "),
+      ],
+      { ...BASE, author: "佐藤", password: " p w " },
+    ],
     [
       "a password typed before clearing the encryption box and switching to docx",
-      [() => click(tab("管理")), () => click(formatButton("共有ファイル (.zvale)")), () => type(field("保護パスワード（任意）"), "pw"), () => click(checkbox("パスワードで暗号化して共有する（推奨）")), () => click(tab("一般")), () => click(formatButton("Word (.docx)"))],
+      [
+        () => click(tab("管理")),
+        () => click(formatButton("共有ファイル (.zvale)")),
+        () => type(field("保護パスワード（任意）"), "pw"),
+        () => click(checkbox("パスワードで暗号化して共有する（推奨）")),
+        () => click(tab("一般")),
+        () => click(formatButton("Word (.docx)")),
+      ],
       { ...BASE, author: "佐藤", encryptZvale: false, password: "pw" },
     ],
     [
       "a problem report's texts, with a password of blanks sent as typed",
-      [() => type(field("問い合わせ番号"), "INC-9"), () => type(field("困っている内容"), "落ちる"), () => type(field("保護パスワード（任意）"), "   ")],
+      [
+        () => type(field("問い合わせ番号"), "INC-9"),
+        () => type(field("困っている内容"), "落ちる"),
+        () => type(field("保護パスワード（任意）"), "   "),
+      ],
       { ...BASE, author: "佐藤", ticketNumber: "INC-9", problemDescription: "落ちる", password: "   " },
     ],
   ])("sends the options of %s", async (name, steps, expected) => {
@@ -144,7 +198,12 @@ describe("ExportDialog", () => {
     const heading = () => dialog(DIALOG)!.querySelector(".border-t p")!.textContent;
     expect(heading()).toBe("画像が切り替わる時間（秒）:1.8 秒");
     expect(button("1.8秒 (標準)").getAttribute("aria-pressed")).toBe("true");
-    for (const [typed, shown] of [["45", "30.0"], ["0.1", "0.2"], ["", "0.2"], ["2.345", "2.3"]]) {
+    for (const [typed, shown] of [
+      ["45", "30.0"],
+      ["0.1", "0.2"],
+      ["", "0.2"],
+      ["2.345", "2.3"],
+    ]) {
       type(input(), typed);
       expect(heading()).toBe(`画像が切り替わる時間（秒）:${shown} 秒`);
     }
@@ -180,18 +239,25 @@ describe("ExportDialog", () => {
     let finish!: (path: string) => void;
     let fail!: (failure: unknown) => void;
     const run = vi.fn(() => new Promise<string>((resolve, reject) => ((finish = resolve), (fail = reject))));
-    const openFolder = vi.spyOn(backend, "openExportFolder").mockRejectedValueOnce("出力先のフォルダが見つかりません").mockResolvedValue(null);
+    const openFolder = vi
+      .spyOn(backend, "openExportFolder")
+      .mockRejectedValueOnce("出力先のフォルダが見つかりません")
+      .mockResolvedValue(null);
     open({ onExecuteExport: run });
     click(button(SAVE));
     expect(button("出力中...").disabled).toBe(true);
     act(() => finish("/tmp/a very/long/Zentrovale_guide-1.xlsx"));
     await settle();
-    expect(dialog(DIALOG)!.querySelector('[role="status"]')!.textContent).toBe("出力しました: /tmp/a very/long/Zentrovale_guide-1.xlsx");
+    expect(dialog(DIALOG)!.querySelector('[role="status"]')!.textContent).toBe(
+      "出力しました: /tmp/a very/long/Zentrovale_guide-1.xlsx",
+    );
 
     click(button("出力フォルダを開く"));
     await settle();
     expect(openFolder).toHaveBeenCalledWith("/tmp/a very/long/Zentrovale_guide-1.xlsx");
-    expect(dialog(DIALOG)!.querySelector('[role="alert"]')!.textContent).toBe("出力に失敗しました: 出力先のフォルダが見つかりません");
+    expect(dialog(DIALOG)!.querySelector('[role="alert"]')!.textContent).toBe(
+      "出力に失敗しました: 出力先のフォルダが見つかりません",
+    );
     click(button("出力フォルダを開く"));
     await settle();
     expect(dialog(DIALOG)!.querySelector('[role="alert"]')).toBeNull();
@@ -200,24 +266,37 @@ describe("ExportDialog", () => {
     expect(dialog(DIALOG)!.querySelector('[role="status"]')).toBeNull();
     act(() => fail(new Error("管理者ポリシーによりこの出力形式は禁止されています")));
     await settle();
-    expect(dialog(DIALOG)!.querySelector('[role="alert"]')!.textContent).toBe("出力に失敗しました: 管理者ポリシーによりこの出力形式は禁止されています");
+    expect(dialog(DIALOG)!.querySelector('[role="alert"]')!.textContent).toBe(
+      "出力に失敗しました: 管理者ポリシーによりこの出力形式は禁止されています",
+    );
     expect(buttons("出力フォルダを開く")).toEqual([]);
     expect(button(SAVE).disabled).toBe(false);
 
     click(button(SAVE));
     act(() => fail("プライバシー確認トークンが必要です。"));
     await settle();
-    expect(dialog(DIALOG)!.querySelector('[role="alert"]')!.textContent).toBe("出力に失敗しました: プライバシー確認トークンが必要です。");
+    expect(dialog(DIALOG)!.querySelector('[role="alert"]')!.textContent).toBe(
+      "出力に失敗しました: プライバシー確認トークンが必要です。",
+    );
   });
 
   it("event logs load on the first tick, are listed, kept across a clear, and sent only while ticked", async () => {
-    const entry: EventLogEntry = { channel: "System", level: "Error", timeCreated: "2026-05-01T10:00:00Z", provider: "disk", eventId: "7", summary: "ディスク エラー" };
+    const entry: EventLogEntry = {
+      channel: "System",
+      level: "Error",
+      timeCreated: "2026-05-01T10:00:00Z",
+      provider: "disk",
+      eventId: "7",
+      summary: "ディスク エラー",
+    };
     const collect = vi.spyOn(backend, "collectWindowsEventLogs").mockResolvedValue([entry]);
     const { sent } = open({ isProblemReport: true });
     const box = () => checkbox("直近の Windows エラーログを収集して中身を確認のうえ同梱する（任意）");
     click(box());
     await settle();
-    expect(document.querySelector("ul[aria-label]")!.textContent).toBe("[System/Error] ディスク エラー (2026-05-01T10:00:00Z)");
+    expect(document.querySelector("ul[aria-label]")!.textContent).toBe(
+      "[System/Error] ディスク エラー (2026-05-01T10:00:00Z)",
+    );
     click(box());
     await save();
     expect(sent()[1]).not.toHaveProperty("eventLogs");
@@ -228,7 +307,10 @@ describe("ExportDialog", () => {
   });
 
   it("a refused or empty collection shows the empty line, sends an empty list, and is asked again", async () => {
-    const collect = vi.spyOn(backend, "collectWindowsEventLogs").mockRejectedValueOnce("管理者ポリシーによりイベントログ収集は禁止されています").mockResolvedValueOnce([]);
+    const collect = vi
+      .spyOn(backend, "collectWindowsEventLogs")
+      .mockRejectedValueOnce("管理者ポリシーによりイベントログ収集は禁止されています")
+      .mockResolvedValueOnce([]);
     const { sent } = open({ isProblemReport: true });
     const box = () => checkbox("直近の Windows エラーログを収集して中身を確認のうえ同梱する（任意）");
     click(box());
@@ -266,4 +348,3 @@ describe("ExportDialog", () => {
     expect(print).toHaveBeenCalled();
   });
 });
-

@@ -135,10 +135,16 @@ describe("GuideEditorScreen", () => {
 
   it("step actions: sub-steps, merge only before a step, split only with several pictures", async () => {
     const { last } = open(
-      guide([step("a", { captures: [capture("c1"), capture("c2"), capture("c3")] }), step("b", { captures: [capture("c4")] }), section("s")]),
+      guide([
+        step("a", { captures: [capture("c1"), capture("c2"), capture("c3")] }),
+        step("b", { captures: [capture("c4")] }),
+        section("s"),
+      ]),
     );
     click(button("小ステップ追加"));
-    expect((last().items[0] as StepItem).subSteps?.map((s) => s.text[LANG].instruction)).toEqual(["補足の小ステップを入力します。"]);
+    expect((last().items[0] as StepItem).subSteps?.map((s) => s.text[LANG].instruction)).toEqual([
+      "補足の小ステップを入力します。",
+    ]);
     type(field("1.1"), "補足");
     click(button("削除", document.querySelector("main")!));
     expect((last().items[0] as StepItem).subSteps).toEqual([]);
@@ -160,7 +166,9 @@ describe("GuideEditorScreen", () => {
     click(button("画像を分割"));
     await settle();
     expect(cards()).toHaveLength(3);
-    expect([...document.querySelectorAll("[role=tab]")].map((t) => [t.textContent, t.getAttribute("aria-selected")])).toEqual([["画像 1", "false"]]);
+    expect(
+      [...document.querySelectorAll("[role=tab]")].map((t) => [t.textContent, t.getAttribute("aria-selected")]),
+    ).toEqual([["画像 1", "false"]]);
     expect(lastPictureAsked()).toBe("images/c1.png");
   });
 
@@ -180,12 +188,20 @@ describe("GuideEditorScreen", () => {
     expect(last().metadata.title).toEqual({ "en-US": "VPN", [LANG]: "VPN接続" });
     type(field("条件分岐ブロックの見出し"), "分岐");
     type(document.querySelectorAll<HTMLInputElement>("main input")[2], "失敗時");
-    expect(last().items[0]).toMatchObject({ title: { [LANG]: "分岐" }, cases: [{}, { condition: { [LANG]: "失敗時" } }] });
+    expect(last().items[0]).toMatchObject({
+      title: { [LANG]: "分岐" },
+      cases: [{}, { condition: { [LANG]: "失敗時" } }],
+    });
   });
 
   it("optional header and add-step buttons appear only when their callbacks are given", () => {
     open(guide([]), { onAddSteps: undefined, onShowFlowchart: undefined, onReviewTextInputs: undefined });
-    for (const name of ["ステップを追加（画面を選んで録画）", "ここにステップを追加（撮影開始）", "流れ図", "入力文字確認"])
+    for (const name of [
+      "ステップを追加（画面を選んで録画）",
+      "ここにステップを追加（撮影開始）",
+      "流れ図",
+      "入力文字確認",
+    ])
       expect(buttons(name)).toHaveLength(0);
     expect(buttons("確認して出力")).toHaveLength(1);
   });

@@ -34,7 +34,12 @@ describe("GuideLibraryScreen", () => {
   it("lists the cards newest first and narrows them by search, folder and tag", () => {
     show();
     expect(cardTitles()).toEqual(["メールの署名", "VPN 接続の設定", "プリンタが動かない", "ログイン画面の不具合"]);
-    expect([...selector("タグ絞り込み").options].map((o) => o.value)).toEqual(["all", "ネットワーク", "社内", "Outlook-VPNless"]);
+    expect([...selector("タグ絞り込み").options].map((o) => o.value)).toEqual([
+      "all",
+      "ネットワーク",
+      "社内",
+      "Outlook-VPNless",
+    ]);
 
     type(field("手順書を検索"), " VPN ");
     expect(cardTitles()).toEqual(["メールの署名", "VPN 接続の設定"]);
@@ -53,13 +58,17 @@ describe("GuideLibraryScreen", () => {
 
   it("shows a card's folder pill by mode, its step count, tags and the empty-library message", () => {
     show();
-    const card = (title: string) => [...document.querySelectorAll("main li")].find((li) => li.querySelector("h2")?.textContent === title)!;
+    const card = (title: string) =>
+      [...document.querySelectorAll("main li")].find((li) => li.querySelector("h2")?.textContent === title)!;
     const pill = (title: string) => card(title).querySelector("span")!;
     expect(pill("ログイン画面の不具合").textContent).toBe("一般手順書");
     expect(pill("ログイン画面の不具合").className).toContain("blue");
     expect(pill("プリンタが動かない").className).toContain("rose");
     expect(card("VPN 接続の設定").textContent).toContain("3 ステップ");
-    expect([...card("VPN 接続の設定").querySelectorAll("ul li")].map((li) => li.textContent)).toEqual(["#ネットワーク", "#社内"]);
+    expect([...card("VPN 接続の設定").querySelectorAll("ul li")].map((li) => li.textContent)).toEqual([
+      "#ネットワーク",
+      "#社内",
+    ]);
     cleanup();
     show({ guides: [] });
     expect(pageText()).toContain(EMPTY);
@@ -91,7 +100,7 @@ describe("GuideLibraryScreen", () => {
 
   it("deletes only after the confirmation, closing at once and staying quiet on failure", () => {
     const onDeleteGuide = vi.fn(() => Promise.reject("削除に失敗しました"));
-  show({ guides: [listItem("g-blank", ""), ...LIBRARY], onDeleteGuide });
+    show({ guides: [listItem("g-blank", ""), ...LIBRARY], onDeleteGuide });
     click(button("VPN 接続の設定 を削除"));
     const confirm = dialog("手順書の削除確認")!;
     expect(confirm.textContent).toContain("手順書を削除しますか？");
@@ -151,7 +160,10 @@ describe("ImportDialog", () => {
 
   it("shows a failure unchanged and keeps it, the path and the package kind across closing", async () => {
     const failure = "ファイルの読み込みまたは復号に失敗しました: パスワードが違います";
-    const onImport = vi.fn().mockRejectedValueOnce(failure).mockRejectedValueOnce(new Error("対応していないファイル形式です"));
+    const onImport = vi
+      .fn()
+      .mockRejectedValueOnce(failure)
+      .mockRejectedValueOnce(new Error("対応していないファイル形式です"));
     show({ onImport });
     click(button("取り込み"));
     click(button("psr.exe (.zip/.mht)"));

@@ -31,13 +31,20 @@ const stored = (handbookId: string, title: string, guideIds: string[] = []): Han
   brandColor: "#112233",
   guideIds,
 });
-const row = (h: HandbookDocument): HandbookListItem => ({ handbookId: h.handbookId, title: h.title, guideCount: h.guideIds.length, updatedAt: h.updatedAt });
+const row = (h: HandbookDocument): HandbookListItem => ({
+  handbookId: h.handbookId,
+  title: h.title,
+  guideCount: h.guideIds.length,
+  updatedAt: h.updatedAt,
+});
 
 const text = () => document.body.textContent ?? "";
 const box = (label: string) => field(label) as HTMLInputElement;
 const chapterBox = (title: string, steps = 2) => box(`${title}（${steps}ステップ）`);
 const listButton = (title: string) =>
-  [...dialog("ハンドブック管理")!.querySelectorAll("li > button:first-child")].find((b) => b.querySelector("span")?.textContent === title)!;
+  [...dialog("ハンドブック管理")!.querySelectorAll("li > button:first-child")].find(
+    (b) => b.querySelector("span")?.textContent === title,
+  )!;
 const formatSelect = () => document.querySelector<HTMLSelectElement>('select[aria-label="出力形式"]')!;
 const choose = (select: HTMLSelectElement, value: string) =>
   act(() => {
@@ -60,7 +67,9 @@ function openManager(handbooks: HandbookDocument[] = [], blockedFormats: string[
       return null;
     }),
     token: vi.spyOn(backend, "issueHandbookPrivacyToken").mockResolvedValue({ token: "tok-1" } as never),
-    exportIt: vi.spyOn(backend, "exportHandbook").mockImplementation(async (r) => ({ outputPath: `/out/${r.outputPath}` }) as never),
+    exportIt: vi
+      .spyOn(backend, "exportHandbook")
+      .mockImplementation(async (r) => ({ outputPath: `/out/${r.outputPath}` }) as never),
     openFolder: vi.spyOn(backend, "openExportFolder").mockResolvedValue(null),
   };
   const onClose = vi.fn();
@@ -157,7 +166,8 @@ describe("HandbookManagerDialog", () => {
     expect(formatSelect().value).toBe("pdf");
     expect(box("確認チェック欄（□）").checked).toBe(false);
 
-    const refusal = "ハンドブック内の手順書に未確認の個人情報候補が残っています。先に各手順書のプライバシーチェックを完了してください。";
+    const refusal =
+      "ハンドブック内の手順書に未確認の個人情報候補が残っています。先に各手順書のプライバシーチェックを完了してください。";
     spies.token.mockRejectedValueOnce(refusal);
     click(button("1冊にまとめて出力"));
     await settle();

@@ -9,15 +9,39 @@ const DIALOG = "出力前のプライバシーチェック";
 const CONFIRM = "確認完了・出力へ進む";
 const TICK = "画像の中に隠したい個人情報が残っていないことを目視で確認しました";
 
-function row(findingId: string, captureId: string, status: FindingStatus = "pending", kind: string = "email"): PrivacyFindingRow {
-  return { findingId, captureId, stepLabel: `ステップ ${captureId}`, kind: kind as PiiKind, rect: { x: 0, y: 0, w: 1, h: 1 }, status };
+function row(
+  findingId: string,
+  captureId: string,
+  status: FindingStatus = "pending",
+  kind: string = "email",
+): PrivacyFindingRow {
+  return {
+    findingId,
+    captureId,
+    stepLabel: `ステップ ${captureId}`,
+    kind: kind as PiiKind,
+    rect: { x: 0, y: 0, w: 1, h: 1 },
+    status,
+  };
 }
 
-const result = (findings: PrivacyFindingRow[], warnings: PrivacyWarning[] = []): PrivacyScanResult => ({ guideId: "guide-1", findings, warnings });
+const result = (findings: PrivacyFindingRow[], warnings: PrivacyWarning[] = []): PrivacyScanResult => ({
+  guideId: "guide-1",
+  findings,
+  warnings,
+});
 
 // The root's part: a mask or ignore answered by `answer` (the next result, or a failure); each settles
 // only after the new result has been handed over.
-function Root({ initial, answer, confirm }: { initial: PrivacyScanResult; answer: (captureId: string, ids: string[]) => Promise<PrivacyScanResult>; confirm: (ack: boolean) => void }) {
+function Root({
+  initial,
+  answer,
+  confirm,
+}: {
+  initial: PrivacyScanResult;
+  answer: (captureId: string, ids: string[]) => Promise<PrivacyScanResult>;
+  confirm: (ack: boolean) => void;
+}) {
   const [scan, setScan] = useState(initial);
   return (
     <PrivacyCheckDialog
@@ -41,7 +65,10 @@ function open(initial: PrivacyScanResult, answer = (_: string, __: string[]) => 
   return confirm;
 }
 
-const rowsText = () => [...dialog(DIALOG)!.querySelectorAll("tbody tr")].map((tr) => [...tr.querySelectorAll("td")].map((td) => td.textContent));
+const rowsText = () =>
+  [...dialog(DIALOG)!.querySelectorAll("tbody tr")].map((tr) =>
+    [...tr.querySelectorAll("td")].map((td) => td.textContent),
+  );
 
 afterEach(cleanup);
 
@@ -62,10 +89,21 @@ describe("PrivacyCheckDialog", () => {
       const [scan, setScan] = useState<PrivacyScanResult | null>(null);
       answer = setScan;
       const noop = vi.fn();
-      return <PrivacyCheckDialog scanResult={scan} scanning={scan === null} onMaskFindings={noop} onIgnoreFinding={noop} onConfirmAndContinue={noop} onCancel={noop} />;
+      return (
+        <PrivacyCheckDialog
+          scanResult={scan}
+          scanning={scan === null}
+          onMaskFindings={noop}
+          onIgnoreFinding={noop}
+          onConfirmAndContinue={noop}
+          onCancel={noop}
+        />
+      );
     }
     render(<Scanning />);
-    expect(dialog(DIALOG)!.querySelector('[role="status"]')!.textContent).toBe("画像の文字を読み取り、個人情報らしき文字を探しています…");
+    expect(dialog(DIALOG)!.querySelector('[role="status"]')!.textContent).toBe(
+      "画像の文字を読み取り、個人情報らしき文字を探しています…",
+    );
     expect(dialog(DIALOG)!.querySelector("table")).toBeNull();
     click(field(TICK));
     expect(button(CONFIRM).disabled).toBe(true);
@@ -76,8 +114,22 @@ describe("PrivacyCheckDialog", () => {
   });
 
   it("lists warnings without blocking, and shows kind labels, raw unknown kinds and status badges", () => {
-    const warning = { captureId: "c9", stepLabel: "ステップ 4", reason: "ocr_failed", message: "文字を読み取れませんでした" };
-    open(result([row("f1", "c1", "pending", "iban"), row("f2", "c2", "masked", "phone"), row("f3", "c3", "ignored", "passport")], [warning]));
+    const warning = {
+      captureId: "c9",
+      stepLabel: "ステップ 4",
+      reason: "ocr_failed",
+      message: "文字を読み取れませんでした",
+    };
+    open(
+      result(
+        [
+          row("f1", "c1", "pending", "iban"),
+          row("f2", "c2", "masked", "phone"),
+          row("f3", "c3", "ignored", "passport"),
+        ],
+        [warning],
+      ),
+    );
     expect(dialog(DIALOG)!.textContent).toContain("ステップ 4: 文字を読み取れませんでした");
     expect(rowsText()).toEqual([
       ["ステップ c1", "口座番号 (IBAN)", "未処理", "ぼかす問題なし"],
@@ -94,7 +146,9 @@ describe("PrivacyCheckDialog", () => {
     const calls: [string, string[]][] = [];
     const confirm = open(scan, (captureId, ids) => {
       calls.push([captureId, ids]);
-      return resolvedIn(() => scan, calls.length === 1 ? "masked" : "ignored")(captureId, ids).then((next) => (scan = next));
+      return resolvedIn(() => scan, calls.length === 1 ? "masked" : "ignored")(captureId, ids).then(
+        (next) => (scan = next),
+      );
     });
     click(field(TICK));
     expect(button("未処理の 3 件を一括ぼかし")).toBeTruthy();
@@ -102,7 +156,10 @@ describe("PrivacyCheckDialog", () => {
     await settle();
     click(buttons("問題なし")[0]);
     await settle();
-    expect(calls).toEqual([["c1", ["f2"]], ["c1", ["f1"]]]);
+    expect(calls).toEqual([
+      ["c1", ["f2"]],
+      ["c1", ["f1"]],
+    ]);
     expect(button("未処理の 1 件を一括ぼかし")).toBeTruthy();
     click(buttons("問題なし")[0]);
     await settle();
@@ -119,7 +176,9 @@ describe("PrivacyCheckDialog", () => {
     let release!: () => void;
     open(scan, (captureId, ids) => {
       calls.push([captureId, ids]);
-      return new Promise<void>((resolve) => (release = resolve)).then(() => resolvedIn(() => scan, "masked")(captureId, ids).then((next) => (scan = next)));
+      return new Promise<void>((resolve) => (release = resolve)).then(() =>
+        resolvedIn(() => scan, "masked")(captureId, ids).then((next) => (scan = next)),
+      );
     });
     click(field(TICK));
     click(button("未処理の 3 件を一括ぼかし"));
@@ -129,7 +188,10 @@ describe("PrivacyCheckDialog", () => {
     expect(button(CONFIRM).disabled).toBe(true);
     release();
     await settle();
-    expect(calls).toEqual([["c1", ["f1", "f3"]], ["c2", ["f2"]]]);
+    expect(calls).toEqual([
+      ["c1", ["f1", "f3"]],
+      ["c2", ["f2"]],
+    ]);
     release();
     await settle();
     expect(rowsText().map((cells) => cells[2])).toEqual(["ぼかし済み", "ぼかし済み", "ぼかし済み", "ぼかし済み"]);

@@ -21,7 +21,14 @@ const presses: string[] = [];
 function Root() {
   const [current, set] = useState(status("idle"));
   setStatus = (next) => act(() => set(next));
-  return <RecordingHud status={current} onPause={() => presses.push("pause")} onResume={() => presses.push("resume")} onStop={() => presses.push("stop")} />;
+  return (
+    <RecordingHud
+      status={current}
+      onPause={() => presses.push("pause")}
+      onResume={() => presses.push("resume")}
+      onStop={() => presses.push("stop")}
+    />
+  );
 }
 
 const hud = () => document.querySelector('[role="status"][aria-label="操作を記録中です"]');

@@ -7,7 +7,12 @@ import { button, cleanup, click, dialog, field, render, settle } from "./dom";
 
 // The eight bytes that open every PNG file.
 const PNG_SIGNATURE = [0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a];
-const SHOT: CaptureImageResult = { captureId: "single-1", imageDataUrl: "data:image/png;base64,iVBORw0KGgo=", width: 640, height: 480 };
+const SHOT: CaptureImageResult = {
+  captureId: "single-1",
+  imageDataUrl: "data:image/png;base64,iVBORw0KGgo=",
+  width: 640,
+  height: 480,
+};
 
 const presses: string[] = [];
 const panel = () => dialog("単発撮影クイック操作パネル")!;
@@ -23,7 +28,14 @@ function slide(slider: HTMLInputElement, value: number) {
 }
 
 function showPanel(shot = SHOT, addBlocker: string | null = null) {
-  render(<SingleShotPanel shot={shot} addBlocker={addBlocker} onAddToCurrentGuide={() => presses.push("add")} onClose={() => presses.push("close")} />);
+  render(
+    <SingleShotPanel
+      shot={shot}
+      addBlocker={addBlocker}
+      onAddToCurrentGuide={() => presses.push("add")}
+      onClose={() => presses.push("close")}
+    />,
+  );
 }
 
 beforeEach(() => {
@@ -54,7 +66,9 @@ describe("SingleShotPanel", () => {
     showPanel(SHOT, "手順書を編集中のときに追加できます");
     const add = button("手順へ追加")!;
     expect(add.disabled).toBe(true);
-    expect(document.getElementById(add.getAttribute("aria-describedby")!)!.textContent).toBe("手順書を編集中のときに追加できます");
+    expect(document.getElementById(add.getAttribute("aria-describedby")!)!.textContent).toBe(
+      "手順書を編集中のときに追加できます",
+    );
     click(add);
     expect(presses).toEqual([]);
   });
@@ -89,21 +103,27 @@ describe("SingleShotPanel", () => {
     ["PNG", SHOT.imageDataUrl, "image/png", PNG_SIGNATURE],
     ["SVG", `data:image/svg+xml;charset=utf-8,${encodeURIComponent(svg)}`, "image/svg+xml", [...Buffer.from(svg)]],
   ];
-  it.each(pictures)("puts the shot's %s bytes on the clipboard under their own type and only then shows done", async (_, imageDataUrl, type, bytes) => {
-    showPanel({ ...SHOT, imageDataUrl });
-    const written = stubClipboard(async () => undefined);
-    click(button("コピー"));
-    await settle();
-    const [item] = written.mock.calls[0][0] as { items: Record<string, Blob> }[];
-    expect(Object.keys(item.items)).toEqual([type]);
-    expect(item.items[type].type).toBe(type);
-    expect([...(await bytesOf(item.items[type]))]).toEqual(bytes);
-    expect(button("コピー完了")).toBeTruthy();
-  });
+  it.each(pictures)(
+    "puts the shot's %s bytes on the clipboard under their own type and only then shows done",
+    async (_, imageDataUrl, type, bytes) => {
+      showPanel({ ...SHOT, imageDataUrl });
+      const written = stubClipboard(async () => undefined);
+      click(button("コピー"));
+      await settle();
+      const [item] = written.mock.calls[0][0] as { items: Record<string, Blob> }[];
+      expect(Object.keys(item.items)).toEqual([type]);
+      expect(item.items[type].type).toBe(type);
+      expect([...(await bytesOf(item.items[type]))]).toEqual(bytes);
+      expect(button("コピー完了")).toBeTruthy();
+    },
+  );
 
   // The label must never claim a copy that did not happen.
   const failures: [string, () => void][] = [
-    ["the write is refused", () => stubClipboard(async () => Promise.reject(new DOMException("denied", "NotAllowedError")))],
+    [
+      "the write is refused",
+      () => stubClipboard(async () => Promise.reject(new DOMException("denied", "NotAllowedError"))),
+    ],
     ["the page has no clipboard", () => vi.stubGlobal("navigator", {})],
   ];
   it.each(failures)("keeps the plain copy label when %s", async (_, stub) => {

@@ -21,7 +21,8 @@ const candidate = (index: number, timestampSeconds: number): VideoSceneCandidate
 });
 const scan = (...candidates: VideoSceneCandidate[]) => ({ durationSeconds: 10, candidates });
 const text = () => document.body.textContent ?? "";
-const cardBox = (index: number) => dialog("動画からの取り込み")!.querySelector(`img[alt="scene-${index}"]`)!.closest("label")!.querySelector("input")!;
+const cardBox = (index: number) =>
+  dialog("動画からの取り込み")!.querySelector(`img[alt="scene-${index}"]`)!.closest("label")!.querySelector("input")!;
 
 function openDialog(onImported = vi.fn(async (_: string) => undefined)) {
   const onClose = vi.fn();
@@ -56,11 +57,9 @@ describe("VideoImportDialog", () => {
     await detect();
     expect(extract).toHaveBeenCalledExactlyOnceWith("/v/demo.mp4");
     expect(text()).toContain("見つかった場面転換候補（3件）：手順書に入れたい画像にチェックを入れてください。");
-    expect([...document.querySelectorAll("label")].map((l) => l.textContent).filter((t) => t?.endsWith(" 秒"))).toEqual([
-      "1.3 秒",
-      "4.0 秒",
-      "8.0 秒",
-    ]);
+    expect([...document.querySelectorAll("label")].map((l) => l.textContent).filter((t) => t?.endsWith(" 秒"))).toEqual(
+      ["1.3 秒", "4.0 秒", "8.0 秒"],
+    );
     expect(button("選んだ 3 枚を手順書として取り込む").disabled).toBe(false);
     for (const index of [0, 1, 2]) click(cardBox(index));
     expect(button("選んだ 0 枚を手順書として取り込む").disabled).toBe(true);
@@ -81,9 +80,13 @@ describe("VideoImportDialog", () => {
   });
 
   it("sends the chosen rows whole in video order under the fallback title, opens the guide, then closes", async () => {
-    vi.spyOn(backend, "extractVideoSceneCandidates").mockResolvedValue(scan(candidate(0, 1), candidate(1, 2), candidate(2, 3)));
+    vi.spyOn(backend, "extractVideoSceneCandidates").mockResolvedValue(
+      scan(candidate(0, 1), candidate(1, 2), candidate(2, 3)),
+    );
     let finishImport!: (guide: GuideDocument) => void;
-    const importFrames = vi.spyOn(backend, "importVideoFramesAsGuide").mockReturnValue(new Promise((resolve) => (finishImport = resolve)));
+    const importFrames = vi
+      .spyOn(backend, "importVideoFramesAsGuide")
+      .mockReturnValue(new Promise((resolve) => (finishImport = resolve)));
     const { onImported, onClose } = openDialog();
     await detect();
     for (const index of [0, 1, 2]) click(cardBox(index));
@@ -93,7 +96,11 @@ describe("VideoImportDialog", () => {
     click(button("選んだ 2 枚を手順書として取り込む"));
     expect(button("解析中...").disabled).toBe(true);
     expect(button("選んだ 2 枚を手順書として取り込む").disabled).toBe(true);
-    expect(importFrames).toHaveBeenCalledExactlyOnceWith({ title: "動画取り込み手順書", language: "en-US", candidates: [candidate(0, 1), candidate(2, 3)] });
+    expect(importFrames).toHaveBeenCalledExactlyOnceWith({
+      title: "動画取り込み手順書",
+      language: "en-US",
+      candidates: [candidate(0, 1), candidate(2, 3)],
+    });
 
     finishImport({ guideId: "g-new" } as GuideDocument);
     await settle();

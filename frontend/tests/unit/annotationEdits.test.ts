@@ -46,14 +46,23 @@ describe("placing shapes", () => {
       text: null,
     });
     expect(placed(c, "arrow", { x: 50, y: 40 }).geometry).toEqual({ shape: "line", points: [10, 10, 50, 40] });
-    expect(placed(c, "arrow", { x: 500, y: 400 }, settings({ strokeWidth: 1 })).style).toEqual({ color: "#EF4444", strokeWidth: 2 });
+    expect(placed(c, "arrow", { x: 500, y: 400 }, settings({ strokeWidth: 1 })).style).toEqual({
+      color: "#EF4444",
+      strokeWidth: 2,
+    });
     expect(placed(c, "callout", { x: 100, y: 100 })).toMatchObject({
       geometry: { x: 20, y: 76, w: 170, h: 48 },
       style: { fontSize: 14 },
       text: "ここをクリック",
     });
-    expect(placed(c, "badge", { x: 7, y: 8 })).toMatchObject({ geometry: { shape: "point", x: 7, y: 8 }, style: { number: 4, fontSize: 14 } });
-    expect(placed(c, "redact", { x: 100, y: 100 })).toMatchObject({ geometry: { x: 20, y: 82, w: 160, h: 36 }, style: { method: "mosaic" } });
+    expect(placed(c, "badge", { x: 7, y: 8 })).toMatchObject({
+      geometry: { shape: "point", x: 7, y: 8 },
+      style: { number: 4, fontSize: 14 },
+    });
+    expect(placed(c, "redact", { x: 100, y: 100 })).toMatchObject({
+      geometry: { x: 20, y: 82, w: 160, h: 36 },
+      style: { method: "mosaic" },
+    });
     expect(placed(c, "redact").style).toEqual({ method: "mosaic" });
     const ids = new Set([placed(c, "box").id, placed(c, "box").id]);
     expect([...ids].every((id) => /^ann-[0-9a-z]+-[0-9a-z]{3}$/.test(id))).toBe(true);
@@ -102,14 +111,25 @@ describe("crop and cut bands", () => {
     expect(on.selection).toEqual({ type: "band", id: band.id });
     const turned = turnBand(on.capture, band.id, "vertical");
     expect(turned.cutouts![0]).toMatchObject({ direction: "vertical", start: 350, end: 580 });
-    const moved = { ...on.capture, cutouts: [{ ...band, start: 10, end: 40 }, { ...band, id: "cut-b" }] };
+    const moved = {
+      ...on.capture,
+      cutouts: [
+        { ...band, start: 10, end: 40 },
+        { ...band, id: "cut-b" },
+      ],
+    };
     expect(turnBand(moved, band.id, "horizontal").cutouts![0]).toMatchObject({ start: 175, end: 290 });
     expect(toggleCutBand(moved, on.selection)).toMatchObject({ capture: { cutouts: [] }, selection: null });
   });
 
   it("dropping the crop or a band keeps its size inside the picture", () => {
     const c = picture(1000, 500);
-    expect(dropCrop(c, { x: 50, y: 40, w: 800, h: 390 }, { x: 200, y: -30 }, 0.5)).toEqual({ x: 200, y: 0, w: 800, h: 390 });
+    expect(dropCrop(c, { x: 50, y: 40, w: 800, h: 390 }, { x: 200, y: -30 }, 0.5)).toEqual({
+      x: 200,
+      y: 0,
+      w: 800,
+      h: 390,
+    });
     const band = { id: "cut-1", direction: "horizontal" as const, start: 100, end: 200, edgeStyle: "wave" as const };
     expect(dropBand({ ...c, cutouts: [band] }, band, 300, 0.5).cutouts![0]).toMatchObject({ start: 400, end: 500 });
   });
@@ -120,7 +140,9 @@ describe("deleting and styles", () => {
     crop: { x: 1, y: 1, w: 100, h: 100 },
     cutouts: [{ id: "cut-1", direction: "vertical", start: 10, end: 50, edgeStyle: "jagged" }],
     annotations: [annotation("a1"), annotation("a2")],
-    privacyFindings: [{ id: "pf-1", kind: "email", rect: { x: 0, y: 0, w: 1, h: 1 }, status: "masked", annotationId: "a1" }],
+    privacyFindings: [
+      { id: "pf-1", kind: "email", rect: { x: 0, y: 0, w: 1, h: 1 }, status: "masked", annotationId: "a1" },
+    ],
   });
 
   it("removes only what is selected, and nothing without a selection", () => {
@@ -149,7 +171,9 @@ describe("deleting and styles", () => {
     const ellipse = annotation("e", "ellipse");
     expect(selectionHint(null, undefined, false)).toBe("図形・切り抜き枠・波線カットをクリックすると編集できます");
     expect(selectionHint({ type: "ann", id: "e" }, ellipse, true)).toBe("正円モード中（Shift 押下中）");
-    expect(selectionHint({ type: "ann", id: "e" }, annotation("b", "badge"), true)).toBe("白い点をドラッグして大きさや範囲を変更できます");
+    expect(selectionHint({ type: "ann", id: "e" }, annotation("b", "badge"), true)).toBe(
+      "白い点をドラッグして大きさや範囲を変更できます",
+    );
   });
 });
 
@@ -168,14 +192,22 @@ describe("drags", () => {
   it("a rectangle squares only for an ellipse with Shift, always from the drag's origin", () => {
     const geometry = { shape: "rect" as const, x: 100, y: 100, w: 100, h: 40 };
     const shapes = picture(1000, 500, {
-      annotations: [{ ...annotation("e", "ellipse"), geometry }, { ...annotation("b", "box"), geometry }],
+      annotations: [
+        { ...annotation("e", "ellipse"), geometry },
+        { ...annotation("b", "box"), geometry },
+      ],
     });
     const drag = (annId: string, shift: boolean) =>
-      dragPreview({ targetType: "ann", annId, startPtrX: 0, startPtrY: 0, originGeometry: geometry }, "se", { x: 0, y: 20 }, {
-        capture: shapes,
-        scale: 1,
-        shift,
-      });
+      dragPreview(
+        { targetType: "ann", annId, startPtrX: 0, startPtrY: 0, originGeometry: geometry },
+        "se",
+        { x: 0, y: 20 },
+        {
+          capture: shapes,
+          scale: 1,
+          shift,
+        },
+      );
     expect(drag("e", true)).toMatchObject({ geometry: { w: 100, h: 100 } });
     expect(drag("e", false)).toMatchObject({ geometry: { w: 100, h: 60 } });
     expect(drag("b", true)).toMatchObject({ geometry: { w: 100, h: 60 } });
@@ -183,19 +215,29 @@ describe("drags", () => {
 
   it("an arrow end snaps with Shift; a badge's size follows the pointer's distance", () => {
     const arrow = { shape: "line" as const, points: [0, 0, 100, 0] as [number, number, number, number] };
-    const end = dragPreview({ targetType: "ann", annId: "a", startPtrX: 50, startPtrY: 0, originGeometry: arrow }, "end", { x: 50, y: 50 }, {
-      capture: c,
-      scale: 0.5,
-      shift: true,
-    });
+    const end = dragPreview(
+      { targetType: "ann", annId: "a", startPtrX: 50, startPtrY: 0, originGeometry: arrow },
+      "end",
+      { x: 50, y: 50 },
+      {
+        capture: c,
+        scale: 0.5,
+        shift: true,
+      },
+    );
     expect(end).toEqual({ kind: "ann", annId: "a", geometry: { shape: "line", points: [0, 0, 100, 100] } });
     const badgeGeometry = { shape: "point" as const, x: 100, y: 100 };
     const withBadge = picture(1000, 500, { annotations: [{ ...annotation("b", "badge"), geometry: badgeGeometry }] });
-    const size = dragPreview({ targetType: "ann", annId: "b", startPtrX: 0, startPtrY: 0, originGeometry: badgeGeometry }, "size", { x: 150, y: 50 }, {
-      capture: withBadge,
-      scale: 0.5,
-      shift: false,
-    });
+    const size = dragPreview(
+      { targetType: "ann", annId: "b", startPtrX: 0, startPtrY: 0, originGeometry: badgeGeometry },
+      "size",
+      { x: 150, y: 50 },
+      {
+        capture: withBadge,
+        scale: 0.5,
+        shift: false,
+      },
+    );
     expect(size).toEqual({ kind: "badge", annId: "b", badgeFontSize: 64 });
     expect(applyPreview(withBadge, size).annotations[0].style.fontSize).toBe(64);
   });
@@ -217,7 +259,10 @@ describe("drags", () => {
   });
 
   it("moving a shape adds the movement to every coordinate, rounded", () => {
-    expect(moveGeometry({ shape: "line", points: [1, 2, 3, 4] }, 0.5, -1.6)).toEqual({ shape: "line", points: [2, 0, 4, 2] });
+    expect(moveGeometry({ shape: "line", points: [1, 2, 3, 4] }, 0.5, -1.6)).toEqual({
+      shape: "line",
+      points: [2, 0, 4, 2],
+    });
     expect(moveGeometry({ shape: "point", x: 1, y: 1 }, -20, 0)).toEqual({ shape: "point", x: -19, y: 1 });
   });
 });

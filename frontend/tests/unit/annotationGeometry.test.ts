@@ -31,8 +31,22 @@ describe("resizeRectByHandle", () => {
 
   it.each<[string, Rect, HandleId, number, number, Rect]>([
     ["se keeps the top-left corner", { x: 0, y: 0, w: 100, h: 40 }, "se", 0, 20, { x: 0, y: 0, w: 100, h: 100 }],
-    ["n keeps the bottom and the horizontal centre", { x: 0, y: 100, w: 100, h: 40 }, "n", 0, -100, { x: -20, y: 0, w: 140, h: 140 }],
-    ["w keeps the right edge and the vertical centre", { x: 0, y: 0, w: 40, h: 20 }, "w", -20, 0, { x: -20, y: -20, w: 60, h: 60 }],
+    [
+      "n keeps the bottom and the horizontal centre",
+      { x: 0, y: 100, w: 100, h: 40 },
+      "n",
+      0,
+      -100,
+      { x: -20, y: 0, w: 140, h: 140 },
+    ],
+    [
+      "w keeps the right edge and the vertical centre",
+      { x: 0, y: 0, w: 40, h: 20 },
+      "w",
+      -20,
+      0,
+      { x: -20, y: -20, w: 60, h: 60 },
+    ],
     ["nw keeps the bottom-right corner", { x: 10, y: 10, w: 30, h: 50 }, "nw", 5, 5, { x: -5, y: 15, w: 45, h: 45 }],
   ])("square: %s", (_name, rect, handle, dx, dy, expected) => {
     expect(resizeRectByHandle(rect, handle, dx, dy, { keepSquare: true })).toEqual(expected);
@@ -65,7 +79,10 @@ describe("handles", () => {
 describe("moveLineEnd", () => {
   const line: LinePoints = [100, 100, 200, 100];
   const deg = (d: number) => (d * Math.PI) / 180;
-  const from = (x: number, y: number, d: number, len: number) => ({ x: x + len * Math.cos(deg(d)), y: y + len * Math.sin(deg(d)) });
+  const from = (x: number, y: number, d: number, len: number) => ({
+    x: x + len * Math.cos(deg(d)),
+    y: y + len * Math.sin(deg(d)),
+  });
   it.each<[string, "start" | "end", { x: number; y: number }, boolean, LinePoints]>([
     ["free end follows the pointer, rounded", "end", { x: 150.5, y: 20.4 }, false, [100, 100, 151, 20]],
     ["free start follows the pointer", "start", { x: 0, y: 0 }, false, [0, 0, 200, 100]],
@@ -110,9 +127,19 @@ describe("badge size", () => {
 describe("clampRectToImage", () => {
   it.each<[string, Rect, number, Rect]>([
     ["inside stays", { x: 10, y: 10, w: 100, h: 50 }, 24, { x: 10, y: 10, w: 100, h: 50 }],
-    ["sticking out right is shifted left, width kept", { x: 900, y: 0, w: 200, h: 50 }, 24, { x: 760, y: 0, w: 200, h: 50 }],
+    [
+      "sticking out right is shifted left, width kept",
+      { x: 900, y: 0, w: 200, h: 50 },
+      24,
+      { x: 760, y: 0, w: 200, h: 50 },
+    ],
     ["negative origin moves to 0", { x: -30, y: -5, w: 40, h: 40 }, 24, { x: 0, y: 0, w: 40, h: 40 }],
-    ["square larger than the short side is cut and no longer square", { x: 0, y: 0, w: 600, h: 600 }, 24, { x: 0, y: 0, w: 600, h: 540 }],
+    [
+      "square larger than the short side is cut and no longer square",
+      { x: 0, y: 0, w: 600, h: 600 },
+      24,
+      { x: 0, y: 0, w: 600, h: 540 },
+    ],
     ["too small grows to the minimum", { x: 5.4, y: 5.5, w: 3, h: 3 }, 12, { x: 5, y: 6, w: 12, h: 12 }],
   ])("%s", (_name, rect, minimum, expected) => {
     expect(clampRectToImage(rect, 960, 540, minimum)).toEqual(expected);
@@ -201,13 +228,20 @@ describe("badge numbering", () => {
   });
 
   it("per step restarts at each step and runs on through captures and sub-steps", () => {
-    const result = renumberBadges([step("a", [capture("a1", [5]), capture("a2", [7])], [[capture("a3", [3])]]), step("b", [capture("b1", [8, 9])])], "per_step");
+    const result = renumberBadges(
+      [step("a", [capture("a1", [5]), capture("a2", [7])], [[capture("a3", [3])]]), step("b", [capture("b1", [8, 9])])],
+      "per_step",
+    );
     expect(result.map(badgeNumbers)).toEqual([[[1], [2], [3]], [[1, 2]]]);
   });
 
   it("global continues after the previous step; branch cases and other kinds are untouched", () => {
     const inBranch = branchWith(step("inner", [capture("ib", [40])]));
-    const original: GuideItem[] = [step("a", [capture("a1", [5, undefined])]), inBranch, step("b", [capture("b1", [1])])];
+    const original: GuideItem[] = [
+      step("a", [capture("a1", [5, undefined])]),
+      inBranch,
+      step("b", [capture("b1", [1])]),
+    ];
     const result = renumberBadges(original, "global");
     expect(result.map(badgeNumbers)).toEqual([[[1, 2]], null, [[3]]]);
     expect(result[1]).toBe(inBranch);

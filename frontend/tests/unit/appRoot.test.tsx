@@ -19,7 +19,16 @@ async function showRoot(api: BackendApi) {
 }
 
 const guide = makeSampleGuides()[0];
-const listed = { guideId: guide.guideId, title: "VPN 接続手順", mode: "how_to", stepCount: 2, folder: "一般手順書", tags: [], createdAt: "", updatedAt: "" };
+const listed = {
+  guideId: guide.guideId,
+  title: "VPN 接続手順",
+  mode: "how_to",
+  stepCount: 2,
+  folder: "一般手順書",
+  tags: [],
+  createdAt: "",
+  updatedAt: "",
+};
 
 function startScript(initialized: boolean) {
   return {
@@ -68,7 +77,10 @@ function shellWindow() {
     },
   };
   Object.assign(window, { __ZENTROVALE_IPC__: bridge });
-  return { close: () => Promise.allSettled([...work].map(async (w) => w())), remove: () => delete window.__ZENTROVALE_IPC__ };
+  return {
+    close: () => Promise.allSettled([...work].map(async (w) => w())),
+    remove: () => delete window.__ZENTROVALE_IPC__,
+  };
 }
 
 it.each([
@@ -108,7 +120,9 @@ it("opens the handbook manager with the policy's blocked formats, and the video 
 });
 
 it("shows the flowchart of the open guide, and reviews its typed text, removing a step as an edit", async () => {
-  const typed = step("step-typed", { action: { type: "text_input", timestamp: "", keys: null, point: null, endPoint: null } });
+  const typed = step("step-typed", {
+    action: { type: "text_input", timestamp: "", keys: null, point: null, endPoint: null },
+  });
   typed.text = { [guide.sourceLanguage]: { instruction: "社外秘123 と入力", edited: false } };
   const withTyped = { ...guide, items: [...guide.items, typed] };
   const backend = scriptedBackend({
@@ -141,7 +155,12 @@ it("shows the flowchart of the open guide, and reviews its typed text, removing 
 });
 
 it("keeps the shot panel's pinned view across shots while it is open, and starts afresh after closing", async () => {
-  const shots = ["single-a", "single-b", "single-c"].map((captureId) => ({ captureId, imageDataUrl: `data:image/png;base64,${btoa(captureId)}`, width: 4, height: 3 }));
+  const shots = ["single-a", "single-b", "single-c"].map((captureId) => ({
+    captureId,
+    imageDataUrl: `data:image/png;base64,${btoa(captureId)}`,
+    width: 4,
+    height: 3,
+  }));
   await showRoot(scriptedBackend({ ...startScript(true), captureSingleScreenshot: () => shots.shift() }).api);
   const panel = () => dialog("単発撮影クイック操作パネル");
   const shown = () => panel()!.querySelector("img")!.getAttribute("src");
@@ -160,7 +179,10 @@ it("keeps the shot panel's pinned view across shots while it is open, and starts
 });
 
 it("adds steps to the open guide through the scope dialog, with the editor locked until the recording stops", async () => {
-  const targets = { displays: [{ id: "display-1", x: 0, y: 0, width: 800, height: 600, scale: 1, primary: true }], windows: [] };
+  const targets = {
+    displays: [{ id: "display-1", x: 0, y: 0, width: 800, height: 600, scale: 1, primary: true }],
+    windows: [],
+  };
   const backend = scriptedBackend({
     ...startScript(true),
     listCaptureTargets: targets,
@@ -213,7 +235,8 @@ it("shows why a recording or capture did not start at the top of the screen it w
   for (const label of ["手順を記録する", "問題を報告（IT障害）", "1枚だけ撮る"]) await expectRefusalAfter(label);
   click(button("編集を開く"));
   await settle();
-  for (const label of ["ステップを追加（画面を選んで録画）", "1枚撮影", "スクロール撮影"]) await expectRefusalAfter(label);
+  for (const label of ["ステップを追加（画面を選んで録画）", "1枚撮影", "スクロール撮影"])
+    await expectRefusalAfter(label);
   click(document.querySelectorAll("aside li > [role=button]")[1]);
   await expectRefusalAfter("この1枚を撮り直す");
   expect(dialog("撮影する範囲を選ぶ")).toBeNull();

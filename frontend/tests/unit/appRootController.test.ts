@@ -1,10 +1,6 @@
 import { createHash } from "node:crypto";
 import { afterEach, describe, expect, it, vi } from "vitest";
-import {
-  AppRootController,
-  SAVE_FAILED_PREFIX,
-  TOKEN_REQUIRED,
-} from "../../src/appRootController";
+import { AppRootController, SAVE_FAILED_PREFIX, TOKEN_REQUIRED } from "../../src/appRootController";
 import { makeSampleGuides, samplePolicy, startingSettings } from "../../src/backend/mockSamples";
 import { SAVE_TIMING } from "../../src/guideSaver";
 import { createHistory } from "../../src/history";
@@ -14,7 +10,13 @@ import { rejectWith, scriptedBackend } from "./scriptedBackend";
 
 const guide = makeSampleGuides()[0];
 const CREDITS = [{ name: "React", license: "MIT", purpose: "UI Framework" }];
-const RECORDING: RecordingStatus = { state: "recording", guideId: guide.guideId, mode: "how_to", elapsedSeconds: 0, stepCount: 0 };
+const RECORDING: RecordingStatus = {
+  state: "recording",
+  guideId: guide.guideId,
+  mode: "how_to",
+  elapsedSeconds: 0,
+  stepCount: 0,
+};
 const TARGETS = { displays: [], windows: [] };
 const SCOPE = { kind: "full_screen", displayId: "display-1" } as const;
 
@@ -178,7 +180,14 @@ describe("recording from the scope dialog", () => {
     expect(controller.store.get().history!.present).toBe(guide);
 
     await controller.finishRecording();
-    expect(methods()).toEqual(["saveGuide", "listCaptureTargets", "startRecording", "stopRecording", "listGuides", "getGuide"]);
+    expect(methods()).toEqual([
+      "saveGuide",
+      "listCaptureTargets",
+      "startRecording",
+      "stopRecording",
+      "listGuides",
+      "getGuide",
+    ]);
     expect(controller.store.get()).toMatchObject({ recordingStatus: { state: "idle" }, textInputReviewOpen: true });
     expect(controller.store.get().history).toEqual(createHistory(recorded));
 
@@ -193,7 +202,10 @@ describe("edits and saves", () => {
   it("stores the edits once they pause, nothing on undo, what waits on going back, and shows a failed save", async () => {
     vi.useFakeTimers();
     const edited = { ...guide, items: guide.items.slice(1) };
-    const { controller, calls, methods } = withOpenGuide({ saveGuide: rejectWith("ロックされています"), listGuides: [] });
+    const { controller, calls, methods } = withOpenGuide({
+      saveGuide: rejectWith("ロックされています"),
+      listGuides: [],
+    });
     controller.updateDocument(edited);
     expect(controller.store.get().history!.present).toBe(edited);
     await vi.advanceTimersByTimeAsync(SAVE_TIMING.pauseMs);
@@ -208,7 +220,10 @@ describe("edits and saves", () => {
     controller.updateDocument(again);
     controller.backToLibrary();
     await vi.advanceTimersByTimeAsync(0);
-    expect(calls.slice(1)).toEqual([{ method: "saveGuide", args: [again] }, { method: "listGuides", args: [] }]);
+    expect(calls.slice(1)).toEqual([
+      { method: "saveGuide", args: [again] },
+      { method: "listGuides", args: [] },
+    ]);
   });
 
   it("stores what waits, one save at a time, before a retake", async () => {
@@ -241,29 +256,32 @@ describe("edits and saves", () => {
     ["a PNG in base64", `data:image/png;base64,${png.toString("base64")}`, png],
     ["a percent-encoded drawing", `data:image/svg+xml;charset=utf-8,${encodeURIComponent(svg)}`, Buffer.from(svg)],
   ];
-  it.each(pictures)("adds a single shot of %s as a step carrying the digest of its picture", async (_, imageDataUrl, bytes) => {
-    const shot = { captureId: "single-1", imageDataUrl, width: 4, height: 3 };
-    const { controller, calls } = withOpenGuide({ saveGuide: { updatedAt: "t" } });
-    controller.store.update({ singleShot: shot });
-    expect(controller.shotAddBlocker()).toBeNull();
-    await controller.addShotToOpenGuide(new Date(Date.UTC(2026, 0, 2, 3, 4, 5, 6)));
-    await controller.flushSaves();
+  it.each(pictures)(
+    "adds a single shot of %s as a step carrying the digest of its picture",
+    async (_, imageDataUrl, bytes) => {
+      const shot = { captureId: "single-1", imageDataUrl, width: 4, height: 3 };
+      const { controller, calls } = withOpenGuide({ saveGuide: { updatedAt: "t" } });
+      controller.store.update({ singleShot: shot });
+      expect(controller.shotAddBlocker()).toBeNull();
+      await controller.addShotToOpenGuide(new Date(Date.UTC(2026, 0, 2, 3, 4, 5, 6)));
+      await controller.flushSaves();
 
-    const saved = calls[0].args[0] as GuideDocument;
-    const step = saved.items.at(-1) as StepItem;
-    expect(step).toMatchObject({
-      id: `step-single-${Date.UTC(2026, 0, 2, 3, 4, 5, 6).toString(36)}`,
-      action: { type: "manual", timestamp: "2026-01-02T03:04:05.006Z" },
-      text: { [guide.sourceLanguage]: { instruction: "撮影した画面を確認します。", edited: true } },
-    });
-    expect(step.captures[0]).toMatchObject({
-      imageFile: "images/single-1.png",
-      sha256: createHash("sha256").update(bytes).digest("hex"),
-      width: 4,
-      height: 3,
-    });
-    expect(controller.store.get().singleShot).toBeNull();
-  });
+      const saved = calls[0].args[0] as GuideDocument;
+      const step = saved.items.at(-1) as StepItem;
+      expect(step).toMatchObject({
+        id: `step-single-${Date.UTC(2026, 0, 2, 3, 4, 5, 6).toString(36)}`,
+        action: { type: "manual", timestamp: "2026-01-02T03:04:05.006Z" },
+        text: { [guide.sourceLanguage]: { instruction: "撮影した画面を確認します。", edited: true } },
+      });
+      expect(step.captures[0]).toMatchObject({
+        imageFile: "images/single-1.png",
+        sha256: createHash("sha256").update(bytes).digest("hex"),
+        width: 4,
+        height: 3,
+      });
+      expect(controller.store.get().singleShot).toBeNull();
+    },
+  );
 
   // The panel offers no add then; a call that comes all the same must not throw the shot away.
   const SHOT = { captureId: "c", imageDataUrl: "data:image/png;base64,", width: 1, height: 1 };
@@ -297,7 +315,8 @@ describe("the privacy check", () => {
     const answers: ((outcome: typeof SCAN | Error) => void)[] = [];
     const opened = withOpenGuide({
       saveGuide: { updatedAt: "t" },
-      scanGuidePrivacy: () => new Promise((resolve, reject) => answers.push((o) => (o instanceof Error ? reject(o) : resolve(o)))),
+      scanGuidePrivacy: () =>
+        new Promise((resolve, reject) => answers.push((o) => (o instanceof Error ? reject(o) : resolve(o)))),
     });
     return { ...opened, answer: (outcome: typeof SCAN | Error) => answers.shift()!(outcome) };
   }
@@ -354,7 +373,10 @@ describe("export", () => {
     expect(path).toBe("/home/u/Documents/Zentrovale_Exports/x.pdf");
     expect(methods().slice(2)).toEqual(["saveGuide", "exportGuide"]);
     expect((calls[2].args[0] as GuideDocument).metadata.author).toBe("新しい作成者");
-    expect(calls[3].args[0]).toMatchObject({ outputPath: `Zentrovale_${guide.guideId}.pdf`, privacyCheckToken: "prv-1" });
+    expect(calls[3].args[0]).toMatchObject({
+      outputPath: `Zentrovale_${guide.guideId}.pdf`,
+      privacyCheckToken: "prv-1",
+    });
   });
 });
 
@@ -369,7 +391,10 @@ describe("imports", () => {
     const { api, calls } = scriptedBackend({ [method]: guide, listGuides: [] });
     const controller = new AppRootController(api);
     await controller.importIntoLibrary(kind, "/p", second);
-    expect(calls).toEqual([{ method, args }, { method: "listGuides", args: [] }]);
+    expect(calls).toEqual([
+      { method, args },
+      { method: "listGuides", args: [] },
+    ]);
     expect(controller.store.get().history).toEqual(createHistory(guide));
   });
 });

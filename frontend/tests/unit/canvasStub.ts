@@ -2,7 +2,8 @@
 // build its stage, so the editor's bars, keys and hand-backs can be driven here; the drawing itself is
 // checked in Chromium.
 const inert: ProxyHandler<Record<string | symbol, unknown>> = {
-  get: (target, key) => (key in target ? target[key] : () => ({ width: 0, data: new Uint8ClampedArray(400), addColorStop: () => undefined })),
+  get: (target, key) =>
+    key in target ? target[key] : () => ({ width: 0, data: new Uint8ClampedArray(400), addColorStop: () => undefined }),
   set: (target, key, value) => {
     target[key] = value;
     return true;
@@ -11,5 +12,5 @@ const inert: ProxyHandler<Record<string | symbol, unknown>> = {
 
 if (typeof HTMLCanvasElement !== "undefined")
   HTMLCanvasElement.prototype.getContext = function (this: HTMLCanvasElement) {
-  return new Proxy({ canvas: this }, inert);
-} as unknown as typeof HTMLCanvasElement.prototype.getContext;
+    return new Proxy({ canvas: this }, inert);
+  } as unknown as typeof HTMLCanvasElement.prototype.getContext;

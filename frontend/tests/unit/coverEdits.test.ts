@@ -33,8 +33,17 @@ describe("cover edits", () => {
 
   it("the first QA change creates the whole block; later changes keep the other fields", () => {
     const created = setQaField(guide([]), "expectedResult", "保存される");
-    expect(created.qa).toEqual({ expectedResult: "保存される", actualResult: "", severity: "medium", environment: "Windows 11" });
-    const kept = setQaField({ ...created, qa: { ...created.qa!, severity: "high", environment: "Win10" } }, "actualResult", "");
+    expect(created.qa).toEqual({
+      expectedResult: "保存される",
+      actualResult: "",
+      severity: "medium",
+      environment: "Windows 11",
+    });
+    const kept = setQaField(
+      { ...created, qa: { ...created.qa!, severity: "high", environment: "Win10" } },
+      "actualResult",
+      "",
+    );
     expect(kept.qa).toEqual({ expectedResult: "保存される", actualResult: "", severity: "high", environment: "Win10" });
   });
 });

@@ -101,7 +101,12 @@ const calls: [string, (api: BackendApi) => Promise<unknown>, string, object][] =
     "copy_steps_to_clipboard",
     { guideId: "g", stepIds: ["s"], format: "html", privacyCheckToken: "t" },
   ],
-  ["importZvaleFile without a password", (b) => b.importZvaleFile("a.zvale"), "import_zvale_file", { filePath: "a.zvale" }],
+  [
+    "importZvaleFile without a password",
+    (b) => b.importZvaleFile("a.zvale"),
+    "import_zvale_file",
+    { filePath: "a.zvale" },
+  ],
   [
     "importZvaleFile with a password",
     (b) => b.importZvaleFile("a.zvale", "pw"),
@@ -141,11 +146,22 @@ const calls: [string, (api: BackendApi) => Promise<unknown>, string, object][] =
   [
     "exportHandbook",
     (b) =>
-      b.exportHandbook({ handbookId: "h", format: "pdf", outputPath: "o", includeCheckboxes: false, privacyCheckToken: "t" }),
+      b.exportHandbook({
+        handbookId: "h",
+        format: "pdf",
+        outputPath: "o",
+        includeCheckboxes: false,
+        privacyCheckToken: "t",
+      }),
     "export_handbook",
     { handbookId: "h", format: "pdf", outputPath: "o", includeCheckboxes: false, privacyCheckToken: "t" },
   ],
-  ["generateGuideFlowchartSvg", (b) => b.generateGuideFlowchartSvg("g"), "generate_guide_flowchart_svg", { guideId: "g" }],
+  [
+    "generateGuideFlowchartSvg",
+    (b) => b.generateGuideFlowchartSvg("g"),
+    "generate_guide_flowchart_svg",
+    { guideId: "g" },
+  ],
   [
     "exportXliff",
     (b) => b.exportXliff({ guideId: "g", targetLanguage: "en-US", outputPath: "o", privacyCheckToken: "t" }),

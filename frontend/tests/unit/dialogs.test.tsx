@@ -123,7 +123,11 @@ describe("SettingsDialog", () => {
   it("shows the right-to-left note for Arabic and Hebrew only", () => {
     openSettings();
     const language = dropDown("手順書を作る言葉（25言語対応）");
-    for (const [code, shown] of [["ar-SA", true], ["he-IL", true], ["ja-JP", false]] as const) {
+    for (const [code, shown] of [
+      ["ar-SA", true],
+      ["he-IL", true],
+      ["ja-JP", false],
+    ] as const) {
       choose(language, code);
       expect(text().includes("右から左（RTL）の表示レイアウトに対応しています。")).toBe(shown);
     }
@@ -131,7 +135,10 @@ describe("SettingsDialog", () => {
 
   it.each([
     [{ registerUrlScheme: { registered: true } }, "zentrovale:// リンクからの起動を登録しました（管理者権限不要）。"],
-    [{ registerUrlScheme: rejectWith("管理者ポリシーによりURLスキーム起動は無効です") }, "管理者ポリシーによりURLスキーム起動は無効です"],
+    [
+      { registerUrlScheme: rejectWith("管理者ポリシーによりURLスキーム起動は無効です") },
+      "管理者ポリシーによりURLスキーム起動は無効です",
+    ],
   ])("registers the URL scheme and shows the outcome", async (script, message) => {
     openSettings({}, script);
     click(button("URLリンク（zentrovale://）から障害記録を開けるように登録"));

@@ -43,7 +43,11 @@ describe("CoverInfoDialog", () => {
 
     click(button("社内 を削除"));
     expect(last().metadata.tags).toEqual(["vpn", "VPN", "ログイン"]);
-    expect([...document.querySelectorAll("[role=dialog] li")].map((li) => li.textContent)).toEqual(["#vpn", "#VPN", "#ログイン"]);
+    expect([...document.querySelectorAll("[role=dialog] li")].map((li) => li.textContent)).toEqual([
+      "#vpn",
+      "#VPN",
+      "#ログイン",
+    ]);
   });
 
   it("writes the cover fields and creates the QA block on its first change", () => {
@@ -57,14 +61,22 @@ describe("CoverInfoDialog", () => {
     type(field("テーマカラー"), "#12ab3c");
     type(field("期待される結果"), "保存される");
     expect(last().metadata).toMatchObject({ author: "佐藤", brandColor: "#12ab3c" });
-    expect(last().qa).toEqual({ expectedResult: "保存される", actualResult: "", severity: "medium", environment: "Windows 11" });
+    expect(last().qa).toEqual({
+      expectedResult: "保存される",
+      actualResult: "",
+      severity: "medium",
+      environment: "Windows 11",
+    });
     // Both close buttons only close; the changes are already recorded.
     click(buttons("閉じる")[1]);
     expect(dialog(COVER)).toBeNull();
   });
 
   it("previews the QR code of the text; an empty text asks nothing; a failure keeps the preview", async () => {
-    const qr = vi.spyOn(backend, "generateOfflineQrSvg").mockResolvedValueOnce({ svg: '<svg id="qr1"></svg>' }).mockRejectedValueOnce("QRコードの文字列が空です");
+    const qr = vi
+      .spyOn(backend, "generateOfflineQrSvg")
+      .mockResolvedValueOnce({ svg: '<svg id="qr1"></svg>' })
+      .mockRejectedValueOnce("QRコードの文字列が空です");
     open(guide([], { qrCodeText: " https://intra " }));
     click(button("表紙・タグ・QA情報"));
     click(button("QR確認"));
@@ -111,7 +123,10 @@ describe("RevisionHistoryDialog", () => {
     click(button("履歴復元"));
     await settle();
     const rows = [...dialog(REVISIONS)!.querySelectorAll("li")].map((li) => li.textContent);
-    expect(rows).toEqual(["2026-05-01T10:00:00+00:003 ステップこの版に戻す", "2026-04-01T10:00:00+00:001 ステップこの版に戻す"]);
+    expect(rows).toEqual([
+      "2026-05-01T10:00:00+00:003 ステップこの版に戻す",
+      "2026-04-01T10:00:00+00:001 ステップこの版に戻す",
+    ]);
 
     click(buttons("この版に戻す")[1]);
     await settle();

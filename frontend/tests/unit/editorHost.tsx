@@ -13,7 +13,12 @@ export interface EditorHostProps extends Partial<GuideEditorScreenProps> {
 
 const noop = () => {};
 
-export function EditorHost({ initial, save = noop, restore = () => Promise.reject("no revision"), ...overrides }: EditorHostProps) {
+export function EditorHost({
+  initial,
+  save = noop,
+  restore = () => Promise.reject("no revision"),
+  ...overrides
+}: EditorHostProps) {
   const [history, setHistory] = useState(() => createHistory(initial));
   const push = (d: GuideDocument) => setHistory((h) => pushHistory(h, d));
   return (

@@ -26,7 +26,17 @@ describe("TextInputReviewDialog", () => {
   const typed = (id: string, text: StepItem["text"], windowTitle: string | null): StepItem => {
     const base = step(id, { text });
     base.action = { ...base.action, type: "text_input" };
-    base.target = windowTitle === null ? null : { processName: "p.exe", appVersion: null, windowTitle, controlName: null, controlType: null, uiaAvailable: true };
+    base.target =
+      windowTitle === null
+        ? null
+        : {
+            processName: "p.exe",
+            appVersion: null,
+            windowTitle,
+            controlName: null,
+            controlType: null,
+            uiaAvailable: true,
+          };
     return base;
   };
   const entry = (instruction: string) => ({ instruction, edited: false });
@@ -37,7 +47,9 @@ describe("TextInputReviewDialog", () => {
       typed("s2", { "en-US": entry("only english"), "de-DE": entry("nur deutsch") }, null),
       typed("s3", {}, "電卓"),
     ];
-    render(<TextInputReviewDialog steps={steps} language="ja-JP" onRemoveStep={() => undefined} onClose={() => undefined} />);
+    render(
+      <TextInputReviewDialog steps={steps} language="ja-JP" onRemoveStep={() => undefined} onClose={() => undefined} />,
+    );
     const rows = [...dialog("入力文字を含むステップの確認")!.querySelectorAll("li")].map((li) =>
       [...li.querySelectorAll("p")].map((p) => p.textContent),
     );

@@ -43,9 +43,21 @@ describe("moving and deleting", () => {
 });
 
 describe("duplicate", () => {
-  const finding = { id: "pf-1", kind: "email" as const, rect: { x: 0, y: 0, w: 5, h: 5 }, status: "pending" as const, annotationId: "ann-mask-1" };
+  const finding = {
+    id: "pf-1",
+    kind: "email" as const,
+    rect: { x: 0, y: 0, w: 5, h: 5 },
+    status: "pending" as const,
+    annotationId: "ann-mask-1",
+  };
   const original = step("s1", {
-    captures: [{ ...capture("cap-1", [annotation("ann-1"), annotation("ann-mask-1", "redact")]), privacyFindings: [finding], cutouts: [{ id: "cut-1", direction: "horizontal", start: 1, end: 20, edgeStyle: "wave" }] }],
+    captures: [
+      {
+        ...capture("cap-1", [annotation("ann-1"), annotation("ann-mask-1", "redact")]),
+        privacyFindings: [finding],
+        cutouts: [{ id: "cut-1", direction: "horizontal", start: 1, end: 20, edgeStyle: "wave" }],
+      },
+    ],
     subSteps: [subStep("sub-1")],
   });
   const doc = guide([original, step("s2")]);
@@ -59,7 +71,11 @@ describe("duplicate", () => {
     expect(copied.imageFile).toBe("images/cap-1.png");
     expect(copied.id).toBe(`cap-1-copy-${T}`);
     expect(copied.annotations.map((a) => a.id)).toEqual([`ann-1-copy-${T}`, `ann-mask-1-copy-${T}`]);
-    expect(copied.privacyFindings[0]).toMatchObject({ id: `pf-1-copy-${T}`, annotationId: `ann-mask-1-copy-${T}`, status: "pending" });
+    expect(copied.privacyFindings[0]).toMatchObject({
+      id: `pf-1-copy-${T}`,
+      annotationId: `ann-mask-1-copy-${T}`,
+      status: "pending",
+    });
     expect(copied.cutouts?.[0].id).toBe(`cut-1-copy-${T}`);
     expect(copy.subSteps?.[0].id).toBe(`sub-1-copy-${T}`);
     expect(copy.text).toEqual(original.text);
@@ -80,11 +96,23 @@ describe("duplicate", () => {
 
 describe("merge and split", () => {
   it("merges a step without text in the editing language with the next step", () => {
-    const first = step("a", { text: { "en-US": { instruction: "Open", edited: false } }, notes: [{ kind: "tip", text: {} }], subSteps: [subStep("a.1")], captures: [capture("c1")] });
-    const second = step("b", { text: { [LANG]: { instruction: "保存", edited: false }, "en-US": { instruction: "Save", edited: false } }, captures: [capture("c2"), capture("c3")], subSteps: [subStep("b.1")] });
+    const first = step("a", {
+      text: { "en-US": { instruction: "Open", edited: false } },
+      notes: [{ kind: "tip", text: {} }],
+      subSteps: [subStep("a.1")],
+      captures: [capture("c1")],
+    });
+    const second = step("b", {
+      text: { [LANG]: { instruction: "保存", edited: false }, "en-US": { instruction: "Save", edited: false } },
+      captures: [capture("c2"), capture("c3")],
+      subSteps: [subStep("b.1")],
+    });
     const merged = stepAt(edits.mergeWithNext(guide([first, second, section("s")]), 0), 0);
     expect(merged.id).toBe("a");
-    expect(merged.text).toEqual({ "en-US": { instruction: "Open", edited: false }, [LANG]: { instruction: " / 保存", edited: true } });
+    expect(merged.text).toEqual({
+      "en-US": { instruction: "Open", edited: false },
+      [LANG]: { instruction: " / 保存", edited: true },
+    });
     expect(merged.captures.map((c) => c.id)).toEqual(["c1", "c2", "c3"]);
     expect(merged.notes).toBe(first.notes);
     expect(merged.subSteps?.map((s) => s.id)).toEqual(["a.1"]);
@@ -99,7 +127,11 @@ describe("merge and split", () => {
   });
 
   it("splits a step with three pictures into three steps", () => {
-    const original = step("s", { captures: [capture("c1"), capture("c2"), capture("c3")], notes: [{ kind: "tip", text: { [LANG]: "n" } }], subSteps: [subStep("sub")] });
+    const original = step("s", {
+      captures: [capture("c1"), capture("c2"), capture("c3")],
+      notes: [{ kind: "tip", text: { [LANG]: "n" } }],
+      subSteps: [subStep("sub")],
+    });
     const pieces = edits.splitStep(guide([original, section("x")]), 0).items as StepItem[];
     expect(pieces.map((p) => p.id)).toEqual(["s", `s-split-1-${T}`, `s-split-2-${T}`, "x"]);
     expect(pieces.slice(0, 3).map((p) => p.captures.map((c) => c.id))).toEqual([["c1"], ["c2"], ["c3"]]);
@@ -126,7 +158,11 @@ describe("new items", () => {
     [undefined, 2],
   ])("after selection %s the new item goes to position %i and is selected", (selected, position) => {
     const result = edits.insertNewItem(doc, "section", selected);
-    expect(result.document.items[position]).toEqual({ type: "section", id: `section-${T}`, title: { [LANG]: "新しい見出し" } });
+    expect(result.document.items[position]).toEqual({
+      type: "section",
+      id: `section-${T}`,
+      title: { [LANG]: "新しい見出し" },
+    });
     expect(result.select).toBe(`section-${T}`);
   });
 
@@ -138,11 +174,23 @@ describe("new items", () => {
       id: `branch-${T}`,
       title: { "en-US": "画面の状態による分岐" },
       cases: [
-        { id: `case-ok-${T}`, condition: { "en-US": "正常に進んだ場合" }, items: [{ type: "callout", id: `co-ok-${T}`, kind: "info", text: { "en-US": "次の手順へ進みます。" } }] },
-        { id: `case-err-${T}`, condition: { "en-US": "エラーが出た場合" }, items: [{ type: "callout", id: `co-err-${T}`, kind: "warning", text: { "en-US": "入力内容を確認してください。" } }] },
+        {
+          id: `case-ok-${T}`,
+          condition: { "en-US": "正常に進んだ場合" },
+          items: [{ type: "callout", id: `co-ok-${T}`, kind: "info", text: { "en-US": "次の手順へ進みます。" } }],
+        },
+        {
+          id: `case-err-${T}`,
+          condition: { "en-US": "エラーが出た場合" },
+          items: [
+            { type: "callout", id: `co-err-${T}`, kind: "warning", text: { "en-US": "入力内容を確認してください。" } },
+          ],
+        },
       ],
     });
-    expect((edits.insertNewItem(doc, "callout", "a").document.items[1] as CalloutItem).text).toEqual({ [LANG]: "ここにヒントや注意書きを入力します。" });
+    expect((edits.insertNewItem(doc, "callout", "a").document.items[1] as CalloutItem).text).toEqual({
+      [LANG]: "ここにヒントや注意書きを入力します。",
+    });
   });
 
   it("a sub-step is appended, also to a step without a sub-step list", () => {
@@ -163,7 +211,10 @@ describe("new items", () => {
 });
 
 describe("text edits", () => {
-  const withExpected = step("a", { expectedResult: { [LANG]: "表示される", "en-US": "Shown" }, subSteps: [subStep("a.1"), subStep("a.2")] });
+  const withExpected = step("a", {
+    expectedResult: { [LANG]: "表示される", "en-US": "Shown" },
+    subSteps: [subStep("a.1"), subStep("a.2")],
+  });
   const doc = guide([withExpected, section("s"), branch("br")], { title: { "en-US": "VPN" } });
 
   it("the title shows another language when the editing language has none; typing adds the entry", () => {
@@ -183,13 +234,17 @@ describe("text edits", () => {
     expect(stepAt(next, 0).text[LANG]).toEqual({ instruction: "開く", edited: true });
     expect(next.items[1]).toBe(doc.items[1]);
     const sub = edits.setSubStepInstruction(doc, "a", "a.2", "");
-    expect(stepAt(sub, 0).subSteps!.map((s) => s.text[LANG])).toEqual([withExpected.subSteps![0].text[LANG], { instruction: "", edited: true }]);
+    expect(stepAt(sub, 0).subSteps!.map((s) => s.text[LANG])).toEqual([
+      withExpected.subSteps![0].text[LANG],
+      { instruction: "", edited: true },
+    ]);
     expect(stepAt(edits.removeSubStep(doc, "a", "a.1"), 0).subSteps!.map((s) => s.id)).toEqual(["a.2"]);
   });
 
   it("an emptied section title leaves an empty entry; branch title and condition keep other languages", () => {
     expect((edits.setItemText(doc, "s", "").items[1] as { title: object }).title).toEqual({ [LANG]: "" });
-    const br = edits.setCaseCondition(edits.setItemText(doc, "br", "分岐"), "br", "br-case1", "失敗").items[2] as BranchItem;
+    const br = edits.setCaseCondition(edits.setItemText(doc, "br", "分岐"), "br", "br-case1", "失敗")
+      .items[2] as BranchItem;
     expect(br.title[LANG]).toBe("分岐");
     expect(br.cases.map((c) => c.condition[LANG])).toEqual(["cond 0", "失敗"]);
   });
@@ -197,15 +252,26 @@ describe("text edits", () => {
   it("a changed picture replaces the shown one, the first when the choice is beyond the step's pictures", () => {
     const twoPictures = guide([step("a", { captures: [capture("c1"), capture("c2")] })]);
     const changed = capture("new");
-    expect(stepAt(edits.replaceCapture(twoPictures, "a", 1, changed), 0).captures.map((c) => c.id)).toEqual(["c1", "new"]);
-    expect(stepAt(edits.replaceCapture(twoPictures, "a", 5, changed), 0).captures.map((c) => c.id)).toEqual(["new", "c2"]);
+    expect(stepAt(edits.replaceCapture(twoPictures, "a", 1, changed), 0).captures.map((c) => c.id)).toEqual([
+      "c1",
+      "new",
+    ]);
+    expect(stepAt(edits.replaceCapture(twoPictures, "a", 5, changed), 0).captures.map((c) => c.id)).toEqual([
+      "new",
+      "c2",
+    ]);
   });
 });
 
 describe("unifyFrameColors", () => {
   const doc = guide([
     step("a", {
-      captures: [capture("c", [annotation("box", "box", { color: "#000000", strokeWidth: 8, fontSize: 20 }), annotation("r", "redact", { method: "mosaic" })])],
+      captures: [
+        capture("c", [
+          annotation("box", "box", { color: "#000000", strokeWidth: 8, fontSize: 20 }),
+          annotation("r", "redact", { method: "mosaic" }),
+        ]),
+      ],
       subSteps: [subStep("a.1", "x", [capture("sc", [annotation("sub", "arrow", { color: "#000000" })])])],
     }),
     branch("br", [[step("in", { captures: [capture("ic", [annotation("inner")])] })]]),

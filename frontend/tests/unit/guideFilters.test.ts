@@ -2,7 +2,8 @@ import { describe, expect, it } from "vitest";
 import { INITIAL_VIEW, knownTags, visibleGuides, type LibraryView } from "../../src/library/guideFilters";
 import { LIBRARY, listItem } from "./libraryFixture";
 
-const ids = (view: Partial<LibraryView>, guides = LIBRARY) => visibleGuides(guides, { ...INITIAL_VIEW, ...view }).map((g) => g.guideId);
+const ids = (view: Partial<LibraryView>, guides = LIBRARY) =>
+  visibleGuides(guides, { ...INITIAL_VIEW, ...view }).map((g) => g.guideId);
 
 describe("library view", () => {
   it.each<[string, Partial<LibraryView>, string[]]>([

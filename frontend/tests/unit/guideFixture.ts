@@ -13,7 +13,11 @@ import type {
 
 export const LANG = "ja-JP";
 
-export function annotation(id: string, kind: AnnotationItem["kind"] = "box", style: AnnotationItem["style"] = {}): AnnotationItem {
+export function annotation(
+  id: string,
+  kind: AnnotationItem["kind"] = "box",
+  style: AnnotationItem["style"] = {},
+): AnnotationItem {
   return { id, kind, source: "manual", geometry: { shape: "rect", x: 1, y: 2, w: 30, h: 40 }, style, text: null };
 }
 
@@ -49,9 +53,18 @@ export function step(id: string, fields: Partial<StepItem> = {}): StepItem {
   return { ...subStep(id), ...fields };
 }
 
-export const section = (id: string, title = `${id} title`): SectionItem => ({ type: "section", id, title: { [LANG]: title } });
+export const section = (id: string, title = `${id} title`): SectionItem => ({
+  type: "section",
+  id,
+  title: { [LANG]: title },
+});
 
-export const callout = (id: string, text = `${id} text`): CalloutItem => ({ type: "callout", id, kind: "tip", text: { [LANG]: text } });
+export const callout = (id: string, text = `${id} text`): CalloutItem => ({
+  type: "callout",
+  id,
+  kind: "tip",
+  text: { [LANG]: text },
+});
 
 export const branch = (id: string, caseItems: GuideItem[][] = [[], []]): BranchItem => ({
   type: "branch",

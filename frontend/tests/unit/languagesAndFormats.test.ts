@@ -1,6 +1,12 @@
 import { readFileSync } from "node:fs";
 import { describe, expect, it } from "vitest";
-import { defaultExportFileName, exportExtension, exportFormats, exportTabs, formatsOfTab } from "../../src/exportFormats";
+import {
+  defaultExportFileName,
+  exportExtension,
+  exportFormats,
+  exportTabs,
+  formatsOfTab,
+} from "../../src/exportFormats";
 import { guideLanguages, isRtlLanguage } from "../../src/guideLanguages";
 import { handbookFormats } from "../../src/handbook/handbookTexts";
 
@@ -49,9 +55,13 @@ describe("export formats", () => {
     expect(sorted(exportFormats.map((format) => format.id))).toEqual(sorted(backEnd.map((format) => format.id)));
     for (const format of backEnd) expect(exportExtension(format.id), format.id).toBe(format.extension);
     const handbookRows = backEnd.filter((format) => format.handbook);
-    expect(sorted(handbookFormats.map((format) => format.value))).toEqual(sorted(handbookRows.map((format) => format.id)));
+    expect(sorted(handbookFormats.map((format) => format.value))).toEqual(
+      sorted(handbookRows.map((format) => format.id)),
+    );
     for (const format of handbookRows) {
-      expect(handbookFormats.find((offered) => offered.value === format.id)?.extension, format.id).toBe(format.extension);
+      expect(handbookFormats.find((offered) => offered.value === format.id)?.extension, format.id).toBe(
+        format.extension,
+      );
     }
   });
 

@@ -10,7 +10,13 @@ afterEach(() => {
 });
 
 function exportWithToken(mock: MockBackend, guideId: string, token: string, format = "pdf") {
-  return mock.exportGuide({ guideId, format, outputPath: "", options: { includeCheckboxes: false }, privacyCheckToken: token });
+  return mock.exportGuide({
+    guideId,
+    format,
+    outputPath: "",
+    options: { includeCheckboxes: false },
+    privacyCheckToken: token,
+  });
 }
 
 describe("MockBackend library", () => {
@@ -88,11 +94,16 @@ describe("MockBackend privacy", () => {
       ({
         type: "step",
         id,
-        captures: [{ id: `cap-${id}`, privacyFindings: [{ id: findingId, kind: "email", rect: {}, status: "pending" }] }],
+        captures: [
+          { id: `cap-${id}`, privacyFindings: [{ id: findingId, kind: "email", rect: {}, status: "pending" }] },
+        ],
       }) as unknown as StepItem;
     const parent = { ...step("a", "f1"), subSteps: [step("a1", "f2")] };
     const guide = {
-      items: [parent, { type: "branch", id: "b", title: {}, cases: [{ id: "c", condition: {}, items: [step("b1", "f3")] }] }],
+      items: [
+        parent,
+        { type: "branch", id: "b", title: {}, cases: [{ id: "c", condition: {}, items: [step("b1", "f3")] }] },
+      ],
     } as unknown as GuideDocument;
     expect(collectFindingRows(guide).map((row) => [row.findingId, row.stepLabel])).toEqual([
       ["f1", "ステップ 1"],
@@ -143,8 +154,9 @@ describe("MockBackend privacy", () => {
       outputPath: "Zentrovale_guide-vpn-001.pdf",
       fileSizeBytes: 128400,
     });
-    await expect(mock.copyStepsToClipboard({ guideId: VPN, stepIds: [], format: "html", privacyCheckToken: vpnToken }))
-      .resolves.toEqual({ copied: true });
+    await expect(
+      mock.copyStepsToClipboard({ guideId: VPN, stepIds: [], format: "html", privacyCheckToken: vpnToken }),
+    ).resolves.toEqual({ copied: true });
 
     vi.setSystemTime(Date.parse("2026-11-28T12:10:00.001Z"));
     await expect(exportWithToken(mock, VPN, vpnToken)).rejects.toThrow(/^PRIVACY_TOKEN_EXPIRED: /);
@@ -152,7 +164,7 @@ describe("MockBackend privacy", () => {
   });
 
   it("escapes the text of its stand-in QR picture", async () => {
-    const { svg } = await new MockBackend().generateOfflineQrSvg("<b>&\"x\"</b> and more text");
+    const { svg } = await new MockBackend().generateOfflineQrSvg('<b>&"x"</b> and more text');
     expect(svg).toContain(">&#60;b&#62;&#38;&#34;x&#34;&#60;/b&#62; an</text>");
   });
 });
@@ -160,14 +172,24 @@ describe("MockBackend privacy", () => {
 describe("MockBackend recording and captures", () => {
   it("pauses and stops while idle with the fixed answers", async () => {
     const mock = new MockBackend();
-    expect(await mock.pauseRecording()).toEqual({ state: "paused", guideId: null, mode: null, elapsedSeconds: 0, stepCount: 0 });
+    expect(await mock.pauseRecording()).toEqual({
+      state: "paused",
+      guideId: null,
+      mode: null,
+      elapsedSeconds: 0,
+      stepCount: 0,
+    });
     expect(await mock.stopRecording()).toEqual({ guideId: VPN, recordedSteps: 1 });
   });
 
   it("starts on a guide with its top-level item count and returns to idle on stop", async () => {
     const mock = new MockBackend();
     const scope = { kind: "full_screen", displayId: "display-1" } as const;
-    expect(await mock.startRecording(VPN, scope, "how_to")).toMatchObject({ state: "recording", guideId: VPN, stepCount: 3 });
+    expect(await mock.startRecording(VPN, scope, "how_to")).toMatchObject({
+      state: "recording",
+      guideId: VPN,
+      stepCount: 3,
+    });
     expect(await mock.stopRecording()).toEqual({ guideId: VPN, recordedSteps: 1 });
     expect((await mock.resumeRecording()).guideId).toBeNull();
   });
@@ -179,7 +201,9 @@ describe("MockBackend recording and captures", () => {
     expect((await mock.retakeStepCapture(request)).captures[0].annotations).toHaveLength(2);
     const step = await mock.retakeStepCapture({ ...request, keepAnnotations: false });
     expect(step.captures[0]).toMatchObject({ imageFile: "images/sample-step-2.png", annotations: [] });
-    await expect(mock.retakeStepCapture({ ...request, stepId: "sec-vpn-1" })).rejects.toThrow("ステップが見つかりません");
+    await expect(mock.retakeStepCapture({ ...request, stepId: "sec-vpn-1" })).rejects.toThrow(
+      "ステップが見つかりません",
+    );
     await expect(mock.retakeStepCapture({ ...request, captureId: "x" })).rejects.toThrow("画像が見つかりません");
   });
 

@@ -7,8 +7,8 @@
 #include "capture/preview_border.hpp"
 #include "capture/screen_capture.hpp"
 #include "capture/scroll_capture.hpp"
-#include "commands/capture_files.hpp"
 #include "commands/capture/capture_texts.hpp"
+#include "commands/capture_files.hpp"
 #include "commands/library_texts.hpp"
 #include "commands/vault_access.hpp"
 #include "privacy/text_recognition.hpp"
@@ -57,11 +57,11 @@ model::CaptureTargets list_capture_targets(const PlatformServices& platform) {
 }
 
 Result<model::CaptureImageResult, std::string> capture_single_screenshot(AppState& state, model::CaptureScope scope) {
-    return screenshot_result(state, capture_texts::kSingleCapturePrefix, capture::capture_scope(state.platform.screen, scope));
+    return screenshot_result(state, capture_texts::kSingleCapturePrefix,
+                             capture::capture_scope(state.platform.screen, scope));
 }
 
-Result<model::CaptureImageResult, std::string> capture_scrolling_screenshot(AppState& state,
-                                                                            model::CaptureScope scope,
+Result<model::CaptureImageResult, std::string> capture_scrolling_screenshot(AppState& state, model::CaptureScope scope,
                                                                             std::uint32_t max_scrolls) {
     return screenshot_result(
         state, capture_texts::kScrollCapturePrefix,
@@ -103,7 +103,8 @@ Result<model::StepItem, std::string> retake_step_capture(AppState& state, std::s
 }
 
 model::FlagMapResult set_desktop_clean_mode(PlatformServices& platform, bool hide_icons) {
-    return {{std::string(capture_texts::kAppliedKey), capture::set_desktop_icons_visible(platform.windows, !hide_icons)}};
+    return {
+        {std::string(capture_texts::kAppliedKey), capture::set_desktop_icons_visible(platform.windows, !hide_icons)}};
 }
 
 Result<model::OcrResult, std::string> extract_text_from_capture(AppState& state, std::string image_file) {

@@ -20,8 +20,7 @@ model::CaptureTargets list_capture_targets(const PlatformServices& platform);
 // The picture as "single-" / "scroll-" and a UUID, stored as "images/<id>.png" when the vault is
 // open and unlocked (otherwise, or when the store fails, only returned).
 Result<model::CaptureImageResult, std::string> capture_single_screenshot(AppState& state, model::CaptureScope scope);
-Result<model::CaptureImageResult, std::string> capture_scrolling_screenshot(AppState& state,
-                                                                            model::CaptureScope scope,
+Result<model::CaptureImageResult, std::string> capture_scrolling_screenshot(AppState& state, model::CaptureScope scope,
                                                                             std::uint32_t max_scrolls);
 
 // Captures first, then replaces the picture of the top-level step's capture (same image name),

@@ -8,17 +8,17 @@
 #include <optional>
 #include <system_error>
 
-#include "commands/export_command_texts.hpp"
 #include "commands/export/export_paths.hpp"
+#include "commands/export_command_texts.hpp"
 #include "commands/library/handbook_commands.hpp"
 #include "commands/library_texts.hpp"
 #include "commands/privacy/privacy_tokens.hpp"
 #include "commands/vault_access.hpp"
 #include "exporter/export_runner.hpp"
-#include "exporter/handbook.hpp"
-#include "exporter/exported_captures.hpp"
-#include "exporter/privacy_token.hpp"
 #include "exporter/export_texts.hpp"
+#include "exporter/exported_captures.hpp"
+#include "exporter/handbook.hpp"
+#include "exporter/privacy_token.hpp"
 #include "storage/capture_images.hpp"
 #include "storage/guides.hpp"
 #include "util/unicode_text.hpp"
@@ -109,17 +109,17 @@ Result<model::ExportResult, std::string> export_guide(AppState& state, std::stri
     add_shown_image_names(guide->items, PictureScope::ExportedCaptures, shown);
     const auto pictures = vault_pictures(open, std::move(shown));
     const auto now = unix_seconds(state.platform.clock);
-    auto name = output_name(default_export_file_name(guide_id, format), format, privacy_check_token, entry,
-                            guide_id, now);
+    auto name =
+        output_name(default_export_file_name(guide_id, format), format, privacy_check_token, entry, guide_id, now);
     if (!name) return unexpected(std::move(name).error());
     const auto path = resolve_output_path(state.platform.environment, output_path, *name);
     return with_export_message(
         exporter::run_export(*guide, pictures, format, path, options, privacy_check_token, entry, now));
 }
 
-Result<model::ExportResult, std::string> export_handbook(AppState& state, std::string handbook_id,
-                                                         std::string format, std::string output_path,
-                                                         bool include_checkboxes, std::string privacy_check_token) {
+Result<model::ExportResult, std::string> export_handbook(AppState& state, std::string handbook_id, std::string format,
+                                                         std::string output_path, bool include_checkboxes,
+                                                         std::string privacy_check_token) {
     const auto policy = policy::lookup_enforced_policy(state.platform.registry);
     if (auto allowed = check_format_allowed(policy, format); !allowed) return unexpected(std::move(allowed).error());
 
@@ -143,8 +143,7 @@ Result<model::ExportResult, std::string> export_handbook(AppState& state, std::s
     if (!vault->has_value()) return unexpected(std::string(messages::kLibraryNotInitialized));
     const auto pictures = vault_pictures(**vault, std::move(shown));
     return with_export_message(exporter::export_handbook_document(*handbook, guides, pictures, format, path,
-                                                                  include_checkboxes, privacy_check_token, entry,
-                                                                  now));
+                                                                  include_checkboxes, privacy_check_token, entry, now));
 }
 
 Result<model::BundleExportResult, std::string> export_multilingual_bundle(

@@ -40,9 +40,9 @@ Result<model::ExportResult, std::string> export_guide(AppState& state, std::stri
                                                       std::string output_path, model::ExportOptions options,
                                                       std::string privacy_check_token);
 
-Result<model::ExportResult, std::string> export_handbook(AppState& state, std::string handbook_id,
-                                                         std::string format, std::string output_path,
-                                                         bool include_checkboxes, std::string privacy_check_token);
+Result<model::ExportResult, std::string> export_handbook(AppState& state, std::string handbook_id, std::string format,
+                                                         std::string output_path, bool include_checkboxes,
+                                                         std::string privacy_check_token);
 
 // One export per language into `output_dir`, of the guide in that source language (the stored guide
 // is not changed).

@@ -10,8 +10,8 @@
 #include "exporter/html/clipboard_html.hpp"
 #include "exporter/html/flowchart_svg.hpp"
 #include "exporter/html/html_page.hpp"
-#include "exporter/privacy_token.hpp"
 #include "exporter/html/qr_svg.hpp"
+#include "exporter/privacy_token.hpp"
 #include "storage/guides.hpp"
 
 namespace zv::commands {

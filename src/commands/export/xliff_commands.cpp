@@ -30,8 +30,7 @@ Result<model::ExportResult, std::string> export_xliff(AppState& state, std::stri
     return model::ExportResult{std::move(output_path), *written};
 }
 
-Result<model::GuideDocument, std::string> import_xliff(AppState& state, std::string guide_id,
-                                                       std::string file_path) {
+Result<model::GuideDocument, std::string> import_xliff(AppState& state, std::string guide_id, std::string file_path) {
     auto vault = state.vault_handle->lock();
     if (!vault->has_value()) return unexpected(std::string(messages::kLibraryNotInitialized));
     const storage::OpenVault& open = **vault;

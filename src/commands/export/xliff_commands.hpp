@@ -18,7 +18,6 @@ Result<model::ExportResult, std::string> export_xliff(AppState& state, std::stri
 
 // Applies the file to the stored guide and stores it with a new update time. The vault stays locked
 // from loading to storing, so a step recorded meanwhile is not overwritten.
-Result<model::GuideDocument, std::string> import_xliff(AppState& state, std::string guide_id,
-                                                       std::string file_path);
+Result<model::GuideDocument, std::string> import_xliff(AppState& state, std::string guide_id, std::string file_path);
 
 }  // namespace zv::commands

@@ -12,9 +12,8 @@ Result<std::vector<model::HandbookListItem>, std::string> list_handbooks(AppStat
 }
 
 Result<model::HandbookDocument, std::string> get_handbook(AppState& state, std::string handbook_id) {
-    return with_open_vault(state, messages::kLibraryNotInitialized, [&](const storage::OpenVault& vault) {
-        return storage::load_handbook(vault, handbook_id);
-    });
+    return with_open_vault(state, messages::kLibraryNotInitialized,
+                           [&](const storage::OpenVault& vault) { return storage::load_handbook(vault, handbook_id); });
 }
 
 Result<model::TextMapResult, std::string> save_handbook(AppState& state, model::HandbookDocument handbook) {

@@ -1,7 +1,7 @@
 #include "commands/library/library_commands.hpp"
 
-#include "commands/library_texts.hpp"
 #include "commands/library/system_context.hpp"
+#include "commands/library_texts.hpp"
 #include "commands/vault_access.hpp"
 #include "storage/capture_images.hpp"
 #include "storage/guides.hpp"
@@ -45,35 +45,34 @@ model::AppInitState get_app_init_state(AppState& state) {
     if (!vault->has_value()) return {};
     const storage::OpenVault& open = **vault;
     const bool initialized = storage::key_files_exist(open);
-    return model::AppInitState{initialized, initialized && !open.has_master_key(),
-                               storage::has_recovery_session(open)};
+    return model::AppInitState{initialized, initialized && !open.has_master_key(), storage::has_recovery_session(open)};
 }
 
 Result<std::vector<model::GuideListItem>, std::string> list_guides(AppState& state) {
-    return with_open_vault(state, messages::kVaultUnavailable,
-                           [](const storage::OpenVault& vault)
-                               -> Result<std::vector<model::GuideListItem>, storage::VaultError> {
-                               if (!vault.has_master_key()) return std::vector<model::GuideListItem>{};
-                               auto index = storage::read_library_index(vault);
-                               if (!index) return unexpected(std::move(index).error());
-                               const auto& entries = (*index)->index().entries;
-                               std::vector<model::GuideListItem> items;
-                               items.reserve(entries.size());
-                               for (const std::size_t i : (*index)->newest_first()) {
-                                   items.push_back(model::make_guide_list_item(entries[i]));
-                               }
-                               return items;
-                           });
+    return with_open_vault(
+        state, messages::kVaultUnavailable,
+        [](const storage::OpenVault& vault) -> Result<std::vector<model::GuideListItem>, storage::VaultError> {
+            if (!vault.has_master_key()) return std::vector<model::GuideListItem>{};
+            auto index = storage::read_library_index(vault);
+            if (!index) return unexpected(std::move(index).error());
+            const auto& entries = (*index)->index().entries;
+            std::vector<model::GuideListItem> items;
+            items.reserve(entries.size());
+            for (const std::size_t i : (*index)->newest_first()) {
+                items.push_back(model::make_guide_list_item(entries[i]));
+            }
+            return items;
+        });
 }
 
 Result<std::vector<model::GuideListItem>, std::string> search_guides(AppState& state, std::string query) {
-    return with_open_vault(state, messages::kVaultUnavailable,
-                           [&](const storage::OpenVault& vault)
-                               -> Result<std::vector<model::GuideListItem>, storage::VaultError> {
-                               auto hits = storage::search_library(vault, query);
-                               if (!hits) return unexpected(std::move(hits).error());
-                               return list_items(*hits);
-                           });
+    return with_open_vault(
+        state, messages::kVaultUnavailable,
+        [&](const storage::OpenVault& vault) -> Result<std::vector<model::GuideListItem>, storage::VaultError> {
+            auto hits = storage::search_library(vault, query);
+            if (!hits) return unexpected(std::move(hits).error());
+            return list_items(*hits);
+        });
 }
 
 Result<model::GuideDocument, std::string> create_guide(AppState& state, std::string title, model::GuideMode mode,

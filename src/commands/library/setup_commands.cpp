@@ -15,11 +15,9 @@ Result<model::TextMapResult, std::string> complete_initial_setup(AppState& state
     return model::TextMapResult{{"recoveryKey", std::move(*key)}};
 }
 
-Result<model::FlagMapResult, std::string> unlock_with_recovery_key(AppState& state,
-                                                                   util::WipingBuffer recovery_key) {
+Result<model::FlagMapResult, std::string> unlock_with_recovery_key(AppState& state, util::WipingBuffer recovery_key) {
     auto unlocked = with_open_vault(state, messages::kVaultNotOpened, [&](storage::OpenVault& vault) {
-        return storage::unlock_vault_with_recovery_key(vault, state.platform.data_protection,
-                                                       recovery_key.text());
+        return storage::unlock_vault_with_recovery_key(vault, state.platform.data_protection, recovery_key.text());
     });
     if (!unlocked) return unexpected(std::move(unlocked).error());
     return model::FlagMapResult{{"unlocked", *unlocked}};

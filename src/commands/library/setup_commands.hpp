@@ -16,7 +16,6 @@ namespace zv::commands {
 Result<model::TextMapResult, std::string> complete_initial_setup(AppState& state);
 
 // {"unlocked": false} when the vault has no recovery file.
-Result<model::FlagMapResult, std::string> unlock_with_recovery_key(AppState& state,
-                                                                   util::WipingBuffer recovery_key);
+Result<model::FlagMapResult, std::string> unlock_with_recovery_key(AppState& state, util::WipingBuffer recovery_key);
 
 }  // namespace zv::commands

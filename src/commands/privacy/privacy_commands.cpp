@@ -8,13 +8,13 @@
 #include <system_error>
 #include <thread>
 
-#include "image/image_mosaic.hpp"
-#include "commands/capture_files.hpp"
 #include "commands/capture/capture_texts.hpp"
+#include "commands/capture_files.hpp"
 #include "commands/export_command_texts.hpp"
 #include "commands/library_texts.hpp"
 #include "commands/vault_access.hpp"
 #include "exporter/exported_captures.hpp"
+#include "image/image_mosaic.hpp"
 #include "privacy/personal_data.hpp"
 #include "storage/capture_images.hpp"
 #include "util/sha256.hpp"
@@ -61,8 +61,8 @@ bool add_new_findings(model::CaptureItem& capture, const std::vector<model::Priv
     for (const auto& finding : found) {
         if (is_known(capture, finding)) continue;
         while (has_finding(capture, finding_id(capture, n))) ++n;
-        capture.privacy_findings.push_back(
-            model::PrivacyFinding{finding_id(capture, n), finding.kind, finding.rect, model::FindingStatus::Pending, {}});
+        capture.privacy_findings.push_back(model::PrivacyFinding{
+            finding_id(capture, n), finding.kind, finding.rect, model::FindingStatus::Pending, {}});
         ++n;
         added = true;
     }
@@ -74,8 +74,10 @@ model::AnnotationItem mask_annotation(const model::PrivacyFinding& finding) {
     style.method = std::string(capture_texts::kMaskMethod);
     const model::Rect& r = finding.rect;
     return model::AnnotationItem{std::string(capture_texts::kMaskIdPrefix) + finding.id,
-                                 std::string(capture_texts::kMaskKind), std::string(capture_texts::kMaskSource),
-                                 model::AnnotationGeometry{model::RectShape{r.x, r.y, r.w, r.h}}, std::move(style),
+                                 std::string(capture_texts::kMaskKind),
+                                 std::string(capture_texts::kMaskSource),
+                                 model::AnnotationGeometry{model::RectShape{r.x, r.y, r.w, r.h}},
+                                 std::move(style),
                                  std::nullopt};
 }
 

@@ -53,18 +53,17 @@ std::optional<PrivacyTokenEntry> copy_token_entry(AppState& state, const std::st
     return found->second;
 }
 
-Result<model::PrivacyTokenResult, std::string> issue_privacy_check_token(AppState& state, std::string guide_id,
-                                                                         bool) {
-    if (auto checked = check_guide_findings(state, messages::kVaultUnavailable, guide_id,
-                                            messages::kUnresolvedFindings);
+Result<model::PrivacyTokenResult, std::string> issue_privacy_check_token(AppState& state, std::string guide_id, bool) {
+    if (auto checked =
+            check_guide_findings(state, messages::kVaultUnavailable, guide_id, messages::kUnresolvedFindings);
         !checked) {
         return unexpected(std::move(checked).error());
     }
     return issue_token(state, kGuideTokenPrefix, std::move(guide_id), kGuideTokenLifetimeSeconds);
 }
 
-Result<model::PrivacyTokenResult, std::string> issue_handbook_privacy_token(AppState& state,
-                                                                            std::string handbook_id, bool) {
+Result<model::PrivacyTokenResult, std::string> issue_handbook_privacy_token(AppState& state, std::string handbook_id,
+                                                                            bool) {
     auto handbook = get_handbook(state, handbook_id);
     if (!handbook) return unexpected(std::move(handbook).error());
     for (const auto& guide_id : handbook->guide_ids) {

@@ -31,8 +31,7 @@ std::optional<PrivacyTokenEntry> copy_token_entry(AppState& state, const std::st
 Result<model::PrivacyTokenResult, std::string> issue_privacy_check_token(AppState& state, std::string guide_id,
                                                                          bool acknowledge_warnings);
 // The same check over every guide of the handbook, in its order.
-Result<model::PrivacyTokenResult, std::string> issue_handbook_privacy_token(AppState& state,
-                                                                            std::string handbook_id,
+Result<model::PrivacyTokenResult, std::string> issue_handbook_privacy_token(AppState& state, std::string handbook_id,
                                                                             bool acknowledge_warnings);
 
 // Marks the first finding `finding_id` of the first such capture `capture_id` as ignored (an

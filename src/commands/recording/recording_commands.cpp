@@ -56,9 +56,9 @@ model::RecordingStatus set_paused(AppState& state, bool paused) {
 
 }  // namespace
 
-Result<model::RecordingStatus, std::string> start_recording(std::shared_ptr<platform::AppHandle> app,
-                                                            AppState& state, std::string guide_id,
-                                                            model::CaptureScope scope, std::string mode) {
+Result<model::RecordingStatus, std::string> start_recording(std::shared_ptr<platform::AppHandle> app, AppState& state,
+                                                            std::string guide_id, model::CaptureScope scope,
+                                                            std::string mode) {
     capture::hide_capture_preview_border(state.platform.preview_border);  // not to be recorded
     const model::AppSettings settings = copy_settings(state);
     const bool hide_icons = settings.hide_desktop_icons_while_recording;
@@ -67,9 +67,9 @@ Result<model::RecordingStatus, std::string> start_recording(std::shared_ptr<plat
     if (auto running = take_session(state)) stop_recording_session(std::move(*running));
 
     model::RecordingStatus status{std::string(model::kRecordingStateRecording), guide_id, mode, 0, 0};
-    auto session = start_recording_session(recording_config(state, settings, std::move(guide_id), std::move(scope),
-                                                            std::move(mode)),
-                                           state.vault_handle, std::move(app), state.platform);
+    auto session = start_recording_session(
+        recording_config(state, settings, std::move(guide_id), std::move(scope), std::move(mode)), state.vault_handle,
+        std::move(app), state.platform);
     if (!session) {
         if (hide_icons) capture::set_desktop_icons_visible(state.platform.windows, true);
         return unexpected(std::move(session).error());

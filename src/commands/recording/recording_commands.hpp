@@ -14,9 +14,9 @@ namespace zv::commands {
 
 // Ends a running recording first, then records `scope` into the guide. The administrator's
 // enforced excluded applications join the settings' own. Fails with the recorder's start message.
-Result<model::RecordingStatus, std::string> start_recording(std::shared_ptr<platform::AppHandle> app,
-                                                            AppState& state, std::string guide_id,
-                                                            model::CaptureScope scope, std::string mode);
+Result<model::RecordingStatus, std::string> start_recording(std::shared_ptr<platform::AppHandle> app, AppState& state,
+                                                            std::string guide_id, model::CaptureScope scope,
+                                                            std::string mode);
 
 // The status of the running recording after pausing or resuming it; the idle status without one.
 model::RecordingStatus pause_recording(AppState& state);

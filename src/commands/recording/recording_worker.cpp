@@ -7,16 +7,16 @@
 #include <utility>
 
 #include "capture/capture_texts.hpp"
-#include "image/captured_image.hpp"
 #include "capture/element_lookup.hpp"
 #include "capture/foreground_window.hpp"
-#include "image/image_mosaic.hpp"
 #include "capture/screen_capture.hpp"
 #include "capture/step_sentences.hpp"
 #include "capture/text_input_rules.hpp"
 #include "capture/typed_text.hpp"
 #include "commands/recording/recorded_step.hpp"
 #include "commands/recording/recording_texts.hpp"
+#include "image/captured_image.hpp"
+#include "image/image_mosaic.hpp"
 #include "model/command_results.hpp"
 #include "model/settings.hpp"
 #include "privacy/target_label.hpp"
@@ -95,8 +95,8 @@ public:
 
     void run() {
         auto [to_windows, grabbed] = capture::make_channel<Arrival>();
-        std::thread intake =
-            start_stage(c_.events, std::move(to_windows), [this](capture::HookEvent e) { return arrive(std::move(e)); });
+        std::thread intake = start_stage(c_.events, std::move(to_windows),
+                                         [this](capture::HookEvent e) { return arrive(std::move(e)); });
         // Where a thread cannot be started, the stages it would have run are done one after the other.
         if (!intake.joinable()) {
             return each_until_stopped(c_.events,
@@ -157,8 +157,7 @@ private:
             arrival.grab = capture::grab_scope(c_.platform.screen, c_.config.scope);
         }
         if (click != nullptr) {
-            arrival.element =
-                capture::start_accessible_element_lookup(c_.platform.accessibility, click->x, click->y);
+            arrival.element = capture::start_accessible_element_lookup(c_.platform.accessibility, click->x, click->y);
         }
         return arrival;
     }
@@ -219,9 +218,9 @@ private:
     void on_action(const Action& action, Arrival& arrival) {
         const WindowFacts& window = arrival.window;
         if (window.excluded && c_.config.excluded_app_mode == model::kExcludedAppModeSkip) return typed_.wipe();
-        auto picture = window.excluded ? image::make_placeholder_capture(texts::kPlaceholderWidth,
-                                                                          texts::kPlaceholderHeight)
-                                       : encode(std::move(*arrival.grab));
+        auto picture = window.excluded
+                           ? image::make_placeholder_capture(texts::kPlaceholderWidth, texts::kPlaceholderHeight)
+                           : encode(std::move(*arrival.grab));
         if (!picture) return;
         auto built = build(action, arrival, std::move(*picture));
         if (built) store(std::move(*built));
@@ -298,11 +297,11 @@ private:
             // sentence from the control's name.
             label = privacy::recognize_target_label(c_.platform.ocr, picture.png, *highlight, true);
         }
-        facts.sentence = label ? capture::describe_labelled_click(c_.config.guide_language, click.button, *label)
-                               : capture::describe_click(c_.config.guide_language, click.button, window.title,
-                                                         element ? element->name : std::nullopt,
-                                                         element ? element->control_type : std::nullopt, click.x,
-                                                         click.y);
+        facts.sentence =
+            label ? capture::describe_labelled_click(c_.config.guide_language, click.button, *label)
+                  : capture::describe_click(c_.config.guide_language, click.button, window.title,
+                                            element ? element->name : std::nullopt,
+                                            element ? element->control_type : std::nullopt, click.x, click.y);
         return finish(std::move(facts), std::move(picture));
     }
 

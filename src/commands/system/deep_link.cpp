@@ -13,9 +13,7 @@ namespace {
 constexpr std::string_view kScheme = "zentrovale://";
 constexpr std::size_t kMaxTicketBytes = 64;
 
-bool is_ticket_char(char c) {
-    return util::is_ascii_alphanumeric(c) || c == '-' || c == '_';
-}
+bool is_ticket_char(char c) { return util::is_ascii_alphanumeric(c) || c == '-' || c == '_'; }
 
 Result<std::optional<DeepLink>, DeepLinkError> checked_ticket(std::string_view value) {
     // Length first: an over-long value reports its length whatever it holds. Non-ASCII bytes are

@@ -50,8 +50,7 @@ Result<void, std::string> write_url_scheme_keys(platform::Registry& registry, st
     return write_key(registry, kSchemeCommandKeyPath, {{"", command}}, kCommandKeyFailedPrefix);
 }
 
-Result<void, std::string> register_url_scheme(platform::Registry& registry,
-                                              const platform::Environment& environment) {
+Result<void, std::string> register_url_scheme(platform::Registry& registry, const platform::Environment& environment) {
     if (policy::lookup_enforced_policy(registry).disableUrlScheme) {
         return unexpected(std::string(kUrlSchemeDisabledText));
     }

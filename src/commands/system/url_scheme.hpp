@@ -22,7 +22,6 @@ Result<void, std::string> write_url_scheme_keys(platform::Registry& registry, st
 
 // The command body: refused when the policy disables the URL scheme; otherwise registers the
 // scheme for the program that runs now. A failure is the user's message.
-Result<void, std::string> register_url_scheme(platform::Registry& registry,
-                                              const platform::Environment& environment);
+Result<void, std::string> register_url_scheme(platform::Registry& registry, const platform::Environment& environment);
 
 }  // namespace zv::commands

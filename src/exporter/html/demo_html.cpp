@@ -4,15 +4,15 @@
 #include <optional>
 #include <variant>
 
-#include "image/captured_image.hpp"
-#include "exporter/html/demo_html_template.hpp"
 #include "exporter/exported_captures.hpp"
 #include "exporter/guide_texts.hpp"
+#include "exporter/html/demo_html_template.hpp"
 #include "exporter/markup_text.hpp"
 #include "exporter/picture/render.hpp"
 #include "exporter/picture/render_constants.hpp"
 #include "exporter/picture/step_picture_queue.hpp"
 #include "exporter/picture/step_png.hpp"
+#include "image/captured_image.hpp"
 #include "json/record_writer.hpp"
 #include "model/command_result_fields.hpp"
 

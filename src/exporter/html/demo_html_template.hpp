@@ -12,7 +12,8 @@ inline constexpr std::string_view kUntitled = "クリック進行デモ";
 inline constexpr std::string_view kToPracticeLabel = "練習（テスト）モードへ切替";
 inline constexpr std::string_view kToGuideLabel = "ガイドモードへ戻す";
 
-inline constexpr std::string_view kHead = "<!doctype html>\n<html lang=\"ja\">\n<head>\n<meta charset=\"UTF-8\">\n<title>";
+inline constexpr std::string_view kHead =
+    "<!doctype html>\n<html lang=\"ja\">\n<head>\n<meta charset=\"UTF-8\">\n<title>";
 
 inline constexpr std::string_view kTitleEnd =
     " - 体験デモ</title>\n<style>\n"
@@ -89,7 +90,8 @@ inline constexpr std::string_view kScriptBeforeLabels =
     "  hotspot.style.top = (s.targetY / s.height * 100) + \"%\";\n"
     "  hotspot.style.width = (s.targetW / s.width * 100) + \"%\";\n"
     "  hotspot.style.height = (s.targetH / s.height * 100) + \"%\";\n"
-    "  msg.textContent = practice ? \"正しい操作場所をクリックしてください\" : \"緑の枠をクリックすると次へ進みます\";\n"
+    "  msg.textContent = practice ? \"正しい操作場所をクリックしてください\" : "
+    "\"緑の枠をクリックすると次へ進みます\";\n"
     "}\n"
     "function onHit(event) {\n"
     "  event.stopPropagation();\n"

@@ -55,7 +55,10 @@ public:
 
     Node start(const model::GuideDocument& guide) const {
         const auto title = title_in(guide.metadata.title, language_, texts::kFlowchartUntitled);
-        return {NodeKind::Start, {}, std::string(texts::kFlowchartStartPrefix) + truncate_label(title, kStartTitleLimit), {}};
+        return {NodeKind::Start,
+                {},
+                std::string(texts::kFlowchartStartPrefix) + truncate_label(title, kStartTitleLimit),
+                {}};
     }
 
     Node from_item(const model::GuideItem& item) {
@@ -68,16 +71,20 @@ private:
         return {NodeKind::Section, {}, truncate_label(title, kSectionLimit), {}};
     }
     Node node_of(const model::StepItem& step) {
-        return {NodeKind::Step, std::string(texts::kFlowchartStepLabel) + std::to_string(++step_number_),
-                truncate_label(instruction_in(step.text, language_), kStepLimit), {}};
+        return {NodeKind::Step,
+                std::string(texts::kFlowchartStepLabel) + std::to_string(++step_number_),
+                truncate_label(instruction_in(step.text, language_), kStepLimit),
+                {}};
     }
     Node node_of(const model::CalloutItem& callout) const {
         return {NodeKind::Callout, callout.kind, truncate_label(text_in(callout.text, language_), kCalloutLimit), {}};
     }
     Node node_of(const model::BranchItem& branch) {
-        Node node{NodeKind::Branch, {},
-                  truncate_label(find_text(branch.title, language_).value_or(texts::kFlowchartBranch), kBranchTitleLimit),
-                  {}};
+        Node node{
+            NodeKind::Branch,
+            {},
+            truncate_label(find_text(branch.title, language_).value_or(texts::kFlowchartBranch), kBranchTitleLimit),
+            {}};
         for (const auto& branch_case : branch.cases) {
             CaseEntry entry{truncate_label(text_in(branch_case.condition, language_), kCaseTextLimit), {}};
             for (const auto& inner : branch_case.items) {

@@ -4,9 +4,9 @@
 
 #include "exporter/exported_captures.hpp"
 #include "exporter/guide_texts.hpp"
+#include "exporter/html/qr_svg.hpp"
 #include "exporter/html_text.hpp"
 #include "exporter/markup_text.hpp"
-#include "exporter/html/qr_svg.hpp"
 #include "exporter/picture/step_png.hpp"
 #include "exporter/writer_texts.hpp"
 

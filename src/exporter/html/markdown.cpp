@@ -23,7 +23,8 @@ public:
           pictures_(step_pictures_ahead(pictures, guide.metadata.brand_color, shown_captures(guide), render)) {}
 
     Result<std::string, ExportError> write() {
-        out_.append("# ").append(escape_markdown(title_in(guide_.metadata.title, language(), texts::kMarkdownUntitled)));
+        out_.append("# ").append(
+            escape_markdown(title_in(guide_.metadata.title, language(), texts::kMarkdownUntitled)));
         out_ += "\n\n";
         for (const auto& item : guide_.items) {
             auto written = std::visit([&](const auto& value) { return this->item(value); }, item.value);

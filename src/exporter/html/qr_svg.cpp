@@ -42,10 +42,10 @@ Result<std::string, ExportError> render_qr_svg(std::string_view text) {
     if (data.empty()) return unexpected(ExportError::output_failed(std::string(texts::kQrTextEmpty)));
     // Encoded as bytes, so that any text (a NUL included) is taken whole.
     errno = 0;
-    const QrCodePtr code(QRcode_encodeData(static_cast<int>(data.size()),
-                                           reinterpret_cast<const unsigned char*>(data.data()), kAnyVersion,
-                                           QR_ECLEVEL_M));
-    if (!code) return unexpected(ExportError::output_failed(std::string(texts::kQrFailedPrefix) + generator_failure(errno)));
+    const QrCodePtr code(QRcode_encodeData(
+        static_cast<int>(data.size()), reinterpret_cast<const unsigned char*>(data.data()), kAnyVersion, QR_ECLEVEL_M));
+    if (!code)
+        return unexpected(ExportError::output_failed(std::string(texts::kQrFailedPrefix) + generator_failure(errno)));
 
     const int modules = code->width;
     const int span = modules + 2 * kQuietZoneModules;

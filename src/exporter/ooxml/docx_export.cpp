@@ -3,10 +3,10 @@
 #include <filesystem>
 #include <variant>
 
-#include "exporter/ooxml/docx_document.hpp"
 #include "exporter/export_texts.hpp"
 #include "exporter/exported_captures.hpp"
 #include "exporter/guide_texts.hpp"
+#include "exporter/ooxml/docx_document.hpp"
 #include "exporter/ooxml/office_items.hpp"
 #include "exporter/output_files.hpp"
 #include "exporter/picture/raster.hpp"

@@ -6,8 +6,8 @@
 #include "exporter/guide_texts.hpp"
 #include "exporter/html_text.hpp"
 #include "exporter/ooxml/office_items.hpp"
-#include "exporter/output_files.hpp"
 #include "exporter/ooxml/pptx_package.hpp"
+#include "exporter/output_files.hpp"
 #include "exporter/picture/step_png.hpp"
 #include "exporter/writer_texts.hpp"
 
@@ -34,9 +34,8 @@ class SlideMaker {
 public:
     SlideMaker(const model::GuideDocument& guide, const StoredPictures& pictures, bool include_checkboxes,
                const RenderContext& render)
-        : guide_(guide),
-          rendered_(step_pictures_ahead(pictures, guide.metadata.brand_color, step_capture_order(guide.items, true),
-                                        render)),
+        : guide_(guide), rendered_(step_pictures_ahead(pictures, guide.metadata.brand_color,
+                                                       step_capture_order(guide.items, true), render)),
           checkboxes_(include_checkboxes) {
         for (const auto& item : guide.items) {
             if (const auto* step = std::get_if<model::StepItem>(&item.value)) steps_.push_back(step);

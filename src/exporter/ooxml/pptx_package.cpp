@@ -171,9 +171,8 @@ Result<void, std::string> write_presentation(util::ZipWriter& zip, std::size_t s
         {kThemePart, theme()},
         {kMasterPart, master()},
         {kMasterRelationshipsPart,
-         ooxml::relationships_part(
-             {{ooxml::relationship_id(1), kSlideLayoutRelationship, std::string(kLayoutTarget)},
-              {ooxml::relationship_id(2), kThemeRelationship, "../theme/theme1.xml"}})},
+         ooxml::relationships_part({{ooxml::relationship_id(1), kSlideLayoutRelationship, std::string(kLayoutTarget)},
+                                    {ooxml::relationship_id(2), kThemeRelationship, "../theme/theme1.xml"}})},
         {kLayoutPart, layout()},
         {kLayoutRelationshipsPart, ooxml::relationships_part({{ooxml::relationship_id(1), kSlideMasterRelationship,
                                                                "../slideMasters/slideMaster1.xml"}})},

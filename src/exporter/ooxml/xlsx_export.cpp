@@ -102,21 +102,18 @@ class SheetWriter {
 public:
     SheetWriter(lxw_workbook* workbook, lxw_worksheet* sheet, const model::GuideDocument& guide,
                 const StoredPictures& pictures, bool include_checkboxes, const RenderContext& render)
-        : sheet_(sheet),
-          guide_(guide),
-          render_(render),
+        : sheet_(sheet), guide_(guide), render_(render),
           pictures_(step_pictures_ahead(pictures, std::nullopt, step_capture_order(guide.items, true), render)),
-          columns_(columns_for(include_checkboxes)),
-          formats_(add_formats(workbook)) {}
+          columns_(columns_for(include_checkboxes)), formats_(add_formats(workbook)) {}
 
     Result<void, ExportError> write() {
         const auto title = cell_text(office_title(guide_));
         if (const auto error = worksheet_write_string(sheet_, kTitleRow, 0, title.c_str(), formats_.title)) {
             return unexpected(writer_failure(error));
         }
-        const auto author = cell_text(std::string(texts::kOfficeAuthorLabel) + guide_.metadata.author +
-                                      std::string(texts::kOfficeUpdatedLabel) +
-                                      format_jst_date(guide_.metadata.updated_at));
+        const auto author =
+            cell_text(std::string(texts::kOfficeAuthorLabel) + guide_.metadata.author +
+                      std::string(texts::kOfficeUpdatedLabel) + format_jst_date(guide_.metadata.updated_at));
         if (const auto error = worksheet_write_string(sheet_, kAuthorRow, 0, author.c_str(), nullptr)) {
             return unexpected(writer_failure(error));
         }

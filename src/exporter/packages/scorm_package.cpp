@@ -3,8 +3,8 @@
 #include <filesystem>
 #include <system_error>
 
-#include "exporter/html/demo_html.hpp"
 #include "exporter/guide_texts.hpp"
+#include "exporter/html/demo_html.hpp"
 #include "exporter/markup_text.hpp"
 #include "exporter/output_files.hpp"
 #include "exporter/packages/scorm_texts.hpp"
@@ -74,9 +74,9 @@ std::string render_scorm_page(const model::GuideDocument& guide, const StoredPic
 }
 
 Result<std::uint64_t, ExportError> export_scorm_package(const model::GuideDocument& guide,
-                                                       const StoredPictures& pictures, const std::string& output_path,
-                                                       ScormVersion version, bool practice,
-                                                       const RenderContext& render) {
+                                                        const StoredPictures& pictures, const std::string& output_path,
+                                                        ScormVersion version, bool practice,
+                                                        const RenderContext& render) {
     const auto title = title_in(guide.metadata.title, guide.source_language, scorm::kUntitledCourse);
     const auto manifest = build_scorm_manifest(title, guide.guide_id, version);
     const auto page = render_scorm_page(guide, pictures, version, practice, render);

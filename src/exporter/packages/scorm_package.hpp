@@ -27,8 +27,8 @@ std::string render_scorm_page(const model::GuideDocument& guide, const StoredPic
 
 // Writes the package to `output_path`; the size of the written file, 0 when it cannot be read.
 Result<std::uint64_t, ExportError> export_scorm_package(const model::GuideDocument& guide,
-                                                       const StoredPictures& pictures, const std::string& output_path,
-                                                       ScormVersion version, bool practice,
-                                                       const RenderContext& render);
+                                                        const StoredPictures& pictures, const std::string& output_path,
+                                                        ScormVersion version, bool practice,
+                                                        const RenderContext& render);
 
 }  // namespace zv::exporter

@@ -44,9 +44,8 @@ void write_localized_unit(std::string& out, std::string_view prefix, std::string
                     [](const std::string& s) -> const std::string& { return s; });
 }
 
-void write_step_text_unit(std::string& out, std::string_view prefix, std::string_view id,
-                          const model::StepText& text, std::string_view source_language,
-                          std::string_view target_language) {
+void write_step_text_unit(std::string& out, std::string_view prefix, std::string_view id, const model::StepText& text,
+                          std::string_view source_language, std::string_view target_language) {
     write_text_unit(out, std::string(prefix).append(id), text, source_language, target_language,
                     [](const model::StepInstructionEntry& e) -> const std::string& { return e.instruction; });
 }
@@ -114,10 +113,10 @@ std::string build_xliff_document(const model::GuideDocument& guide, std::string_
 }
 
 Result<std::uint64_t, ExportError> export_xliff_file(const model::GuideDocument& guide,
-                                                     std::string_view target_language,
-                                                     const std::string& output_path) {
+                                                     std::string_view target_language, const std::string& output_path) {
     const auto document = build_xliff_document(guide, target_language);
-    if (auto written = write_output_file(output_path, document); !written) return unexpected(std::move(written).error());
+    if (auto written = write_output_file(output_path, document); !written)
+        return unexpected(std::move(written).error());
     return document.size();
 }
 

@@ -15,8 +15,7 @@ namespace zv::exporter {
 // Writes the document to `output_path` as given, in one write (no folder is created); returns its
 // length in bytes.
 Result<std::uint64_t, ExportError> export_xliff_file(const model::GuideDocument& guide,
-                                                     std::string_view target_language,
-                                                     const std::string& output_path);
+                                                     std::string_view target_language, const std::string& output_path);
 
 // The whole document: declaration, root, one file of units (title, subtitle when the guide has
 // one, then the items), LF line ends throughout.

@@ -6,8 +6,8 @@
 
 #include "exporter/exported_captures.hpp"
 #include "exporter/html/html_page.hpp"
-#include "exporter/packages/json_folder.hpp"
 #include "exporter/output_files.hpp"
+#include "exporter/packages/json_folder.hpp"
 #include "exporter/picture/step_picture_queue.hpp"
 #include "exporter/picture/step_png.hpp"
 #include "json/writer.hpp"
@@ -142,7 +142,9 @@ Result<std::uint64_t, ExportError> write_zip_package(const model::GuideDocument&
     return write_package(guide, pictures, output_path, page, mode, options, render);
 }
 
-ExportOutcome write_shared_package(const ExportJob& job) { return write_package_export(job, PackageMode::SharedPackage); }
+ExportOutcome write_shared_package(const ExportJob& job) {
+    return write_package_export(job, PackageMode::SharedPackage);
+}
 
 ExportOutcome write_problem_report_zip(const ExportJob& job) {
     return write_package_export(job, PackageMode::ProblemReport);

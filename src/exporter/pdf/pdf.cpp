@@ -135,7 +135,8 @@ private:
         if (step.expected_result && !step.expected_result->empty()) {
             const auto expected = text_or_first(*step.expected_result, language());
             if (!is_blank(expected)) {
-                if (auto r = text(std::string(texts::kHtmlExpectedLabel).append(expected), kExpectedStyle); !r) return r;
+                if (auto r = text(std::string(texts::kHtmlExpectedLabel).append(expected), kExpectedStyle); !r)
+                    return r;
             }
         }
         for (const auto& note : step.notes) {
@@ -154,7 +155,8 @@ private:
     // Sub-steps show their sentences even where step sentences are left out.
     PdfLayoutStep place_sub_step(const model::SubStepItem& sub_step, const std::string& number) {
         std::string sentence(sentence_or_first(sub_step.text, language()));
-        if (const auto stamp = timestamp(sub_step.action); !stamp.empty()) sentence.append(" (").append(stamp).append(")");
+        if (const auto stamp = timestamp(sub_step.action); !stamp.empty())
+            sentence.append(" (").append(stamp).append(")");
         if (auto r = text(sentence, with_bar(kSubStepStyle, context_.accent), badge(number)); !r) return r;
         return pictures(sub_step.captures);
     }
@@ -197,16 +199,17 @@ PdfLayoutStep add_pdf_step_block(PdfLayout& layout, const std::vector<model::Gui
 
 PdfPictureAhead pdf_pictures_ahead(const StoredPictures& pictures, std::string_view brand_color,
                                    std::vector<const model::CaptureItem*> order, const RenderContext& render) {
-    return PdfPictureAhead(std::move(order), [pictures, render, brand = std::string(brand_color)](
-                                                 const model::CaptureItem& capture) -> PdfPictureAhead::Rendered {
-        const auto stored = pictures.load(capture.image_file);
-        if (!stored) return unexpected(std::string());
-        const auto image = render_step_image(*stored, capture, brand, render);
-        if (!image) return unexpected(image.error());
-        auto jpeg = encode_jpeg(*image);
-        if (!jpeg) return unexpected(std::move(jpeg).error());
-        return PdfStepPicture{std::move(jpeg).value(), image->width, image->height};
-    });
+    return PdfPictureAhead(std::move(order),
+                           [pictures, render, brand = std::string(brand_color)](
+                               const model::CaptureItem& capture) -> PdfPictureAhead::Rendered {
+                               const auto stored = pictures.load(capture.image_file);
+                               if (!stored) return unexpected(std::string());
+                               const auto image = render_step_image(*stored, capture, brand, render);
+                               if (!image) return unexpected(image.error());
+                               auto jpeg = encode_jpeg(*image);
+                               if (!jpeg) return unexpected(std::move(jpeg).error());
+                               return PdfStepPicture{std::move(jpeg).value(), image->width, image->height};
+                           });
 }
 
 PdfLayoutStep add_pdf_step_images(PdfLayout& layout, PdfPictureAhead& pictures,
@@ -229,8 +232,8 @@ Result<std::uint64_t, ExportError> export_pdf(const model::GuideDocument& guide,
     PdfLayout layout(std::move(spool).value());
     auto rendered =
         pdf_pictures_ahead(pictures, guide.metadata.brand_color, exported_capture_order(guide.items), render);
-    const PdfGuideContext context{guide,          rendered, parse_hex_color(guide.metadata.brand_color), render,
-                                  include_checkboxes, include_timestamps};
+    const PdfGuideContext context{guide,  rendered,           parse_hex_color(guide.metadata.brand_color),
+                                  render, include_checkboxes, include_timestamps};
     std::uint64_t counter = 0;
     if (auto r = add_cover(layout, guide, render.text()); !r) return unexpected(std::move(r).error());
     if (auto r = add_pdf_step_block(layout, guide.items, context, counter); !r) return unexpected(std::move(r).error());

@@ -86,15 +86,18 @@ std::string page_tree(const std::vector<PdfPage>& pages) {
         kids.append(std::to_string(object)).append(" 0 R");
         object += page.placements.size() + 2;
     }
-    return "2 0 obj\n<< /Type /Pages /Kids [" + kids + "] /Count " + std::to_string(pages.size()) +
-           " >>\nendobj\n";
+    return "2 0 obj\n<< /Type /Pages /Kids [" + kids + "] /Count " + std::to_string(pages.size()) + " >>\nendobj\n";
 }
 
 std::string page_object(std::size_t object, const PdfPage& page) {
     std::string pictures;
     for (std::size_t k = 0; k < page.placements.size(); ++k) {
         if (k > 0) pictures += ' ';
-        pictures.append("/Im").append(std::to_string(k)).append(" ").append(std::to_string(object + 2 + k)).append(" 0 R");
+        pictures.append("/Im")
+            .append(std::to_string(k))
+            .append(" ")
+            .append(std::to_string(object + 2 + k))
+            .append(" 0 R");
     }
     return std::to_string(object) +
            " 0 obj\n<< /Type /Page /Parent 2 0 R /MediaBox [0 0 595 842] /Resources << /Font << /F1 3 0 R >> "
@@ -111,8 +114,8 @@ std::string content_stream(std::size_t object, const PdfPage& page) {
         content.append(" cm /Im").append(std::to_string(k)).append(" Do Q\n");
     }
     content.append("BT /F1 9 Tf 285 20 Td (").append(page.page_label).append(") Tj ET\n");
-    return std::to_string(object) + " 0 obj\n<< /Length " + std::to_string(content.size()) + " >>\nstream\n" +
-           content + "\nendstream\nendobj\n";
+    return std::to_string(object) + " 0 obj\n<< /Length " + std::to_string(content.size()) + " >>\nstream\n" + content +
+           "\nendstream\nendobj\n";
 }
 
 std::string picture_head(std::size_t object, const PdfPlacement& placement) {

@@ -37,7 +37,8 @@ void blend_mask(RgbaImage& image, const platform::TextMask& mask, std::int64_t l
         for (std::int32_t mx = 0; mx < mask.width && left + mx < right; ++mx) {
             const int a = mask.at(mx, my);
             if (a == 0 || left + mx < 0) continue;
-            std::uint8_t* p = pixel_at(image, static_cast<std::uint32_t>(left + mx), static_cast<std::uint32_t>(top + my));
+            std::uint8_t* p =
+                pixel_at(image, static_cast<std::uint32_t>(left + mx), static_cast<std::uint32_t>(top + my));
             const std::uint8_t ink[3] = {color.r, color.g, color.b};
             for (int c = 0; c < 3; ++c) p[c] = static_cast<std::uint8_t>((p[c] * (255 - a) + ink[c] * a + 127) / 255);
         }

@@ -5,9 +5,9 @@
 #include <cmath>
 #include <numbers>
 
-#include "image/image_codec.hpp"
 #include "exporter/hex_color.hpp"
 #include "exporter/picture/render_constants.hpp"
+#include "image/image_codec.hpp"
 
 namespace zv::exporter {
 namespace {
@@ -41,8 +41,7 @@ template <typename Shape>
 using ShapeDrawing = void (*)(RgbaImage&, const Shape&, Rgba, std::int32_t);
 
 void draw_box(RgbaImage& image, const RectShape& r, Rgba color, std::int32_t stroke) {
-    draw_rect_outline(image, round_to_i32(r.x), round_to_i32(r.y), round_to_i32(r.w), round_to_i32(r.h), stroke,
-                      color);
+    draw_rect_outline(image, round_to_i32(r.x), round_to_i32(r.y), round_to_i32(r.w), round_to_i32(r.h), stroke, color);
 }
 
 void draw_arrow(RgbaImage& image, const LineShape& line, Rgba color, std::int32_t stroke) {
@@ -50,14 +49,13 @@ void draw_arrow(RgbaImage& image, const LineShape& line, Rgba color, std::int32_
     draw_line(image, x1, y1, x2, y2, std::max(stroke, 1), color);
     const double angle = std::atan2(y2 - y1, x2 - x1);
     for (const double side : {angle + kArrowHeadAngle, angle - kArrowHeadAngle}) {
-        draw_line(image, x2, y2, x2 + kArrowHeadLength * std::cos(side), y2 + kArrowHeadLength * std::sin(side),
-                  stroke, color);
+        draw_line(image, x2, y2, x2 + kArrowHeadLength * std::cos(side), y2 + kArrowHeadLength * std::sin(side), stroke,
+                  color);
     }
 }
 
 std::int32_t badge_radius(const std::optional<double>& font_size) {
-    const std::int32_t radius =
-        font_size ? round_to_i32(*font_size * kBadgeRadiusPerFontSize) : kDefaultBadgeRadius;
+    const std::int32_t radius = font_size ? round_to_i32(*font_size * kBadgeRadiusPerFontSize) : kDefaultBadgeRadius;
     return std::clamp(radius, kMinBadgeRadius, kMaxBadgeRadius);
 }
 
@@ -122,7 +120,8 @@ std::vector<Arc> visible_steps(const RgbaImage& image, double cx, double cy, dou
         for (const Arc& y : ys) {
             const double from = std::max(x.from, y.from), to = std::min(x.to, y.to);
             if (from <= to) {
-                steps.push_back({std::max(std::floor(from * to_step) - 2, 0.0), std::min(std::ceil(to * to_step) + 2, n - 1)});
+                steps.push_back(
+                    {std::max(std::floor(from * to_step) - 2, 0.0), std::min(std::ceil(to * to_step) + 2, n - 1)});
             }
         }
     }
@@ -133,13 +132,13 @@ void draw_ellipse(RgbaImage& image, const RectShape& r, Rgba color, std::int32_t
     const double rx = std::max(r.w / 2, 1.0), ry = std::max(r.h / 2, 1.0);
     const double cx = r.x + r.w / 2, cy = r.y + r.h / 2;
     const double points = std::floor((rx + ry) * 4);
-    const double n = std::isfinite(points) ? std::clamp(points, kMinEllipsePoints, kMaxEllipsePoints)
-                                           : kMinEllipsePoints;
+    const double n =
+        std::isfinite(points) ? std::clamp(points, kMinEllipsePoints, kMaxEllipsePoints) : kMinEllipsePoints;
     const std::int32_t width = std::max(stroke, 1);
     const auto stamp = [&](double k) {
         const double angle = 2 * std::numbers::pi * k / n;
-        stamp_square_brush(image, round_to_i32(cx + rx * std::cos(angle)), round_to_i32(cy + ry * std::sin(angle)), width,
-                           color);
+        stamp_square_brush(image, round_to_i32(cx + rx * std::cos(angle)), round_to_i32(cy + ry * std::sin(angle)),
+                           width, color);
     };
     if (!std::isfinite(cx) || !std::isfinite(cy) || !std::isfinite(rx) || !std::isfinite(ry)) return;
     // Overlapping ranges only stamp some points twice, which paints nothing new.

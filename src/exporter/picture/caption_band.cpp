@@ -131,7 +131,8 @@ void blend_line(RgbaImage& image, const TextMask& line, std::int64_t left, std::
 CaptionSizes caption_sizes(std::uint32_t width, std::uint32_t height) {
     const auto w = static_cast<float>(width), h = static_cast<float>(height);
     const std::int32_t font_size = std::max(round_float(0.028f * w), 13);
-    return {font_size, std::max(round_float(0.92f * w), 40), std::max(round_float(0.25f * static_cast<float>(font_size)), 3),
+    return {font_size, std::max(round_float(0.92f * w), 40),
+            std::max(round_float(0.25f * static_cast<float>(font_size)), 3),
             std::max(round_float(0.42f * static_cast<float>(font_size)), 6), round_float(0.45f * h)};
 }
 
@@ -157,7 +158,8 @@ void draw_telop_caption(RgbaImage& image, std::string_view text, const platform:
 
     std::int64_t total = static_cast<std::int64_t>(lines.size() - 1) * sizes.line_gap;
     for (const auto& line : lines) total += line.height;
-    const std::int64_t band_height = std::max<std::int64_t>(std::min<std::int64_t>(total + 2 * sizes.padding, sizes.band_limit), 1);
+    const std::int64_t band_height =
+        std::max<std::int64_t>(std::min<std::int64_t>(total + 2 * sizes.padding, sizes.band_limit), 1);
     const std::int64_t band_top = std::max<std::int64_t>(std::int64_t{image.height} - band_height, 0);
     darken_rows(image, static_cast<std::uint32_t>(band_top));
 

@@ -7,13 +7,13 @@
 #include <memory>
 #include <variant>
 
-#include "image/image_codec.hpp"
 #include "exporter/export_texts.hpp"
 #include "exporter/exported_captures.hpp"
-#include "exporter/picture/neuquant.hpp"
 #include "exporter/output_files.hpp"
+#include "exporter/picture/neuquant.hpp"
 #include "exporter/picture/render.hpp"
 #include "exporter/picture/step_picture_queue.hpp"
+#include "image/image_codec.hpp"
 
 namespace zv::exporter {
 namespace {
@@ -67,8 +67,8 @@ Result<void, ExportError> put_frame(GifFileType* gif, const zv::image::RgbaImage
     }
     ColorMapObject* map = GifMakeMapObject(static_cast<int>(kNeuQuantColours), colours);
     if (!map) return unexpected(codec_failure(E_GIF_ERR_NOT_ENOUGH_MEM));
-    const int described = EGifPutImageDesc(gif, 0, 0, static_cast<int>(frame.width), static_cast<int>(frame.height),
-                                           false, map);
+    const int described =
+        EGifPutImageDesc(gif, 0, 0, static_cast<int>(frame.width), static_cast<int>(frame.height), false, map);
     GifFreeMapObject(map);
     if (described == GIF_ERROR) return unexpected(codec_failure(gif));
     for (std::uint32_t y = 0; y < frame.height; ++y) {
@@ -148,8 +148,8 @@ void for_each_gif_frame(const model::GuideDocument& guide, const StoredPictures&
             auto image = render_step_image(*stored, capture, brand, render);
             if (image && image->width > kMaxFrameWidth) {
                 const double height = std::round(double{kMaxFrameWidth} / image->width * image->height);
-                image =
-                    zv::image::resize_triangle(*image, kMaxFrameWidth, std::max(1u, static_cast<std::uint32_t>(height)));
+                image = zv::image::resize_triangle(*image, kMaxFrameWidth,
+                                                   std::max(1u, static_cast<std::uint32_t>(height)));
             }
             return image;
         });
@@ -160,7 +160,7 @@ void for_each_gif_frame(const model::GuideDocument& guide, const StoredPictures&
 }
 
 std::vector<zv::image::RgbaImage> collect_gif_frames(const model::GuideDocument& guide, const StoredPictures& pictures,
-                                                   const RenderContext& render) {
+                                                     const RenderContext& render) {
     std::vector<zv::image::RgbaImage> frames;
     for_each_gif_frame(guide, pictures, render, [&frames](zv::image::RgbaImage frame) {
         frames.push_back(std::move(frame));

@@ -26,7 +26,7 @@ void for_each_gif_frame(const model::GuideDocument& guide, const StoredPictures&
 
 // All the frames at once.
 std::vector<image::RgbaImage> collect_gif_frames(const model::GuideDocument& guide, const StoredPictures& pictures,
-                                                   const RenderContext& render);
+                                                 const RenderContext& render);
 
 // Writes the frames, each stretched to the first one's size, with a palette of 256 colours of its
 // own. Fails without creating a file when no step gives a frame; returns the file's size.

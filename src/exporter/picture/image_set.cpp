@@ -3,12 +3,12 @@
 #include <filesystem>
 #include <variant>
 
-#include "image/captured_image.hpp"
 #include "exporter/exported_captures.hpp"
 #include "exporter/output_files.hpp"
 #include "exporter/picture/render.hpp"
 #include "exporter/picture/step_picture_queue.hpp"
 #include "exporter/picture/step_png.hpp"
+#include "image/captured_image.hpp"
 
 namespace zv::exporter {
 namespace {

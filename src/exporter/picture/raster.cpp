@@ -69,8 +69,10 @@ double first_step(double low, double high, Reached reached) {
 std::int32_t round_to_i32(double value) {
     if (std::isnan(value)) return 0;
     const double r = std::round(value);
-    if (r <= static_cast<double>(std::numeric_limits<std::int32_t>::min())) return std::numeric_limits<std::int32_t>::min();
-    if (r >= static_cast<double>(std::numeric_limits<std::int32_t>::max())) return std::numeric_limits<std::int32_t>::max();
+    if (r <= static_cast<double>(std::numeric_limits<std::int32_t>::min()))
+        return std::numeric_limits<std::int32_t>::min();
+    if (r >= static_cast<double>(std::numeric_limits<std::int32_t>::max()))
+        return std::numeric_limits<std::int32_t>::max();
     return static_cast<std::int32_t>(r);
 }
 
@@ -120,7 +122,8 @@ void draw_line(RgbaImage& image, double x1, double y1, double x2, double y2, std
     const bool down = points.dy >= 0;
     const auto key = [&](double k) { return down ? points.y(k) : -points.y(k); };
     const std::int64_t top = std::max<std::int64_t>(std::min(points.y(0), points.y(n)) - half, 0);
-    const std::int64_t bottom = std::min<std::int64_t>(std::max(points.y(0), points.y(n)) + half, image.height - std::int64_t{1});
+    const std::int64_t bottom =
+        std::min<std::int64_t>(std::max(points.y(0), points.y(n)) + half, image.height - std::int64_t{1});
     for (std::int64_t row = top; row <= bottom; ++row) {
         const std::int64_t low = down ? row - half : -(row + half);
         const std::int64_t high = down ? row + half : -(row - half);
@@ -133,8 +136,8 @@ void draw_line(RgbaImage& image, double x1, double y1, double x2, double y2, std
     }
 }
 
-void draw_rect_outline(RgbaImage& image, std::int32_t left, std::int32_t top, std::int32_t width,
-                       std::int32_t height, std::int32_t thickness, Rgba color) {
+void draw_rect_outline(RgbaImage& image, std::int32_t left, std::int32_t top, std::int32_t width, std::int32_t height,
+                       std::int32_t thickness, Rgba color) {
     const std::int64_t t = std::max(thickness, 1);
     const std::int64_t l = left, tp = top, w = width, h = height;
     if (w > 0) {

@@ -44,8 +44,8 @@ void stamp_square_brush(RgbaImage& image, std::int64_t cx, std::int64_t cy, std:
 void draw_line(RgbaImage& image, double x1, double y1, double x2, double y2, std::int32_t width, Rgba color);
 
 // An outline max(thickness, 1) pixels thick that grows inward from the rectangle's edge.
-void draw_rect_outline(RgbaImage& image, std::int32_t left, std::int32_t top, std::int32_t width,
-                       std::int32_t height, std::int32_t thickness, Rgba color);
+void draw_rect_outline(RgbaImage& image, std::int32_t left, std::int32_t top, std::int32_t width, std::int32_t height,
+                       std::int32_t thickness, Rgba color);
 
 // The region (x, y, width, height), which must lie inside the picture.
 RgbaImage copy_region(const RgbaImage& image, std::uint32_t x, std::uint32_t y, std::uint32_t width,

@@ -1,12 +1,12 @@
 #include "exporter/picture/render.hpp"
 
-#include "image/image_codec.hpp"
-#include "image/image_mosaic.hpp"
+#include "exporter/export_texts.hpp"
 #include "exporter/picture/annotation_drawing.hpp"
 #include "exporter/picture/caption_band.hpp"
-#include "exporter/export_texts.hpp"
 #include "exporter/picture/picture_edits.hpp"
 #include "exporter/picture/render_constants.hpp"
+#include "image/image_codec.hpp"
+#include "image/image_mosaic.hpp"
 
 namespace zv::exporter {
 namespace {
@@ -20,7 +20,7 @@ Result<std::optional<std::vector<std::uint8_t>>, std::string> redact(
         const auto* r = std::get_if<model::RectShape>(&item.geometry.shape);
         if (item.kind != render::kRedact || !r) continue;
         auto masked = zv::image::mosaic_image_region(bytes ? std::span<const std::uint8_t>(*bytes) : stored,
-                                                   model::Rect{r->x, r->y, r->w, r->h});
+                                                     model::Rect{r->x, r->y, r->w, r->h});
         if (!masked) return unexpected(std::move(masked).error());
         bytes = std::move(*masked);
     }

@@ -1,7 +1,7 @@
 #include "exporter/picture/step_png.hpp"
 
-#include "image/captured_image.hpp"
 #include "exporter/picture/render.hpp"
+#include "image/captured_image.hpp"
 #include "util/base64.hpp"
 
 namespace zv::exporter {

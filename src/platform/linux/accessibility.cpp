@@ -140,8 +140,8 @@ Connection accessibility_bus() {
 
 std::optional<std::string> string_property(GDBusConnection* bus, const ObjectRef& object, const char* interface,
                                            const char* property) {
-    const Variant reply = call(bus, object, "org.freedesktop.DBus.Properties", "Get",
-                               g_variant_new("(ss)", interface, property), "(v)");
+    const Variant reply =
+        call(bus, object, "org.freedesktop.DBus.Properties", "Get", g_variant_new("(ss)", interface, property), "(v)");
     if (reply == nullptr) {
         return std::nullopt;
     }
@@ -551,9 +551,9 @@ std::optional<ObjectRef> focused_in(GDBusConnection* bus, const ObjectRef& windo
         ATSPI_Collection_MATCH_ALL, &no_attributes, ATSPI_Collection_MATCH_NONE,
         g_variant_new_fixed_array(G_VARIANT_TYPE_INT32, nullptr, 0, sizeof(gint32)), ATSPI_Collection_MATCH_NONE,
         g_variant_builder_end(&no_interfaces), ATSPI_Collection_MATCH_NONE, FALSE);
-    const Variant reply = call(bus, window, kCollection, "GetMatches",
-                               g_variant_new("(@(aiia{ss}iaiiasib)uib)", rule, ATSPI_Collection_SORT_ORDER_CANONICAL, 1, TRUE),
-                               "(a(so))");
+    const Variant reply = call(
+        bus, window, kCollection, "GetMatches",
+        g_variant_new("(@(aiia{ss}iaiiasib)uib)", rule, ATSPI_Collection_SORT_ORDER_CANONICAL, 1, TRUE), "(a(so))");
     if (reply == nullptr) {
         return std::nullopt;
     }

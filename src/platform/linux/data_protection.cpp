@@ -36,7 +36,8 @@ std::optional<std::filesystem::path> absolute_base(const Environment& env, std::
 }  // namespace
 
 std::optional<std::filesystem::path> user_key_file(const Environment& env) {
-    if (auto file = env.variable("ZENTROVALE_USER_KEY_FILE"); file && !file->empty()) return std::filesystem::path(*file);
+    if (auto file = env.variable("ZENTROVALE_USER_KEY_FILE"); file && !file->empty())
+        return std::filesystem::path(*file);
     if (auto data = absolute_base(env, "XDG_DATA_HOME")) return *data / "zentrovale" / "user.key";
     if (auto home = absolute_base(env, "HOME")) return *home / ".local" / "share" / "zentrovale" / "user.key";
     return std::nullopt;

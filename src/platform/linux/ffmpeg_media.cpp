@@ -76,8 +76,8 @@ public:
         auto input = std::unique_ptr<InputFile>(new InputFile(std::move(fd)));
         auto* buffer = static_cast<unsigned char*>(av_malloc(kReadBufferBytes));
         if (!buffer) return failure(AVERROR(ENOMEM));
-        input->io_.reset(avio_alloc_context(buffer, kReadBufferBytes, 0, input.get(), &InputFile::read, nullptr,
-                                            &InputFile::seek));
+        input->io_.reset(
+            avio_alloc_context(buffer, kReadBufferBytes, 0, input.get(), &InputFile::read, nullptr, &InputFile::seek));
         if (!input->io_) {
             av_free(buffer);
             return failure(AVERROR(ENOMEM));
@@ -191,8 +191,8 @@ public:
     // The pixels where `rows` (in any order) cross `columns`, converting each band of `band` rows
     // (as band_rows gave) that holds one of them.
     Result<std::vector<std::uint8_t>, MediaError> pixels_at(const AVFrame& frame, int band,
-                                                           std::span<const std::uint32_t> rows,
-                                                           std::span<const std::uint32_t> columns) {
+                                                            std::span<const std::uint32_t> rows,
+                                                            std::span<const std::uint32_t> columns) {
         const AVPixFmtDescriptor* layout = av_pix_fmt_desc_get(static_cast<AVPixelFormat>(frame.format));
         std::vector<std::uint8_t> pixels;
         pixels.reserve(rows.size() * columns.size() * 4);

@@ -94,8 +94,8 @@ public:
         out_.write(headless_event_line(event, payload_json));
     }
     std::shared_ptr<Window> window(std::string_view label) override {
-        const auto it = std::find_if(windows_.begin(), windows_.end(),
-                                     [&](const auto& w) { return w->label() == label; });
+        const auto it =
+            std::find_if(windows_.begin(), windows_.end(), [&](const auto& w) { return w->label() == label; });
         return it == windows_.end() ? nullptr : *it;
     }
     void spawn(std::function<void()> task) override {
@@ -117,9 +117,7 @@ private:
     std::vector<std::shared_ptr<HeadlessWindow>> windows_;
 };
 
-bool is_blank(std::string_view line) {
-    return line.find_first_not_of(" \t\r") == std::string_view::npos;
-}
+bool is_blank(std::string_view line) { return line.find_first_not_of(" \t\r") == std::string_view::npos; }
 
 }  // namespace
 

@@ -11,8 +11,8 @@ OnDemandOcr::~OnDemandOcr() {
 }
 
 Result<OcrEngine*, OcrError> OnDemandOcr::engine() {
-    auto engine = engine_.get<module_entries::MakeOcr>(module_entries::kOcrModule, module_entries::kOcrEntry,
-                                                       environment_);
+    auto engine =
+        engine_.get<module_entries::MakeOcr>(module_entries::kOcrModule, module_entries::kOcrEntry, environment_);
     if (!engine) return unexpected(OcrError{OcrStep::Module, std::move(engine).error()});
     return *engine;
 }

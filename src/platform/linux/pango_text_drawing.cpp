@@ -64,8 +64,7 @@ void set_rendering_options(PangoContext* context) {
 }
 
 // Draws the layout with its origin at (x, y) on a grey-scale surface of the given size.
-std::optional<TextMask> render_mask(PangoLayout* layout, std::int32_t width, std::int32_t height, double x,
-                                    double y) {
+std::optional<TextMask> render_mask(PangoLayout* layout, std::int32_t width, std::int32_t height, double x, double y) {
     if (width <= 0 || height <= 0) return std::nullopt;
     std::unique_ptr<cairo_surface_t, CairoSurfaceDestroy> surface(
         cairo_image_surface_create(CAIRO_FORMAT_A8, width, height));

@@ -20,8 +20,7 @@ public:
 
     std::optional<TextMask> draw_line(std::string_view text, const TextFont& font) const override;
     std::optional<TextSize> measure_line(std::string_view text, const TextFont& font) const override;
-    std::optional<TextMask> draw_block(std::string_view text, const TextFont& font,
-                                       std::int32_t width) const override;
+    std::optional<TextMask> draw_block(std::string_view text, const TextFont& font, std::int32_t width) const override;
 
     // The families of the fonts that draw `text`, in the order they are first used.
     std::vector<std::string> font_families(std::string_view text, const TextFont& font) const;

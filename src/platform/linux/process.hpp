@@ -10,8 +10,7 @@ namespace zv::platform {
 // Programs started with posix_spawn / fork and exec; bare names searched on $PATH.
 class LinuxProcessRunner final : public ProcessRunner {
 public:
-    Result<ProcessOutput, ProcessError> run(std::string_view program,
-                                            std::span<const std::string> arguments) override;
+    Result<ProcessOutput, ProcessError> run(std::string_view program, std::span<const std::string> arguments) override;
     Result<void, ProcessError> start_detached(std::string_view program,
                                               std::span<const std::string> arguments) override;
 };

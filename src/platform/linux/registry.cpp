@@ -114,11 +114,11 @@ Result<std::unique_ptr<RegistryKey>, RegistryError> FileRegistry::open_key(Regis
     auto loaded = load_hive_file(file_of(hive));
     if (!loaded) return unexpected(loaded.error());
     if (!key_exists(*loaded, path)) return unexpected(RegistryError{RegistryErrorCode::NotFound, "no such key"});
-    return std::unique_ptr<RegistryKey>(std::make_unique<Key>(nullptr, hive, std::string(path), values_of(*loaded, path)));
+    return std::unique_ptr<RegistryKey>(
+        std::make_unique<Key>(nullptr, hive, std::string(path), values_of(*loaded, path)));
 }
 
-Result<std::unique_ptr<RegistryKey>, RegistryError> FileRegistry::create_key(RegistryHive hive,
-                                                                             std::string_view path) {
+Result<std::unique_ptr<RegistryKey>, RegistryError> FileRegistry::create_key(RegistryHive hive, std::string_view path) {
     const fs::path& file = file_of(hive);
     auto loaded = load_hive_file(file);
     if (!loaded) return unexpected(loaded.error());

@@ -27,8 +27,7 @@ public:
     explicit FileRegistry(RegistryFiles files) : files_(std::move(files)) {}
 
     Result<std::unique_ptr<RegistryKey>, RegistryError> open_key(RegistryHive hive, std::string_view path) override;
-    Result<std::unique_ptr<RegistryKey>, RegistryError> create_key(RegistryHive hive,
-                                                                   std::string_view path) override;
+    Result<std::unique_ptr<RegistryKey>, RegistryError> create_key(RegistryHive hive, std::string_view path) override;
 
 private:
     class Key;

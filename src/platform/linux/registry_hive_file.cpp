@@ -1,7 +1,7 @@
 #include "platform/linux/registry_hive_file.hpp"
 
-#include <array>
 #include <algorithm>
+#include <array>
 #include <utility>
 
 #include "json/text_in.hpp"
@@ -138,20 +138,21 @@ Result<json::Object, RegistryError> load_hive_file(const std::filesystem::path& 
     if (!parsed) return unexpected(invalid(path.string() + ": " + parsed.error().to_string()));
     if (!parsed->is<json::Object>()) return unexpected(invalid(path.string() + ": the hive is not a JSON object"));
     for (const auto& [key, values] : parsed->as<json::Object>()) {
-        if (!values.is<json::Object>()) return unexpected(invalid(path.string() + ": key " + key + " is not an object"));
+        if (!values.is<json::Object>())
+            return unexpected(invalid(path.string() + ": key " + key + " is not an object"));
     }
     return std::move(parsed->as<json::Object>());
 }
 
 Result<void, RegistryError> save_hive_file(const std::filesystem::path& path, const json::Object& hive) {
-    if (path.empty()) return unexpected(RegistryError{RegistryErrorCode::Io, "no folder for the hive file (HOME is not set)"});
+    if (path.empty())
+        return unexpected(RegistryError{RegistryErrorCode::Io, "no folder for the hive file (HOME is not set)"});
     std::error_code ec;
     std::filesystem::create_directories(path.parent_path(), ec);
     if (ec) return unexpected(file_error(path.parent_path(), ec));
     std::string text = json::write_value(json::Value(hive), json::Layout::Indented);
     text.push_back('\n');
-    const auto written = util::write_file_atomically(
-        path, util::text_bytes(text));
+    const auto written = util::write_file_atomically(path, util::text_bytes(text));
     if (!written) return unexpected(file_error(path, written.error()));
     return {};
 }

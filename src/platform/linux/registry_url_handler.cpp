@@ -20,9 +20,7 @@ constexpr std::string_view kDefaultsSection = "[Default Applications]";
 
 RegistryError invalid(std::string description) { return {RegistryErrorCode::InvalidData, std::move(description)}; }
 
-bool is_scheme_char(char c) {
-    return util::is_ascii_alphanumeric(c) || c == '+' || c == '-' || c == '.';
-}
+bool is_scheme_char(char c) { return util::is_ascii_alphanumeric(c) || c == '+' || c == '-' || c == '.'; }
 
 // The program of a command written as "<program>" "%1".
 std::optional<std::string_view> program_of(std::string_view command) {
@@ -50,8 +48,7 @@ Result<void, RegistryError> write_text(const fs::path& path, const std::string& 
     std::error_code ec;
     fs::create_directories(path.parent_path(), ec);
     if (!ec) {
-        const auto written = util::write_file_atomically(
-            path, util::text_bytes(text));
+        const auto written = util::write_file_atomically(path, util::text_bytes(text));
         if (written) return {};
         ec = written.error();
     }
@@ -120,17 +117,16 @@ Result<void, RegistryError> register_url_handler(const UrlHandlerFiles& files, s
     const std::string mime_type = "x-scheme-handler/" + std::string(scheme);
     const std::string entry_name = std::string(scheme) + "-url-handler.desktop";
     const std::string entry = "[Desktop Entry]\nType=Application\nName=" + std::string(scheme) +
-                              " URL handler\nExec=" + *exec + "\nTerminal=false\nNoDisplay=true\nMimeType=" +
-                              mime_type + ";\n";
+                              " URL handler\nExec=" + *exec +
+                              "\nTerminal=false\nNoDisplay=true\nMimeType=" + mime_type + ";\n";
     if (auto written = write_text(files.applications_dir / entry_name, entry); !written) return written;
 
     auto existing = util::read_file(files.mimeapps_list);
     if (!existing && existing.error() != std::errc::no_such_file_or_directory) {
-        return unexpected(RegistryError{RegistryErrorCode::Io, files.mimeapps_list.string() + ": " +
-                                                                   existing.error().message()});
+        return unexpected(
+            RegistryError{RegistryErrorCode::Io, files.mimeapps_list.string() + ": " + existing.error().message()});
     }
-    const std::string_view old_text =
-        existing ? util::bytes_text(*existing) : std::string_view();
+    const std::string_view old_text = existing ? util::bytes_text(*existing) : std::string_view();
     return write_text(files.mimeapps_list, with_default(old_text, mime_type, mime_type + "=" + entry_name));
 }
 

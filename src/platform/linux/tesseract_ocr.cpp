@@ -28,8 +28,7 @@ std::optional<std::string_view> tesseract_language(std::string_view locale) {
     const std::string_view language = locale.substr(0, locale.find_first_of("_.@"));
     if (language == texts::kChineseLocale) {
         const std::size_t underscore = locale.find('_');
-        const std::string_view region =
-            underscore == std::string_view::npos ? "" : locale.substr(underscore + 1, 2);
+        const std::string_view region = underscore == std::string_view::npos ? "" : locale.substr(underscore + 1, 2);
         return std::ranges::find(texts::kTraditionalChineseRegions, region) != texts::kTraditionalChineseRegions.end()
                    ? texts::kTraditionalChinese
                    : texts::kSimplifiedChinese;
@@ -189,8 +188,7 @@ private:
 
 TesseractOcr::TesseractOcr(const Environment& environment, EngineReuse reuse)
     : data_dir_(data_dir(environment).string()),
-      languages_(installed_languages(data_dir_, ocr_languages_for_locale(environment))),
-      reuse_(reuse) {}
+      languages_(installed_languages(data_dir_, ocr_languages_for_locale(environment))), reuse_(reuse) {}
 
 TesseractOcr::~TesseractOcr() {
     if (preparer_.joinable()) preparer_.join();

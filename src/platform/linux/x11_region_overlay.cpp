@@ -126,7 +126,8 @@ public:
             return XGrabPointer(display_, window_, False, kInputEvents, GrabModeAsync, GrabModeAsync, None, cursor_,
                                 CurrentTime);
         });
-        grab_with_retries([&] { return XGrabKeyboard(display_, window_, False, GrabModeAsync, GrabModeAsync, CurrentTime); });
+        grab_with_retries(
+            [&] { return XGrabKeyboard(display_, window_, False, GrabModeAsync, GrabModeAsync, CurrentTime); });
         XSync(display_, False);
     }
 

@@ -106,9 +106,9 @@ public:
     // or the server could not deliver them.
     std::unique_ptr<XImage, XImageHeader> grab(int x, int y, unsigned width, unsigned height) {
         const int screen = DefaultScreen(display_);
-        std::unique_ptr<XImage, XImageHeader> image(XShmCreateImage(
-            display_, DefaultVisual(display_, screen), DefaultDepth(display_, screen), ZPixmap, segment_.shmaddr,
-            &segment_, width, height));
+        std::unique_ptr<XImage, XImageHeader> image(XShmCreateImage(display_, DefaultVisual(display_, screen),
+                                                                    DefaultDepth(display_, screen), ZPixmap,
+                                                                    segment_.shmaddr, &segment_, width, height));
         if (!image || static_cast<std::size_t>(image->bytes_per_line) * height > bytes_) return nullptr;
         if (XShmGetImage(display_, DefaultRootWindow(display_), image.get(), x, y, AllPlanes) == 0) return nullptr;
         return image;
@@ -266,7 +266,7 @@ X11ScreenSource::X11ScreenSource(const CaptureExclusion* excluded)
 X11ScreenSource::~X11ScreenSource() = default;
 
 Result<ScreenPixels, ScreenCopyError> X11ScreenSource::copy_area(std::int32_t x, std::int32_t y, std::uint32_t width,
-                                                               std::uint32_t height) const {
+                                                                 std::uint32_t height) const {
     std::lock_guard lock(reused_->mutex);
     if (!reused_->display) reused_->display = open_x11_connection();
     Display* display = reused_->display.get();

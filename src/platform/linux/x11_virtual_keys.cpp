@@ -19,10 +19,8 @@ struct KeyRange {
 
 // Runs of consecutive symbols that map onto consecutive codes.
 constexpr KeyRange kKeyRanges[] = {
-    {XK_a, XK_z, virtual_key::kA},
-    {XK_A, XK_Z, virtual_key::kA},
-    {XK_0, XK_9, virtual_key::k0},
-    {XK_KP_0, XK_KP_9, virtual_key::kNumpad0},
+    {XK_a, XK_z, virtual_key::kA},     {XK_A, XK_Z, virtual_key::kA},
+    {XK_0, XK_9, virtual_key::k0},     {XK_KP_0, XK_KP_9, virtual_key::kNumpad0},
     {XK_F1, XK_F12, virtual_key::kF1},
 };
 
@@ -32,14 +30,14 @@ struct KeyPair {
 };
 
 constexpr KeyPair kSingleKeys[] = {
-    {XK_BackSpace, virtual_key::kBackspace},  {XK_Tab, virtual_key::kTab},
-    {XK_ISO_Left_Tab, virtual_key::kTab},     {XK_Return, virtual_key::kReturn},
-    {XK_KP_Enter, virtual_key::kReturn},      {XK_Escape, virtual_key::kEscape},
-    {XK_space, virtual_key::kSpace},          {XK_Shift_L, virtual_key::kShift},
-    {XK_Shift_R, virtual_key::kShift},        {XK_Control_L, virtual_key::kControl},
-    {XK_Control_R, virtual_key::kControl},    {XK_Alt_L, virtual_key::kAlt},
-    {XK_Alt_R, virtual_key::kAlt},            {XK_Meta_L, virtual_key::kAlt},
-    {XK_Meta_R, virtual_key::kAlt},           {XK_Super_L, virtual_key::kLeftWin},
+    {XK_BackSpace, virtual_key::kBackspace}, {XK_Tab, virtual_key::kTab},
+    {XK_ISO_Left_Tab, virtual_key::kTab},    {XK_Return, virtual_key::kReturn},
+    {XK_KP_Enter, virtual_key::kReturn},     {XK_Escape, virtual_key::kEscape},
+    {XK_space, virtual_key::kSpace},         {XK_Shift_L, virtual_key::kShift},
+    {XK_Shift_R, virtual_key::kShift},       {XK_Control_L, virtual_key::kControl},
+    {XK_Control_R, virtual_key::kControl},   {XK_Alt_L, virtual_key::kAlt},
+    {XK_Alt_R, virtual_key::kAlt},           {XK_Meta_L, virtual_key::kAlt},
+    {XK_Meta_R, virtual_key::kAlt},          {XK_Super_L, virtual_key::kLeftWin},
     {XK_Super_R, virtual_key::kRightWin},
 };
 

@@ -26,7 +26,8 @@ namespace {
 std::vector<std::uint8_t> data_url_bytes(const std::string& url) {
     const std::string prefix = "data:image/png;base64,";
     if (url.rfind(prefix, 0) != 0) return {};
-    return util::decode_base64_strict(std::string_view(url).substr(prefix.size())).value_or(std::vector<std::uint8_t>{});
+    return util::decode_base64_strict(std::string_view(url).substr(prefix.size()))
+        .value_or(std::vector<std::uint8_t>{});
 }
 
 class CaptureOnDisplayTest : public zv::test::TempFolderTest {
@@ -41,7 +42,8 @@ protected:
     void TearDown() override { host.reset(); }
 
     std::string picture_url(const std::string& image_file) {
-        const json::Value url = at(host->call("get_capture_image_data_url", R"({"imageFile":")" + image_file + "\"}"), "ok");
+        const json::Value url =
+            at(host->call("get_capture_image_data_url", R"({"imageFile":")" + image_file + "\"}"), "ok");
         return url.is<std::string>() ? url.as<std::string>() : std::string();
     }
 
@@ -66,10 +68,10 @@ TEST_F(CaptureOnDisplayTest, ScanFindsAnAddressAndTheMaskChangesExactlyItsBlocks
     std::filesystem::create_directories(dir_ / "pictures");
     std::ofstream(dir_ / "pictures/001.png", std::ios::binary)
         .write(reinterpret_cast<const char*>(drawn.png.data()), static_cast<std::streamsize>(drawn.png.size()));
-    const json::Value guide = at(host->call("import_image_folder_cmd", R"({"folderPath":")" +
-                                                                          (dir_ / "pictures").string() +
-                                                                          R"(","title":"取込","language":"ja-JP"})"),
-                                 "ok");
+    const json::Value guide =
+        at(host->call("import_image_folder_cmd",
+                      R"({"folderPath":")" + (dir_ / "pictures").string() + R"(","title":"取込","language":"ja-JP"})"),
+           "ok");
     const std::string guide_id = text_at(guide, "guideId");
     ASSERT_FALSE(guide_id.empty());
 
@@ -89,11 +91,10 @@ TEST_F(CaptureOnDisplayTest, ScanFindsAnAddressAndTheMaskChangesExactlyItsBlocks
     const model::Rect box{at(rect, "x").as<double>(), at(rect, "y").as<double>(), at(rect, "w").as<double>(),
                           at(rect, "h").as<double>()};
 
-    const json::Value masked = at(host->call("apply_privacy_mask", R"({"guideId":")" + guide_id +
-                                                                       R"(","captureId":")" + capture_id +
-                                                                       R"(","findingIds":[")" +
-                                                                       text_at(row, "findingId") + "\"]}"),
-                                  "ok");
+    const json::Value masked =
+        at(host->call("apply_privacy_mask", R"({"guideId":")" + guide_id + R"(","captureId":")" + capture_id +
+                                                R"(","findingIds":[")" + text_at(row, "findingId") + "\"]}"),
+           "ok");
     const auto stored = data_url_bytes(picture_url(image_file));
     EXPECT_EQ(text_at(masked, "sha256"), util::sha256_hex(stored));
     EXPECT_NE(util::sha256_hex(stored), util::sha256_hex(original));

@@ -142,8 +142,8 @@ private:
                 if (is_event(*parsed)) events.push_back(parsed->as<json::Object>().find("payload")->second);
                 return std::move(parsed).value();
             }
-            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline -
-                                                                                    std::chrono::steady_clock::now());
+            const auto left =
+                std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
             pollfd ready{out_, POLLIN, 0};
             if (left.count() <= 0 || poll(&ready, 1, static_cast<int>(left.count())) <= 0) return std::nullopt;
             char chunk[65536];
@@ -175,8 +175,8 @@ inline std::string text_at(const json::Value& object, std::string_view key) {
 // click go through one connection, so the display takes them in order; waiting for the move itself
 // (--sync) would stall when the pointer already stands at the point.
 inline bool click_at(std::pair<std::int32_t, std::int32_t> point) {
-    const std::string command = "xdotool mousemove " + std::to_string(point.first) + " " +
-                                std::to_string(point.second) + " click 1";
+    const std::string command =
+        "xdotool mousemove " + std::to_string(point.first) + " " + std::to_string(point.second) + " click 1";
     return std::system(command.c_str()) == 0;
 }
 inline bool press(const std::string& keys) { return std::system(("xdotool key " + keys).c_str()) == 0; }

@@ -8,8 +8,8 @@
 #include <memory>
 #include <thread>
 
-#include "image/image_codec.hpp"
 #include "host_session.hpp"
+#include "image/image_codec.hpp"
 #include "support/real_desktop/real_desktop.hpp"
 #include "support/temp_folder.hpp"
 #include "util/base64.hpp"
@@ -128,8 +128,8 @@ TEST_F(RecordingApplications, FiveQuickClicksOnTogglesArePicturedEachAtItsOwnCli
     const std::string region = R"({"kind":"region","displayId":"display-1","rect":{"x":)" + std::to_string(left) +
                                R"(,"y":)" + std::to_string(top) + R"(,"w":)" + std::to_string(right - left) +
                                R"(,"h":)" + std::to_string(bottom - top) + "}}";
-    ASSERT_TRUE(at(host_->call("start_recording", R"({"guideId":")" + guide_id_ + R"(","scope":)" + region +
-                                                      R"(,"mode":"how_to"})"),
+    ASSERT_TRUE(at(host_->call("start_recording",
+                               R"({"guideId":")" + guide_id_ + R"(","scope":)" + region + R"(,"mode":"how_to"})"),
                    "ok")
                     .is<json::Object>());
     for (const auto& toggle : toggles) {
@@ -142,9 +142,8 @@ TEST_F(RecordingApplications, FiveQuickClicksOnTogglesArePicturedEachAtItsOwnCli
     // Every click took: each toggle shows the other state now.
     for (std::size_t i = 0; i < toggles.size(); ++i) {
         const auto now = desktop_->controls(kGtk3, toggles[i].name);
-        const bool changed = std::ranges::any_of(now, [&](const FoundControl& c) {
-            return c.rect == toggles[i].rect && c.checked != toggles[i].checked;
-        });
+        const bool changed = std::ranges::any_of(
+            now, [&](const FoundControl& c) { return c.rect == toggles[i].rect && c.checked != toggles[i].checked; });
         EXPECT_TRUE(changed) << "toggle " << i;
     }
 

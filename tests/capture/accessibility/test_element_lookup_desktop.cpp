@@ -89,7 +89,8 @@ TEST_F(DesktopLookup, APointOutsideEveryWindowGivesNothing) {
 
 TEST_F(DesktopLookup, TheFocusedPasswordEntryIsSeen) {
     ASSERT_EQ(window_.command("focus password"), "focused password");
-    EXPECT_TRUE(eventually([&] { return lookup_focused_control_with_timeout(accessibility_, kPatientMs).is_password; }));
+    EXPECT_TRUE(
+        eventually([&] { return lookup_focused_control_with_timeout(accessibility_, kPatientMs).is_password; }));
     EXPECT_EQ(lookup_focused_control_with_timeout(accessibility_, kPatientMs), (FocusedControl{"Edit", true}));
 }
 

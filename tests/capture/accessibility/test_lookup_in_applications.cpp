@@ -55,8 +55,8 @@ TEST_F(LookupInApplications, ControlsAtTheirCentresGiveTheirNameKindAndRectangle
         const char* control_type;
         bool password = false;
     } cases[] = {
-        {kGtk3, "togglebutton", "Button"},   {kGtk3, "checkbutton", "CheckBox"},
-        {kGtk4, "togglebutton", "Button"},   {kGtk4, "checkbutton", "CheckBox"},
+        {kGtk3, "togglebutton", "Button"},         {kGtk3, "checkbutton", "CheckBox"},
+        {kGtk4, "togglebutton", "Button"},         {kGtk4, "checkbutton", "CheckBox"},
         {kGtk4, "GtkPasswordEntry", "Edit", true},
     };
     for (const auto& c : cases) {

@@ -66,9 +66,9 @@ public:
         attributes.override_redirect = True;
         attributes.background_pixel = colour;
         attributes.event_mask = ButtonPressMask | ExposureMask;
-        const Window w = XCreateWindow(display_, DefaultRootWindow(display_), x, y, width, height, 0, CopyFromParent,
-                                       InputOutput, CopyFromParent, CWOverrideRedirect | CWBackPixel | CWEventMask,
-                                       &attributes);
+        const Window w =
+            XCreateWindow(display_, DefaultRootWindow(display_), x, y, width, height, 0, CopyFromParent, InputOutput,
+                          CopyFromParent, CWOverrideRedirect | CWBackPixel | CWEventMask, &attributes);
         XMapRaised(display_, w);
         XEvent event;
         XWindowEvent(display_, w, ExposureMask, &event);
@@ -144,7 +144,8 @@ class XRegionSelectorTest : public XCaptureWindowsTest {
 protected:
     // Starts the selector on a thread of its own and waits until its overlay holds the input.
     void start() {
-        selection = std::async(std::launch::async, [this] { return run_region_selector(plain_screen, border, overlay); });
+        selection =
+            std::async(std::launch::async, [this] { return run_region_selector(plain_screen, border, overlay); });
         ASSERT_TRUE(eventually([&] { return display.input_is_grabbed(); }));
     }
 

@@ -29,7 +29,6 @@ using hook_event::Char;
 using hook_event::Click;
 using hook_event::Key;
 
-
 // The test's own client of the display: makes windows and presses keys and buttons through XTest.
 class TestClient {
 public:
@@ -111,8 +110,8 @@ TEST(X11DesktopWindows, TheFocusedWindowIsTheForegroundWindowAndEveryTargetIsLis
     platform::X11DesktopWindows windows;
     const auto foreground = get_foreground_window_info(windows);
     ASSERT_TRUE(foreground);
-    EXPECT_EQ(*foreground, (ForegroundWindowInfo{"hwnd-" + std::to_string(main), "手順テスト Notes",
-                                                 own_program_name(), model::Rect{40, 60, 300, 200}}));
+    EXPECT_EQ(*foreground, (ForegroundWindowInfo{"hwnd-" + std::to_string(main), "手順テスト Notes", own_program_name(),
+                                                 model::Rect{40, 60, 300, 200}}));
 
     // Without a window manager the newest mapped window is on top.
     const auto listed = list_capture_windows(windows);
@@ -286,9 +285,15 @@ TEST_F(X11HooksTest, ClicksAndKeysOfAnyClientArriveInOrder) {
     client.chord({}, XK_F12);
 
     const std::vector<HookEvent> expected = {
-        Click{123, 456, "left_click"}, Click{124, 456, "left_click"}, Click{700, 80, "right_click"},
-        Key{"Ctrl+S"},  Key{"F4"},     Key{"Enter"},                 Key{"Ctrl+Alt+7"},
-        Key{"Win+E"},   Key{"F12"},
+        Click{123, 456, "left_click"},
+        Click{124, 456, "left_click"},
+        Click{700, 80, "right_click"},
+        Key{"Ctrl+S"},
+        Key{"F4"},
+        Key{"Enter"},
+        Key{"Ctrl+Alt+7"},
+        Key{"Win+E"},
+        Key{"F12"},
     };
     EXPECT_EQ(receive_through(receiver, Key{"F12"}), expected);
 
@@ -345,8 +350,7 @@ public:
                 mouse(message, input);
                 note_handled();
             },
-            [keyboard = std::move(procedures.keyboard)](std::uint32_t message,
-                                                        const platform::KeyboardInput& input) {
+            [keyboard = std::move(procedures.keyboard)](std::uint32_t message, const platform::KeyboardInput& input) {
                 keyboard(message, input);
                 note_handled();
             },
@@ -381,8 +385,8 @@ TEST_F(X11HooksTest, PausedHooksSendNothingAndStoppedOnesLeaveNoSender) {
 }
 
 std::size_t entries_in(const char* folder) {
-    return static_cast<std::size_t>(std::distance(std::filesystem::directory_iterator(folder),
-                                                  std::filesystem::directory_iterator()));
+    return static_cast<std::size_t>(
+        std::distance(std::filesystem::directory_iterator(folder), std::filesystem::directory_iterator()));
 }
 
 TEST_F(X11HooksTest, AHundredStartsAndStopsLeaveNoThreadOrConnectionBehind) {

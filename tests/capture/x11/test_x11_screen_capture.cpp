@@ -6,10 +6,10 @@
 
 #include <gtest/gtest.h>
 
-#include "capture/screen_capture_texts.hpp"
 #include "capture/display_list.hpp"
-#include "image/image_codec.hpp"
 #include "capture/screen_capture.hpp"
+#include "capture/screen_capture_texts.hpp"
+#include "image/image_codec.hpp"
 #include "platform/linux/x11_screen_source.hpp"
 
 // Last: Xlib defines macros such as None and Bool that clash with other headers.
@@ -33,9 +33,9 @@ public:
         attributes.override_redirect = True;
         attributes.background_pixel = kBlue;
         attributes.event_mask = ExposureMask;
-        window_ = XCreateWindow(display_, DefaultRootWindow(display_), 100, 50, 200, 120, 0, CopyFromParent,
-                                InputOutput, CopyFromParent, CWOverrideRedirect | CWBackPixel | CWEventMask,
-                                &attributes);
+        window_ =
+            XCreateWindow(display_, DefaultRootWindow(display_), 100, 50, 200, 120, 0, CopyFromParent, InputOutput,
+                          CopyFromParent, CWOverrideRedirect | CWBackPixel | CWEventMask, &attributes);
         XMapRaised(display_, window_);
         XEvent event;
         XWindowEvent(display_, window_, ExposureMask, &event);  // mapped and visible

@@ -86,8 +86,8 @@ std::vector<ObjectRef> children(GDBusConnection* bus, const ObjectRef& object) {
 
 std::string string_property(GDBusConnection* bus, const ObjectRef& object, const char* interface,
                             const char* property) {
-    GVariant* reply = call(bus, object, "org.freedesktop.DBus.Properties", "Get",
-                           g_variant_new("(ss)", interface, property), "(v)");
+    GVariant* reply =
+        call(bus, object, "org.freedesktop.DBus.Properties", "Get", g_variant_new("(ss)", interface, property), "(v)");
     if (reply == nullptr) return {};
     GVariant* value = nullptr;
     g_variant_get(reply, "(v)", &value);
@@ -98,8 +98,8 @@ std::string string_property(GDBusConnection* bus, const ObjectRef& object, const
 }
 
 std::optional<ScreenRect> extents(GDBusConnection* bus, const ObjectRef& object, AtspiCoordType type) {
-    GVariant* reply = call(bus, object, "org.a11y.atspi.Component", "GetExtents", g_variant_new("(u)", type),
-                           "((iiii))");
+    GVariant* reply =
+        call(bus, object, "org.a11y.atspi.Component", "GetExtents", g_variant_new("(u)", type), "((iiii))");
     if (reply == nullptr) return std::nullopt;
     ScreenRect rect;
     g_variant_get(reply, "((iiii))", &rect.x, &rect.y, &rect.width, &rect.height);
@@ -123,9 +123,9 @@ bool has_state(GDBusConnection* bus, const ObjectRef& object, AtspiStateType sta
 std::string accessibility_bus_address() {
     GDBusConnection* session = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, nullptr);
     if (session == nullptr) return {};
-    GVariant* reply = g_dbus_connection_call_sync(session, "org.a11y.Bus", "/org/a11y/bus", "org.a11y.Bus",
-                                                  "GetAddress", nullptr, G_VARIANT_TYPE("(s)"),
-                                                  G_DBUS_CALL_FLAGS_NONE, kCallTimeoutMs, nullptr, nullptr);
+    GVariant* reply =
+        g_dbus_connection_call_sync(session, "org.a11y.Bus", "/org/a11y/bus", "org.a11y.Bus", "GetAddress", nullptr,
+                                    G_VARIANT_TYPE("(s)"), G_DBUS_CALL_FLAGS_NONE, kCallTimeoutMs, nullptr, nullptr);
     g_object_unref(session);
     if (reply == nullptr) return {};
     const gchar* address = nullptr;
@@ -245,9 +245,9 @@ struct RealDesktop::State {
         if (string_property(bus, element, "org.a11y.atspi.Accessible", "Name") == name) {
             if (auto rect = extents(bus, element, type)) {
                 rect->x += offset.first, rect->y += offset.second;
-                found.push_back({name, *rect, has_state(bus, element, ATSPI_STATE_SENSITIVE),
-                                 has_state(bus, element, ATSPI_STATE_CHECKED) ||
-                                     has_state(bus, element, ATSPI_STATE_PRESSED)});
+                found.push_back(
+                    {name, *rect, has_state(bus, element, ATSPI_STATE_SENSITIVE),
+                     has_state(bus, element, ATSPI_STATE_CHECKED) || has_state(bus, element, ATSPI_STATE_PRESSED)});
             }
         }
         for (const ObjectRef& child : children(bus, element)) find(child, name, type, offset, found, depth + 1);
@@ -258,7 +258,8 @@ RealDesktop::RealDesktop() : state_(std::make_unique<State>()) {
     if (state_->display == nullptr) return;
     const pid_t manager = spawn({"openbox", "--sm-disable"});
     const Window root = DefaultRootWindow(state_->display);
-    if (manager > 0 && eventually([&] { return !state_->property(root, "_NET_SUPPORTING_WM_CHECK", XA_WINDOW).empty(); })) {
+    if (manager > 0 &&
+        eventually([&] { return !state_->property(root, "_NET_SUPPORTING_WM_CHECK", XA_WINDOW).empty(); })) {
         window_manager_ = manager;
     } else {
         end(manager);

@@ -16,8 +16,8 @@
 // usage: zv_window_probe <folder for the application's data> [--built-front-end]
 // The window shows the test page, or with --built-front-end the front end the programs embed.
 
-#include <gtk/gtk.h>
 #include <glib-unix.h>
+#include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
 #include <iostream>
@@ -83,7 +83,8 @@ void eval(WebKitWebView* view, const std::string& body) {
         view, function.c_str(), -1, nullptr, nullptr, nullptr, nullptr,
         [](GObject* source, GAsyncResult* result, gpointer) {
             GError* error = nullptr;
-            JSCValue* value = webkit_web_view_call_async_javascript_function_finish(WEBKIT_WEB_VIEW(source), result, &error);
+            JSCValue* value =
+                webkit_web_view_call_async_javascript_function_finish(WEBKIT_WEB_VIEW(source), result, &error);
             if (!value) {
                 answer(false, error->message);
                 g_error_free(error);
@@ -211,8 +212,8 @@ int main(int argc, char** argv) {
         return zv::commands::dispatch_command(call);
     });
     g_unix_fd_add(STDIN_FILENO, static_cast<GIOCondition>(G_IO_IN | G_IO_HUP), on_input, nullptr);
-    const auto ran = shell.run(zv::app::build_app_context(built_front_end ? zv::app::embedded_front_end()
-                                                                          : zv::test::test_front_end()));
+    const auto ran = shell.run(
+        zv::app::build_app_context(built_front_end ? zv::app::embedded_front_end() : zv::test::test_front_end()));
     if (!ran) std::cerr << ran.error() << '\n';
     return ran ? 0 : 1;
 }

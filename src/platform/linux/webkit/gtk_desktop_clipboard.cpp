@@ -27,7 +27,8 @@ void serve(::GtkClipboard*, GtkSelectionData* data, guint target, gpointer user_
     const auto& served = *static_cast<const Served*>(user_data);
     if (target == kHtmlTarget) {
         gtk_selection_data_set(data, gtk_selection_data_get_target(data), 8,
-                               reinterpret_cast<const guchar*>(served.html.data()), static_cast<gint>(served.html.size()));
+                               reinterpret_cast<const guchar*>(served.html.data()),
+                               static_cast<gint>(served.html.size()));
     } else {
         gtk_selection_data_set_text(data, served.text.data(), static_cast<gint>(served.text.size()));
     }

@@ -147,8 +147,8 @@ private:
         script += "],{\"event\":";
         json::append_quoted(script, event);
         script += ",\"payload\":" + payload_json + "});";
-        webkit_web_view_evaluate_javascript(view_, script.c_str(), static_cast<gssize>(script.size()), nullptr,
-                                            nullptr, nullptr, nullptr, nullptr);
+        webkit_web_view_evaluate_javascript(view_, script.c_str(), static_cast<gssize>(script.size()), nullptr, nullptr,
+                                            nullptr, nullptr, nullptr);
     }
 
     const AppContext& context_;
@@ -190,8 +190,7 @@ void take_page_call(Session& session, JSCValue* message, Responder responder) {
     session.deliver(Invoke{std::move(command), std::move(arguments), session.app, std::move(responder)});
 }
 
-gboolean on_page_message(WebKitUserContentManager*, JSCValue* message, WebKitScriptMessageReply* reply,
-                         gpointer data) {
+gboolean on_page_message(WebKitUserContentManager*, JSCValue* message, WebKitScriptMessageReply* reply, gpointer data) {
     auto pending = std::make_shared<PageReply>(reply, jsc_value_get_context(message));
     Responder responder([pending](Answer answer) {
         post_to_main_thread([pending, answer = std::move(answer)] { pending->send(answer); });
@@ -202,11 +201,11 @@ gboolean on_page_message(WebKitUserContentManager*, JSCValue* message, WebKitScr
 
 void finish_with_asset(WebKitURISchemeRequest* request, ServedAsset served) {
     auto* body = new std::vector<std::uint8_t>(std::move(served.body));
-    GBytes* bytes = g_bytes_new_with_free_func(body->data(), body->size(),
-                                               [](gpointer data) { delete static_cast<std::vector<std::uint8_t>*>(data); },
-                                               body);
+    GBytes* bytes = g_bytes_new_with_free_func(
+        body->data(), body->size(), [](gpointer data) { delete static_cast<std::vector<std::uint8_t>*>(data); }, body);
     GInputStream* stream = g_memory_input_stream_new_from_bytes(bytes);
-    WebKitURISchemeResponse* response = webkit_uri_scheme_response_new(stream, static_cast<gint64>(g_bytes_get_size(bytes)));
+    WebKitURISchemeResponse* response =
+        webkit_uri_scheme_response_new(stream, static_cast<gint64>(g_bytes_get_size(bytes)));
     webkit_uri_scheme_response_set_content_type(response, served.content_type.c_str());
     webkit_uri_scheme_response_set_status(response, 200, nullptr);
     SoupMessageHeaders* headers = soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE);
@@ -224,7 +223,8 @@ void on_app_request(WebKitURISchemeRequest* request, gpointer data) {
     const char* uri = webkit_uri_scheme_request_get_uri(request);
     std::optional<ServedAsset> served;
     if (is_app_origin(uri))
-        served = serve_asset(context.assets, webkit_uri_scheme_request_get_path(request), context.content_security_policy);
+        served =
+            serve_asset(context.assets, webkit_uri_scheme_request_get_path(request), context.content_security_policy);
     if (!served) {
         GError* error = g_error_new_literal(G_IO_ERROR, G_IO_ERROR_NOT_FOUND, uri);
         webkit_uri_scheme_request_finish_error(request, error);
@@ -264,15 +264,14 @@ WebKitWebContext* make_web_context(Session& session) {
 
 WebKitUserContentManager* make_content_manager(Session& session) {
     WebKitUserContentManager* content = webkit_user_content_manager_new();
-    WebKitUserScript* script =
-        webkit_user_script_new(bridge::kPageScript.data(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
-                               WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
+    WebKitUserScript* script = webkit_user_script_new(bridge::kPageScript.data(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                                                      WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
     webkit_user_content_manager_add_script(content, script);
     webkit_user_script_unref(script);
     const std::string handler(bridge::kMessageHandler);
     webkit_user_content_manager_register_script_message_handler_with_reply(content, handler.c_str(), nullptr);
-    g_signal_connect(content, ("script-message-with-reply-received::" + handler).c_str(),
-                     G_CALLBACK(on_page_message), &session);
+    g_signal_connect(content, ("script-message-with-reply-received::" + handler).c_str(), G_CALLBACK(on_page_message),
+                     &session);
     return content;
 }
 
@@ -320,12 +319,12 @@ gboolean on_delete(GtkWidget*, GdkEvent*, gpointer data) {
         },
         &session);
     webkit_web_view_call_async_javascript_function(
-        view, bridge::kBeforeCloseCall.data(), static_cast<gssize>(bridge::kBeforeCloseCall.size()), nullptr,
-        nullptr, nullptr, session.closing.page_call,
+        view, bridge::kBeforeCloseCall.data(), static_cast<gssize>(bridge::kBeforeCloseCall.size()), nullptr, nullptr,
+        nullptr, session.closing.page_call,
         [](GObject* source, GAsyncResult* result, gpointer) {
             GError* error = nullptr;
-            if (JSCValue* value = webkit_web_view_call_async_javascript_function_finish(WEBKIT_WEB_VIEW(source),
-                                                                                       result, &error))
+            if (JSCValue* value =
+                    webkit_web_view_call_async_javascript_function_finish(WEBKIT_WEB_VIEW(source), result, &error))
                 g_object_unref(value);
             // Cancelled: the window is already gone. A page that failed its work is closed all the same.
             const bool gone = error != nullptr && g_error_matches(error, G_IO_ERROR, G_IO_ERROR_CANCELLED);
@@ -355,8 +354,8 @@ Result<void, std::string> WebKitShell::run(AppContext context) {
     if (!config) return unexpected(std::string(text::kNoMainWindow));
     if (!gtk_init_check(nullptr, nullptr)) return unexpected(std::string(text::kNoDisplay));
 
-    Session session{context, std::make_shared<WebKitApp>(states_, context),
-                    [this](Invoke call) { deliver(std::move(call)); }, {}};
+    Session session{
+        context, std::make_shared<WebKitApp>(states_, context), [this](Invoke call) { deliver(std::move(call)); }, {}};
     WebKitWebContext* web_context = make_web_context(session);
     WebKitUserContentManager* content = make_content_manager(session);
     GtkWidget* view = GTK_WIDGET(
