@@ -8,6 +8,7 @@
 
 #include "util/atomic_file.hpp"
 #include "util/file_descriptor.hpp"
+#include "util/positioned_io.hpp"
 #include "util/text_bytes.hpp"
 
 namespace zv::exporter {
@@ -33,14 +34,15 @@ Result<OutputFile, ExportError> OutputFile::create(const std::filesystem::path& 
     return OutputFile(std::move(fd));
 }
 
-Result<void, ExportError> OutputFile::write(std::span<const std::uint8_t> bytes) {
-    while (!bytes.empty()) {
-        const ssize_t n = ::write(fd_.get(), bytes.data(), bytes.size());
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return unexpected(system_failure());
-        bytes = bytes.subspan(static_cast<std::size_t>(n));
+Result<void, ExportError> write_output(int fd, std::span<const std::uint8_t> bytes) {
+    if (auto written = util::write_all(fd, bytes); !written) {
+        return unexpected(ExportError::output_failed(written.error().message()));
     }
     return {};
+}
+
+Result<void, ExportError> OutputFile::write(std::span<const std::uint8_t> bytes) {
+    return write_output(fd_.get(), bytes);
 }
 
 Result<void, ExportError> OutputFile::close() {

@@ -20,6 +20,9 @@ namespace zv::exporter {
 // The output error of the system call that just failed, with the system's description.
 ExportError system_failure();
 
+// Writes all of `bytes` at the position of `fd`.
+Result<void, ExportError> write_output(int fd, std::span<const std::uint8_t> bytes);
+
 // Creates `folder` with every missing parent; an existing folder is no failure.
 Result<void, ExportError> create_output_folder(const std::filesystem::path& folder);
 

@@ -10,6 +10,7 @@
 
 #include "util/file_descriptor.hpp"
 #include "util/hex.hpp"
+#include "util/positioned_io.hpp"
 #include "util/secure_random.hpp"
 
 namespace zv::util {
@@ -42,16 +43,6 @@ Result<std::filesystem::path, std::error_code> create_temp(const std::filesystem
         if (errno != EEXIST) return unexpected(last_system_error());
     }
     return unexpected(std::make_error_code(std::errc::file_exists));
-}
-
-bool write_all(int fd, std::span<const std::uint8_t> bytes) {
-    while (!bytes.empty()) {
-        const ssize_t n = ::write(fd, bytes.data(), bytes.size());
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return false;
-        bytes = bytes.subspan(static_cast<std::size_t>(n));
-    }
-    return true;
 }
 
 }  // namespace
@@ -97,8 +88,8 @@ Result<void, std::error_code> write_file_atomically(const std::filesystem::path&
     auto temp = create_temp(dir, target, file_mode(access), raw_fd);
     if (!temp) return unexpected(temp.error());
     FileDescriptor fd(raw_fd);
-    if (!write_all(fd.get(), bytes)) {
-        const auto error = last_system_error();
+    if (auto written = write_all(fd.get(), bytes); !written) {
+        const auto error = written.error();
         fd.reset();
         std::error_code ignored;
         std::filesystem::remove(*temp, ignored);

@@ -1,5 +1,6 @@
 #pragma once
-// Whole reads and writes at a file offset, going on after interrupted and partial system calls.
+// Whole reads and writes, at a file offset or at the file's own position, going on after interrupted
+// and partial system calls.
 
 #include <cstdint>
 #include <span>
@@ -8,6 +9,9 @@
 #include "util/result.hpp"
 
 namespace zv::util {
+
+// Writes all of `bytes` at the file's position.
+Result<void, std::error_code> write_all(int fd, std::span<const std::uint8_t> bytes);
 
 // Writes all of `bytes` at `offset`.
 Result<void, std::error_code> write_all_at(int fd, std::span<const std::uint8_t> bytes, std::uint64_t offset);

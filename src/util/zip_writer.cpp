@@ -1,10 +1,8 @@
 #include "util/zip_writer.hpp"
 
-#include <unistd.h>
 #include <zlib.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <cstring>
 #include <limits>
 #include <optional>
@@ -180,12 +178,7 @@ Result<void, std::string> MemoryZipSink::overwrite(std::uint64_t offset, std::sp
 }
 
 Result<void, std::string> FileZipSink::append(std::span<const std::uint8_t> bytes) {
-    while (!bytes.empty()) {
-        const ssize_t n = ::write(fd_, bytes.data(), bytes.size());
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return unexpected(last_system_error().message());
-        bytes = bytes.subspan(static_cast<std::size_t>(n));
-    }
+    if (auto written = write_all(fd_, bytes); !written) return unexpected(written.error().message());
     return {};
 }
 

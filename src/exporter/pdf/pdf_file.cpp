@@ -1,15 +1,14 @@
 #include "exporter/pdf/pdf_file.hpp"
 
 #include <fcntl.h>
-#include <unistd.h>
 
-#include <cerrno>
 #include <charconv>
 #include <cstdio>
 #include <vector>
 
 #include "exporter/output_files.hpp"
 #include "util/file_descriptor.hpp"
+#include "util/text_bytes.hpp"
 
 namespace zv::exporter {
 namespace {
@@ -63,13 +62,8 @@ private:
     }
 
     Result<void, ExportError> write_all(std::string_view bytes) {
-        while (!bytes.empty()) {
-            const ssize_t n = ::write(fd_.get(), bytes.data(), bytes.size());
-            if (n < 0 && errno == EINTR) continue;
-            if (n <= 0) return unexpected(system_failure());
-            bytes.remove_prefix(static_cast<std::size_t>(n));
-            written_ += static_cast<std::uint64_t>(n);
-        }
+        if (auto written = write_output(fd_.get(), util::text_bytes(bytes)); !written) return written;
+        written_ += bytes.size();
         return {};
     }
 

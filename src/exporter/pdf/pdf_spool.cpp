@@ -17,16 +17,6 @@ namespace {
 
 constexpr std::size_t kCopyBufferSize = std::size_t{1} << 20;
 
-Result<void, ExportError> write_all(int out, std::span<const std::uint8_t> bytes) {
-    while (!bytes.empty()) {
-        const ssize_t n = ::write(out, bytes.data(), bytes.size());
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return unexpected(system_failure());
-        bytes = bytes.subspan(static_cast<std::size_t>(n));
-    }
-    return {};
-}
-
 // The spool is shorter than a picture it recorded.
 ExportError ended_early() {
     return ExportError::output_failed(std::error_code(EIO, std::generic_category()).message());
@@ -73,7 +63,7 @@ Result<void, ExportError> PdfPictureSpool::copy_to(const PdfSpooledPicture& pict
         auto read = util::read_all_at(fd_.get(), piece, static_cast<std::uint64_t>(from));
         if (!read) return unexpected(ExportError::output_failed(read.error().message()));
         if (*read < piece.size()) return unexpected(ended_early());
-        if (auto written = write_all(out, piece); !written) return written;
+        if (auto written = write_output(out, piece); !written) return written;
         from += static_cast<off_t>(piece.size());
         left -= piece.size();
     }
