@@ -155,6 +155,65 @@ TEST(DemoPage, TitleAndStepsGoIntoTheTemplateOnce) {
     EXPECT_NE(empty.find("const STEPS = [];\n"), std::string::npos);
 }
 
+// The page is written before the pictures are rendered, so whether the steps can be written as
+// numbers is decided from the recorded geometry: it must agree with the rendered steps.
+TEST(DemoPage, StepsWithoutNumbersLeaveTheListEmptyAsTheRenderedStepsWould) {
+    constexpr double nan = std::numeric_limits<double>::quiet_NaN();
+    constexpr double inf = std::numeric_limits<double>::infinity();
+    auto crop_off_right = capture_of("one", 300, 200);
+    crop_off_right.crop = model::Rect{inf, 0, 100, 100};
+    auto point_and_crop = capture_of("one", 300, 200);
+    point_and_crop.annotations = {annotation("badge", {model::PointShape{inf, 10}})};
+    point_and_crop.crop = model::Rect{inf, 0, 100, 100};
+    const struct {
+        std::string name;
+        model::CaptureItem capture;
+        std::optional<model::Point> click;
+        bool listed;
+    } cases[] = {
+        {"click at NaN", capture_of("one", 300, 200), model::Point{nan, 5}, false},
+        {"infinite crop clamped", crop_off_right, std::nullopt, true},
+        {"infinity less infinity", point_and_crop, std::nullopt, false},
+        {"plain", capture_of("one", 300, 200), model::Point{5, 5}, true},
+    };
+    // Stored smaller than recorded, so that the rendered size differs from the recorded one.
+    const PictureMap pictures = {{"images/one.png", png_of_size(64, 48)}};
+    for (const auto& c : cases) {
+        const auto guide =
+            guide_of({step_item("押す", {capture_of("one", 300, 200)}), step_item("次", {c.capture}, c.click)});
+        const auto steps = demo_steps_script_text(build_demo_steps(guide, pictures, {}));
+        EXPECT_EQ(steps != "[]", c.listed) << c.name;
+        EXPECT_NE(render_demo_html(guide, pictures, {}).find("const STEPS = " + steps + ";\n"), std::string::npos)
+            << c.name;
+    }
+}
+
+TEST(DemoPage, ComesAStepAtATimeAndStopsWhenTheWriterFails) {
+    const auto guide =
+        guide_of({step_item("一", {capture_of("one", 64, 48)}), step_item("二", {capture_of("one", 64, 48)}),
+                  step_item("三", {capture_of("one", 64, 48)})});
+    const PictureMap pictures = {{"images/one.png", png_of_size(64, 48)}};
+    std::vector<std::string> pieces;
+    write_demo_html(
+        [&](std::string_view piece) {
+            pieces.emplace_back(piece);
+            return true;
+        },
+        guide, pictures, {}, "<script>x</script>\n");
+    ASSERT_EQ(pieces.size(), 4u);  // the head with the first step, the next two, the end
+    for (std::size_t i = 0; i < 3; ++i) EXPECT_EQ(count_of(pieces[i], "data:image/png;base64,"), 1u) << i;
+    EXPECT_TRUE(pieces[3].ends_with("</script>\n<script>x</script>\n</body>\n</html>\n"));
+
+    std::size_t calls = 0;
+    write_demo_html(
+        [&](std::string_view) {
+            ++calls;
+            return false;
+        },
+        guide, pictures, {});
+    EXPECT_EQ(calls, 1u);
+}
+
 class DemoExport : public test::TempFolderTest {};
 
 TEST_F(DemoExport, WritesThePageAndReportsItsLength) {
@@ -173,6 +232,11 @@ TEST_F(DemoExport, WritesThePageAndReportsItsLength) {
     const auto refused = dispatch_export({"html_demo", guide, pictures, unwritable, options, false, "", {}});
     ASSERT_FALSE(refused);
     EXPECT_EQ(refused.error().kind, ExportErrorKind::OutputFailed);
+
+    // A write that fails once the page is under way fails the export too.
+    const auto full = dispatch_export({"html_demo", guide, pictures, "/dev/full", options, false, "", {}});
+    ASSERT_FALSE(full);
+    EXPECT_EQ(full.error().kind, ExportErrorKind::OutputFailed);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "exporter/html/demo_html.hpp"
 
 #include <algorithm>
+#include <cmath>
 #include <optional>
 #include <variant>
 
@@ -120,26 +121,94 @@ DemoPictureAhead demo_pictures_ahead(const model::GuideDocument& guide, const St
                             });
 }
 
-model::DemoStep demo_step(std::uint64_t number, const model::StepItem& step, const model::GuideDocument& guide,
-                          DemoPictureAhead& pictures) {
+// Where the hotspot lies on a picture of `width` × `height`: the first marked target, else the
+// click point, else a default area, moved into the rendering and fitted inside it.
+Area hotspot(const model::StepItem& step, double width, double height) {
     const auto& capture = step.captures.front();
-    auto picture = std::move(pictures.take(capture)).value();
-    const double width = picture.width, height = picture.height;
     auto area = annotation_area(capture);
     if (!area) area = click_area(step.action, capture);
     if (!area) area = default_area(width, height);
     shift_into_rendering(*area, capture);
     fit_into(area->x, area->w, width);
     fit_into(area->y, area->h, height);
+    return *area;
+}
+
+bool finite(const Area& area) {
+    return std::isfinite(area.x) && std::isfinite(area.y) && std::isfinite(area.w) && std::isfinite(area.h);
+}
+
+bool finite_target(const model::DemoStep& step) {
+    return finite({step.target_x, step.target_y, step.target_w, step.target_h});
+}
+
+// Whether every step's hotspot can be written as numbers, known before any picture is rendered so
+// that the steps can be written as they come. Whatever the picture's size, fit_into keeps a NaN
+// from the recorded geometry and clamps an infinity into the picture, so the recorded size tells
+// as well as the rendered one.
+bool hotspots_finite(const model::GuideDocument& guide) {
+    return std::ranges::all_of(guide.items, [](const model::GuideItem& item) {
+        const auto* step = std::get_if<model::StepItem>(&item.value);
+        if (!step || step->captures.empty()) return true;
+        const auto& capture = step->captures.front();
+        return finite(hotspot(*step, std::max(capture.width, 1u), std::max(capture.height, 1u)));
+    });
+}
+
+model::DemoStep demo_step(std::uint64_t number, const model::StepItem& step, const model::GuideDocument& guide,
+                          DemoPictureAhead& pictures) {
+    auto picture = std::move(pictures.take(step.captures.front())).value();
+    const auto area = hotspot(step, picture.width, picture.height);
     return {.step_num = number,
             .instruction = std::string(instruction_in(step.text, guide.source_language)),
             .image_data_url = std::move(picture.data_url),
             .width = picture.width,
             .height = picture.height,
-            .target_x = area->x,
-            .target_y = area->y,
-            .target_w = area->w,
-            .target_h = area->h};
+            .target_x = area.x,
+            .target_y = area.y,
+            .target_w = area.w,
+            .target_h = area.h};
+}
+
+// Hands each demo step to `visit` as soon as its picture is placed, so that only the pictures
+// rendered ahead are held at once; stops when `visit` returns false, and says whether it went on
+// to the end.
+template <typename Visit>
+bool for_each_demo_step(const model::GuideDocument& guide, const StoredPictures& pictures, const RenderContext& render,
+                        Visit&& visit) {
+    auto rendered = demo_pictures_ahead(guide, pictures, render);
+    std::uint64_t number = 0;
+    for (const auto& item : guide.items) {
+        const auto* step = std::get_if<model::StepItem>(&item.value);
+        if (!step) continue;
+        ++number;
+        if (!step->captures.empty() && !visit(demo_step(number, *step, guide, rendered))) return false;
+    }
+    return true;
+}
+
+// The step as compact JSON, with every "</" written "<\/" and the "<" of every "<!--" as
+// "\u003C". The JSON holds "<" only inside strings, so one step's text never joins the next's.
+void append_step_script(std::string& out, const model::DemoStep& step) {
+    std::string json;
+    {
+        json::Writer w(json, json::Layout::Compact);
+        json::write_by_type(w, step);
+    }
+    // Only "<" needs a look; the runs between them (the data URL) are copied whole.
+    const std::string_view all(json);
+    for (std::size_t from = 0;;) {
+        const std::size_t at = all.find('<', from);
+        out.append(all.substr(from, at - from));
+        if (at == std::string_view::npos) return;
+        if (all.substr(at).starts_with("<!--")) {
+            out += "\\u003C";  // the same character to the script, no comment opener to the page
+        } else {
+            out += '<';
+            if (all.substr(at + 1).starts_with('/')) out += '\\';
+        }
+        from = at + 1;
+    }
 }
 
 }  // namespace
@@ -147,54 +216,61 @@ model::DemoStep demo_step(std::uint64_t number, const model::StepItem& step, con
 std::vector<model::DemoStep> build_demo_steps(const model::GuideDocument& guide, const StoredPictures& pictures,
                                               const RenderContext& render) {
     std::vector<model::DemoStep> steps;
-    auto rendered = demo_pictures_ahead(guide, pictures, render);
-    std::uint64_t number = 0;
-    for (const auto& item : guide.items) {
-        const auto* step = std::get_if<model::StepItem>(&item.value);
-        if (!step) continue;
-        ++number;
-        if (!step->captures.empty()) steps.push_back(demo_step(number, *step, guide, rendered));
-    }
+    for_each_demo_step(guide, pictures, render, [&](model::DemoStep step) {
+        steps.push_back(std::move(step));
+        return true;
+    });
     return steps;
 }
 
 std::string demo_steps_script_text(const std::vector<model::DemoStep>& steps) {
-    std::string json;
-    {
-        json::Writer w(json, json::Layout::Compact);
-        json::write_by_type(w, steps);
-        if (w.wrote_non_finite()) return "[]";
+    if (!std::ranges::all_of(steps, finite_target)) return "[]";
+    std::string text = "[";
+    for (const auto& step : steps) {
+        if (&step != &steps.front()) text += ',';
+        append_step_script(text, step);
     }
-    // Only "<" needs a look; the runs between them (the data URLs) are copied whole.
-    std::string text;
-    text.reserve(json.size());
-    const std::string_view all(json);
-    for (std::size_t from = 0;;) {
-        const std::size_t at = all.find('<', from);
-        text.append(all.substr(from, at - from));
-        if (at == std::string_view::npos) return text;
-        if (all.substr(at).starts_with("<!--")) {
-            text += "\\u003C";  // the same character to the script, no comment opener to the page
-        } else {
-            text += '<';
-            if (all.substr(at + 1).starts_with('/')) text += '\\';
-        }
-        from = at + 1;
-    }
+    return text += ']';
 }
 
 std::string render_demo_html(const model::GuideDocument& guide, const StoredPictures& pictures,
                              const RenderContext& render) {
-    const auto title = escape_html(title_in(guide.metadata.title, guide.source_language, demo::kUntitled));
-    const auto steps = demo_steps_script_text(build_demo_steps(guide, pictures, render));
     std::string page;
-    page.reserve(steps.size() + 8192);
-    page.append(demo::kHead).append(title).append(demo::kTitleEnd).append(title);
-    page.append(demo::kBarControls).append(demo::kToPracticeLabel).append(demo::kStage);
-    page.append(demo::kScriptStart).append(steps).append(demo::kScriptBeforeLabels);
-    page.append(demo::kToGuideLabel).append(demo::kScriptBetweenLabels).append(demo::kToPracticeLabel);
-    page.append(demo::kScriptEnd);
+    write_demo_html(
+        [&](std::string_view piece) {
+            page.append(piece);
+            return true;
+        },
+        guide, pictures, render);
     return page;
+}
+
+void write_demo_html(const PagePieces& emit, const model::GuideDocument& guide, const StoredPictures& pictures,
+                     const RenderContext& render, std::string_view before_body_end) {
+    const auto title = escape_html(title_in(guide.metadata.title, guide.source_language, demo::kUntitled));
+    std::string out;
+    out.append(demo::kHead).append(title).append(demo::kTitleEnd).append(title);
+    out.append(demo::kBarControls).append(demo::kToPracticeLabel).append(demo::kStage);
+    out.append(demo::kScriptStart);
+    if (hotspots_finite(guide)) {
+        out += '[';
+        bool first = true;
+        const bool whole = for_each_demo_step(guide, pictures, render, [&](const model::DemoStep& step) {
+            if (!first) out += ',';
+            first = false;
+            append_step_script(out, step);
+            if (!emit(out)) return false;
+            out.clear();
+            return true;
+        });
+        if (!whole) return;
+        out += ']';
+    } else {
+        out += "[]";
+    }
+    out.append(demo::kScriptBeforeLabels).append(demo::kToGuideLabel).append(demo::kScriptBetweenLabels);
+    out.append(demo::kToPracticeLabel).append(demo::kScriptEnd).append(before_body_end).append(demo::kPageEnd);
+    emit(out);
 }
 
 }  // namespace zv::exporter

@@ -3,9 +3,11 @@
 // the place to click; clicking it advances. A practice mode hides the hotspot and counts misses.
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "exporter/export_context.hpp"
+#include "exporter/html/html_page.hpp"
 #include "model/command_results.hpp"
 #include "model/guide.hpp"
 
@@ -22,8 +24,15 @@ std::vector<model::DemoStep> build_demo_steps(const model::GuideDocument& guide,
 // written.
 std::string demo_steps_script_text(const std::vector<model::DemoStep>& steps);
 
-// The whole page. Never fails. It holds "</body>" exactly once, where a packager may add a script.
+// The whole page. Never fails. It holds "</body>" exactly once.
 std::string render_demo_html(const model::GuideDocument& guide, const StoredPictures& pictures,
                              const RenderContext& render);
+
+// The same page handed to `emit` in pieces as it is made (the head with the first step, then a step
+// at a time, then the rest), for a writer that passes it on without holding it whole; stops when
+// `emit` returns false. `before_body_end` goes just before the "</body>", where a packager adds
+// its script.
+void write_demo_html(const PagePieces& emit, const model::GuideDocument& guide, const StoredPictures& pictures,
+                     const RenderContext& render, std::string_view before_body_end = {});
 
 }  // namespace zv::exporter

@@ -2,14 +2,25 @@
 
 #include "exporter/html/demo_html.hpp"
 #include "exporter/output_files.hpp"
+#include "util/text_bytes.hpp"
 
 namespace zv::exporter {
 
+// The page goes into the file piece by piece as its steps are made, and is never held whole.
 ExportOutcome write_demo_html_export(const ExportJob& job) {
-    const auto page = render_demo_html(job.guide, job.pictures, job.render);
-    if (auto written = write_output_file(job.output_path, page); !written)
-        return unexpected(std::move(written).error());
-    return model::ExportResult{job.output_path, page.size()};
+    auto file = OutputFile::create(job.output_path);
+    if (!file) return unexpected(std::move(file).error());
+    Result<void, ExportError> written;
+    std::uint64_t size = 0;
+    const auto emit = [&](std::string_view piece) {
+        written = file->write(util::text_bytes(piece));
+        size += piece.size();
+        return bool(written);
+    };
+    write_demo_html(emit, job.guide, job.pictures, job.render);
+    if (!written) return unexpected(std::move(written).error());
+    if (auto closed = file->close(); !closed) return unexpected(std::move(closed).error());
+    return model::ExportResult{job.output_path, size};
 }
 
 }  // namespace zv::exporter

@@ -1,5 +1,5 @@
 #pragma once
-// The "html_demo" export: the click-through demo page written to the output file.
+// The "html_demo" export: the click-through demo page written to the output file as it is made.
 
 #include "exporter/format_dispatch.hpp"
 

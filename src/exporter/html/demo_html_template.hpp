@@ -1,6 +1,7 @@
 #pragma once
 // The fixed parts of the click-through demo page, in page order. The page is these pieces with
-// the escaped title after kHead and kTitleEnd, and the steps' JSON after kScriptStart.
+// the escaped title after kHead and kTitleEnd, the steps' JSON after kScriptStart, and a
+// packager's script, if any, before kPageEnd.
 
 #include <string_view>
 
@@ -121,7 +122,9 @@ inline constexpr std::string_view kScriptEnd =
     "  render();\n"
     "}\n"
     "render();\n"
-    "</script>\n"
+    "</script>\n";
+
+inline constexpr std::string_view kPageEnd =
     "</body>\n"
     "</html>\n";
 

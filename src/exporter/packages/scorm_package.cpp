@@ -28,11 +28,31 @@ ManifestForm manifest_form(ScormVersion version) {
     return {scorm::kNamespaces2004, scorm::kSchemaVersion2004, {}, scorm::kScormTypeAttribute2004};
 }
 
-Result<void, ExportError> add_entries(util::ZipWriter& zip, std::string_view manifest, std::string_view page) {
-    for (const auto& [name, text] : {std::pair{scorm::kManifestEntry, manifest}, std::pair{scorm::kPageEntry, page}}) {
-        if (auto added = zip.add(name, text); !added) return unexpected(ExportError::output_failed(added.error()));
-    }
+std::string lms_script(ScormVersion version, bool practice) {
+    std::string script(scorm::kScriptStart);
+    script.append(version == ScormVersion::Scorm12 ? scorm::kScriptVersion12 : scorm::kScriptVersion2004);
+    script.append(scorm::kScriptAfterVersion).append(practice ? "true" : "false").append(scorm::kScriptEnd);
+    return script;
+}
+
+Result<void, ExportError> zip_result(Result<void, std::string> done) {
+    if (!done) return unexpected(ExportError::output_failed(std::move(done).error()));
     return {};
+}
+
+// The page goes into its entry piece by piece, compressed as it comes, and is never held whole.
+Result<void, ExportError> add_page_entry(util::ZipWriter& zip, const model::GuideDocument& guide,
+                                         const StoredPictures& pictures, ScormVersion version, bool practice,
+                                         const RenderContext& render) {
+    if (auto opened = zip_result(zip.open_entry(scorm::kPageEntry)); !opened) return opened;
+    Result<void, std::string> written;
+    const auto emit = [&](std::string_view piece) {
+        written = zip.write(piece);
+        return bool(written);
+    };
+    write_scorm_page(emit, guide, pictures, version, practice, render);
+    if (auto failed = zip_result(std::move(written)); !failed) return failed;
+    return zip_result(zip.close_entry());
 }
 
 }  // namespace
@@ -63,14 +83,19 @@ std::string build_scorm_manifest(std::string_view title, std::string_view guide_
 
 std::string render_scorm_page(const model::GuideDocument& guide, const StoredPictures& pictures, ScormVersion version,
                               bool practice, const RenderContext& render) {
-    auto page = render_demo_html(guide, pictures, render);
-    std::string script(scorm::kScriptStart);
-    script.append(version == ScormVersion::Scorm12 ? scorm::kScriptVersion12 : scorm::kScriptVersion2004);
-    script.append(scorm::kScriptAfterVersion).append(practice ? "true" : "false").append(scorm::kScriptEnd);
-    if (const auto at = page.find(scorm::kBodyEnd); at != std::string::npos) {
-        page.replace(at, scorm::kBodyEnd.size(), script);
-    }
+    std::string page;
+    write_scorm_page(
+        [&](std::string_view piece) {
+            page.append(piece);
+            return true;
+        },
+        guide, pictures, version, practice, render);
     return page;
+}
+
+void write_scorm_page(const PagePieces& emit, const model::GuideDocument& guide, const StoredPictures& pictures,
+                      ScormVersion version, bool practice, const RenderContext& render) {
+    write_demo_html(emit, guide, pictures, render, lms_script(version, practice));
 }
 
 Result<std::uint64_t, ExportError> export_scorm_package(const model::GuideDocument& guide,
@@ -79,8 +104,10 @@ Result<std::uint64_t, ExportError> export_scorm_package(const model::GuideDocume
                                                         const RenderContext& render) {
     const auto title = title_in(guide.metadata.title, guide.source_language, scorm::kUntitledCourse);
     const auto manifest = build_scorm_manifest(title, guide.guide_id, version);
-    const auto page = render_scorm_page(guide, pictures, version, practice, render);
-    const auto fill = [&](util::ZipWriter& zip) { return add_entries(zip, manifest, page); };
+    const auto fill = [&](util::ZipWriter& zip) -> Result<void, ExportError> {
+        if (auto added = zip_result(zip.add(scorm::kManifestEntry, manifest)); !added) return added;
+        return add_page_entry(zip, guide, pictures, version, practice, render);
+    };
     if (auto written = write_zip_output(output_path, fill); !written) return unexpected(std::move(written).error());
     std::error_code ec;
     const auto size = std::filesystem::file_size(output_path, ec);

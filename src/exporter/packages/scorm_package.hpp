@@ -9,6 +9,7 @@
 
 #include "exporter/export_context.hpp"
 #include "exporter/export_error.hpp"
+#include "exporter/html/html_page.hpp"
 #include "model/guide.hpp"
 #include "util/result.hpp"
 
@@ -25,7 +26,12 @@ std::string build_scorm_manifest(std::string_view title, std::string_view guide_
 std::string render_scorm_page(const model::GuideDocument& guide, const StoredPictures& pictures, ScormVersion version,
                               bool practice, const RenderContext& render);
 
-// Writes the package to `output_path`; the size of the written file, 0 when it cannot be read.
+// The same page handed to `emit` in pieces as it is made; stops when `emit` returns false.
+void write_scorm_page(const PagePieces& emit, const model::GuideDocument& guide, const StoredPictures& pictures,
+                      ScormVersion version, bool practice, const RenderContext& render);
+
+// Writes the package to `output_path`, the page into its entry as it is made; the size of the
+// written file, 0 when it cannot be read.
 Result<std::uint64_t, ExportError> export_scorm_package(const model::GuideDocument& guide,
                                                         const StoredPictures& pictures, const std::string& output_path,
                                                         ScormVersion version, bool practice,

@@ -31,9 +31,7 @@ inline constexpr std::string_view kScormTypeAttribute2004 = "adlcp:scormType";
 inline constexpr std::string_view kScriptVersion12 = "1.2";
 inline constexpr std::string_view kScriptVersion2004 = "2004";
 
-inline constexpr std::string_view kBodyEnd = "</body>";
-
-// The LMS script, put in place of the page's "</body>" (which it ends with), with the version text
+// The LMS script, put just before the page's "</body>", with the version text
 // after kScriptStart and "true" or "false" for practice after kScriptAfterVersion. It looks for the
 // API in the page's window and up to nine ancestors, preferring the one of the package's version;
 // a frame of another origin on the way is passed over. When the learner passes the last step it
@@ -109,7 +107,6 @@ inline constexpr std::string_view kScriptEnd =
     "  };\n"
     "  if (practiceAtStart && !practice) toggleMode();\n"
     "})();\n"
-    "</script>\n"
-    "</body>";
+    "</script>\n";
 
 }  // namespace zv::exporter::scorm
