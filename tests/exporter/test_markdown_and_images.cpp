@@ -10,12 +10,7 @@
 namespace zv::exporter {
 namespace {
 
-std::vector<std::string> names_in(const std::filesystem::path& folder) {
-    std::vector<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(folder)) names.push_back(entry.path().filename());
-    std::sort(names.begin(), names.end());
-    return names;
-}
+using test::names_in;
 
 class WriterFiles : public test::TempFolderTest {
 protected:

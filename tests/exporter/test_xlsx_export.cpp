@@ -139,6 +139,13 @@ TEST_F(XlsxExport, AWorkbookThatCannotBeSavedFailsWithTheWriterText) {
               ExportError::output_failed("Error creating output xlsx file. Usually a permissions error."));
 }
 
+TEST_F(XlsxExport, ThePicturesWaitingForTheSaveAreRemovedWhetherItSucceedsOrFails) {
+    ASSERT_TRUE(export_xlsx(guide, pictures, (dir_ / "guide.xlsx").string(), false, {}));
+    std::filesystem::create_directory(dir_ / "folder");
+    EXPECT_FALSE(export_xlsx(guide, pictures, (dir_ / "folder").string(), false, {}));  // cannot be saved there
+    EXPECT_EQ(test::names_in(dir_), (std::vector<std::string>{"folder", "guide.xlsx"}));
+}
+
 TEST_F(XlsxExport, OnlyTheTitleAndAuthorLinesFailTheExportWhenTheWorkbookRefusesThem) {
     const std::string too_long(40000, 'x');  // longer than a cell can hold
     std::get<model::StepItem>(guide.items[1].value).text["ja-JP"].instruction = too_long;

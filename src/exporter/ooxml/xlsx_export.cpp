@@ -13,6 +13,7 @@
 #include "exporter/html_text.hpp"
 #include "exporter/markup_text.hpp"
 #include "exporter/ooxml/office_items.hpp"
+#include "exporter/ooxml/xlsx_picture_folder.hpp"
 #include "exporter/output_files.hpp"
 #include "exporter/picture/step_png.hpp"
 #include "exporter/writer_texts.hpp"
@@ -100,9 +101,10 @@ Formats add_formats(lxw_workbook* workbook) {
 
 class SheetWriter {
 public:
-    SheetWriter(lxw_workbook* workbook, lxw_worksheet* sheet, const model::GuideDocument& guide,
-                const StoredPictures& pictures, bool include_checkboxes, const RenderContext& render)
-        : sheet_(sheet), guide_(guide), render_(render),
+    SheetWriter(lxw_workbook* workbook, lxw_worksheet* sheet, XlsxPictureFolder& picture_folder,
+                const model::GuideDocument& guide, const StoredPictures& pictures, bool include_checkboxes,
+                const RenderContext& render)
+        : sheet_(sheet), picture_folder_(picture_folder), guide_(guide), render_(render),
           pictures_(step_pictures_ahead(pictures, std::nullopt, step_capture_order(guide.items, true), render)),
           columns_(columns_for(include_checkboxes)), formats_(add_formats(workbook)) {}
 
@@ -123,7 +125,9 @@ public:
             worksheet_set_column(sheet_, col, col, columns_.headings[col].width, nullptr);
         }
         for (const auto& item : guide_.items) {
-            std::visit([&](const auto& value) { add(value); }, item.value);
+            if (auto added = std::visit([&](const auto& value) { return add(value); }, item.value); !added) {
+                return added;
+            }
             ++row_;
         }
         return {};
@@ -137,33 +141,51 @@ private:
         worksheet_write_string(sheet_, row_, columns_.description, cell.c_str(), format);
     }
 
-    void add(const model::SectionItem& section) { describe(text_in(section.title, language()), formats_.accent); }
-    void add(const model::BranchItem& branch) { describe(office_branch_line(branch, language()), formats_.accent); }
-    void add(const model::CalloutItem& callout) { describe(office_callout_line(callout, language()), formats_.wrap); }
-    void add(const model::StepItem& step) {
+    Result<void, ExportError> add(const model::SectionItem& section) {
+        describe(text_in(section.title, language()), formats_.accent);
+        return {};
+    }
+    Result<void, ExportError> add(const model::BranchItem& branch) {
+        describe(office_branch_line(branch, language()), formats_.accent);
+        return {};
+    }
+    Result<void, ExportError> add(const model::CalloutItem& callout) {
+        describe(office_callout_line(callout, language()), formats_.wrap);
+        return {};
+    }
+    Result<void, ExportError> add(const model::StepItem& step) {
         if (columns_.check) {
             const std::string box(texts::kOfficeCheckbox);
             worksheet_write_string(sheet_, row_, *columns_.check, box.c_str(), nullptr);
         }
         worksheet_write_number(sheet_, row_, columns_.number, ++counter_, nullptr);
         describe(office_step_sentence(step, language(), render_), formats_.wrap);
-        if (!step.captures.empty()) add_picture(step.captures.front());
+        if (step.captures.empty()) return {};
+        return add_picture(step.captures.front());
     }
 
-    void add_picture(const model::CaptureItem& capture) {
+    // A picture that does not render, or that the workbook refuses, is left out; one that cannot be
+    // put in the picture folder fails the export, as the workbook could not be saved with it.
+    Result<void, ExportError> add_picture(const model::CaptureItem& capture) {
         const auto picture = pictures_.take(capture);
-        if (!picture) return;
+        if (!picture) return {};
+        const auto file = picture_folder_.add(picture->png);
+        if (!file) return unexpected(file.error());
         const double scale = shrink_to_width(picture->width, kMaxPictureWidth);
         worksheet_set_row(sheet_, row_, std::max(kMinPictureRowHeight, picture->height * scale * kPointsPerPixel),
                           nullptr);
         lxw_image_options options{};
         options.x_scale = scale;
         options.y_scale = scale;
-        worksheet_insert_image_buffer_opt(sheet_, row_, columns_.picture, picture->png.data(), picture->png.size(),
-                                          &options);
+        // Without a description of its own, the picture would be described by its file's name.
+        char no_description[] = "";
+        options.description = no_description;
+        worksheet_insert_image_opt(sheet_, row_, columns_.picture, file->c_str(), &options);
+        return {};
     }
 
     lxw_worksheet* sheet_;
+    XlsxPictureFolder& picture_folder_;
     const model::GuideDocument& guide_;
     const RenderContext& render_;
     StepPictureAhead pictures_;
@@ -178,12 +200,20 @@ private:
 Result<std::uint64_t, ExportError> export_xlsx(const model::GuideDocument& guide, const StoredPictures& pictures,
                                                const std::string& output_path, bool include_checkboxes,
                                                const RenderContext& render) {
-    WorkbookHandle workbook(workbook_new(output_path.c_str()));
+    // The folder outlives the workbook, which reads the pictures from it while it is saved. The
+    // writer's own temporary files go there too.
+    auto picture_folder = XlsxPictureFolder::create_beside(output_path);
+    if (!picture_folder) return unexpected(std::move(picture_folder).error());
+    std::string temp_folder = picture_folder->path().string();
+    lxw_workbook_options options{};
+    options.tmpdir = temp_folder.data();
+    WorkbookHandle workbook(workbook_new_opt(output_path.c_str(), &options));
     if (!workbook) return unexpected(writer_failure(LXW_ERROR_MEMORY_MALLOC_FAILED));
     const std::string sheet_name(texts::kXlsxSheetName);
     lxw_worksheet* sheet = workbook_add_worksheet(workbook.get(), sheet_name.c_str());
     if (!sheet) return unexpected(ExportError::output_failed(std::string(texts::kXlsxSheetNameFailed)));
-    if (auto written = SheetWriter(workbook.get(), sheet, guide, pictures, include_checkboxes, render).write();
+    if (auto written =
+            SheetWriter(workbook.get(), sheet, *picture_folder, guide, pictures, include_checkboxes, render).write();
         !written) {
         return unexpected(std::move(written).error());
     }

@@ -1,0 +1,37 @@
+#pragma once
+// Where the pictures of a workbook wait until it is saved. The workbook writer keeps a picture
+// handed to it as bytes in memory until the workbook is saved, which would grow with the guide; a
+// picture handed to it by file name it reads only to place it and again while saving. So each
+// picture goes to a file of its own in a private folder beside the output, which is removed with
+// everything in it when the folder is dropped, whatever the export's outcome.
+
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <span>
+
+#include "exporter/export_error.hpp"
+#include "util/result.hpp"
+
+namespace zv::exporter {
+
+class XlsxPictureFolder {
+public:
+    // A new folder, readable by the owner only, in the folder of `output_path` (the current folder
+    // when it names none). Fails as the output would: with the system's description.
+    static Result<XlsxPictureFolder, ExportError> create_beside(const std::filesystem::path& output_path);
+    XlsxPictureFolder(XlsxPictureFolder&& other) noexcept;
+    XlsxPictureFolder& operator=(XlsxPictureFolder&&) = delete;
+    ~XlsxPictureFolder();
+
+    const std::filesystem::path& path() const { return folder_; }
+    // Writes `png` to a new file in the folder and returns the file's path.
+    Result<std::filesystem::path, ExportError> add(std::span<const std::uint8_t> png);
+
+private:
+    explicit XlsxPictureFolder(std::filesystem::path folder) : folder_(std::move(folder)) {}
+    std::filesystem::path folder_;  // empty once moved from
+    std::size_t added_ = 0;
+};
+
+}  // namespace zv::exporter
