@@ -176,6 +176,17 @@ TEST_F(GifFile, NoFrameFailsAndLeavesNoFile) {
     fails();  // nothing loaded
 }
 
+TEST_F(GifFile, AFailedAnimationLeavesAnEarlierFileAsItWasAndNothingElse) {
+    test::write_text_file(output, "earlier");
+    pictures = {{"tall.png", png_of(banded(1, 70000))}};  // fails once the file is begun
+    guide.items = {step_with_pictures({"tall.png"})};
+    const auto failed = write();
+    ASSERT_FALSE(failed);
+    EXPECT_EQ(message(failed.error()), "ファイルの出力に失敗しました: frame larger than 65535 pixels on a side");
+    EXPECT_EQ(test::read_text_file(output), "earlier");
+    EXPECT_EQ(test::names_in(dir_), std::vector<std::string>{"guide.gif"});
+}
+
 TEST_F(GifFile, TheGifFormatRunsThroughTheDispatcher) {
     guide = fixtures::make_mixed_guide();
     pictures = pictures_for(fixtures::mixed_guide_image_files());

@@ -14,6 +14,7 @@
 #include "exporter/picture/render.hpp"
 #include "exporter/picture/step_picture_queue.hpp"
 #include "image/image_codec.hpp"
+#include "util/atomic_file.hpp"
 
 namespace zv::exporter {
 namespace {
@@ -29,11 +30,28 @@ constexpr int kColourResolution = 8;
 constexpr std::string_view kLoopApplication = "NETSCAPE2.0";
 constexpr GifByteType kLoopForever[] = {1, 0, 0};
 
-int append_to_buffer(GifFileType* gif, const GifByteType* bytes, int length) {
-    auto& out = *static_cast<std::vector<std::uint8_t>*>(gif->UserData);
-    out.insert(out.end(), bytes, bytes + length);
-    return length;
-}
+// The encoder's bytes on their way to the file: the codec hands them over a few at a time, and
+// they are written together once a frame is complete.
+class PendingBytes {
+public:
+    explicit PendingBytes(int fd) : fd_(fd) {}
+
+    static int append(GifFileType* gif, const GifByteType* bytes, int length) {
+        auto& pending = static_cast<PendingBytes*>(gif->UserData)->bytes_;
+        pending.insert(pending.end(), bytes, bytes + length);
+        return length;
+    }
+
+    Result<void, ExportError> flush() {
+        auto written = write_output(fd_, bytes_);
+        bytes_.clear();
+        return written;
+    }
+
+private:
+    int fd_;
+    std::vector<std::uint8_t> bytes_;
+};
 
 struct GifCloser {
     void operator()(GifFileType* gif) const { EGifCloseFile(gif, nullptr); }
@@ -80,15 +98,17 @@ Result<void, ExportError> put_frame(GifFileType* gif, const zv::image::RgbaImage
     return {};
 }
 
-// The animation encoded frame by frame into memory, opened at the first frame, whose size every
-// later frame is stretched to.
+// The animation encoded frame by frame into the file `fd` at its position, each frame's bytes
+// written as soon as it is encoded. It is opened at the first frame, whose size every later frame
+// is stretched to.
 class AnimationEncoder {
 public:
-    explicit AnimationEncoder(std::uint32_t delay_ms) : delay_ms_(delay_ms) {}
+    AnimationEncoder(int fd, std::uint32_t delay_ms) : delay_ms_(delay_ms), pending_(fd) {}
 
     // A failure closes the animation where it stands.
     Result<void, ExportError> put(zv::image::RgbaImage frame) {
         auto put = put_any(std::move(frame));
+        if (put) put = pending_.flush();
         if (!put) gif_.reset();
         return put;
     }
@@ -96,11 +116,8 @@ public:
     Result<void, ExportError> finish() {
         int error = 0;
         if (EGifCloseFile(gif_.release(), &error) == GIF_ERROR) return unexpected(codec_failure(error));
-        return {};
+        return pending_.flush();
     }
-
-    // What was encoded until now: the whole file after finish.
-    const std::vector<std::uint8_t>& bytes() const { return bytes_; }
 
 private:
     Result<void, ExportError> put_any(zv::image::RgbaImage frame) {
@@ -114,7 +131,7 @@ private:
 
     Result<void, ExportError> open(std::uint32_t width, std::uint32_t height) {
         int error = 0;
-        gif_.reset(EGifOpen(&bytes_, append_to_buffer, &error));
+        gif_.reset(EGifOpen(&pending_, PendingBytes::append, &error));
         if (!gif_) return unexpected(codec_failure(error));
         if (width > kMaxGifSide || height > kMaxGifSide) {
             return unexpected(ExportError::output_failed(std::string(texts::kGifFrameTooLarge)));
@@ -132,8 +149,8 @@ private:
     std::uint32_t delay_ms_;
     std::uint32_t width_ = 0;
     std::uint32_t height_ = 0;
-    std::vector<std::uint8_t> bytes_;
-    GifHandle gif_;
+    PendingBytes pending_;
+    GifHandle gif_;  // closed before pending_ goes, as closing writes the end of the file
 };
 
 }  // namespace
@@ -178,31 +195,32 @@ std::uint32_t gif_frame_delay_ms(std::optional<double> seconds) {
 Result<std::uint64_t, ExportError> export_gif(const model::GuideDocument& guide, const StoredPictures& pictures,
                                               const std::string& output_path, std::optional<double> delay_seconds,
                                               const RenderContext& render) {
-    // Each frame is encoded as it comes, so only the frames rendered ahead are held at once. The
-    // file is created at the first frame: a guide that gives none leaves no file.
-    AnimationEncoder encoder(gif_frame_delay_ms(delay_seconds));
-    std::optional<OutputFile> file;
+    // Each frame is encoded as it comes and goes to the file at once, so only the frames rendered
+    // ahead are held. The file is created at the first frame, so a guide that gives none leaves no
+    // file, and it takes the output's place only when the animation is complete.
+    const auto delay_ms = gif_frame_delay_ms(delay_seconds);
+    std::optional<util::AtomicFile> file;
+    std::optional<AnimationEncoder> encoder;
     Result<void, ExportError> encoded;
     for_each_gif_frame(guide, pictures, render, [&](zv::image::RgbaImage frame) {
         if (!file) {
-            auto created = OutputFile::create(output_path);
+            auto created = util::AtomicFile::create(output_path);
             if (!created) {
-                encoded = unexpected(std::move(created).error());
+                encoded = unexpected(ExportError::output_failed(created.error().message()));
                 return false;
             }
             file.emplace(std::move(created).value());
+            encoder.emplace(file->fd(), delay_ms);
         }
-        encoded = encoder.put(std::move(frame));
+        encoded = encoder->put(std::move(frame));
         return bool(encoded);
     });
-    if (!file) {
-        if (!encoded) return unexpected(std::move(encoded).error());
-        return unexpected(ExportError::output_failed(std::string(texts::kNoGifFrames)));
-    }
-    if (encoded) encoded = encoder.finish();
-    auto written = file->write_and_close(encoder.bytes());  // on a failed encoding, what was encoded until then
     if (!encoded) return unexpected(std::move(encoded).error());
-    if (!written) return unexpected(std::move(written).error());
+    if (!file) return unexpected(ExportError::output_failed(std::string(texts::kNoGifFrames)));
+    if (auto finished = encoder->finish(); !finished) return unexpected(std::move(finished).error());
+    if (auto committed = file->commit(); !committed) {
+        return unexpected(ExportError::output_failed(committed.error().message()));
+    }
     return output_file_size(output_path);
 }
 
