@@ -1,9 +1,9 @@
 // Peak memory of exports of a recorded 500-step guide (one 1920 × 1080 screenshot-like picture per
 // step): PDF, DOCX, the shared package (unencrypted), the click-through demo page and its SCORM
-// package, each run by a fresh headless host that loads the guide and its pictures from its vault
-// and exports it once. The figure is the host process's peak resident memory over its whole run;
-// the export's time is shown beside it. With ZV_BENCH_BEFORE naming an earlier build's bin folder,
-// that build's host exports the same guide from the same vault.
+// package, XLSX and the GIF animation, each run by a fresh headless host that loads the guide and
+// its pictures from its vault and exports it once. The figure is the host process's peak resident
+// memory over its whole run; the export's time is shown beside it. With ZV_BENCH_BEFORE naming an
+// earlier build's bin folder, that build's host exports the same guide from the same vault.
 
 #include <cstdio>
 #include <filesystem>
@@ -42,11 +42,12 @@ int main() {
     const fs::path out = home.path() / "out";
     fs::create_directories(out);
 
-    const Format formats[] = {{"PDF", "pdf", nlohmann::json::object()},
-                              {"DOCX", "docx", nlohmann::json::object()},
-                              {"package", "zvale", {{"encryptZvale", false}}},
-                              {"demo", "html_demo", nlohmann::json::object()},
-                              {"SCORM", "scorm_2004", nlohmann::json::object()}};
+    const Format formats[] = {
+        {"PDF", "pdf", nlohmann::json::object()},          {"DOCX", "docx", nlohmann::json::object()},
+        {"package", "zvale", {{"encryptZvale", false}}},   {"demo", "html_demo", nlohmann::json::object()},
+        {"SCORM", "scorm_2004", nlohmann::json::object()}, {"XLSX", "xlsx", nlohmann::json::object()},
+        {"GIF", "gif", nlohmann::json::object()},
+    };
     std::vector<std::pair<std::string, fs::path>> builds = {{"ours", bench::this_build()}};
     if (const auto before = bench::before_build()) builds.emplace_back("before", *before);
 
