@@ -29,8 +29,8 @@ std::optional<std::string> pixel_buffer_problem(const RgbaImage& image) {
     return std::nullopt;
 }
 
-Result<RgbaImage, std::string> decode_image(std::span<const std::uint8_t> bytes) {
-    if (starts_with(bytes, kPngSignature)) return decode_png(bytes);
+Result<RgbaImage, std::string> decode_image(std::span<const std::uint8_t> bytes, std::vector<std::uint8_t> storage) {
+    if (starts_with(bytes, kPngSignature)) return decode_png(bytes, std::move(storage));
     if (starts_with(bytes, kJpegStart)) return decode_jpeg(bytes);
     return unexpected(std::string(texts::kUnknownImageFormat));
 }

@@ -16,8 +16,11 @@ namespace zv::image {
 // allocated for them: a few bytes of header can declare gigapixels.
 inline constexpr std::uint64_t kMaxDecodedImageBytes = 512ull * 1024 * 1024;
 
-// PNG or JPEG, recognised by content, converted to 8-bit RGBA (opaque for JPEG).
-Result<RgbaImage, std::string> decode_image(std::span<const std::uint8_t> bytes);
+// PNG or JPEG, recognised by content, converted to 8-bit RGBA (opaque for JPEG). A PNG's pixels go
+// into `storage`'s memory: handing in the last picture's pixels gives the next one of the same size
+// its buffer without allocating or clearing it.
+Result<RgbaImage, std::string> decode_image(std::span<const std::uint8_t> bytes,
+                                            std::vector<std::uint8_t> storage = {});
 
 struct ImageSize {
     std::uint32_t width = 0;

@@ -5,6 +5,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <vector>
 
 #include "image/image_codec.hpp"
 #include "image/rgba_image.hpp"
@@ -23,7 +24,8 @@ bool fits_decode_limit(std::uint32_t width, std::uint32_t height);
 // The encoders' check that the buffer holds every pixel the size promises; the message if not.
 std::optional<std::string> pixel_buffer_problem(const RgbaImage& image);
 
-Result<RgbaImage, std::string> decode_png(std::span<const std::uint8_t> bytes);
+// `storage` as decode_image takes it.
+Result<RgbaImage, std::string> decode_png(std::span<const std::uint8_t> bytes, std::vector<std::uint8_t> storage);
 Result<RgbaImage, std::string> decode_jpeg(std::span<const std::uint8_t> bytes);
 Result<ImageSize, std::string> read_png_size(std::span<const std::uint8_t> bytes);
 Result<ImageSize, std::string> read_jpeg_size(std::span<const std::uint8_t> bytes);

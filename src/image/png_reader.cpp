@@ -1,15 +1,179 @@
-// PNG reading through libpng's simplified reader, which converts every colour type and bit depth
-// to RGBA8.
+// PNG reading. Pictures as this system writes them (8-bit RGBA or RGB, not interlaced, no chunk
+// that changes colours) are read directly: their compressed rows are inflated in one call into the
+// pixel buffer and unfiltered there in place, several times faster than libpng's row by row.
+// Everything else goes through libpng's simplified reader, which converts every colour type and bit
+// depth to RGBA8, and so does any picture in which the direct reader meets something unusual (a bad
+// checksum, a short or overlong stream, an unknown filter), so that damaged files succeed or fail
+// exactly as libpng decides.
 
+#include <libdeflate.h>
 #include <png.h>
+
+#include <algorithm>
+#include <memory>
+#include <optional>
+#include <string_view>
 
 #include "image/image_codec.hpp"
 #include "image/image_formats.hpp"
 #include "image/image_texts.hpp"
 
 namespace zv::image {
+namespace {
 
-Result<RgbaImage, std::string> decode_png(std::span<const std::uint8_t> bytes) {
+constexpr std::size_t kSignatureSize = 8;
+constexpr std::size_t kChunkFraming = 12;  // length, type, CRC
+constexpr std::uint32_t kMaxChunkLength = 0x7FFFFFFF;
+constexpr std::uint32_t kHeaderLength = 13;
+constexpr std::uint8_t kColorRgb = 2, kColorRgba = 6;
+
+// Chunks that leave RGBA8 pixels as they are; any other ancillary chunk (gamma, colour profile,
+// transparency, palette) sends the picture to libpng, which applies it.
+constexpr std::string_view kPassiveChunks[] = {"pHYs", "tIME", "tEXt", "zTXt", "iTXt"};
+
+std::uint32_t be32(const std::uint8_t* p) {
+    return std::uint32_t{p[0]} << 24 | std::uint32_t{p[1]} << 16 | std::uint32_t{p[2]} << 8 | p[3];
+}
+
+struct DirectPicture {
+    std::uint32_t width = 0;
+    std::uint32_t height = 0;
+    unsigned channels = 0;                          // 3 or 4
+    std::vector<std::span<const std::uint8_t>> idat;  // the compressed rows, chunk by chunk
+};
+
+bool read_header(std::span<const std::uint8_t> data, DirectPicture& picture) {
+    if (data.size() != kHeaderLength) return false;
+    picture.width = be32(data.data());
+    picture.height = be32(data.data() + 4);
+    const std::uint8_t depth = data[8], color = data[9], compression = data[10], filter = data[11],
+                       interlace = data[12];
+    if (depth != 8 || (color != kColorRgb && color != kColorRgba) || compression != 0 || filter != 0 ||
+        interlace != 0) {
+        return false;
+    }
+    picture.channels = color == kColorRgba ? 4 : 3;
+    return picture.width > 0 && picture.height > 0 && picture.width <= PNG_USER_WIDTH_MAX &&
+           picture.height <= PNG_USER_HEIGHT_MAX && fits_decode_limit(picture.width, picture.height);
+}
+
+// The layout of a picture the direct reader can take, or none. Every chunk's CRC is checked.
+std::optional<DirectPicture> direct_picture(std::span<const std::uint8_t> bytes) {
+    DirectPicture picture;
+    bool header = false, idat_ended = false;
+    for (std::size_t at = kSignatureSize; bytes.size() - at >= kChunkFraming;) {
+        const std::uint32_t length = be32(&bytes[at]);
+        if (length > kMaxChunkLength || length > bytes.size() - at - kChunkFraming) return std::nullopt;
+        const std::uint8_t* typed = &bytes[at + 4];
+        if (libdeflate_crc32(0, typed, length + 4) != be32(typed + 4 + length)) return std::nullopt;
+        const std::string_view type(reinterpret_cast<const char*>(typed), 4);
+        const auto data = bytes.subspan(at + 8, length);
+        at += kChunkFraming + length;
+        if (!header) {
+            if (type != "IHDR" || !read_header(data, picture)) return std::nullopt;
+            header = true;
+        } else if (type == "IDAT") {
+            if (idat_ended) return std::nullopt;
+            picture.idat.push_back(data);
+        } else {
+            idat_ended = !picture.idat.empty();
+            if (type == "IEND") return idat_ended ? std::optional(std::move(picture)) : std::nullopt;
+            if (std::find(std::begin(kPassiveChunks), std::end(kPassiveChunks), type) == std::end(kPassiveChunks)) {
+                return std::nullopt;
+            }
+        }
+    }
+    return std::nullopt;
+}
+
+int paeth(int a, int b, int c) {
+    const int p = a + b - c;
+    const int pa = std::abs(p - a), pb = std::abs(p - b), pc = std::abs(p - c);
+    if (pa <= pb && pa <= pc) return a;
+    return pb <= pc ? b : c;
+}
+
+// Undoes one row's filter. `in` holds the filtered bytes (kChannels per pixel), `out` receives
+// RGBA, `above` is the RGBA row above (zeros for the first). `out` may lie up to the whole row
+// before `in` in the same buffer: each byte is read before anything is written over it.
+template <unsigned kChannels, typename Predict>
+void unfilter_pixels(const std::uint8_t* in, std::uint8_t* out, const std::uint8_t* above, std::uint32_t width,
+                     Predict predict) {
+    std::uint8_t left[kChannels] = {}, up_left[kChannels] = {};
+    for (std::uint32_t x = 0; x < width; ++x, in += kChannels, out += 4, above += 4) {
+        for (unsigned c = 0; c < kChannels; ++c) {
+            const std::uint8_t up = above[c];
+            left[c] = static_cast<std::uint8_t>(in[c] + predict(left[c], up, up_left[c]));
+            up_left[c] = up;
+            out[c] = left[c];
+        }
+        if constexpr (kChannels == 3) out[3] = 0xFF;
+    }
+}
+
+template <unsigned kChannels>
+bool unfilter_row(std::uint8_t filter, const std::uint8_t* in, std::uint8_t* out, const std::uint8_t* above,
+                  std::uint32_t width) {
+    switch (filter) {
+        case 0: unfilter_pixels<kChannels>(in, out, above, width, [](int, int, int) { return 0; }); return true;
+        case 1: unfilter_pixels<kChannels>(in, out, above, width, [](int left, int, int) { return left; }); return true;
+        case 2: unfilter_pixels<kChannels>(in, out, above, width, [](int, int up, int) { return up; }); return true;
+        case 3:
+            unfilter_pixels<kChannels>(in, out, above, width, [](int left, int up, int) { return (left + up) / 2; });
+            return true;
+        case 4: unfilter_pixels<kChannels>(in, out, above, width, paeth); return true;
+        default: return false;
+    }
+}
+
+struct DecompressorFree {
+    void operator()(libdeflate_decompressor* d) const { libdeflate_free_decompressor(d); }
+};
+
+// Inflates the rows to the end of `pixels` and unfilters them forward into RGBA from its start:
+// the RGBA rows never overtake the filtered bytes still to be read. False on anything unusual.
+bool read_direct(const DirectPicture& picture, std::vector<std::uint8_t>& pixels) {
+    const std::size_t in_row = std::size_t{picture.width} * picture.channels + 1;
+    const std::size_t out_row = std::size_t{picture.width} * 4;
+    const std::size_t filtered = in_row * picture.height;
+    const std::size_t rgba = out_row * picture.height;
+    pixels.resize(std::max(rgba, filtered));
+    std::uint8_t* rows = pixels.data() + (pixels.size() - filtered);
+
+    std::vector<std::uint8_t> joined;
+    std::span<const std::uint8_t> stream = picture.idat.front();
+    if (picture.idat.size() > 1) {
+        std::size_t total = 0;
+        for (const auto& data : picture.idat) total += data.size();
+        joined.reserve(total);
+        for (const auto& data : picture.idat) joined.insert(joined.end(), data.begin(), data.end());
+        stream = joined;
+    }
+    const std::unique_ptr<libdeflate_decompressor, DecompressorFree> inflater(libdeflate_alloc_decompressor());
+    std::size_t consumed = 0;
+    if (!inflater ||
+        libdeflate_zlib_decompress_ex(inflater.get(), stream.data(), stream.size(), rows, filtered, &consumed,
+                                      nullptr) != LIBDEFLATE_SUCCESS ||
+        consumed != stream.size()) {
+        return false;
+    }
+
+    const std::vector<std::uint8_t> zeros(out_row);
+    const std::uint8_t* above = zeros.data();
+    for (std::uint32_t y = 0; y < picture.height; ++y) {
+        const std::uint8_t* in = rows + in_row * y;
+        std::uint8_t* out = pixels.data() + out_row * y;
+        const bool done = picture.channels == 4 ? unfilter_row<4>(in[0], in + 1, out, above, picture.width)
+                                                : unfilter_row<3>(in[0], in + 1, out, above, picture.width);
+        if (!done) return false;
+        above = out;
+    }
+    pixels.resize(rgba);
+    return true;
+}
+
+Result<RgbaImage, std::string> decode_with_libpng(std::span<const std::uint8_t> bytes,
+                                                  std::vector<std::uint8_t> storage) {
     png_image png{};
     png.version = PNG_IMAGE_VERSION;
     if (png_image_begin_read_from_memory(&png, bytes.data(), bytes.size()) == 0) {
@@ -20,7 +184,7 @@ Result<RgbaImage, std::string> decode_png(std::span<const std::uint8_t> bytes) {
         return unexpected(std::string(texts::kImageTooLarge));
     }
     png.format = PNG_FORMAT_RGBA;
-    RgbaImage image{png.width, png.height, {}};
+    RgbaImage image{png.width, png.height, std::move(storage)};
     image.pixels.resize(static_cast<std::size_t>(pixel_count(png.width, png.height)) * 4);
     if (png_image_finish_read(&png, nullptr, image.pixels.data(), 0, nullptr) == 0) {
         std::string message = png.message;
@@ -28,6 +192,17 @@ Result<RgbaImage, std::string> decode_png(std::span<const std::uint8_t> bytes) {
         return unexpected(std::move(message));
     }
     return image;
+}
+
+}  // namespace
+
+Result<RgbaImage, std::string> decode_png(std::span<const std::uint8_t> bytes, std::vector<std::uint8_t> storage) {
+    if (const auto picture = direct_picture(bytes)) {
+        RgbaImage image{picture->width, picture->height, std::move(storage)};
+        if (read_direct(*picture, image.pixels)) return image;
+        storage = std::move(image.pixels);
+    }
+    return decode_with_libpng(bytes, std::move(storage));
 }
 
 Result<ImageSize, std::string> read_png_size(std::span<const std::uint8_t> bytes) {

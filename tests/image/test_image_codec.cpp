@@ -1,5 +1,6 @@
 #include "image/image_codec.hpp"
 
+#include <png.h>
 #include <zlib.h>
 
 #include <algorithm>
@@ -71,6 +72,137 @@ TEST(ImageCodec, PngRoundTripKeepsEveryByteAndIsDeterministic) {
         EXPECT_EQ(decoded->width, width);
         EXPECT_EQ(decoded->height, height);
         EXPECT_EQ(decoded->pixels, image.pixels) << width << "x" << height;
+    }
+}
+
+void put_chunk(Bytes& png, const char (&type)[5], const Bytes& data) {
+    const std::size_t at = png.size();
+    png.resize(at + 4);
+    put_be32(png, at, static_cast<std::uint32_t>(data.size()));
+    png.insert(png.end(), type, type + 4);
+    png.insert(png.end(), data.begin(), data.end());
+    const auto crc = static_cast<std::uint32_t>(crc32(0, png.data() + at + 4, static_cast<uInt>(4 + data.size())));
+    png.resize(png.size() + 4);
+    put_be32(png, png.size() - 4, crc);
+}
+
+// A PNG as other programs write it: row y uses filter y mod 5, so that every filter is undone,
+// with `extra` chunks before the data and the data split over IDAT chunks of `idat_size` bytes.
+Bytes png_with_every_filter(const RgbaImage& image, bool alpha, std::vector<std::pair<std::string, Bytes>> extra = {},
+                            std::size_t idat_size = 1000) {
+    const unsigned channels = alpha ? 4 : 3;
+    const std::size_t row = std::size_t{image.width} * channels;
+    Bytes raw(row * image.height), filtered;
+    for (std::size_t p = 0, r = 0; p < image.pixels.size(); p += 4, r += channels) {
+        std::copy_n(image.pixels.begin() + static_cast<std::ptrdiff_t>(p), channels,
+                    raw.begin() + static_cast<std::ptrdiff_t>(r));
+    }
+    for (std::uint32_t y = 0; y < image.height; ++y) {
+        const std::uint8_t filter = y % 5;
+        filtered.push_back(filter);
+        for (std::size_t i = 0; i < row; ++i) {
+            const int a = i >= channels ? raw[y * row + i - channels] : 0;
+            const int b = y > 0 ? raw[(y - 1) * row + i] : 0;
+            const int c = i >= channels && y > 0 ? raw[(y - 1) * row + i - channels] : 0;
+            const int pa = std::abs(b - c), pb = std::abs(a - c), pc = std::abs(a + b - 2 * c);
+            const int paeth = pa <= pb && pa <= pc ? a : pb <= pc ? b : c;
+            const int predicted[] = {0, a, b, (a + b) / 2, paeth};
+            filtered.push_back(static_cast<std::uint8_t>(raw[y * row + i] - predicted[filter]));
+        }
+    }
+    uLongf size = compressBound(static_cast<uLong>(filtered.size()));
+    Bytes stream(size);
+    EXPECT_EQ(compress2(stream.data(), &size, filtered.data(), static_cast<uLong>(filtered.size()), 6), Z_OK);
+    stream.resize(size);
+
+    Bytes png = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    Bytes header(13);
+    put_be32(header, 0, image.width);
+    put_be32(header, 4, image.height);
+    header[8] = 8;
+    header[9] = alpha ? 6 : 2;
+    put_chunk(png, "IHDR", header);
+    for (const auto& [type, data] : extra) {
+        char name[5] = {};
+        std::copy_n(type.begin(), 4, name);
+        put_chunk(png, name, data);
+    }
+    for (std::size_t at = 0; at < stream.size(); at += idat_size) {
+        put_chunk(png, "IDAT",
+                  Bytes(stream.begin() + static_cast<std::ptrdiff_t>(at),
+                        stream.begin() + static_cast<std::ptrdiff_t>(std::min(stream.size(), at + idat_size))));
+    }
+    put_chunk(png, "IEND", {});
+    return png;
+}
+
+// libpng's own reading of a PNG to RGBA8, or its message.
+Result<Bytes, std::string> libpng_pixels(const Bytes& bytes) {
+    png_image png{};
+    png.version = PNG_IMAGE_VERSION;
+    if (png_image_begin_read_from_memory(&png, bytes.data(), bytes.size()) == 0)
+        return unexpected(std::string(png.message));
+    png.format = PNG_FORMAT_RGBA;
+    Bytes pixels(PNG_IMAGE_SIZE(png));
+    if (png_image_finish_read(&png, nullptr, pixels.data(), 0, nullptr) == 0) {
+        std::string message = png.message;
+        png_image_free(&png);
+        return unexpected(std::move(message));
+    }
+    return pixels;
+}
+
+TEST(ImageCodec, PngsOfOtherWritersDecodeAsLibpngReadsThem) {
+    const RgbaImage image = gradient(53, 31);
+    RgbaImage opaque = image;
+    for (std::size_t i = 3; i < opaque.pixels.size(); i += 4) opaque.pixels[i] = 0xFF;
+    const Bytes rgba = png_with_every_filter(image, true);
+    const std::size_t data_at = 8 + 25 + 8;  // after the signature, the header and the first IDAT's length and type
+    Bytes bad_crc = rgba;
+    bad_crc[data_at + 10] ^= 1;
+    Bytes bad_data = png_with_every_filter(image, true, {}, 1 << 20);
+    bad_data[data_at + 40] ^= 0x55;  // inside the compressed rows, with the chunk's CRC made right again
+    put_be32(bad_data, bad_data.size() - 16,
+             static_cast<std::uint32_t>(
+                 crc32(0, bad_data.data() + data_at - 4, static_cast<uInt>(bad_data.size() - 16 - data_at + 4))));
+    const struct {
+        const char* name;
+        Bytes png;
+        const Bytes* expected;  // none: as libpng reads it
+    } cases[] = {
+        {"rgba, every filter, many chunks", rgba, &image.pixels},
+        {"rgb, every filter", png_with_every_filter(image, false), &opaque.pixels},
+        {"text and resolution chunks",
+         png_with_every_filter(image, true, {{"tEXt", Bytes{'a', 0, 'b'}}, {"pHYs", Bytes(9, 1)}}), &image.pixels},
+        {"gamma applied", png_with_every_filter(image, true, {{"gAMA", Bytes{0, 1, 0x86, 0xA0}}}), nullptr},
+        {"transparent colour", png_with_every_filter(image, false, {{"tRNS", Bytes{0, 0, 0, 0, 0, 0}}}), nullptr},
+        {"damaged checksum", bad_crc, nullptr},
+        {"damaged data", bad_data, nullptr},
+    };
+    for (const auto& c : cases) {
+        const auto decoded = decode_image(c.png);
+        const auto reference = libpng_pixels(c.png);
+        if (c.expected) {
+            ASSERT_TRUE(decoded) << c.name << ": " << decoded.error();
+            EXPECT_EQ(decoded->pixels, *c.expected) << c.name;
+        }
+        ASSERT_EQ(bool(decoded), bool(reference)) << c.name;
+        if (decoded) {
+            EXPECT_EQ(decoded->pixels, *reference) << c.name;
+        } else {
+            EXPECT_EQ(decoded.error(), reference.error()) << c.name;
+        }
+    }
+}
+
+TEST(ImageCodec, DecodingIntoAnotherPicturesPixelsGivesTheSameResult) {
+    const RgbaImage small = gradient(37, 19), large = gradient(700, 500);
+    for (const auto* buffer : {&small, &large}) {
+        for (const auto* picture : {&small, &large}) {
+            const auto decoded = decode_image(encode_png(*picture).value(), buffer->pixels);
+            ASSERT_TRUE(decoded) << decoded.error();
+            EXPECT_EQ(decoded->pixels, picture->pixels);
+        }
     }
 }
 

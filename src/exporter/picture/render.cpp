@@ -11,6 +11,9 @@
 namespace zv::exporter {
 namespace {
 
+// The pixels handed back on this thread, for the next picture rendered here.
+thread_local std::vector<std::uint8_t> spare_pixels;
+
 // Redactions are burned into the stored bytes before anything else is drawn, so that no later
 // step (a magnifier, say) can show what they cover. None when the capture has no redaction.
 Result<std::optional<std::vector<std::uint8_t>>, std::string> redact(
@@ -35,7 +38,8 @@ Result<RgbaImage, std::string> render_step_image(std::span<const std::uint8_t> s
                                                  const RenderContext& render) {
     auto redacted = redact(stored, capture.annotations);
     if (!redacted) return unexpected(std::move(redacted).error());
-    auto decoded = zv::image::decode_image(*redacted ? std::span<const std::uint8_t>(**redacted) : stored);
+    auto decoded = zv::image::decode_image(*redacted ? std::span<const std::uint8_t>(**redacted) : stored,
+                                           std::move(spare_pixels));
     if (!decoded) return unexpected(std::string(texts::kImageLoadFailedPrefix) + decoded.error());
     RgbaImage image = std::move(*decoded);
 
@@ -47,6 +51,8 @@ Result<RgbaImage, std::string> render_step_image(std::span<const std::uint8_t> s
     draw_caption_for_capture(capture, image, render);
     return image;
 }
+
+void recycle_rendered(RgbaImage image) { spare_pixels = std::move(image.pixels); }
 
 Result<std::vector<std::uint8_t>, std::string> encode_jpeg(const RgbaImage& image) {
     auto encoded = zv::image::encode_jpeg(image);

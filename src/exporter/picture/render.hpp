@@ -24,6 +24,10 @@ Result<RgbaImage, std::string> render_step_image(std::span<const std::uint8_t> s
                                                  std::optional<std::string_view> brand_color,
                                                  const RenderContext& render);
 
+// Hands a rendered picture's pixels back once its caller is done with it: the next picture
+// rendered on the same thread is decoded into them, without allocating or clearing a buffer.
+void recycle_rendered(RgbaImage image);
+
 // JPEG at quality 75 with the alpha channel dropped (colours kept as they are, not blended onto a
 // background). Fails with "JPEG書き出し失敗: …".
 Result<std::vector<std::uint8_t>, std::string> encode_jpeg(const RgbaImage& image);

@@ -23,7 +23,9 @@ Result<StepPicture, std::string> render_step_picture(std::span<const std::uint8_
     if (!image) return unexpected(std::move(image).error());
     auto png = zv::image::encode_rgba_png(*image);
     if (!png) return unexpected(std::move(png).error());
-    return StepPicture{std::move(png).value(), image->width, image->height};
+    StepPicture picture{std::move(png).value(), image->width, image->height};
+    recycle_rendered(std::move(*image));
+    return picture;
 }
 
 StepPictureAhead::Rendered render_listed_step_picture(const StoredPictures& pictures, const model::CaptureItem& capture,
