@@ -8,6 +8,7 @@
 // adaptive filters) takes 72 and 250 ms for files only 15-25 % smaller; without a filter,
 // photographic content grows by half.
 
+#include <libdeflate.h>
 #include <zlib.h>
 
 #include <algorithm>
@@ -27,6 +28,7 @@ constexpr std::uint8_t kSubFilter = 1;
 constexpr std::size_t kBands = 8;
 constexpr std::uint64_t kMinBytesPerBand = 256 * 1024;  // below this, threads cost more than they save
 constexpr std::size_t kMaxChunkData = 1 << 20;
+constexpr std::size_t kFlushRoom = 64;
 constexpr std::array<std::uint8_t, 8> kSignature = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
 constexpr std::array<std::uint8_t, 2> kZlibHeader = {0x78, 0x01};  // 32 KiB window, fastest level
 
@@ -36,9 +38,23 @@ struct Band {
     bool last = false;
 };
 
+// Leaves the bytes a vector grows by unset: deflate's output space is written before it is read.
+template <typename T>
+struct UninitializedAllocator : std::allocator<T> {
+    template <typename U>
+    struct rebind {
+        using other = UninitializedAllocator<U>;
+    };
+    template <typename U>
+    void construct(U* at) noexcept {
+        ::new (static_cast<void*>(at)) U;
+    }
+};
+using DeflateBytes = std::vector<std::uint8_t, UninitializedAllocator<std::uint8_t>>;
+
 struct CompressedBand {
-    std::vector<std::uint8_t> deflate;  // raw DEFLATE, without zlib header or checksum
-    uLong adler = 1;                    // Adler-32 of the filtered rows it holds
+    DeflateBytes deflate;               // raw DEFLATE, without zlib header or checksum
+    std::uint32_t adler = 1;            // Adler-32 of the filtered rows it holds
     std::uint64_t length = 0;           // number of filtered bytes
     std::string error;                  // empty on success
 };
@@ -59,14 +75,12 @@ struct DeflateStream {
     }
 };
 
-// Feeds `input` to the stream, growing `out` as needed.
-bool pump(DeflateStream& s, std::vector<std::uint8_t>& out, std::vector<std::uint8_t>& input, std::size_t input_size,
-          int flush) {
+// Feeds `input` to the stream, growing `out` when it is full.
+bool pump(DeflateStream& s, DeflateBytes& out, std::vector<std::uint8_t>& input, std::size_t input_size, int flush) {
     s.z.next_in = input.data();
     s.z.avail_in = static_cast<uInt>(input_size);
     do {
-        if (out.size() - s.z.total_out < 64 * 1024)
-            out.resize(out.size() + std::max<std::size_t>(out.size(), 256 * 1024));
+        if (out.size() == s.z.total_out) out.resize(out.size() + std::max<std::size_t>(out.size() / 2, 64 * 1024));
         s.z.next_out = out.data() + s.z.total_out;
         s.z.avail_out = static_cast<uInt>(std::min<std::size_t>(out.size() - s.z.total_out, 1u << 30));
         const int status = deflate(&s.z, flush);
@@ -85,10 +99,14 @@ CompressedBand compress_band(const RgbaImage& image, Band band) {
     }
     s.open = true;
     const std::size_t stride = static_cast<std::size_t>(image.width) * 4;
+    // Room for the band at once (the bound of a finished stream, plus the few bytes of a flush), so
+    // that the output is neither moved nor cleared as it grows.
+    const std::uint64_t band_bytes = std::uint64_t{band.end_row - band.first_row} * (stride + 1);
+    result.deflate.resize(deflateBound(&s.z, static_cast<uLong>(band_bytes)) + kFlushRoom);
     std::vector<std::uint8_t> filtered(stride + 1);
     for (std::uint32_t y = band.first_row; y < band.end_row; ++y) {
         filter_row(image.pixels.data() + stride * y, stride, filtered);
-        result.adler = adler32(result.adler, filtered.data(), static_cast<uInt>(filtered.size()));
+        result.adler = libdeflate_adler32(result.adler, filtered.data(), filtered.size());
         result.length += filtered.size();
         if (!pump(s, result.deflate, filtered, filtered.size(), Z_NO_FLUSH)) {
             result.error = s.z.msg != nullptr ? s.z.msg : "deflate failed";
@@ -137,14 +155,48 @@ void put_be32(std::vector<std::uint8_t>& out, std::uint32_t v) {
     for (int shift = 24; shift >= 0; shift -= 8) out.push_back(static_cast<std::uint8_t>(v >> shift));
 }
 
-void put_chunk(std::vector<std::uint8_t>& out, const char (&type)[5], std::span<const std::uint8_t> data) {
-    put_be32(out, static_cast<std::uint32_t>(data.size()));
+// Appends a chunk whose `size` data bytes `fill` appends.
+template <typename Fill>
+void put_chunk(std::vector<std::uint8_t>& out, const char (&type)[5], std::size_t size, Fill&& fill) {
+    put_be32(out, static_cast<std::uint32_t>(size));
     const std::size_t type_at = out.size();
     out.insert(out.end(), type, type + 4);
-    out.insert(out.end(), data.begin(), data.end());
-    const uLong crc = crc32(0, out.data() + type_at, static_cast<uInt>(4 + data.size()));
-    put_be32(out, static_cast<std::uint32_t>(crc));
+    fill(out);
+    put_be32(out, libdeflate_crc32(0, out.data() + type_at, 4 + size));
 }
+
+void put_chunk(std::vector<std::uint8_t>& out, const char (&type)[5], std::span<const std::uint8_t> data) {
+    put_chunk(out, type, data.size(),
+              [&](std::vector<std::uint8_t>& to) { to.insert(to.end(), data.begin(), data.end()); });
+}
+
+// The zlib stream as the pieces it is made of, read out in turn into the IDAT chunks.
+class StreamPieces {
+public:
+    explicit StreamPieces(std::vector<std::span<const std::uint8_t>> pieces) : pieces_(std::move(pieces)) {}
+
+    std::size_t size() const {
+        std::size_t total = 0;
+        for (const auto& piece : pieces_) total += piece.size();
+        return total;
+    }
+    // Appends the next `count` bytes.
+    void take(std::vector<std::uint8_t>& out, std::size_t count) {
+        while (count > 0) {
+            const auto rest = pieces_[piece_].subspan(offset_);
+            const std::size_t n = std::min(count, rest.size());
+            out.insert(out.end(), rest.begin(), rest.begin() + static_cast<std::ptrdiff_t>(n));
+            count -= n;
+            offset_ += n;
+            if (offset_ == pieces_[piece_].size()) ++piece_, offset_ = 0;
+        }
+    }
+
+private:
+    std::vector<std::span<const std::uint8_t>> pieces_;
+    std::size_t piece_ = 0;
+    std::size_t offset_ = 0;
+};
 
 std::vector<std::uint8_t> header_chunk_data(const RgbaImage& image) {
     std::vector<std::uint8_t> ihdr;
@@ -164,20 +216,28 @@ Result<std::vector<std::uint8_t>, std::string> encode_png(const RgbaImage& image
     }
     std::vector<CompressedBand> bands = compress_bands(image, bands_of(image));
 
-    std::vector<std::uint8_t> stream(kZlibHeader.begin(), kZlibHeader.end());
+    std::vector<std::span<const std::uint8_t>> pieces = {kZlibHeader};
     uLong adler = 1;
     for (const CompressedBand& band : bands) {
         if (!band.error.empty()) return unexpected(band.error);
-        stream.insert(stream.end(), band.deflate.begin(), band.deflate.end());
+        pieces.emplace_back(band.deflate.data(), band.deflate.size());
         adler = adler32_combine(adler, band.adler, static_cast<z_off_t>(band.length));
     }
-    put_be32(stream, static_cast<std::uint32_t>(adler));
+    std::array<std::uint8_t, 4> checksum{};
+    for (std::size_t i = 0; i < checksum.size(); ++i) checksum[i] = static_cast<std::uint8_t>(adler >> (24 - 8 * i));
+    pieces.emplace_back(checksum);
+    StreamPieces stream(std::move(pieces));
 
-    std::vector<std::uint8_t> png(kSignature.begin(), kSignature.end());
-    png.reserve(stream.size() + stream.size() / kMaxChunkData * 12 + 64);
+    // The file is laid out in one buffer of its final size.
+    const std::size_t stream_size = stream.size();
+    const std::size_t idat_chunks = (stream_size + kMaxChunkData - 1) / kMaxChunkData;
+    std::vector<std::uint8_t> png;
+    png.reserve(kSignature.size() + 3 * 12 + 13 + stream_size + idat_chunks * 12);
+    png.insert(png.end(), kSignature.begin(), kSignature.end());
     put_chunk(png, "IHDR", header_chunk_data(image));
-    for (std::size_t at = 0; at < stream.size(); at += kMaxChunkData) {
-        put_chunk(png, "IDAT", std::span(stream).subspan(at, std::min(kMaxChunkData, stream.size() - at)));
+    for (std::size_t at = 0; at < stream_size; at += kMaxChunkData) {
+        const std::size_t size = std::min(kMaxChunkData, stream_size - at);
+        put_chunk(png, "IDAT", size, [&](std::vector<std::uint8_t>& out) { stream.take(out, size); });
     }
     put_chunk(png, "IEND", {});
     return png;

@@ -1,5 +1,6 @@
 #include "util/zip_writer.hpp"
 
+#include <libdeflate.h>
 #include <zlib.h>
 
 #include <algorithm>
@@ -157,14 +158,8 @@ bool deflate_all(Deflater& deflater, std::span<const std::uint8_t> input, bool l
 }
 
 std::uint32_t crc_of(std::uint32_t crc, std::span<const std::uint8_t> bytes) {
-    while (!bytes.empty()) {
-        const auto piece = bytes.first(std::min<std::size_t>(bytes.size(), 1u << 30));
-        crc = static_cast<std::uint32_t>(::crc32(crc, piece.data(), static_cast<uInt>(piece.size())));
-        bytes = bytes.subspan(piece.size());
-    }
-    return crc;
+    return libdeflate_crc32(crc, bytes.data(), bytes.size());
 }
-
 }  // namespace
 
 Result<void, std::string> MemoryZipSink::append(std::span<const std::uint8_t> more) {
@@ -189,6 +184,8 @@ Result<void, std::string> FileZipSink::overwrite(std::uint64_t offset, std::span
 
 Result<DeflatedEntry, std::string> deflate_zip_entry(std::span<const std::uint8_t> bytes) {
     DeflatedEntry entry{crc_of(0, bytes), bytes.size(), {}};
+    // Room for what incompressible bytes become, so that the entry is not copied as it grows.
+    entry.data.reserve(compressBound(bytes.size()));
     Deflater deflater;
     const bool done = deflater.start() && deflate_all(deflater, bytes, true, [&](std::span<std::uint8_t> piece) {
                           entry.data.insert(entry.data.end(), piece.begin(), piece.end());
