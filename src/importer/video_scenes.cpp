@@ -124,6 +124,13 @@ struct ChosenFrame {
 // Takes each chosen frame as it comes; false once it stops taking them.
 using FrameTaker = std::function<bool(ChosenFrame)>;
 
+// The recording read: its duration (the time of the latest frame read), or that its frames did not
+// come as planned.
+struct Reading {
+    double duration_seconds = 0;
+    bool off_plan = false;
+};
+
 // The candidates made so far, in the order chosen, or the failure that stopped them.
 class CandidateList {
 public:
@@ -139,12 +146,13 @@ public:
         return true;
     }
 
-    // The scan's result once the reading gave `read` (the recording's duration): a candidate's
-    // failure comes before any failure the reading met after handing over that frame.
-    Result<model::VideoScanResult, std::string> result(Result<double, std::string> read) {
+    // The scan's result once the reading gave `read`: a candidate's failure comes before any failure
+    // the reading met after handing over that frame; none when the frames did not come as planned.
+    Result<std::optional<model::VideoScanResult>, std::string> result(Result<Reading, std::string> read) {
         if (failure_) return unexpected(std::move(*failure_));
         if (!read) return unexpected(std::move(read).error());
-        return model::VideoScanResult{*read, std::move(made_)};
+        if (read->off_plan) return std::optional<model::VideoScanResult>();
+        return model::VideoScanResult{read->duration_seconds, std::move(made_)};
     }
 
 private:
@@ -200,70 +208,119 @@ private:
     bool stopped_ = false;
 };
 
-// A time, in 100 ns units, before which every frame is too close to the one sampled at
-// `last_sampled` seconds to be sampled: a tick short of the spacing, so that rounding cannot make it
-// pass over a frame that the comparison in seconds would sample.
-std::int64_t first_time_to_sample(double last_sampled) {
-    return static_cast<std::int64_t>(std::floor((last_sampled + kMinSampleSpacingSeconds) * kTicksPerSecond)) - 1;
-}
+double seconds_of(std::int64_t ticks) { return static_cast<double>(ticks) / kTicksPerSecond; }
+
+// When frames are sampled: the first, then each at least the spacing after the last one sampled.
+class SampleSpacing {
+public:
+    bool due(std::int64_t time) const { return !(seconds_of(time) - last_ < kMinSampleSpacingSeconds); }
+
+    void sampled(std::int64_t time) { last_ = seconds_of(time); }
+
+    // A time, in 100 ns units, before which every frame is too close to the last sampled one to be
+    // sampled: a tick short of the spacing, so that rounding cannot make it pass over a frame that
+    // the comparison in seconds would sample.
+    std::int64_t next_due() const {
+        return static_cast<std::int64_t>(std::floor((last_ + kMinSampleSpacingSeconds) * kTicksPerSecond)) - 1;
+    }
+
+private:
+    double last_ = kTimeBeforeFirstSample;
+};
+
+// The frames to be sampled, worked out from the times of all the recording's frames before any is
+// decoded, so that the reader can pass over the others as their packets go in. The plan holds while
+// the scan samples exactly the planned frames, in turn, and all of them: then every frame passed
+// over is one the scan would not have sampled. A recording whose frames come otherwise (a damaged
+// packet, times the packets do not tell) is scanned again without a plan.
+class SamplePlan {
+public:
+    explicit SamplePlan(const std::vector<std::int64_t>& frame_times) {
+        SampleSpacing spacing;
+        for (const std::int64_t time : frame_times) {
+            if (!spacing.due(time)) continue;
+            times_.push_back(time);
+            spacing.sampled(time);
+        }
+    }
+
+    const std::vector<std::int64_t>& times() const { return times_; }
+
+    // Whether the frame sampled at `time` is the next one planned.
+    bool take(std::int64_t time) {
+        if (next_ == times_.size() || times_[next_] != time) return false;
+        ++next_;
+        return true;
+    }
+
+    bool all_taken() const { return next_ == times_.size(); }
+
+private:
+    std::vector<std::int64_t> times_;
+    std::size_t next_ = 0;
+};
 
 // Samples the frames and compares each with the last chosen one as it comes, reading only the
 // pixels of its comparison copy; each chosen frame goes to `take`. A sample that holds less than a
-// whole frame is not a sampled frame. Frames too close to the last sampled one need not be decoded
-// at all; their times still count. The recording's duration (the time of the latest frame read).
-Result<double, std::string> read_frames(platform::MediaSourceReader& reader, platform::VideoFrameSize size,
-                                        double threshold, const FrameTaker& take) {
-    double duration_seconds = 0;
+// whole frame is not a sampled frame. Frames too close to the last sampled one, or not in the plan,
+// need not be decoded at all; their times still count.
+Result<Reading, std::string> read_frames(platform::MediaSourceReader& reader, platform::VideoFrameSize size,
+                                         double threshold, std::optional<SamplePlan>& plan, const FrameTaker& take) {
+    Reading reading;
     SceneSelector selector(threshold);
     const auto rows = comparison_places(size.height, kComparisonHeight);
     const auto columns = comparison_places(size.width, kComparisonWidth);
     std::size_t sampled = 0;
-    double last_sampled = kTimeBeforeFirstSample;
+    SampleSpacing spacing;
     for (;;) {
         auto read = reader.read_sample();
         if (!read) return unexpected(format_frame_read_error(read.error()));
         std::unique_ptr<platform::MediaSample> sample = std::move(read).value();
         if (!sample) {
             if (const auto passed = reader.latest_passed_over()) {
-                duration_seconds = std::max(duration_seconds, static_cast<double>(*passed) / kTicksPerSecond);
+                reading.duration_seconds = std::max(reading.duration_seconds, seconds_of(*passed));
             }
-            break;
+            reading.off_plan = plan && !plan->all_taken();
+            return reading;
         }
-        const double t = static_cast<double>(sample->timestamp()) / kTicksPerSecond;
-        duration_seconds = std::max(duration_seconds, t);
-        if (t - last_sampled < kMinSampleSpacingSeconds) continue;
+        const std::int64_t time = sample->timestamp();
+        reading.duration_seconds = std::max(reading.duration_seconds, seconds_of(time));
+        if (!spacing.due(time)) continue;
+        if (plan && !plan->take(time)) return Reading{reading.duration_seconds, true};
         auto pixels = sample->pixels_at(rows, columns);
         if (!pixels) return unexpected(convert_media_error_to_string(pixels.error()));
         if (pixels->size() == rows.size() * columns.size() * 4) {
             ++sampled;
             if (const auto score = selector.offer(grey_of(*pixels, 2, 0))) {
-                if (!take({std::move(sample), *score})) return duration_seconds;
+                if (!take({std::move(sample), *score})) return reading;
             }
         }
-        if (sampled == kMaxSampledFrames) break;
-        last_sampled = t;
-        reader.pass_over_frames_before(first_time_to_sample(last_sampled));
+        if (sampled == kMaxSampledFrames) return reading;
+        spacing.sampled(time);
+        reader.pass_over_frames_before(spacing.next_due());
     }
-    return duration_seconds;
 }
 
 // Reads the recording on a thread of its own while this one makes the candidates of the chosen
 // frames (and holds their large pictures); in turn on this thread when no thread can be started.
-Result<model::VideoScanResult, std::string> scan_frames(platform::MediaSourceReader& reader,
-                                                        platform::VideoFrameSize size, double threshold) {
+// None when the frames did not come as planned.
+Result<std::optional<model::VideoScanResult>, std::string> scan_frames(platform::MediaSourceReader& reader,
+                                                                       platform::VideoFrameSize size, double threshold,
+                                                                       std::optional<SamplePlan> plan) {
+    if (plan) reader.pass_over_frames_except(plan->times());
     CandidateList candidates(size);
     ChosenFrames chosen;
-    std::future<Result<double, std::string>> reading;
+    std::future<Result<Reading, std::string>> reading;
     try {
         reading = std::async(std::launch::async, [&] {
-            auto read =
-                read_frames(reader, size, threshold, [&](ChosenFrame frame) { return chosen.put(std::move(frame)); });
+            auto read = read_frames(reader, size, threshold, plan,
+                                    [&](ChosenFrame frame) { return chosen.put(std::move(frame)); });
             chosen.end();
             return read;
         });
     } catch (const std::system_error&) {
-        return candidates.result(
-            read_frames(reader, size, threshold, [&](ChosenFrame frame) { return candidates.add(std::move(frame)); }));
+        return candidates.result(read_frames(reader, size, threshold, plan,
+                                             [&](ChosenFrame frame) { return candidates.add(std::move(frame)); }));
     }
     while (auto frame = chosen.take()) {
         if (!candidates.add(std::move(*frame))) {
@@ -274,17 +331,45 @@ Result<model::VideoScanResult, std::string> scan_frames(platform::MediaSourceRea
     return candidates.result(reading.get());
 }
 
+// The recording's first video stream opened for 32-bit RGB samples, with its frame size.
+struct OpenedVideo {
+    std::unique_ptr<platform::MediaSourceReader> reader;
+    platform::VideoFrameSize size;
+};
+
+Result<OpenedVideo, std::string> open_video(platform::MediaSession& session, const std::filesystem::path& path) {
+    auto opened = session.open(path);
+    if (!opened) return unexpected(std::string(texts::kVideoOpenFailedPrefix) + opened.error().text);
+    if (auto set = (*opened)->set_rgb32_output(); !set) return unexpected(format_rgb32_setup_error(set.error()));
+    auto size = (*opened)->frame_size();
+    if (!size) return unexpected(convert_media_error_to_string(size.error()));
+    return OpenedVideo{std::move(opened).value(), *size};
+}
+
+// The sampling plan from the frame times that a reader of its own reads ahead; none when they
+// cannot be read.
+std::optional<SamplePlan> plan_samples(platform::MediaSession& session, const std::filesystem::path& path) {
+    auto opened = session.open(path);
+    if (!opened) return std::nullopt;
+    const auto times = (*opened)->frame_times();
+    if (!times) return std::nullopt;
+    return SamplePlan(*times);
+}
+
 Result<model::VideoScanResult, std::string> scan_video(const platform::MediaFramework& media,
                                                        const std::filesystem::path& path, double threshold) {
     auto session = media.start();
     if (!session) return unexpected(std::string(texts::kMediaStartFailedPrefix) + session.error().text);
-    auto opened = (*session)->open(path);
-    if (!opened) return unexpected(std::string(texts::kVideoOpenFailedPrefix) + opened.error().text);
-    platform::MediaSourceReader& reader = **opened;
-    if (auto set = reader.set_rgb32_output(); !set) return unexpected(format_rgb32_setup_error(set.error()));
-    auto size = reader.frame_size();
-    if (!size) return unexpected(convert_media_error_to_string(size.error()));
-    return scan_frames(reader, *size, threshold);
+    auto video = open_video(**session, path);
+    if (!video) return unexpected(std::move(video).error());
+    auto planned = scan_frames(*video->reader, video->size, threshold, plan_samples(**session, path));
+    if (!planned) return unexpected(std::move(planned).error());
+    if (*planned) return std::move(**planned);
+    video = open_video(**session, path);
+    if (!video) return unexpected(std::move(video).error());
+    auto unplanned = scan_frames(*video->reader, video->size, threshold, std::nullopt);
+    if (!unplanned) return unexpected(std::move(unplanned).error());
+    return std::move(**unplanned);
 }
 
 }  // namespace

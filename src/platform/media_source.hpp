@@ -58,9 +58,17 @@ public:
     // on: the reader may pass over those that no other frame is decoded from instead of decoding
     // them, and read_sample then does not return them. Readers that cannot, decode them as before.
     virtual void pass_over_frames_before(std::int64_t /*timestamp*/) {}
+    // Frames presented at none of the `wanted` times (sorted; 100 ns units, as MediaSample's) are
+    // not wanted from now on, as with pass_over_frames_before.
+    virtual void pass_over_frames_except(std::vector<std::int64_t> /*wanted*/) {}
     // The latest presentation time of a frame that may have been passed over; none when none was.
     // At the end of the stream this completes the times of the frames read.
     virtual std::optional<std::int64_t> latest_passed_over() const { return std::nullopt; }
+    // The presentation times (100 ns units, as MediaSample's) of all the frames of the file's first
+    // video stream, in order, as its packets give them: read through to the end without decoding,
+    // so the reader gives no samples after it. None when a reader cannot tell them, or a packet has
+    // no time.
+    virtual std::optional<std::vector<std::int64_t>> frame_times() { return std::nullopt; }
 };
 
 // The media layer while started; it shuts down when the session is destroyed, so readers opened

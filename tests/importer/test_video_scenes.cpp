@@ -119,6 +119,45 @@ TEST_F(VideoScanTest, IndexCountsCandidatesNotSampledFrames) {
     EXPECT_EQ(result->candidates[1].diff_score, 1.0);
 }
 
+TEST_F(VideoScanTest, PlanFromTheFrameTimesIsFollowedAndFramesThatComeOtherwiseAreScannedAgain) {
+    // 1.0 s is sampled, then 1.8 s; the reader may pass over the others.
+    for (auto [t, level] :
+         std::vector<std::pair<double, std::uint8_t>>{{0.0, 0}, {0.5, 80}, {1.0, 120}, {1.6, 160}, {1.8, 240}}) {
+        add_sample(t, level);
+    }
+    const auto ticks = [](std::vector<double> seconds) {
+        std::vector<std::int64_t> times;
+        for (const double s : seconds) times.push_back(static_cast<std::int64_t>(s * kTicksPerSecond));
+        return times;
+    };
+    const auto unplanned = scan();
+    ASSERT_TRUE(unplanned) << unplanned.error();
+    ASSERT_EQ(times_of(*unplanned), (std::vector<double>{0.0, 1.0, 1.8}));
+    struct Case {
+        std::string what;
+        std::vector<double> frame_times;
+        std::vector<double> planned;
+        bool scanned_again;
+    };
+    const std::vector<Case> cases = {
+        {"the times of the frames", {0.0, 0.5, 1.0, 1.6, 1.8}, {0.0, 1.0, 1.8}, false},
+        {"a frame the packets do not show", {0.0, 0.5, 1.6, 1.8}, {0.0, 1.6}, true},
+        {"a frame that never comes, sampled", {0.0, 0.5, 0.9, 1.0, 1.6, 1.8}, {0.0, 0.9, 1.8}, true},
+        {"a last frame that never comes", {0.0, 0.5, 1.0, 1.6, 1.8, 2.6}, {0.0, 1.0, 1.8, 2.6}, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        test::FakeMedia media;
+        media.script = media_.script;
+        media.script.frame_times = ticks(c.frame_times);
+        auto result = extract_video_scenes(media, kExistingFile, 0.08);
+        ASSERT_TRUE(result) << result.error();
+        EXPECT_EQ(*result, *unplanned);
+        EXPECT_EQ(media.log.wanted, ticks(c.planned));
+        EXPECT_EQ(media.log.opens, c.scanned_again ? 3 : 2);
+    }
+}
+
 TEST_F(VideoScanTest, ShortBuffersGiveNoFrameButStillSetTheSpacing) {
     media_.script.samples.push_back(sample_at(0.0, std::vector<std::uint8_t>(8 * 6 * 4 - 1)));
     add_sample(0.5, 0);  // too close to the short one

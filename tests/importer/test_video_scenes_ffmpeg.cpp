@@ -80,6 +80,70 @@ TEST_F(FfmpegVideoScanTest, FindsTheSceneCutsOfRealClips) {
     }
 }
 
+// FFmpeg's media layer with readers that decode every frame: no frame is passed over and none is
+// planned, so the scan samples from every frame of the recording.
+class EveryFrameMedia final : public platform::MediaFramework {
+public:
+    Result<std::unique_ptr<platform::MediaSession>, platform::MediaError> start() const override {
+        auto session = media_.start();
+        if (!session) return unexpected(session.error());
+        return std::unique_ptr<platform::MediaSession>(std::make_unique<Session>(std::move(*session)));
+    }
+
+private:
+    class Reader final : public platform::MediaSourceReader {
+    public:
+        explicit Reader(std::unique_ptr<platform::MediaSourceReader> reader) : reader_(std::move(reader)) {}
+        Result<void, platform::MediaError> set_rgb32_output() override { return reader_->set_rgb32_output(); }
+        Result<platform::VideoFrameSize, platform::MediaError> frame_size() override { return reader_->frame_size(); }
+        Result<std::unique_ptr<platform::MediaSample>, platform::MediaError> read_sample() override {
+            return reader_->read_sample();
+        }
+
+    private:
+        std::unique_ptr<platform::MediaSourceReader> reader_;
+    };
+
+    class Session final : public platform::MediaSession {
+    public:
+        explicit Session(std::unique_ptr<platform::MediaSession> session) : session_(std::move(session)) {}
+        Result<std::unique_ptr<platform::MediaSourceReader>, platform::MediaError> open(
+            const std::filesystem::path& path) override {
+            auto reader = session_->open(path);
+            if (!reader) return unexpected(reader.error());
+            return std::unique_ptr<platform::MediaSourceReader>(std::make_unique<Reader>(std::move(*reader)));
+        }
+
+    private:
+        std::unique_ptr<platform::MediaSession> session_;
+    };
+
+    platform::FfmpegMedia media_;
+};
+
+TEST_F(FfmpegVideoScanTest, PassingOverFramesChangesNothingInTheResult) {
+    // Moving pictures with B-frames that other frames are decoded from and ones that none are, in
+    // MP4 (with its edit list) and Matroska, and in WebM without B-frames; a low threshold chooses
+    // many frames.
+    for (const auto& [name, encoder] :
+         std::vector<std::pair<std::string, std::string>>{{"moving.mp4", "-c:v libx264 -bf 3 -b-pyramid normal"},
+                                                          {"moving.webm", "-c:v libvpx-vp9 -deadline realtime"},
+                                                          {"moving.mkv", "-c:v libx264 -bf 2"}}) {
+        SCOPED_TRACE(name);
+        const auto path = dir_ / name;
+        const std::string command =
+            "ffmpeg -nostdin -v error -y -f lavfi -i testsrc2=s=320x240:r=30:d=6 -pix_fmt yuv420p -threads 1 " +
+            encoder + " '" + path.string() + "'";
+        ASSERT_EQ(std::system(command.c_str()), 0) << command;
+        auto scanned = extract_video_scenes(media_, path, 0.02);
+        auto every_frame = extract_video_scenes(EveryFrameMedia(), path, 0.02);
+        ASSERT_TRUE(scanned) << scanned.error();
+        ASSERT_TRUE(every_frame) << every_frame.error();
+        EXPECT_GT(every_frame->candidates.size(), 3u);
+        EXPECT_TRUE(*scanned == *every_frame);
+    }
+}
+
 TEST_F(FfmpegVideoScanTest, TruncatedFileEndsTheScanCleanly) {
     const auto whole = make_clip({"clip.webm", "libvpx-vp9 -deadline realtime"});
     const auto cut = dir_ / "cut.webm";

@@ -1,8 +1,10 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <functional>
 #include <optional>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -175,7 +177,7 @@ TEST_F(FfmpegMediaTest, PixelsAtAreThePixelsOfTheWholePicture) {
 
 TEST_F(FfmpegMediaTest, FramesPassedOverLeaveTheOthersAsTheyWere) {
     // 3 s at 10 frames a second with B-frames that no other frame is decoded from, every frame
-    // different; frames before 1.5 s are not wanted.
+    // different.
     const auto path = dir_ / "moving.mp4";
     const auto [status, output] = test::run_tool(
         "ffmpeg -nostdin -v error -y -f lavfi -i testsrc2=s=160x120:r=10:d=3 -pix_fmt yuv420p -threads 1 "
@@ -184,12 +186,12 @@ TEST_F(FfmpegMediaTest, FramesPassedOverLeaveTheOthersAsTheyWere) {
     ASSERT_EQ(status, 0) << output;
     constexpr std::int64_t kWantedFrom = 15'000'000;
     using Frames = std::vector<std::pair<std::int64_t, std::vector<std::uint8_t>>>;
-    const auto read_all = [&](bool pass_over) {
+    const auto read_all = [&](const std::function<void(MediaSourceReader&)>& pass_over) {
         Frames frames;
         auto reader = open(path);
         EXPECT_TRUE(reader && (*reader)->set_rgb32_output());
         if (!reader) return std::make_pair(frames, std::optional<std::int64_t>());
-        if (pass_over) (*reader)->pass_over_frames_before(kWantedFrom);
+        pass_over(**reader);
         while (auto sample = (*reader)->read_sample()) {
             if (!*sample) break;
             const auto buffer = (**sample).lock_buffer();
@@ -198,24 +200,57 @@ TEST_F(FfmpegMediaTest, FramesPassedOverLeaveTheOthersAsTheyWere) {
         }
         return std::make_pair(frames, (*reader)->latest_passed_over());
     };
-    const auto [every, none_passed] = read_all(false);
-    const auto [wanted, latest_passed] = read_all(true);
+    const auto [every, none_passed] = read_all([](MediaSourceReader&) {});
     ASSERT_EQ(every.size(), 30u);
     EXPECT_FALSE(none_passed);
-    EXPECT_EQ(latest_passed, 14'000'000);
-    EXPECT_LT(wanted.size(), every.size());
-    // Every frame from 1.5 s on comes, in order and with the same pixels; any earlier one that comes
-    // is one the others were decoded from, and equally whole.
-    auto next = wanted.begin();
-    for (const auto& frame : every) {
-        if (next != wanted.end() && next->first == frame.first) {
-            EXPECT_TRUE(next->second == frame.second) << "frame at " << frame.first;
-            ++next;
-        } else {
-            EXPECT_LT(frame.first, kWantedFrom);
+
+    // The times told ahead are those of the frames read.
+    auto ahead = open(path);
+    ASSERT_TRUE(ahead);
+    const auto times = (*ahead)->frame_times();
+    ASSERT_TRUE(times);
+    std::vector<std::int64_t> read_times;
+    for (const auto& frame : every) read_times.push_back(frame.first);
+    EXPECT_EQ(*times, read_times);
+
+    // Frames before a time, or at none of the times listed (every fourth frame, and 0.7 s), are not
+    // wanted.
+    std::vector<std::int64_t> listed = {7'000'000};
+    for (std::size_t i = 0; i < times->size(); i += 4) listed.push_back((*times)[i]);
+    std::sort(listed.begin(), listed.end());
+    for (const auto& [what, pass_over, wanted, latest] :
+         std::vector<std::tuple<std::string, std::function<void(MediaSourceReader&)>, std::function<bool(std::int64_t)>,
+                                std::int64_t>>{
+             {"before", [&](MediaSourceReader& r) { r.pass_over_frames_before(kWantedFrom); },
+              [&](std::int64_t time) { return time >= kWantedFrom; }, 14'000'000},
+             {"listed", [&](MediaSourceReader& r) { r.pass_over_frames_except(listed); },
+              [&](std::int64_t time) { return std::binary_search(listed.begin(), listed.end(), time); }, 29'000'000},
+             {"both",
+              [&](MediaSourceReader& r) {
+                  r.pass_over_frames_except(listed);
+                  r.pass_over_frames_before(kWantedFrom);
+              },
+              [&](std::int64_t time) {
+                  return std::binary_search(listed.begin(), listed.end(), time) && time >= kWantedFrom;
+              },
+              29'000'000}}) {
+        SCOPED_TRACE(what);
+        const auto [came, latest_passed] = read_all(pass_over);
+        EXPECT_EQ(latest_passed, latest);
+        EXPECT_LT(came.size(), every.size());
+        // Every wanted frame comes, in order and with the same pixels; any other that comes is one
+        // the others were decoded from, and equally whole.
+        auto next = came.begin();
+        for (const auto& frame : every) {
+            if (next != came.end() && next->first == frame.first) {
+                EXPECT_TRUE(next->second == frame.second) << "frame at " << frame.first;
+                ++next;
+            } else {
+                EXPECT_FALSE(wanted(frame.first)) << "frame at " << frame.first;
+            }
         }
+        EXPECT_EQ(next, came.end());
     }
-    EXPECT_EQ(next, wanted.end());
 }
 
 TEST_F(FfmpegMediaTest, OnlyRegularFilesAreOpened) {

@@ -21,6 +21,7 @@ struct MediaScript {
     Result<platform::VideoFrameSize, platform::MediaError> frame_size = platform::VideoFrameSize{};
     std::vector<ScriptedSample> samples;
     std::optional<platform::MediaError> read_error_after_samples;  // else the stream ends
+    std::optional<std::vector<std::int64_t>> frame_times;          // what the reader tells ahead, if anything
 };
 
 struct MediaLog {
@@ -29,6 +30,8 @@ struct MediaLog {
     int samples_read = 0;
     int buffers_locked = 0;
     int pixels_read = 0;  // calls of pixels_at
+    int opens = 0;
+    std::optional<std::vector<std::int64_t>> wanted;  // the last times passed to pass_over_frames_except
 };
 
 class FakeMedia final : public platform::MediaFramework {
@@ -96,6 +99,8 @@ private:
             const auto size = media_.script.frame_size.value_or(platform::VideoFrameSize{});
             return std::unique_ptr<platform::MediaSample>(std::make_unique<Sample>(samples[next_++], size, media_.log));
         }
+        void pass_over_frames_except(std::vector<std::int64_t> wanted) override { media_.log.wanted = wanted; }
+        std::optional<std::vector<std::int64_t>> frame_times() override { return media_.script.frame_times; }
 
     private:
         const FakeMedia& media_;
@@ -108,6 +113,7 @@ private:
         ~Session() override { ++media_.log.shutdowns; }
         Result<std::unique_ptr<platform::MediaSourceReader>, platform::MediaError> open(
             const std::filesystem::path&) override {
+            ++media_.log.opens;
             if (media_.script.open_error) return unexpected(*media_.script.open_error);
             return std::unique_ptr<platform::MediaSourceReader>(std::make_unique<Reader>(media_));
         }

@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <vector>
 
@@ -121,7 +122,10 @@ int refuse_nested_open(AVFormatContext*, AVIOContext**, const char*, int, AVDict
 constexpr const char* kNoProtocols = "";
 
 // A picture the scaler draws into: packed B, G, R, X pixels in rows that FFmpeg pads, since the
-// scaler writes whole blocks of pixels past the end of a row.
+// scaler writes whole blocks of pixels past the end of a row. The target is BGRA rather than BGR0:
+// the scaler turns a BGR0 target into BGRA as it sets up, so a cached context asked for BGR0 never
+// matches and would be set up anew for every call; from pictures without alpha both give the same
+// B, G and R, and the fourth byte is not read.
 struct ScaledPicture {
     SwsContext* scaler = nullptr;
     FramePtr picture;
@@ -129,25 +133,19 @@ struct ScaledPicture {
     ScaledPicture() = default;
     ScaledPicture(const ScaledPicture&) = delete;
     ScaledPicture& operator=(const ScaledPicture&) = delete;
-    ~ScaledPicture() { release(); }
-
-    void release() {
-        sws_freeContext(scaler);
-        scaler = nullptr;
-        picture.reset();
-    }
+    ~ScaledPicture() { sws_freeContext(scaler); }
 
     // Draws the source picture scaled to width x height; the scaler and the picture are kept for
     // the next source of the same shape.
     Result<void, MediaError> draw(const std::uint8_t* const planes[], const int strides[], int source_width,
                                   int source_height, AVPixelFormat format, int width, int height) {
-        scaler = sws_getCachedContext(scaler, source_width, source_height, format, width, height, AV_PIX_FMT_BGR0,
+        scaler = sws_getCachedContext(scaler, source_width, source_height, format, width, height, AV_PIX_FMT_BGRA,
                                       SWS_POINT, nullptr, nullptr, nullptr);
         if (!scaler) return failure(AVERROR(ENOSYS));
         if (!picture || picture->width != width || picture->height != height) {
             picture.reset(av_frame_alloc());
             if (!picture) return failure(AVERROR(ENOMEM));
-            picture->format = AV_PIX_FMT_BGR0;
+            picture->format = AV_PIX_FMT_BGRA;
             picture->width = width;
             picture->height = height;
             if (int r = av_frame_get_buffer(picture.get(), 0); r < 0) {
@@ -163,6 +161,32 @@ struct ScaledPicture {
     const std::uint8_t* row(int y) const {
         return picture->data[0] + static_cast<std::ptrdiff_t>(y) * picture->linesize[0];
     }
+};
+
+// Whole-frame pictures, with their scalers, that released samples hand back for the next sample to
+// draw into: a full frame's picture is megabytes that would otherwise be mapped and faulted in anew
+// for every frame converted whole. Samples are released on any thread.
+class SparePictures {
+public:
+    std::unique_ptr<ScaledPicture> take() {
+        std::lock_guard lock(mutex_);
+        if (spare_.empty()) return std::make_unique<ScaledPicture>();
+        auto picture = std::move(spare_.back());
+        spare_.pop_back();
+        return picture;
+    }
+
+    void give(std::unique_ptr<ScaledPicture> picture) {
+        std::lock_guard lock(mutex_);
+        if (spare_.size() < kKept) spare_.push_back(std::move(picture));
+    }
+
+private:
+    // One for the frame being made a candidate, one for a frame converted whole on the reader's
+    // thread.
+    static constexpr std::size_t kKept = 2;
+    std::mutex mutex_;
+    std::vector<std::unique_ptr<ScaledPicture>> spare_;
 };
 
 // Converts a few bands of rows of a frame instead of the whole: the same pixels for a fraction of
@@ -237,8 +261,15 @@ private:
 
 class FfmpegSample final : public MediaSample {
 public:
-    FfmpegSample(FramePtr frame, std::int64_t timestamp, VideoFrameSize size, std::shared_ptr<BandConverter> bands)
-        : frame_(std::move(frame)), timestamp_(timestamp), size_(size), bands_(std::move(bands)) {}
+    FfmpegSample(FramePtr frame, std::int64_t timestamp, VideoFrameSize size, std::shared_ptr<BandConverter> bands,
+                 std::shared_ptr<SparePictures> spares)
+        : frame_(std::move(frame)), timestamp_(timestamp), size_(size), bands_(std::move(bands)),
+          spares_(std::move(spares)) {}
+    FfmpegSample(const FfmpegSample&) = delete;
+    FfmpegSample& operator=(const FfmpegSample&) = delete;
+    ~FfmpegSample() override {
+        if (whole_) spares_->give(std::move(whole_));
+    }
 
     std::int64_t timestamp() const override { return timestamp_; }
 
@@ -283,20 +314,21 @@ private:
         if (frame_->width <= 0 || frame_->height <= 0) return {};
         const int width = static_cast<int>(size_.width);
         const int height = static_cast<int>(size_.height);
-        auto drawn = whole_.draw(frame_->data, frame_->linesize, frame_->width, frame_->height,
-                                 static_cast<AVPixelFormat>(frame_->format), width, height);
+        whole_ = spares_->take();
+        auto drawn = whole_->draw(frame_->data, frame_->linesize, frame_->width, frame_->height,
+                                  static_cast<AVPixelFormat>(frame_->format), width, height);
         if (!drawn) return unexpected(std::move(drawn).error());
         const std::size_t row_bytes = static_cast<std::size_t>(width) * 4;
         const std::size_t bytes = row_bytes * static_cast<std::size_t>(height);
-        if (static_cast<std::size_t>(whole_.picture->linesize[0]) == row_bytes) {
-            bgrx_ = std::span<const std::uint8_t>(whole_.row(0), bytes);
+        if (static_cast<std::size_t>(whole_->picture->linesize[0]) == row_bytes) {
+            bgrx_ = std::span<const std::uint8_t>(whole_->row(0), bytes);
             return {};
         }
         packed_.resize(bytes);
         for (int y = 0; y < height; ++y) {
-            std::memcpy(packed_.data() + row_bytes * static_cast<std::size_t>(y), whole_.row(y), row_bytes);
+            std::memcpy(packed_.data() + row_bytes * static_cast<std::size_t>(y), whole_->row(y), row_bytes);
         }
-        whole_.release();
+        spares_->give(std::move(whole_));
         bgrx_ = packed_;
         return {};
     }
@@ -305,7 +337,8 @@ private:
     std::int64_t timestamp_;
     VideoFrameSize size_;
     std::shared_ptr<BandConverter> bands_;
-    ScaledPicture whole_;
+    std::shared_ptr<SparePictures> spares_;
+    std::unique_ptr<ScaledPicture> whole_;  // once converted, unless packed_ holds the picture
     std::vector<std::uint8_t> packed_;
     std::span<const std::uint8_t> bgrx_;  // in whole_ or packed_
 };
@@ -344,6 +377,25 @@ public:
 
     void pass_over_frames_before(std::int64_t timestamp) override { pass_over_before_ = timestamp; }
 
+    void pass_over_frames_except(std::vector<std::int64_t> wanted) override { wanted_ = std::move(wanted); }
+
+    std::optional<std::vector<std::int64_t>> frame_times() override {
+        stream_ = first_video_stream();
+        if (!stream_ || !packet_) return std::nullopt;
+        std::vector<std::int64_t> times;
+        while (av_read_frame(format_.get(), packet_.get()) >= 0) {
+            const AVPacket& packet = *packet_;
+            // A packet marked to be discarded (the lead-in before an edit's start) gives no frame.
+            const bool ours = packet.stream_index == stream_->index && (packet.flags & AV_PKT_FLAG_DISCARD) == 0;
+            const bool timed = packet.pts != AV_NOPTS_VALUE;
+            if (ours && timed) times.push_back(stream_time(packet.pts));
+            av_packet_unref(packet_.get());
+            if (ours && !timed) return std::nullopt;
+        }
+        std::sort(times.begin(), times.end());
+        return times;
+    }
+
     std::optional<std::int64_t> latest_passed_over() const override { return latest_passed_over_; }
 
     Result<std::unique_ptr<MediaSample>, MediaError> read_sample() override {
@@ -356,7 +408,7 @@ public:
             if (received == 0) {
                 const std::int64_t timestamp = timestamp_of(*frame);
                 return std::unique_ptr<MediaSample>(
-                    std::make_unique<FfmpegSample>(std::move(frame), timestamp, *size, bands_));
+                    std::make_unique<FfmpegSample>(std::move(frame), timestamp, *size, bands_, spares_));
             }
             if (received == AVERROR_EOF) return std::unique_ptr<MediaSample>();
             if (received != AVERROR(EAGAIN)) return failure(received);
@@ -396,12 +448,15 @@ private:
 
     // Whether the decoder may leave out the packet's frame if no other frame is decoded from it (a
     // frame that others are decoded from is decoded all the same): its presentation time, which the
-    // packet carries, is before the time wanted. The decoder takes the setting with each packet, on
-    // whichever of its threads decodes it.
+    // packet carries, is before the time wanted or not among the times wanted. The decoder takes the
+    // setting with each packet, on whichever of its threads decodes it, so it is decided here as the
+    // packet goes in rather than as frames come out, several frames later.
     bool may_pass_over(const AVPacket& packet) {
-        if (!pass_over_before_ || packet.pts == AV_NOPTS_VALUE) return false;
+        if (packet.pts == AV_NOPTS_VALUE) return false;
         const std::int64_t time = stream_time(packet.pts);
-        if (time >= *pass_over_before_) return false;
+        const bool early = pass_over_before_ && time < *pass_over_before_;
+        const bool unlisted = wanted_ && !std::binary_search(wanted_->begin(), wanted_->end(), time);
+        if (!early && !unlisted) return false;
         latest_passed_over_ = std::max(latest_passed_over_.value_or(time), time);
         return true;
     }
@@ -425,7 +480,9 @@ private:
     AVStream* stream_ = nullptr;  // owned by format_
     CodecPtr codec_;
     std::shared_ptr<BandConverter> bands_ = std::make_shared<BandConverter>();
+    std::shared_ptr<SparePictures> spares_ = std::make_shared<SparePictures>();
     std::optional<std::int64_t> pass_over_before_;
+    std::optional<std::vector<std::int64_t>> wanted_;
     std::optional<std::int64_t> latest_passed_over_;
 };
 
