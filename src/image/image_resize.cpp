@@ -1,5 +1,5 @@
-// Separable triangle-filter resampling: one pass along rows into a floating-point buffer, one
-// along columns back into bytes. Channels are filtered independently (straight alpha).
+// Separable triangle-filter resampling: one pass along rows into floating-point rows, one along
+// columns back into bytes. Channels are filtered independently (straight alpha).
 
 #include <algorithm>
 #include <cmath>
@@ -43,6 +43,20 @@ std::vector<Taps> triangle_taps(std::uint32_t source_size, std::uint32_t target_
 
 std::uint8_t to_byte(double v) { return static_cast<std::uint8_t>(std::clamp(std::lround(v), 0L, 255L)); }
 
+// Filters source row y along its length into width pixels of four channels.
+void filter_row(const RgbaImage& image, std::size_t y, const std::vector<Taps>& across, double* dst,
+                std::uint32_t width) {
+    const std::uint8_t* src = image.pixels.data() + y * image.width * 4;
+    std::fill_n(dst, static_cast<std::size_t>(width) * 4, 0.0);
+    for (std::size_t x = 0; x < width; ++x) {
+        const Taps& t = across[x];
+        for (std::size_t k = 0; k < t.weights.size(); ++k) {
+            const std::uint8_t* p = src + (t.first + k) * 4;
+            for (int c = 0; c < 4; ++c) dst[x * 4 + c] += t.weights[k] * p[c];
+        }
+    }
+}
+
 }  // namespace
 
 RgbaImage resize_triangle(const RgbaImage& image, std::uint32_t width, std::uint32_t height) {
@@ -55,25 +69,24 @@ RgbaImage resize_triangle(const RgbaImage& image, std::uint32_t width, std::uint
     const std::vector<Taps> across = triangle_taps(image.width, width);
     const std::vector<Taps> down = triangle_taps(image.height, height);
 
-    // Rows first: source height x target width.
-    std::vector<double> rows(static_cast<std::size_t>(image.height) * width * 4);
-    for (std::size_t y = 0; y < image.height; ++y) {
-        const std::uint8_t* src = image.pixels.data() + y * image.width * 4;
-        double* dst = rows.data() + y * width * 4;
-        for (std::size_t x = 0; x < width; ++x) {
-            const Taps& t = across[x];
-            for (std::size_t k = 0; k < t.weights.size(); ++k) {
-                const std::uint8_t* p = src + (t.first + k) * 4;
-                for (int c = 0; c < 4; ++c) dst[x * 4 + c] += t.weights[k] * p[c];
-            }
-        }
-    }
+    // Rows first, then columns. Each target row needs only a short run of filtered source rows, and
+    // the runs move down monotonically, so a ring of that many rows replaces a whole-height buffer.
+    const std::size_t row_size = static_cast<std::size_t>(width) * 4;
+    std::size_t window = 1;
+    for (const Taps& t : down) window = std::max(window, t.weights.size());
+    std::vector<double> ring(window * row_size);
+    std::size_t filtered = 0;  // source rows filtered so far
     for (std::size_t y = 0; y < height; ++y) {
         const Taps& t = down[y];
-        std::uint8_t* dst = out.pixels.data() + y * width * 4;
-        for (std::size_t i = 0; i < static_cast<std::size_t>(width) * 4; ++i) {
+        for (; filtered < t.first + t.weights.size(); ++filtered) {
+            filter_row(image, filtered, across, ring.data() + (filtered % window) * row_size, width);
+        }
+        std::uint8_t* dst = out.pixels.data() + y * row_size;
+        for (std::size_t i = 0; i < row_size; ++i) {
             double v = 0;
-            for (std::size_t k = 0; k < t.weights.size(); ++k) v += t.weights[k] * rows[(t.first + k) * width * 4 + i];
+            for (std::size_t k = 0; k < t.weights.size(); ++k) {
+                v += t.weights[k] * ring[((t.first + k) % window) * row_size + i];
+            }
             dst[i] = to_byte(v);
         }
     }

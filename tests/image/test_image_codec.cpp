@@ -309,5 +309,22 @@ TEST(ImageResize, TriangleFilterInterpolatesAndAveragesOverScaledSupport) {
     EXPECT_TRUE(resize_triangle(g, 0, 5).pixels.empty());
 }
 
+// The column pass keeps only a few filtered rows at a time; a one-pixel-wide column must still come out
+// exactly as the same values laid out as a row, whether the target is smaller or larger.
+TEST(ImageResize, ColumnsResampleLikeRows) {
+    auto ramp = [](std::uint32_t n, bool as_column) {
+        RgbaImage image{as_column ? 1 : n, as_column ? n : 1, {}};
+        for (std::uint32_t i = 0; i < n; ++i) {
+            const auto v = static_cast<std::uint8_t>((i * 37 + i * i) % 256);
+            image.pixels.insert(image.pixels.end(), {v, static_cast<std::uint8_t>(255 - v), 7, 255});
+        }
+        return image;
+    };
+    for (auto [from, to] : {std::pair{4u, 2u}, {2u, 4u}, {100u, 7u}, {100u, 230u}, {1080u, 450u}}) {
+        EXPECT_EQ(resize_triangle(ramp(from, true), 1, to).pixels, resize_triangle(ramp(from, false), to, 1).pixels)
+            << from << " -> " << to;
+    }
+}
+
 }  // namespace
 }  // namespace zv::image
