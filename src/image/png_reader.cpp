@@ -1,16 +1,17 @@
 // PNG reading. Pictures as this system writes them (8-bit RGBA or RGB, not interlaced, no chunk
-// that changes colours) are read directly: their compressed rows are inflated in one call into the
-// pixel buffer and unfiltered there in place, several times faster than libpng's row by row.
+// that changes colours) are read directly: their compressed rows are inflated in one pass over the
+// IDAT chunks straight into the pixel buffer and unfiltered there in place, faster than libpng's
+// row by row.
 // Everything else goes through libpng's simplified reader, which converts every colour type and bit
 // depth to RGBA8, and so does any picture in which the direct reader meets something unusual (a bad
 // checksum, a short or overlong stream, an unknown filter), so that damaged files succeed or fail
 // exactly as libpng decides.
 
-#include <libdeflate.h>
 #include <png.h>
+#include <zlib.h>
 
 #include <algorithm>
-#include <memory>
+#include <climits>
 #include <optional>
 #include <string_view>
 
@@ -65,7 +66,7 @@ std::optional<DirectPicture> direct_picture(std::span<const std::uint8_t> bytes)
         const std::uint32_t length = be32(&bytes[at]);
         if (length > kMaxChunkLength || length > bytes.size() - at - kChunkFraming) return std::nullopt;
         const std::uint8_t* typed = &bytes[at + 4];
-        if (libdeflate_crc32(0, typed, length + 4) != be32(typed + 4 + length)) return std::nullopt;
+        if (crc32_z(0, typed, length + 4) != be32(typed + 4 + length)) return std::nullopt;
         const std::string_view type(reinterpret_cast<const char*>(typed), 4);
         const auto data = bytes.subspan(at + 8, length);
         at += kChunkFraming + length;
@@ -126,9 +127,42 @@ bool unfilter_row(std::uint8_t filter, const std::uint8_t* in, std::uint8_t* out
     }
 }
 
-struct DecompressorFree {
-    void operator()(libdeflate_decompressor* d) const { libdeflate_free_decompressor(d); }
+struct Inflater {
+    z_stream z{};
+    bool open = inflateInit(&z) == Z_OK;
+    ~Inflater() {
+        if (open) inflateEnd(&z);
+    }
 };
+
+// Inflates the zlib stream that the IDAT chunks hold, chunk after chunk, into exactly `size` bytes
+// at `out`. The stream must end with the last chunk's last byte and fill `out` exactly; its Adler-32
+// is checked on the way.
+bool inflate_rows(const std::vector<std::span<const std::uint8_t>>& idat, std::uint8_t* out, std::size_t size) {
+    Inflater inflater;
+    if (!inflater.open) return false;
+    z_stream& z = inflater.z;
+    z.next_out = out;
+    std::size_t out_left = size;
+    int status = Z_OK;
+    for (const auto& data : idat) {
+        if (status == Z_STREAM_END) return false;  // chunks after the end of the stream
+        z.next_in = const_cast<Bytef*>(data.data());
+        std::size_t in_left = data.size();
+        // zlib counts in uInt: large chunks and buffers are handed over in pieces.
+        while (status == Z_OK && (in_left > 0 || z.avail_in > 0)) {
+            const uInt in_piece = static_cast<uInt>(std::min<std::size_t>(in_left, UINT_MAX - z.avail_in));
+            z.avail_in += in_piece;
+            in_left -= in_piece;
+            const uInt out_piece = static_cast<uInt>(std::min<std::size_t>(out_left, UINT_MAX - z.avail_out));
+            z.avail_out += out_piece;
+            out_left -= out_piece;
+            status = inflate(&z, Z_NO_FLUSH);
+        }
+        if (status != Z_OK && status != Z_STREAM_END) return false;
+    }
+    return status == Z_STREAM_END && z.avail_in == 0 && z.avail_out == 0 && out_left == 0;
+}
 
 // Inflates the rows to the end of `pixels` and unfilters them forward into RGBA from its start:
 // the RGBA rows never overtake the filtered bytes still to be read. False on anything unusual.
@@ -139,24 +173,7 @@ bool read_direct(const DirectPicture& picture, std::vector<std::uint8_t>& pixels
     const std::size_t rgba = out_row * picture.height;
     pixels.resize(std::max(rgba, filtered));
     std::uint8_t* rows = pixels.data() + (pixels.size() - filtered);
-
-    std::vector<std::uint8_t> joined;
-    std::span<const std::uint8_t> stream = picture.idat.front();
-    if (picture.idat.size() > 1) {
-        std::size_t total = 0;
-        for (const auto& data : picture.idat) total += data.size();
-        joined.reserve(total);
-        for (const auto& data : picture.idat) joined.insert(joined.end(), data.begin(), data.end());
-        stream = joined;
-    }
-    const std::unique_ptr<libdeflate_decompressor, DecompressorFree> inflater(libdeflate_alloc_decompressor());
-    std::size_t consumed = 0;
-    if (!inflater ||
-        libdeflate_zlib_decompress_ex(inflater.get(), stream.data(), stream.size(), rows, filtered, &consumed,
-                                      nullptr) != LIBDEFLATE_SUCCESS ||
-        consumed != stream.size()) {
-        return false;
-    }
+    if (!inflate_rows(picture.idat, rows, filtered)) return false;
 
     const std::vector<std::uint8_t> zeros(out_row);
     const std::uint8_t* above = zeros.data();

@@ -8,7 +8,6 @@
 // adaptive filters) takes 72 and 250 ms for files only 15-25 % smaller; without a filter,
 // photographic content grows by half.
 
-#include <libdeflate.h>
 #include <zlib.h>
 
 #include <algorithm>
@@ -106,7 +105,7 @@ CompressedBand compress_band(const RgbaImage& image, Band band) {
     std::vector<std::uint8_t> filtered(stride + 1);
     for (std::uint32_t y = band.first_row; y < band.end_row; ++y) {
         filter_row(image.pixels.data() + stride * y, stride, filtered);
-        result.adler = libdeflate_adler32(result.adler, filtered.data(), filtered.size());
+        result.adler = static_cast<std::uint32_t>(adler32_z(result.adler, filtered.data(), filtered.size()));
         result.length += filtered.size();
         if (!pump(s, result.deflate, filtered, filtered.size(), Z_NO_FLUSH)) {
             result.error = s.z.msg != nullptr ? s.z.msg : "deflate failed";
@@ -162,7 +161,7 @@ void put_chunk(std::vector<std::uint8_t>& out, const char (&type)[5], std::size_
     const std::size_t type_at = out.size();
     out.insert(out.end(), type, type + 4);
     fill(out);
-    put_be32(out, libdeflate_crc32(0, out.data() + type_at, 4 + size));
+    put_be32(out, static_cast<std::uint32_t>(crc32_z(0, out.data() + type_at, 4 + size)));
 }
 
 void put_chunk(std::vector<std::uint8_t>& out, const char (&type)[5], std::span<const std::uint8_t> data) {

@@ -1,6 +1,5 @@
 #include "util/zip_writer.hpp"
 
-#include <libdeflate.h>
 #include <zlib.h>
 
 #include <algorithm>
@@ -158,7 +157,7 @@ bool deflate_all(Deflater& deflater, std::span<const std::uint8_t> input, bool l
 }
 
 std::uint32_t crc_of(std::uint32_t crc, std::span<const std::uint8_t> bytes) {
-    return libdeflate_crc32(crc, bytes.data(), bytes.size());
+    return static_cast<std::uint32_t>(crc32_z(crc, bytes.data(), bytes.size()));
 }
 }  // namespace
 

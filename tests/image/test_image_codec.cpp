@@ -165,6 +165,12 @@ TEST(ImageCodec, PngsOfOtherWritersDecodeAsLibpngReadsThem) {
     put_be32(bad_data, bad_data.size() - 16,
              static_cast<std::uint32_t>(
                  crc32(0, bad_data.data() + data_at - 4, static_cast<uInt>(bad_data.size() - 16 - data_at + 4))));
+    Bytes data_after_end(rgba.begin(), rgba.end() - 12);  // without IEND
+    put_chunk(data_after_end, "IDAT", Bytes{1, 2, 3});
+    put_chunk(data_after_end, "IEND", {});
+    Bytes rows_missing = rgba;  // declares one row more than the stream holds
+    put_be32(rows_missing, 20, image.height + 1);
+    put_be32(rows_missing, 29, static_cast<std::uint32_t>(crc32(0, rows_missing.data() + 12, 17)));
     const struct {
         const char* name;
         Bytes png;
@@ -178,6 +184,8 @@ TEST(ImageCodec, PngsOfOtherWritersDecodeAsLibpngReadsThem) {
         {"transparent colour", png_with_every_filter(image, false, {{"tRNS", Bytes{0, 0, 0, 0, 0, 0}}}), nullptr},
         {"damaged checksum", bad_crc, nullptr},
         {"damaged data", bad_data, nullptr},
+        {"an IDAT after the end of the stream", data_after_end, nullptr},
+        {"rows missing at the end", rows_missing, nullptr},
     };
     for (const auto& c : cases) {
         const auto decoded = decode_image(c.png);
