@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "exporter/export_memory.hpp"
 #include "exporter/output_files.hpp"
 #include "exporter/picture/caption_texts.hpp"
 #include "util/unicode_text.hpp"
@@ -50,6 +51,7 @@ Result<model::ExportResult, ExportError> run_export(const model::GuideDocument& 
                         model::includes_timestamps(options),
                         model::layout_template(options),
                         render};
+    const ExportMemoryHold memory;
     return dispatch_export(job);
 }
 

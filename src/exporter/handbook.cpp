@@ -3,6 +3,7 @@
 #include <unordered_map>
 #include <variant>
 
+#include "exporter/export_memory.hpp"
 #include "exporter/guide_texts.hpp"
 #include "exporter/html/html_page.hpp"
 #include "exporter/html_text.hpp"
@@ -277,6 +278,7 @@ Result<model::ExportResult, ExportError> export_handbook_document(
     if (auto created = create_parent_folder(output_path); !created) return unexpected(std::move(created).error());
     const auto* known = find_export_format(format);
     if (!known || !known->write_handbook) return unexpected(ExportError::unsupported_format(format));
+    const ExportMemoryHold memory;
     return known->write_handbook({handbook, guides, pictures, output_path, include_checkboxes, {}});
 }
 
