@@ -349,20 +349,33 @@ Result<OpenedVideo, std::string> open_video(platform::MediaSession& session, con
 // The sampling plan from the frame times that a reader of its own reads ahead; none when they
 // cannot be read.
 std::optional<SamplePlan> plan_samples(platform::MediaSession& session, const std::filesystem::path& path) {
-    auto opened = session.open(path);
+    auto opened = session.open_for_frame_times(path);
     if (!opened) return std::nullopt;
     const auto times = (*opened)->frame_times();
     if (!times) return std::nullopt;
     return SamplePlan(*times);
 }
 
+// The sampling plan worked out on a thread of its own, while the recording is opened for decoding
+// on this one; in turn on this thread when no thread can be started.
+std::future<std::optional<SamplePlan>> plan_samples_alongside(platform::MediaSession& session,
+                                                              const std::filesystem::path& path) {
+    const auto plan = [&session, path] { return plan_samples(session, path); };
+    try {
+        return std::async(std::launch::async, plan);
+    } catch (const std::system_error&) {
+        return std::async(std::launch::deferred, plan);
+    }
+}
+
 Result<model::VideoScanResult, std::string> scan_video(const platform::MediaFramework& media,
                                                        const std::filesystem::path& path, double threshold) {
     auto session = media.start();
     if (!session) return unexpected(std::string(texts::kMediaStartFailedPrefix) + session.error().text);
+    auto plan = plan_samples_alongside(**session, path);
     auto video = open_video(**session, path);
     if (!video) return unexpected(std::move(video).error());
-    auto planned = scan_frames(*video->reader, video->size, threshold, plan_samples(**session, path));
+    auto planned = scan_frames(*video->reader, video->size, threshold, plan.get());
     if (!planned) return unexpected(std::move(planned).error());
     if (*planned) return std::move(**planned);
     video = open_video(**session, path);

@@ -77,6 +77,12 @@ class MediaSession {
 public:
     virtual ~MediaSession() = default;
     virtual Result<std::unique_ptr<MediaSourceReader>, MediaError> open(const std::filesystem::path& path) = 0;
+    // A reader only for frame_times, which may leave out what decoding needs and so open sooner; it
+    // may be opened on another thread while `open` runs.
+    virtual Result<std::unique_ptr<MediaSourceReader>, MediaError> open_for_frame_times(
+        const std::filesystem::path& path) {
+        return open(path);
+    }
 };
 
 class MediaFramework {

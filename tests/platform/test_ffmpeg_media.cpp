@@ -253,6 +253,35 @@ TEST_F(FfmpegMediaTest, FramesPassedOverLeaveTheOthersAsTheyWere) {
     }
 }
 
+TEST_F(FfmpegMediaTest, FrameTimesReadAheadAreThoseOfTheFramesDecoded) {
+    // MP4 (with its edit list) and Matroska headers name the video stream and its time base, so the
+    // reader for frame times opens them without probing; MPEG-TS names its streams only as packets
+    // come, so that reader probes it first.
+    for (const auto& [name, encoder] :
+         std::vector<std::pair<std::string, std::string>>{{"moving.mp4", "-c:v libx264 -bf 3 -b-pyramid normal"},
+                                                          {"moving.mkv", "-c:v libx264 -bf 2"},
+                                                          {"moving.webm", "-c:v libvpx-vp9 -deadline realtime"},
+                                                          {"moving.ts", "-c:v libx264 -bf 2"}}) {
+        SCOPED_TRACE(name);
+        const auto path = dir_ / name;
+        const auto [status, output] = test::run_tool(
+            "ffmpeg -nostdin -v error -y -f lavfi -i testsrc2=s=160x120:r=10:d=2 -pix_fmt yuv420p -threads 1 " +
+            encoder + " '" + path.string() + "'");
+        ASSERT_EQ(status, 0) << output;
+        auto decoding = open(path);
+        ASSERT_TRUE(decoding && (*decoding)->set_rgb32_output());
+        std::vector<std::int64_t> decoded;
+        while (auto sample = (*decoding)->read_sample()) {
+            if (!*sample) break;
+            decoded.push_back((**sample).timestamp());
+        }
+        ASSERT_EQ(decoded.size(), 20u);
+        auto ahead = session_->open_for_frame_times(path);
+        ASSERT_TRUE(ahead);
+        EXPECT_EQ((*ahead)->frame_times(), decoded);
+    }
+}
+
 TEST_F(FfmpegMediaTest, OnlyRegularFilesAreOpened) {
     const auto fifo = dir_ / "video.mp4";
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);

@@ -2,6 +2,7 @@
 // A media layer played from a script: the failure of any call, the frame size and the samples the
 // reader hands out in order. Counts what was started, opened and converted (whole, or a few pixels).
 
+#include <mutex>
 #include <optional>
 #include <vector>
 
@@ -113,6 +114,8 @@ private:
         ~Session() override { ++media_.log.shutdowns; }
         Result<std::unique_ptr<platform::MediaSourceReader>, platform::MediaError> open(
             const std::filesystem::path&) override {
+            // The scan opens a second reader on another thread.
+            std::lock_guard lock(opening_);
             ++media_.log.opens;
             if (media_.script.open_error) return unexpected(*media_.script.open_error);
             return std::unique_ptr<platform::MediaSourceReader>(std::make_unique<Reader>(media_));
@@ -120,6 +123,7 @@ private:
 
     private:
         const FakeMedia& media_;
+        std::mutex opening_;
     };
 };
 

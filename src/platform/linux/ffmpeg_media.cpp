@@ -343,13 +343,25 @@ private:
     std::span<const std::uint8_t> bgrx_;  // in whole_ or packed_
 };
 
+AVStream* first_video_stream(const AVFormatContext& format) {
+    for (unsigned i = 0; i < format.nb_streams; ++i) {
+        AVStream* stream = format.streams[i];
+        // A cover picture is stored as a video stream of one frame, but is no video.
+        if (stream->codecpar->codec_type == AVMEDIA_TYPE_VIDEO &&
+            (stream->disposition & AV_DISPOSITION_ATTACHED_PIC) == 0) {
+            return stream;
+        }
+    }
+    return nullptr;
+}
+
 class FfmpegReader final : public MediaSourceReader {
 public:
     FfmpegReader(std::unique_ptr<InputFile> input, FormatPtr format)
         : input_(std::move(input)), format_(std::move(format)), packet_(av_packet_alloc()) {}
 
     Result<void, MediaError> set_rgb32_output() override {
-        AVStream* stream = first_video_stream();
+        AVStream* stream = first_video_stream(*format_);
         if (!stream) return failure(AVERROR_STREAM_NOT_FOUND);
         const AVCodec* decoder = avcodec_find_decoder(stream->codecpar->codec_id);
         if (!decoder) return failure(AVERROR_DECODER_NOT_FOUND);
@@ -380,7 +392,7 @@ public:
     void pass_over_frames_except(std::vector<std::int64_t> wanted) override { wanted_ = std::move(wanted); }
 
     std::optional<std::vector<std::int64_t>> frame_times() override {
-        stream_ = first_video_stream();
+        stream_ = first_video_stream(*format_);
         if (!stream_ || !packet_) return std::nullopt;
         std::vector<std::int64_t> times;
         while (av_read_frame(format_.get(), packet_.get()) >= 0) {
@@ -417,18 +429,6 @@ public:
     }
 
 private:
-    AVStream* first_video_stream() const {
-        for (unsigned i = 0; i < format_->nb_streams; ++i) {
-            AVStream* stream = format_->streams[i];
-            // A cover picture is stored as a video stream of one frame, but is no video.
-            if (stream->codecpar->codec_type == AVMEDIA_TYPE_VIDEO &&
-                (stream->disposition & AV_DISPOSITION_ATTACHED_PIC) == 0) {
-                return stream;
-            }
-        }
-        return nullptr;
-    }
-
     // Hands the decoder the next packet of the stream. The end of the file, and a rest of it that
     // cannot be read (a truncated file), drain the decoder: its last frames come out, then the end.
     void feed_decoder() {
@@ -486,9 +486,33 @@ private:
     std::optional<std::int64_t> latest_passed_over_;
 };
 
+// Whether the container's header alone names its first video stream and that stream's time base
+// (as MP4 and Matroska headers do), so that its packets' times can be read without probing the
+// streams first. A container whose streams appear only as packets come is probed.
+bool header_names_video_timing(const AVFormatContext& format) {
+    if ((format.ctx_flags & AVFMTCTX_NOHEADER) != 0) return false;
+    const AVStream* stream = first_video_stream(format);
+    return stream && stream->time_base.num > 0 && stream->time_base.den > 0;
+}
+
 class FfmpegSession final : public MediaSession {
 public:
     Result<std::unique_ptr<MediaSourceReader>, MediaError> open(const std::filesystem::path& path) override {
+        return open_reader(path, Probe::always);
+    }
+
+    // Probing the streams (decoding their first packets) takes most of the time an open takes, and
+    // packet times need it only when the header does not give them.
+    Result<std::unique_ptr<MediaSourceReader>, MediaError> open_for_frame_times(
+        const std::filesystem::path& path) override {
+        return open_reader(path, Probe::unless_header_names_video);
+    }
+
+private:
+    enum class Probe { always, unless_header_names_video };
+
+    static Result<std::unique_ptr<MediaSourceReader>, MediaError> open_reader(const std::filesystem::path& path,
+                                                                              Probe probe) {
         auto input = InputFile::open(path);
         if (!input) return unexpected(std::move(input).error());
         AVFormatContext* raw = avformat_alloc_context();
@@ -503,7 +527,9 @@ public:
         av_dict_free(&options);
         if (opened < 0) return failure(opened);  // FFmpeg has freed the context
         FormatPtr format(raw);
-        if (int r = avformat_find_stream_info(format.get(), nullptr); r < 0) return failure(r);
+        if (probe == Probe::always || !header_names_video_timing(*format)) {
+            if (int r = avformat_find_stream_info(format.get(), nullptr); r < 0) return failure(r);
+        }
         return std::unique_ptr<MediaSourceReader>(
             std::make_unique<FfmpegReader>(std::move(input).value(), std::move(format)));
     }
