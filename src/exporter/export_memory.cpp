@@ -5,6 +5,8 @@
 #include <cstddef>
 #include <mutex>
 
+#include "exporter/picture/render.hpp"
+
 namespace zv::exporter {
 namespace {
 
@@ -30,6 +32,7 @@ ExportMemoryHold::ExportMemoryHold() {
 }
 
 ExportMemoryHold::~ExportMemoryHold() {
+    release_spare_pixels();
     const std::lock_guard lock(holds_mutex);
     if (--holds > 0) return;
     mallopt(M_TRIM_THRESHOLD, kUsualTrimThreshold);

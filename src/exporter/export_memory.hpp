@@ -7,8 +7,9 @@
 
 namespace zv::exporter {
 
-// Held for the length of one export; exports running at the same time share the settings, which
-// stay until the last of them ends.
+// Held for the length of one export, on the thread that runs it; exports running at the same time
+// share the settings, which stay until the last of them ends. When a hold ends, the pixels its
+// thread kept for a next render are freed (the render pool's own threads end with the export).
 class ExportMemoryHold {
 public:
     ExportMemoryHold();

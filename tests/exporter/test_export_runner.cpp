@@ -6,6 +6,7 @@
 #include "exporter/exported_captures.hpp"
 #include "exporter/packages/json_folder.hpp"
 #include "exporter/picture/caption_texts.hpp"
+#include "exporter/picture/render.hpp"
 #include "image/image_codec.hpp"
 #include "picture_fixture.hpp"
 #include "support/external_tool.hpp"
@@ -95,6 +96,13 @@ TEST_F(ExportRunner, CaptionBandsReachThePicturesRenderedAhead) {
     };
     EXPECT_EQ(bottom_left_red(std::nullopt), 200);
     EXPECT_LT(bottom_left_red("telop"), 200);
+}
+
+TEST_F(ExportRunner, TheExportingThreadKeepsNoPicturesMemoryAfterwards) {
+    // The problem report renders its pictures on the exporting thread itself, which then lives on.
+    pictures = pictures_for(fixtures::mixed_guide_image_files());
+    ASSERT_TRUE(run("problem_report_zip"));
+    EXPECT_EQ(spare_pixel_bytes(), 0u);
 }
 
 TEST(CaptionTexts, EveryExportedCaptureGetsItsStepsSentence) {

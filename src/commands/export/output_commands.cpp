@@ -7,6 +7,7 @@
 #include "commands/library_texts.hpp"
 #include "commands/privacy/privacy_tokens.hpp"
 #include "commands/vault_access.hpp"
+#include "exporter/export_memory.hpp"
 #include "exporter/html/clipboard_html.hpp"
 #include "exporter/html/flowchart_svg.hpp"
 #include "exporter/html/html_page.hpp"
@@ -64,6 +65,7 @@ Result<model::FlagMapResult, std::string> copy_steps_to_clipboard(AppState& stat
     std::unordered_set<std::string> shown;
     add_shown_image_names(guide->items, PictureScope::ExportedCaptures, shown);
     const auto pictures = vault_pictures(**vault, std::move(shown));
+    const exporter::ExportMemoryHold memory;  // the page's pictures are rendered as an export's are
     const auto html = exporter::render_html_page(*guide, pictures, false, model::kDefaultLayoutTemplate, false, {});
     auto written = exporter::write_clipboard_html(state.platform.clipboard, html, numbered_step_lines(*guide));
     if (!written) return unexpected(std::move(written).error());

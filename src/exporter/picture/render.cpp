@@ -54,6 +54,10 @@ Result<RgbaImage, std::string> render_step_image(std::span<const std::uint8_t> s
 
 void recycle_rendered(RgbaImage image) { spare_pixels = std::move(image.pixels); }
 
+void release_spare_pixels() { std::vector<std::uint8_t>().swap(spare_pixels); }
+
+std::size_t spare_pixel_bytes() { return spare_pixels.capacity(); }
+
 Result<std::vector<std::uint8_t>, std::string> encode_jpeg(const RgbaImage& image) {
     auto encoded = zv::image::encode_jpeg(image);
     if (!encoded) return unexpected(std::string(texts::kJpegWriteFailedPrefix) + encoded.error());

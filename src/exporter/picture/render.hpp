@@ -3,6 +3,7 @@
 // and annotations drawn, the crop applied, cut-out bands removed, the frame added and, when the
 // export asks for it, the caption band drawn. The stored picture itself is not changed.
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -27,6 +28,14 @@ Result<RgbaImage, std::string> render_step_image(std::span<const std::uint8_t> s
 // Hands a rendered picture's pixels back once its caller is done with it: the next picture
 // rendered on the same thread is decoded into them, without allocating or clearing a buffer.
 void recycle_rendered(RgbaImage image);
+
+// Frees the pixels handed back on the calling thread. A thread that outlives its rendering work
+// (the one that ran an export, say) calls this when the work ends, so that it does not keep a
+// whole picture's memory until it next renders.
+void release_spare_pixels();
+
+// The bytes handed back on the calling thread and kept for its next render.
+std::size_t spare_pixel_bytes();
 
 // JPEG at quality 75 with the alpha channel dropped (colours kept as they are, not blended onto a
 // background). Fails with "JPEG書き出し失敗: …".
