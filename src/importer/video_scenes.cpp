@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <condition_variable>
 #include <functional>
@@ -12,12 +13,14 @@
 #include <optional>
 #include <span>
 #include <system_error>
+#include <thread>
 #include <vector>
 
 #include "image/captured_image.hpp"
 #include "importer/video_import_texts.hpp"
 #include "storage/capture_images.hpp"
 #include "util/base64.hpp"
+#include "util/shared_work.hpp"
 
 namespace zv::importer {
 
@@ -228,6 +231,16 @@ private:
     double last_ = kTimeBeforeFirstSample;
 };
 
+// A stretch of the recording from one key frame to the next (or to the end), which decodes by
+// itself, with the planned times presented within it.
+struct Stretch {
+    std::int64_t start = 0;
+    std::optional<std::int64_t> end;
+    std::vector<std::int64_t> planned;
+
+    bool holds(std::int64_t time) const { return time >= start && (!end || time < *end); }
+};
+
 // The frames to be sampled, worked out from the times of all the recording's frames before any is
 // decoded, so that the reader can pass over the others as their packets go in. The plan holds while
 // the scan samples exactly the planned frames, in turn, and all of them: then every frame passed
@@ -235,16 +248,37 @@ private:
 // packet, times the packets do not tell) is scanned again without a plan.
 class SamplePlan {
 public:
-    explicit SamplePlan(const std::vector<std::int64_t>& frame_times) {
+    SamplePlan(const std::vector<std::int64_t>& frame_times, std::vector<std::int64_t> key_frame_times)
+        : key_times_(std::move(key_frame_times)) {
         SampleSpacing spacing;
         for (const std::int64_t time : frame_times) {
             if (!spacing.due(time)) continue;
             times_.push_back(time);
             spacing.sampled(time);
         }
+        key_times_.erase(std::unique(key_times_.begin(), key_times_.end()), key_times_.end());
     }
 
     const std::vector<std::int64_t>& times() const { return times_; }
+
+    // The stretches between key frames that the scan reads, each with its planned times: from the
+    // first key frame through the end of the recording, or through the stretch that holds the last
+    // frame the scan may sample when more are planned. None when a planned frame comes before the
+    // first key frame.
+    std::vector<Stretch> stretches() const {
+        std::vector<Stretch> stretches;
+        if (key_times_.empty() || times_.empty() || times_.front() < key_times_.front()) return stretches;
+        const bool capped = times_.size() > kMaxSampledFrames;
+        const std::int64_t last = times_[std::min(times_.size(), kMaxSampledFrames) - 1];
+        auto planned = times_.begin();
+        for (std::size_t k = 0; k < key_times_.size() && (!capped || key_times_[k] <= last); ++k) {
+            Stretch stretch{key_times_[k], std::nullopt, {}};
+            if (k + 1 < key_times_.size()) stretch.end = key_times_[k + 1];
+            for (; planned != times_.end() && stretch.holds(*planned); ++planned) stretch.planned.push_back(*planned);
+            stretches.push_back(std::move(stretch));
+        }
+        return stretches;
+    }
 
     // Whether the frame sampled at `time` is the next one planned.
     bool take(std::int64_t time) {
@@ -257,6 +291,7 @@ public:
 
 private:
     std::vector<std::int64_t> times_;
+    std::vector<std::int64_t> key_times_;
     std::size_t next_ = 0;
 };
 
@@ -337,13 +372,24 @@ struct OpenedVideo {
     platform::VideoFrameSize size;
 };
 
-Result<OpenedVideo, std::string> open_video(platform::MediaSession& session, const std::filesystem::path& path) {
+Result<std::unique_ptr<platform::MediaSourceReader>, std::string> open_recording(platform::MediaSession& session,
+                                                                                 const std::filesystem::path& path) {
     auto opened = session.open(path);
     if (!opened) return unexpected(std::string(texts::kVideoOpenFailedPrefix) + opened.error().text);
-    if (auto set = (*opened)->set_rgb32_output(); !set) return unexpected(format_rgb32_setup_error(set.error()));
-    auto size = (*opened)->frame_size();
+    return std::move(opened).value();
+}
+
+Result<OpenedVideo, std::string> start_video(std::unique_ptr<platform::MediaSourceReader> reader) {
+    if (auto set = reader->set_rgb32_output(); !set) return unexpected(format_rgb32_setup_error(set.error()));
+    auto size = reader->frame_size();
     if (!size) return unexpected(convert_media_error_to_string(size.error()));
-    return OpenedVideo{std::move(opened).value(), *size};
+    return OpenedVideo{std::move(reader), *size};
+}
+
+Result<OpenedVideo, std::string> open_video(platform::MediaSession& session, const std::filesystem::path& path) {
+    auto recording = open_recording(session, path);
+    if (!recording) return unexpected(std::move(recording).error());
+    return start_video(std::move(recording).value());
 }
 
 // The sampling plan from the frame times that a reader of its own reads ahead; none when they
@@ -353,7 +399,7 @@ std::optional<SamplePlan> plan_samples(platform::MediaSession& session, const st
     if (!opened) return std::nullopt;
     const auto times = (*opened)->frame_times();
     if (!times) return std::nullopt;
-    return SamplePlan(*times);
+    return SamplePlan(*times, (*opened)->key_frame_times());
 }
 
 // The sampling plan worked out on a thread of its own, while the recording is opened for decoding
@@ -368,14 +414,280 @@ std::future<std::optional<SamplePlan>> plan_samples_alongside(platform::MediaSes
     }
 }
 
+// How many stretches are read side by side, which bounds the memory: a reader holds its decoder's
+// frames (about 24 MB for 1080p H.264), and one that makes candidates a whole picture twice over
+// and its PNG besides (about 20 MB more).
+constexpr std::size_t kMaxStretchReaders = 4;
+constexpr std::size_t kMaxCandidateMakers = 2;
+
+std::size_t stretch_threads(std::size_t most) {
+    return std::clamp<std::size_t>(std::thread::hardware_concurrency(), 1, most);
+}
+
+// A reader that reads stretches of the recording, and the picture of the candidate it makes.
+struct StretchReader {
+    std::unique_ptr<platform::MediaSourceReader> reader;
+    zv::image::RgbaImage picture;
+};
+
+// Readers of stretches, opened as the threads that read stretches first need one and kept for
+// their next stretch.
+class StretchReaders {
+public:
+    StretchReaders(platform::MediaSession& session, std::filesystem::path path, platform::VideoFrameSize size)
+        : session_(session), path_(std::move(path)), size_(size) {}
+
+    // A reader of frames of the scan's size; none when none can be opened.
+    std::unique_ptr<StretchReader> take() {
+        {
+            std::lock_guard lock(mutex_);
+            if (!idle_.empty()) {
+                auto reader = std::move(idle_.back());
+                idle_.pop_back();
+                return reader;
+            }
+        }
+        auto opened = session_.open(path_);
+        if (!opened) return nullptr;
+        (*opened)->decode_on_one_thread();
+        if (!(*opened)->set_rgb32_output()) return nullptr;
+        const auto size = (*opened)->frame_size();
+        if (!size || size->width != size_.width || size->height != size_.height) return nullptr;
+        return std::make_unique<StretchReader>(StretchReader{std::move(opened).value(), {}});
+    }
+
+    void give(std::unique_ptr<StretchReader> reader) {
+        std::lock_guard lock(mutex_);
+        idle_.push_back(std::move(reader));
+    }
+
+    // Closes the idle readers beyond the first `count`, and with them their decoders' frames.
+    void keep(std::size_t count) {
+        std::lock_guard lock(mutex_);
+        if (idle_.size() > count) idle_.resize(count);
+    }
+
+private:
+    platform::MediaSession& session_;
+    std::filesystem::path path_;
+    platform::VideoFrameSize size_;
+    std::mutex mutex_;
+    std::vector<std::unique_ptr<StretchReader>> idle_;
+};
+
+// Runs `read` on each of `count` stretches on a few threads, each with a reader of its own; false
+// once any of them fails, after which the rest are not read.
+template <typename Read>
+bool read_stretches(StretchReaders& readers, std::size_t count, std::size_t threads, const Read& read) {
+    readers.keep(threads);
+    std::atomic<bool> failed{false};
+    util::share_among_threads(count, threads, [&](std::size_t i) {
+        if (failed) return;
+        auto reader = readers.take();
+        if (!reader || !read(i, *reader)) {
+            failed = true;
+            return;
+        }
+        readers.give(std::move(reader));
+    });
+    return !failed;
+}
+
+// A frame as the reader of a stretch gave it: its time, and the pixels of its comparison copy if it
+// is planned.
+struct SeenFrame {
+    std::int64_t time = 0;
+    std::vector<std::uint8_t> pixels;
+};
+
+// The frames presented within a stretch, in the order they came.
+struct SeenStretch {
+    std::vector<SeenFrame> frames;
+    std::optional<std::int64_t> latest_passed_over;
+};
+
+bool see_stretch(platform::MediaSourceReader& reader, const Stretch& stretch, platform::VideoFrameSize size,
+                 SeenStretch& seen) {
+    if (!reader.read_between_key_frames(stretch.start, stretch.end)) return false;
+    reader.pass_over_frames_except(stretch.planned);
+    const auto rows = comparison_places(size.height, kComparisonHeight);
+    const auto columns = comparison_places(size.width, kComparisonWidth);
+    for (;;) {
+        auto read = reader.read_sample();
+        if (!read) return false;
+        if (!*read) break;
+        const std::int64_t time = (*read)->timestamp();
+        if (!stretch.holds(time)) continue;
+        SeenFrame frame{time, {}};
+        if (std::binary_search(stretch.planned.begin(), stretch.planned.end(), time)) {
+            auto pixels = (*read)->pixels_at(rows, columns);
+            if (!pixels) return false;
+            frame.pixels = std::move(pixels).value();
+        }
+        seen.frames.push_back(std::move(frame));
+    }
+    seen.latest_passed_over = reader.latest_passed_over();
+    return true;
+}
+
+// A frame seen in a stretch, given again for the scene choice, which reads only its time and its
+// comparison pixels.
+class SeenSample final : public platform::MediaSample {
+public:
+    explicit SeenSample(const SeenFrame& frame) : frame_(frame) {}
+    std::int64_t timestamp() const override { return frame_.time; }
+    Result<std::span<const std::uint8_t>, platform::MediaError> lock_buffer() override {
+        return unexpected(platform::MediaError{});
+    }
+    Result<std::vector<std::uint8_t>, platform::MediaError> pixels_at(std::span<const std::uint32_t>,
+                                                                      std::span<const std::uint32_t>) override {
+        return frame_.pixels;
+    }
+
+private:
+    const SeenFrame& frame_;
+};
+
+// The frames seen in the stretches, one stretch after another, as one recording.
+class SeenRecording final : public platform::MediaSourceReader {
+public:
+    explicit SeenRecording(const std::vector<SeenStretch>& stretches) : stretches_(stretches) {}
+    Result<void, platform::MediaError> set_rgb32_output() override { return {}; }
+    Result<platform::VideoFrameSize, platform::MediaError> frame_size() override {
+        return unexpected(platform::MediaError{});
+    }
+    Result<std::unique_ptr<platform::MediaSample>, platform::MediaError> read_sample() override {
+        while (stretch_ < stretches_.size() && frame_ == stretches_[stretch_].frames.size()) {
+            ++stretch_;
+            frame_ = 0;
+        }
+        if (stretch_ == stretches_.size()) return std::unique_ptr<platform::MediaSample>();
+        return std::unique_ptr<platform::MediaSample>(
+            std::make_unique<SeenSample>(stretches_[stretch_].frames[frame_++]));
+    }
+    std::optional<std::int64_t> latest_passed_over() const override {
+        std::optional<std::int64_t> latest;
+        for (const auto& stretch : stretches_) {
+            if (stretch.latest_passed_over)
+                latest = std::max(latest.value_or(*stretch.latest_passed_over), *stretch.latest_passed_over);
+        }
+        return latest;
+    }
+
+private:
+    const std::vector<SeenStretch>& stretches_;
+    std::size_t stretch_ = 0;
+    std::size_t frame_ = 0;
+};
+
+struct ChosenTime {
+    std::int64_t time = 0;
+    double score = 0;
+};
+
+// A stretch with chosen frames, and their places among all the chosen.
+struct ChosenInStretch {
+    const Stretch* stretch = nullptr;
+    std::vector<std::size_t> places;
+};
+
+// The stretches that hold chosen frames (which come in the order of the stretches); none if a chosen
+// frame lies in none of them.
+std::optional<std::vector<ChosenInStretch>> chosen_by_stretch(const std::vector<Stretch>& stretches,
+                                                              const std::vector<ChosenTime>& chosen) {
+    std::vector<ChosenInStretch> found;
+    auto stretch = stretches.begin();
+    for (std::size_t c = 0; c < chosen.size(); ++c) {
+        while (stretch != stretches.end() && !stretch->holds(chosen[c].time)) ++stretch;
+        if (stretch == stretches.end()) return std::nullopt;
+        if (found.empty() || found.back().stretch != &*stretch) found.push_back({&*stretch, {}});
+        found.back().places.push_back(c);
+    }
+    return found;
+}
+
+// Decodes the stretch again as far as its last chosen frame and makes the chosen frames' candidates.
+bool make_stretch_candidates(StretchReader& reader, const ChosenInStretch& in_stretch,
+                             const std::vector<ChosenTime>& chosen, platform::VideoFrameSize size,
+                             std::vector<model::VideoSceneCandidate>& made) {
+    if (!reader.reader->read_between_key_frames(in_stretch.stretch->start, in_stretch.stretch->end)) return false;
+    std::vector<std::int64_t> times;
+    for (const std::size_t c : in_stretch.places) times.push_back(chosen[c].time);
+    reader.reader->pass_over_frames_except(times);
+    for (const std::size_t c : in_stretch.places) {
+        std::unique_ptr<platform::MediaSample> sample;
+        while (!sample) {
+            auto read = reader.reader->read_sample();
+            if (!read || !*read) return false;
+            if ((*read)->timestamp() == chosen[c].time) sample = std::move(read).value();
+        }
+        auto candidate = candidate_of(std::move(sample), size, chosen[c].score, c, reader.picture);
+        if (!candidate) return false;
+        made[c] = std::move(candidate).value();
+    }
+    return true;
+}
+
+// Scans the recording a stretch between key frames at a time, several stretches side by side: first
+// the comparison copies of the planned frames, then, once the scenes are chosen from them in
+// order, the pictures of the chosen frames. Whatever does not go as planned (a frame that does not
+// come, a reader that fails) gives none, and the recording is scanned in one piece instead, which
+// finds the same scenes or meets the same failure.
+std::optional<model::VideoScanResult> scan_stretches(platform::MediaSession& session, const std::filesystem::path& path,
+                                                     OpenedVideo video, double threshold,
+                                                     std::optional<SamplePlan> plan,
+                                                     const std::vector<Stretch>& stretches) {
+    const platform::VideoFrameSize size = video.size;
+    StretchReaders readers(session, path, size);
+    readers.give(std::make_unique<StretchReader>(StretchReader{std::move(video.reader), {}}));
+    std::vector<SeenStretch> seen(stretches.size());
+    if (!read_stretches(readers, stretches.size(), stretch_threads(kMaxStretchReaders),
+                        [&](std::size_t i, StretchReader& reader) {
+                            return see_stretch(*reader.reader, stretches[i], size, seen[i]);
+                        })) {
+        return std::nullopt;
+    }
+    SeenRecording recording(seen);
+    std::vector<ChosenTime> chosen;
+    const auto read = read_frames(recording, size, threshold, plan, [&](ChosenFrame frame) {
+        chosen.push_back({frame.sample->timestamp(), frame.score});
+        return true;
+    });
+    if (!read || read->off_plan) return std::nullopt;
+    seen.clear();
+    const auto chosen_stretches = chosen_by_stretch(stretches, chosen);
+    if (!chosen_stretches) return std::nullopt;
+    std::vector<model::VideoSceneCandidate> made(chosen.size());
+    if (!read_stretches(readers, chosen_stretches->size(), stretch_threads(kMaxCandidateMakers),
+                        [&](std::size_t i, StretchReader& reader) {
+                            return make_stretch_candidates(reader, (*chosen_stretches)[i], chosen, size, made);
+                        })) {
+        return std::nullopt;
+    }
+    return model::VideoScanResult{read->duration_seconds, std::move(made)};
+}
+
 Result<model::VideoScanResult, std::string> scan_video(const platform::MediaFramework& media,
                                                        const std::filesystem::path& path, double threshold) {
     auto session = media.start();
     if (!session) return unexpected(std::string(texts::kMediaStartFailedPrefix) + session.error().text);
-    auto plan = plan_samples_alongside(**session, path);
-    auto video = open_video(**session, path);
+    auto planning = plan_samples_alongside(**session, path);
+    auto recording = open_recording(**session, path);
+    if (!recording) return unexpected(std::move(recording).error());
+    auto plan = planning.get();
+    const auto stretches = plan ? plan->stretches() : std::vector<Stretch>();
+    const bool in_stretches = stretches.size() > 1;
+    if (in_stretches) (*recording)->decode_on_one_thread();
+    auto video = start_video(std::move(recording).value());
     if (!video) return unexpected(std::move(video).error());
-    auto planned = scan_frames(*video->reader, video->size, threshold, plan.get());
+    if (in_stretches) {
+        if (auto found = scan_stretches(**session, path, std::move(*video), threshold, plan, stretches)) {
+            return std::move(*found);
+        }
+        video = open_video(**session, path);
+        if (!video) return unexpected(std::move(video).error());
+    }
+    auto planned = scan_frames(*video->reader, video->size, threshold, std::move(plan));
     if (!planned) return unexpected(std::move(planned).error());
     if (*planned) return std::move(**planned);
     video = open_video(**session, path);

@@ -1,9 +1,11 @@
 #pragma once
 // Finding the scenes of a screen recording: frames sampled at least 0.75 s apart (at most 180),
 // each compared on a small grey copy with the last chosen one, the chosen ones returned as PNG
-// data URLs. The scan goes through the recording once, reading only the pixels of each sampled
-// frame's grey copy, and keeps only the grey copy of the last chosen frame and the chosen frames'
-// PNG pictures, however long the recording is; the recording is read on while a PNG is made.
+// data URLs. The scan reads only the pixels of each sampled frame's grey copy and keeps only the
+// grey copies and the chosen frames' PNG pictures, however long the recording is. A recording with
+// several key frames is read a stretch between key frames at a time, several side by side, and
+// the stretches with chosen frames again for their pictures; one without is read once, on while
+// a PNG is made.
 
 #include <cstdint>
 #include <filesystem>

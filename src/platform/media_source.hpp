@@ -48,6 +48,9 @@ public:
 class MediaSourceReader {
 public:
     virtual ~MediaSourceReader() = default;
+    // Before set_rgb32_output: the stream is decoded on this reader's thread alone, as when several
+    // readers read stretches of it side by side.
+    virtual void decode_on_one_thread() {}
     // Asks for 32-bit RGB samples of the file's first video stream; fails when the file has no video
     // stream or it cannot be decoded to RGB.
     virtual Result<void, MediaError> set_rgb32_output() = 0;
@@ -69,6 +72,14 @@ public:
     // so the reader gives no samples after it. None when a reader cannot tell them, or a packet has
     // no time.
     virtual std::optional<std::vector<std::int64_t>> frame_times() { return std::nullopt; }
+    // After frame_times: the presentation times of the key frames among them (frames from which
+    // decoding can start afresh), in order; none when the reader does not tell them.
+    virtual std::vector<std::int64_t> key_frame_times() const { return {}; }
+    // From now on, read_sample gives the frames decoded from the key frame presented at `start` (a
+    // time key_frame_times gave) until the key frame presented at `end`, if any, comes up in
+    // decoding order, and then ends: a stretch of the stream that decodes by itself. Frames that
+    // come before `start` may be given too. False when the reader cannot start there.
+    virtual bool read_between_key_frames(std::int64_t /*start*/, std::optional<std::int64_t> /*end*/) { return false; }
 };
 
 // The media layer while started; it shuts down when the session is destroyed, so readers opened

@@ -1,4 +1,6 @@
+#include <algorithm>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -33,6 +35,12 @@ SampledFrame grey_frame(double seconds, std::uint32_t width, std::uint32_t heigh
         frame.picture.pixels.insert(frame.picture.pixels.end(), {level, level, level, 255});
     }
     return frame;
+}
+
+std::vector<std::int64_t> ticks_of(const std::vector<double>& seconds) {
+    std::vector<std::int64_t> times;
+    for (const double s : seconds) times.push_back(static_cast<std::int64_t>(s * kTicksPerSecond));
+    return times;
 }
 
 std::vector<double> times_of(const model::VideoScanResult& result) {
@@ -125,11 +133,6 @@ TEST_F(VideoScanTest, PlanFromTheFrameTimesIsFollowedAndFramesThatComeOtherwiseA
          std::vector<std::pair<double, std::uint8_t>>{{0.0, 0}, {0.5, 80}, {1.0, 120}, {1.6, 160}, {1.8, 240}}) {
         add_sample(t, level);
     }
-    const auto ticks = [](std::vector<double> seconds) {
-        std::vector<std::int64_t> times;
-        for (const double s : seconds) times.push_back(static_cast<std::int64_t>(s * kTicksPerSecond));
-        return times;
-    };
     const auto unplanned = scan();
     ASSERT_TRUE(unplanned) << unplanned.error();
     ASSERT_EQ(times_of(*unplanned), (std::vector<double>{0.0, 1.0, 1.8}));
@@ -149,13 +152,81 @@ TEST_F(VideoScanTest, PlanFromTheFrameTimesIsFollowedAndFramesThatComeOtherwiseA
         SCOPED_TRACE(c.what);
         test::FakeMedia media;
         media.script = media_.script;
-        media.script.frame_times = ticks(c.frame_times);
+        media.script.frame_times = ticks_of(c.frame_times);
         auto result = extract_video_scenes(media, kExistingFile, 0.08);
         ASSERT_TRUE(result) << result.error();
         EXPECT_EQ(*result, *unplanned);
-        EXPECT_EQ(media.log.wanted, ticks(c.planned));
+        EXPECT_EQ(media.log.wanted, ticks_of(c.planned));
         EXPECT_EQ(media.log.opens, c.scanned_again ? 3 : 2);
     }
+}
+
+TEST_F(VideoScanTest, StretchesBetweenKeyFramesAreScannedSideBySideWithTheSameResult) {
+    // Frames every 0.5 s to 6.5 s, a scene every 1.5 s; 0, 1.0, 2.0 ... 6.0 s are sampled.
+    std::vector<double> frame_times;
+    for (int i = 0; i <= 13; ++i) {
+        add_sample(i * 0.5, static_cast<std::uint8_t>(i / 3 * 60));
+        frame_times.push_back(i * 0.5);
+    }
+    struct Case {
+        std::string what;
+        std::vector<double> key_frames;
+        std::optional<double> phantom;  // a frame time that the packets show but no frame has
+        bool in_stretches;
+    };
+    const std::vector<Case> cases = {
+        {"a key frame at each scene", {0.0, 1.5, 3.0, 4.5}, {}, true},
+        {"sampled frames at stretches' starts and ends", {0.0, 1.0, 2.5, 3.0, 5.5}, {}, true},
+        {"a last stretch with no frame to sample, which still gives the duration", {0.0, 3.0, 6.5}, {}, true},
+        {"one key frame", {0.0}, {}, false},
+        {"a sampled frame before the first key frame", {0.5, 3.0}, {}, false},
+        {"a planned frame that never comes", {0.0, 3.0}, 0.9, false},
+    };
+    const auto whole = scan();
+    ASSERT_TRUE(whole) << whole.error();
+    ASSERT_EQ(times_of(*whole), (std::vector<double>{0, 2.0, 3.0, 5.0, 6.0}));
+    ASSERT_EQ(whole->duration_seconds, 6.5);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        test::FakeMedia media;
+        media.script = media_.script;
+        media.script.key_frame_times = ticks_of(c.key_frames);
+        auto times = frame_times;
+        if (c.phantom) times.insert(std::upper_bound(times.begin(), times.end(), *c.phantom), *c.phantom);
+        media.script.frame_times = ticks_of(times);
+        auto result = extract_video_scenes(media, kExistingFile, 0.08);
+        ASSERT_TRUE(result) << result.error();
+        EXPECT_EQ(*result, *whole);
+        EXPECT_EQ(media.log.samples_read_whole == 0, c.in_stretches);
+    }
+}
+
+TEST_F(VideoScanTest, StretchesStopAtTheMostSampledFramesAndFailuresComeFromTheWholeScan) {
+    std::vector<double> frame_times;
+    for (int i = 0; i < 200; ++i) {
+        add_sample(i, static_cast<std::uint8_t>(i % 2 ? 255 : 0));
+        frame_times.push_back(i);
+    }
+    media_.script.frame_times = ticks_of(frame_times);
+    const auto whole = scan(0.0);
+    ASSERT_TRUE(whole) << whole.error();
+    media_.script.key_frame_times = ticks_of({0, 50, 100, 150, 175, 190});
+    media_.log = {};
+    auto result = scan(0.0);
+    ASSERT_TRUE(result) << result.error();
+    EXPECT_EQ(*result, *whole);
+    EXPECT_EQ(media_.log.samples_read_whole, 0);
+    EXPECT_EQ(media_.log.stretches_read, 5 + 5);  // the stretch from 190 s is never read
+
+    media_.script.read_error_after_samples = platform::MediaError{"broken"};
+    media_.script.key_frame_times = ticks_of({0, 100});
+    media_.script.samples.resize(150);
+    media_.script.frame_times->resize(150);
+    media_.log = {};
+    result = scan(0.0);
+    ASSERT_FALSE(result);
+    EXPECT_EQ(result.error(), format_frame_read_error(platform::MediaError{"broken"}));
+    EXPECT_GT(media_.log.samples_read_whole, 0);
 }
 
 TEST_F(VideoScanTest, ShortBuffersGiveNoFrameButStillSetTheSpacing) {

@@ -1,5 +1,7 @@
+#include <atomic>
 #include <cstdlib>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -80,67 +82,121 @@ TEST_F(FfmpegVideoScanTest, FindsTheSceneCutsOfRealClips) {
     }
 }
 
-// FFmpeg's media layer with readers that decode every frame: no frame is passed over and none is
-// planned, so the scan samples from every frame of the recording.
-class EveryFrameMedia final : public platform::MediaFramework {
+// FFmpeg's media layer, watched. With `every_frame`, its readers decode every frame: no frame is
+// passed over and none is planned, so the scan samples from every frame of the recording.
+// Otherwise they are FFmpeg's own, and the samples read by readers not moved to a stretch between
+// key frames are counted.
+class WatchedMedia final : public platform::MediaFramework {
 public:
+    explicit WatchedMedia(bool every_frame) : every_frame_(every_frame) {}
+
     Result<std::unique_ptr<platform::MediaSession>, platform::MediaError> start() const override {
         auto session = media_.start();
         if (!session) return unexpected(session.error());
-        return std::unique_ptr<platform::MediaSession>(std::make_unique<Session>(std::move(*session)));
+        return std::unique_ptr<platform::MediaSession>(std::make_unique<Session>(std::move(*session), *this));
     }
+
+    mutable std::atomic<int> samples_read_whole{0};
 
 private:
     class Reader final : public platform::MediaSourceReader {
     public:
-        explicit Reader(std::unique_ptr<platform::MediaSourceReader> reader) : reader_(std::move(reader)) {}
+        Reader(std::unique_ptr<platform::MediaSourceReader> reader, const WatchedMedia& media)
+            : reader_(std::move(reader)), media_(media) {}
+        void decode_on_one_thread() override { reader_->decode_on_one_thread(); }
         Result<void, platform::MediaError> set_rgb32_output() override { return reader_->set_rgb32_output(); }
         Result<platform::VideoFrameSize, platform::MediaError> frame_size() override { return reader_->frame_size(); }
         Result<std::unique_ptr<platform::MediaSample>, platform::MediaError> read_sample() override {
+            if (!in_stretch_) ++media_.samples_read_whole;
             return reader_->read_sample();
+        }
+        void pass_over_frames_before(std::int64_t timestamp) override {
+            if (!media_.every_frame_) reader_->pass_over_frames_before(timestamp);
+        }
+        void pass_over_frames_except(std::vector<std::int64_t> wanted) override {
+            if (!media_.every_frame_) reader_->pass_over_frames_except(std::move(wanted));
+        }
+        std::optional<std::int64_t> latest_passed_over() const override { return reader_->latest_passed_over(); }
+        std::optional<std::vector<std::int64_t>> frame_times() override {
+            if (media_.every_frame_) return std::nullopt;
+            return reader_->frame_times();
+        }
+        std::vector<std::int64_t> key_frame_times() const override { return reader_->key_frame_times(); }
+        bool read_between_key_frames(std::int64_t start, std::optional<std::int64_t> end) override {
+            in_stretch_ = reader_->read_between_key_frames(start, end);
+            return in_stretch_;
         }
 
     private:
         std::unique_ptr<platform::MediaSourceReader> reader_;
+        const WatchedMedia& media_;
+        bool in_stretch_ = false;
     };
 
     class Session final : public platform::MediaSession {
     public:
-        explicit Session(std::unique_ptr<platform::MediaSession> session) : session_(std::move(session)) {}
+        Session(std::unique_ptr<platform::MediaSession> session, const WatchedMedia& media)
+            : session_(std::move(session)), media_(media) {}
         Result<std::unique_ptr<platform::MediaSourceReader>, platform::MediaError> open(
             const std::filesystem::path& path) override {
-            auto reader = session_->open(path);
-            if (!reader) return unexpected(reader.error());
-            return std::unique_ptr<platform::MediaSourceReader>(std::make_unique<Reader>(std::move(*reader)));
+            return wrap(session_->open(path));
+        }
+        Result<std::unique_ptr<platform::MediaSourceReader>, platform::MediaError> open_for_frame_times(
+            const std::filesystem::path& path) override {
+            return wrap(session_->open_for_frame_times(path));
         }
 
     private:
+        Result<std::unique_ptr<platform::MediaSourceReader>, platform::MediaError> wrap(
+            Result<std::unique_ptr<platform::MediaSourceReader>, platform::MediaError> reader) {
+            if (!reader) return unexpected(reader.error());
+            return std::unique_ptr<platform::MediaSourceReader>(std::make_unique<Reader>(std::move(*reader), media_));
+        }
+
         std::unique_ptr<platform::MediaSession> session_;
+        const WatchedMedia& media_;
     };
 
     platform::FfmpegMedia media_;
+    bool every_frame_;
 };
 
-TEST_F(FfmpegVideoScanTest, PassingOverFramesChangesNothingInTheResult) {
+TEST_F(FfmpegVideoScanTest, PassingOverFramesAndReadingStretchesChangeNothingInTheResult) {
     // Moving pictures with B-frames that other frames are decoded from and ones that none are, in
     // MP4 (with its edit list) and Matroska, and in WebM without B-frames; a low threshold chooses
-    // many frames.
-    for (const auto& [name, encoder] :
-         std::vector<std::pair<std::string, std::string>>{{"moving.mp4", "-c:v libx264 -bf 3 -b-pyramid normal"},
-                                                          {"moving.webm", "-c:v libvpx-vp9 -deadline realtime"},
-                                                          {"moving.mkv", "-c:v libx264 -bf 2"}}) {
+    // many frames. With a key frame at least every second the stretches between them are read
+    // side by side; an open GOP's frames before its key frame lie in the stretch before, and an
+    // MPEG-TS is seeked in by its packets' times; either way the result is that of a whole read.
+    struct Clip {
+        std::string name;
+        std::string encoder;
+        std::optional<bool> in_stretches;  // none: either
+    };
+    for (const auto& [name, encoder, in_stretches] :
+         std::vector<Clip>{{"moving.mp4", "-c:v libx264 -bf 3 -b-pyramid normal", false},
+                           {"moving.webm", "-c:v libvpx-vp9 -deadline realtime", std::nullopt},
+                           {"moving.mkv", "-c:v libx264 -bf 2", false},
+                           {"keyed.mp4", "-c:v libx264 -bf 3 -b-pyramid normal -g 30", true},
+                           {"keyed.webm", "-c:v libvpx-vp9 -deadline realtime -g 30", true},
+                           {"keyed.mkv", "-c:v libx264 -bf 2 -g 45", true},
+                           {"open-gop.mp4", "-c:v libx264 -bf 3 -g 30 -x264-params open-gop=1", std::nullopt},
+                           {"keyed.ts", "-c:v libx264 -bf 2 -g 30", std::nullopt}}) {
         SCOPED_TRACE(name);
         const auto path = dir_ / name;
         const std::string command =
             "ffmpeg -nostdin -v error -y -f lavfi -i testsrc2=s=320x240:r=30:d=6 -pix_fmt yuv420p -threads 1 " +
             encoder + " '" + path.string() + "'";
         ASSERT_EQ(std::system(command.c_str()), 0) << command;
-        auto scanned = extract_video_scenes(media_, path, 0.02);
-        auto every_frame = extract_video_scenes(EveryFrameMedia(), path, 0.02);
+        const WatchedMedia watched(false);
+        auto scanned = extract_video_scenes(watched, path, 0.02);
+        auto every_frame = extract_video_scenes(WatchedMedia(true), path, 0.02);
         ASSERT_TRUE(scanned) << scanned.error();
         ASSERT_TRUE(every_frame) << every_frame.error();
         EXPECT_GT(every_frame->candidates.size(), 3u);
         EXPECT_TRUE(*scanned == *every_frame);
+        if (in_stretches) {
+            EXPECT_EQ(watched.samples_read_whole == 0, *in_stretches);
+        }
     }
 }
 

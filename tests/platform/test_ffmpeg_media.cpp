@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <iterator>
 #include <optional>
 #include <string>
 #include <tuple>
@@ -279,6 +280,61 @@ TEST_F(FfmpegMediaTest, FrameTimesReadAheadAreThoseOfTheFramesDecoded) {
         auto ahead = session_->open_for_frame_times(path);
         ASSERT_TRUE(ahead);
         EXPECT_EQ((*ahead)->frame_times(), decoded);
+    }
+}
+
+TEST_F(FfmpegMediaTest, StretchesBetweenKeyFramesHoldTheFramesOfAWholeRead) {
+    // 3 s at 10 frames a second with a key frame at least every second. One reader decoding on one
+    // thread reads the stretches last first; each gives the frames of a whole read between its key
+    // frames, with the same pixels.
+    for (const auto& [name, encoder] :
+         std::vector<std::pair<std::string, std::string>>{{"keyed.mp4", "-c:v libx264 -bf 3 -b-pyramid normal -g 10"},
+                                                          {"keyed.mkv", "-c:v libx264 -bf 2 -g 10"},
+                                                          {"keyed.webm", "-c:v libvpx-vp9 -deadline realtime -g 10"}}) {
+        SCOPED_TRACE(name);
+        const auto path = dir_ / name;
+        const auto [status, output] = test::run_tool(
+            "ffmpeg -nostdin -v error -y -f lavfi -i testsrc2=s=160x120:r=10:d=3 -pix_fmt yuv420p -threads 1 " +
+            encoder + " '" + path.string() + "'");
+        ASSERT_EQ(status, 0) << output;
+        using Frames = std::vector<std::pair<std::int64_t, std::vector<std::uint8_t>>>;
+        const auto read = [](MediaSourceReader& reader) {
+            Frames frames;
+            while (auto sample = reader.read_sample()) {
+                if (!*sample) break;
+                const auto buffer = (**sample).lock_buffer();
+                EXPECT_TRUE(buffer);
+                if (buffer) frames.emplace_back((**sample).timestamp(), std::vector(buffer->begin(), buffer->end()));
+            }
+            return frames;
+        };
+        auto whole = open(path);
+        ASSERT_TRUE(whole && (*whole)->set_rgb32_output());
+        const Frames every = read(**whole);
+        ASSERT_EQ(every.size(), 30u);
+
+        auto ahead = session_->open_for_frame_times(path);
+        ASSERT_TRUE(ahead && (*ahead)->frame_times());
+        const auto keys = (*ahead)->key_frame_times();
+        ASSERT_GE(keys.size(), 3u);
+        EXPECT_EQ(keys.front(), every.front().first);
+
+        auto stretches = session_->open(path);
+        ASSERT_TRUE(stretches);
+        (*stretches)->decode_on_one_thread();
+        ASSERT_TRUE((*stretches)->set_rgb32_output());
+        for (std::size_t k = keys.size(); k-- > 0;) {
+            const std::optional<std::int64_t> end = k + 1 < keys.size() ? std::optional(keys[k + 1]) : std::nullopt;
+            ASSERT_TRUE((*stretches)->read_between_key_frames(keys[k], end));
+            const auto within = [&](std::int64_t time) { return time >= keys[k] && (!end || time < *end); };
+            Frames came = read(**stretches);
+            std::erase_if(came, [&](const auto& frame) { return !within(frame.first); });
+            Frames expected;
+            std::copy_if(every.begin(), every.end(), std::back_inserter(expected),
+                         [&](const auto& frame) { return within(frame.first); });
+            EXPECT_FALSE(expected.empty());
+            EXPECT_TRUE(came == expected) << "stretch from " << keys[k];
+        }
     }
 }
 

@@ -1,7 +1,9 @@
 #pragma once
 // A media layer played from a script: the failure of any call, the frame size and the samples the
 // reader hands out in order. Counts what was started, opened and converted (whole, or a few pixels).
+// Readers may be used on several threads at once; the log is kept under a lock.
 
+#include <limits>
 #include <mutex>
 #include <optional>
 #include <vector>
@@ -23,6 +25,7 @@ struct MediaScript {
     std::vector<ScriptedSample> samples;
     std::optional<platform::MediaError> read_error_after_samples;  // else the stream ends
     std::optional<std::vector<std::int64_t>> frame_times;          // what the reader tells ahead, if anything
+    std::vector<std::int64_t> key_frame_times;  // where reading can start afresh: at a sample's time
 };
 
 struct MediaLog {
@@ -33,12 +36,21 @@ struct MediaLog {
     int pixels_read = 0;  // calls of pixels_at
     int opens = 0;
     std::optional<std::vector<std::int64_t>> wanted;  // the last times passed to pass_over_frames_except
+    int stretches_read = 0;                           // calls of read_between_key_frames
+    int samples_read_whole = 0;  // samples read by readers that were not moved to a stretch
 };
 
 class FakeMedia final : public platform::MediaFramework {
 public:
     MediaScript script;
     mutable MediaLog log;
+
+    // Changes the log under its lock.
+    template <typename Change>
+    void note(const Change& change) const {
+        std::lock_guard lock(log_mutex_);
+        change(log);
+    }
 
     Result<std::unique_ptr<platform::MediaSession>, platform::MediaError> start() const override {
         ++log.starts;
@@ -47,19 +59,21 @@ public:
     }
 
 private:
+    mutable std::mutex log_mutex_;
+
     class Sample final : public platform::MediaSample {
     public:
-        Sample(const ScriptedSample& scripted, platform::VideoFrameSize size, MediaLog& log)
-            : scripted_(scripted), width_(size.width), height_(size.height), log_(log) {}
+        Sample(const ScriptedSample& scripted, platform::VideoFrameSize size, const FakeMedia& media)
+            : scripted_(scripted), width_(size.width), height_(size.height), media_(media) {}
         std::int64_t timestamp() const override { return scripted_.timestamp; }
         Result<std::span<const std::uint8_t>, platform::MediaError> lock_buffer() override {
-            ++log_.buffers_locked;
+            media_.note([](MediaLog& log) { ++log.buffers_locked; });
             if (!scripted_.buffer) return unexpected(scripted_.buffer.error());
             return std::span<const std::uint8_t>(*scripted_.buffer);
         }
         Result<std::vector<std::uint8_t>, platform::MediaError> pixels_at(
             std::span<const std::uint32_t> rows, std::span<const std::uint32_t> columns) override {
-            ++log_.pixels_read;
+            media_.note([](MediaLog& log) { ++log.pixels_read; });
             if (!scripted_.buffer) return unexpected(scripted_.buffer.error());
             const auto& buffer = *scripted_.buffer;
             std::vector<std::uint8_t> pixels;
@@ -77,7 +91,7 @@ private:
         const ScriptedSample& scripted_;
         std::uint32_t width_;
         std::uint32_t height_;
-        MediaLog& log_;
+        const FakeMedia& media_;
     };
 
     class Reader final : public platform::MediaSourceReader {
@@ -96,16 +110,37 @@ private:
                 if (media_.script.read_error_after_samples) return unexpected(*media_.script.read_error_after_samples);
                 return std::unique_ptr<platform::MediaSample>();
             }
-            ++media_.log.samples_read;
+            if (stretch_end_ && samples[next_].timestamp >= *stretch_end_) {
+                return std::unique_ptr<platform::MediaSample>();
+            }
+            media_.note([&](MediaLog& log) {
+                ++log.samples_read;
+                if (!stretch_end_) ++log.samples_read_whole;
+            });
             const auto size = media_.script.frame_size.value_or(platform::VideoFrameSize{});
-            return std::unique_ptr<platform::MediaSample>(std::make_unique<Sample>(samples[next_++], size, media_.log));
+            return std::unique_ptr<platform::MediaSample>(std::make_unique<Sample>(samples[next_++], size, media_));
         }
-        void pass_over_frames_except(std::vector<std::int64_t> wanted) override { media_.log.wanted = wanted; }
+        void pass_over_frames_except(std::vector<std::int64_t> wanted) override {
+            media_.note([&](MediaLog& log) { log.wanted = wanted; });
+        }
         std::optional<std::vector<std::int64_t>> frame_times() override { return media_.script.frame_times; }
+        std::vector<std::int64_t> key_frame_times() const override { return media_.script.key_frame_times; }
+        // From the first sample at or after `start` up to the first at or after `end`; the samples
+        // are scripted in the order of their times. A stretch to the end has the end of time as its
+        // end.
+        bool read_between_key_frames(std::int64_t start, std::optional<std::int64_t> end) override {
+            media_.note([](MediaLog& log) { ++log.stretches_read; });
+            const auto& samples = media_.script.samples;
+            next_ = 0;
+            while (next_ < samples.size() && samples[next_].timestamp < start) ++next_;
+            stretch_end_ = end.value_or(std::numeric_limits<std::int64_t>::max());
+            return true;
+        }
 
     private:
         const FakeMedia& media_;
         std::size_t next_ = 0;
+        std::optional<std::int64_t> stretch_end_;  // once moved to a stretch
     };
 
     class Session final : public platform::MediaSession {
@@ -116,7 +151,7 @@ private:
             const std::filesystem::path&) override {
             // The scan opens a second reader on another thread.
             std::lock_guard lock(opening_);
-            ++media_.log.opens;
+            media_.note([](MediaLog& log) { ++log.opens; });
             if (media_.script.open_error) return unexpected(*media_.script.open_error);
             return std::unique_ptr<platform::MediaSourceReader>(std::make_unique<Reader>(media_));
         }

@@ -1,11 +1,8 @@
 #include "commands/privacy/privacy_commands.hpp"
 
 #include <algorithm>
-#include <atomic>
-#include <future>
 #include <optional>
 #include <span>
-#include <system_error>
 #include <thread>
 
 #include "commands/capture/capture_texts.hpp"
@@ -18,6 +15,7 @@
 #include "privacy/personal_data.hpp"
 #include "storage/capture_images.hpp"
 #include "util/sha256.hpp"
+#include "util/shared_work.hpp"
 
 namespace zv::commands {
 namespace {
@@ -90,25 +88,11 @@ std::vector<std::optional<privacy::CapturePrivacyScan>> scan_pictures(const stor
                                                                       platform::OcrEngine& ocr,
                                                                       const std::vector<std::string>& image_files) {
     std::vector<std::optional<privacy::CapturePrivacyScan>> scans(image_files.size());
-    std::atomic<std::size_t> next{0};
-    const auto work = [&] {
-        for (std::size_t i = next++; i < image_files.size(); i = next++) {
-            if (auto bytes = storage::load_capture_image(vault, image_files[i])) {
-                scans[i] = privacy::scan_capture_privacy(ocr, *bytes);
-            }
+    util::share_among_threads(image_files.size(), scan_threads(), [&](std::size_t i) {
+        if (auto bytes = storage::load_capture_image(vault, image_files[i])) {
+            scans[i] = privacy::scan_capture_privacy(ocr, *bytes);
         }
-    };
-    std::vector<std::future<void>> helpers;
-    const std::size_t wanted = std::min<std::size_t>(scan_threads(), image_files.size());
-    for (std::size_t i = 1; i < wanted; ++i) {
-        try {
-            helpers.push_back(std::async(std::launch::async, work));
-        } catch (const std::system_error&) {
-            break;  // the threads started so far and this one share the pictures
-        }
-    }
-    work();
-    for (auto& helper : helpers) helper.get();
+    });
     return scans;
 }
 

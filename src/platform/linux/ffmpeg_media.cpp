@@ -360,6 +360,8 @@ public:
     FfmpegReader(std::unique_ptr<InputFile> input, FormatPtr format)
         : input_(std::move(input)), format_(std::move(format)), packet_(av_packet_alloc()) {}
 
+    void decode_on_one_thread() override { threads_ = 1; }
+
     Result<void, MediaError> set_rgb32_output() override {
         AVStream* stream = first_video_stream(*format_);
         if (!stream) return failure(AVERROR_STREAM_NOT_FOUND);
@@ -368,7 +370,7 @@ public:
         CodecPtr codec(avcodec_alloc_context3(decoder));
         if (!codec || !packet_) return failure(AVERROR(ENOMEM));
         if (int r = avcodec_parameters_to_context(codec.get(), stream->codecpar); r < 0) return failure(r);
-        codec->thread_count = 0;  // as many decoding threads as FFmpeg finds useful
+        codec->thread_count = threads_;
         if (int r = avcodec_open2(codec.get(), decoder, nullptr); r < 0) return failure(r);
         for (unsigned i = 0; i < format_->nb_streams; ++i) {
             if (format_->streams[i] != stream) format_->streams[i]->discard = AVDISCARD_ALL;
@@ -401,11 +403,27 @@ public:
             const bool ours = packet.stream_index == stream_->index && (packet.flags & AV_PKT_FLAG_DISCARD) == 0;
             const bool timed = packet.pts != AV_NOPTS_VALUE;
             if (ours && timed) times.push_back(stream_time(packet.pts));
+            if (ours && timed && (packet.flags & AV_PKT_FLAG_KEY) != 0) key_times_.push_back(times.back());
             av_packet_unref(packet_.get());
             if (ours && !timed) return std::nullopt;
         }
         std::sort(times.begin(), times.end());
+        std::sort(key_times_.begin(), key_times_.end());
         return times;
+    }
+
+    std::vector<std::int64_t> key_frame_times() const override { return key_times_; }
+
+    // Seeks to the key frame at or before `start` (a key frame's index time may be its decoding
+    // time, which is no later than its presentation time) and starts the decoder afresh there.
+    bool read_between_key_frames(std::int64_t start, std::optional<std::int64_t> end) override {
+        if (!codec_) return false;
+        std::int64_t target = av_rescale_q_rnd(start, kHundredNanoseconds, stream_->time_base, AV_ROUND_UP);
+        if (stream_->start_time != AV_NOPTS_VALUE) target += stream_->start_time;
+        if (av_seek_frame(format_.get(), stream_->index, target, AVSEEK_FLAG_BACKWARD) < 0) return false;
+        avcodec_flush_buffers(codec_.get());
+        stretch_end_ = end;
+        return true;
     }
 
     std::optional<std::int64_t> latest_passed_over() const override { return latest_passed_over_; }
@@ -438,6 +456,11 @@ private:
                 return;
             }
             const bool ours = packet_->stream_index == stream_->index;
+            if (ours && ends_stretch(*packet_)) {
+                av_packet_unref(packet_.get());
+                avcodec_send_packet(codec_.get(), nullptr);
+                return;
+            }
             if (ours) codec_->skip_frame = may_pass_over(*packet_) ? AVDISCARD_NONREF : AVDISCARD_DEFAULT;
             // A damaged packet is skipped; the decoder recovers at the next picture it can read.
             const int sent = ours ? avcodec_send_packet(codec_.get(), packet_.get()) : -1;
@@ -459,6 +482,12 @@ private:
         if (!early && !unlisted) return false;
         latest_passed_over_ = std::max(latest_passed_over_.value_or(time), time);
         return true;
+    }
+
+    // Whether the packet is the key frame that ends the stretch being read.
+    bool ends_stretch(const AVPacket& packet) const {
+        return stretch_end_ && (packet.flags & AV_PKT_FLAG_KEY) != 0 && packet.pts != AV_NOPTS_VALUE &&
+               stream_time(packet.pts) >= *stretch_end_;
     }
 
     // The best-effort presentation time, counted from the start of the stream, in 100 ns units.
@@ -484,6 +513,9 @@ private:
     std::optional<std::int64_t> pass_over_before_;
     std::optional<std::vector<std::int64_t>> wanted_;
     std::optional<std::int64_t> latest_passed_over_;
+    int threads_ = 0;  // as many as FFmpeg finds useful
+    std::vector<std::int64_t> key_times_;
+    std::optional<std::int64_t> stretch_end_;
 };
 
 // Whether the container's header alone names its first video stream and that stream's time base
