@@ -3,7 +3,6 @@
 #include <sys/stat.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cmath>
 #include <condition_variable>
 #include <functional>
@@ -18,9 +17,9 @@
 
 #include "image/captured_image.hpp"
 #include "importer/video_import_texts.hpp"
+#include "importer/video_stretches.hpp"
 #include "storage/capture_images.hpp"
 #include "util/base64.hpp"
-#include "util/shared_work.hpp"
 
 namespace zv::importer {
 
@@ -231,16 +230,6 @@ private:
     double last_ = kTimeBeforeFirstSample;
 };
 
-// A stretch of the recording from one key frame to the next (or to the end), which decodes by
-// itself, with the planned times presented within it.
-struct Stretch {
-    std::int64_t start = 0;
-    std::optional<std::int64_t> end;
-    std::vector<std::int64_t> planned;
-
-    bool holds(std::int64_t time) const { return time >= start && (!end || time < *end); }
-};
-
 // The frames to be sampled, worked out from the times of all the recording's frames before any is
 // decoded, so that the reader can pass over the others as their packets go in. The plan holds while
 // the scan samples exactly the planned frames, in turn, and all of them: then every frame passed
@@ -424,162 +413,6 @@ std::size_t stretch_threads(std::size_t most) {
     return std::clamp<std::size_t>(std::thread::hardware_concurrency(), 1, most);
 }
 
-// A reader that reads stretches of the recording, and the picture of the candidate it makes.
-struct StretchReader {
-    std::unique_ptr<platform::MediaSourceReader> reader;
-    zv::image::RgbaImage picture;
-};
-
-// Readers of stretches, opened as the threads that read stretches first need one and kept for
-// their next stretch.
-class StretchReaders {
-public:
-    StretchReaders(platform::MediaSession& session, std::filesystem::path path, platform::VideoFrameSize size)
-        : session_(session), path_(std::move(path)), size_(size) {}
-
-    // A reader of frames of the scan's size; none when none can be opened.
-    std::unique_ptr<StretchReader> take() {
-        {
-            std::lock_guard lock(mutex_);
-            if (!idle_.empty()) {
-                auto reader = std::move(idle_.back());
-                idle_.pop_back();
-                return reader;
-            }
-        }
-        auto opened = session_.open(path_);
-        if (!opened) return nullptr;
-        (*opened)->decode_on_one_thread();
-        if (!(*opened)->set_rgb32_output()) return nullptr;
-        const auto size = (*opened)->frame_size();
-        if (!size || size->width != size_.width || size->height != size_.height) return nullptr;
-        return std::make_unique<StretchReader>(StretchReader{std::move(opened).value(), {}});
-    }
-
-    void give(std::unique_ptr<StretchReader> reader) {
-        std::lock_guard lock(mutex_);
-        idle_.push_back(std::move(reader));
-    }
-
-    // Closes the idle readers beyond the first `count`, and with them their decoders' frames.
-    void keep(std::size_t count) {
-        std::lock_guard lock(mutex_);
-        if (idle_.size() > count) idle_.resize(count);
-    }
-
-private:
-    platform::MediaSession& session_;
-    std::filesystem::path path_;
-    platform::VideoFrameSize size_;
-    std::mutex mutex_;
-    std::vector<std::unique_ptr<StretchReader>> idle_;
-};
-
-// Runs `read` on each of `count` stretches on a few threads, each with a reader of its own; false
-// once any of them fails, after which the rest are not read.
-template <typename Read>
-bool read_stretches(StretchReaders& readers, std::size_t count, std::size_t threads, const Read& read) {
-    readers.keep(threads);
-    std::atomic<bool> failed{false};
-    util::share_among_threads(count, threads, [&](std::size_t i) {
-        if (failed) return;
-        auto reader = readers.take();
-        if (!reader || !read(i, *reader)) {
-            failed = true;
-            return;
-        }
-        readers.give(std::move(reader));
-    });
-    return !failed;
-}
-
-// A frame as the reader of a stretch gave it: its time, and the pixels of its comparison copy if it
-// is planned.
-struct SeenFrame {
-    std::int64_t time = 0;
-    std::vector<std::uint8_t> pixels;
-};
-
-// The frames presented within a stretch, in the order they came.
-struct SeenStretch {
-    std::vector<SeenFrame> frames;
-    std::optional<std::int64_t> latest_passed_over;
-};
-
-bool see_stretch(platform::MediaSourceReader& reader, const Stretch& stretch, platform::VideoFrameSize size,
-                 SeenStretch& seen) {
-    if (!reader.read_between_key_frames(stretch.start, stretch.end)) return false;
-    reader.pass_over_frames_except(stretch.planned);
-    const auto rows = comparison_places(size.height, kComparisonHeight);
-    const auto columns = comparison_places(size.width, kComparisonWidth);
-    for (;;) {
-        auto read = reader.read_sample();
-        if (!read) return false;
-        if (!*read) break;
-        const std::int64_t time = (*read)->timestamp();
-        if (!stretch.holds(time)) continue;
-        SeenFrame frame{time, {}};
-        if (std::binary_search(stretch.planned.begin(), stretch.planned.end(), time)) {
-            auto pixels = (*read)->pixels_at(rows, columns);
-            if (!pixels) return false;
-            frame.pixels = std::move(pixels).value();
-        }
-        seen.frames.push_back(std::move(frame));
-    }
-    seen.latest_passed_over = reader.latest_passed_over();
-    return true;
-}
-
-// A frame seen in a stretch, given again for the scene choice, which reads only its time and its
-// comparison pixels.
-class SeenSample final : public platform::MediaSample {
-public:
-    explicit SeenSample(const SeenFrame& frame) : frame_(frame) {}
-    std::int64_t timestamp() const override { return frame_.time; }
-    Result<std::span<const std::uint8_t>, platform::MediaError> lock_buffer() override {
-        return unexpected(platform::MediaError{});
-    }
-    Result<std::vector<std::uint8_t>, platform::MediaError> pixels_at(std::span<const std::uint32_t>,
-                                                                      std::span<const std::uint32_t>) override {
-        return frame_.pixels;
-    }
-
-private:
-    const SeenFrame& frame_;
-};
-
-// The frames seen in the stretches, one stretch after another, as one recording.
-class SeenRecording final : public platform::MediaSourceReader {
-public:
-    explicit SeenRecording(const std::vector<SeenStretch>& stretches) : stretches_(stretches) {}
-    Result<void, platform::MediaError> set_rgb32_output() override { return {}; }
-    Result<platform::VideoFrameSize, platform::MediaError> frame_size() override {
-        return unexpected(platform::MediaError{});
-    }
-    Result<std::unique_ptr<platform::MediaSample>, platform::MediaError> read_sample() override {
-        while (stretch_ < stretches_.size() && frame_ == stretches_[stretch_].frames.size()) {
-            ++stretch_;
-            frame_ = 0;
-        }
-        if (stretch_ == stretches_.size()) return std::unique_ptr<platform::MediaSample>();
-        return std::unique_ptr<platform::MediaSample>(
-            std::make_unique<SeenSample>(stretches_[stretch_].frames[frame_++]));
-    }
-    std::optional<std::int64_t> latest_passed_over() const override {
-        std::optional<std::int64_t> latest;
-        for (const auto& stretch : stretches_) {
-            if (stretch.latest_passed_over)
-                latest = std::max(latest.value_or(*stretch.latest_passed_over), *stretch.latest_passed_over);
-        }
-        return latest;
-    }
-
-private:
-    const std::vector<SeenStretch>& stretches_;
-    std::size_t stretch_ = 0;
-    std::size_t frame_ = 0;
-};
-
 struct ChosenTime {
     std::int64_t time = 0;
     double score = 0;
@@ -610,22 +443,16 @@ std::optional<std::vector<ChosenInStretch>> chosen_by_stretch(const std::vector<
 bool make_stretch_candidates(StretchReader& reader, const ChosenInStretch& in_stretch,
                              const std::vector<ChosenTime>& chosen, platform::VideoFrameSize size,
                              std::vector<model::VideoSceneCandidate>& made) {
-    if (!reader.reader->read_between_key_frames(in_stretch.stretch->start, in_stretch.stretch->end)) return false;
     std::vector<std::int64_t> times;
     for (const std::size_t c : in_stretch.places) times.push_back(chosen[c].time);
-    reader.reader->pass_over_frames_except(times);
-    for (const std::size_t c : in_stretch.places) {
-        std::unique_ptr<platform::MediaSample> sample;
-        while (!sample) {
-            auto read = reader.reader->read_sample();
-            if (!read || !*read) return false;
-            if ((*read)->timestamp() == chosen[c].time) sample = std::move(read).value();
-        }
-        auto candidate = candidate_of(std::move(sample), size, chosen[c].score, c, reader.picture);
-        if (!candidate) return false;
-        made[c] = std::move(candidate).value();
-    }
-    return true;
+    return read_again(*reader.reader, *in_stretch.stretch, times,
+                      [&](std::size_t i, std::unique_ptr<platform::MediaSample> sample) {
+                          const std::size_t c = in_stretch.places[i];
+                          auto candidate = candidate_of(std::move(sample), size, chosen[c].score, c, reader.picture);
+                          if (!candidate) return false;
+                          made[c] = std::move(candidate).value();
+                          return true;
+                      });
 }
 
 // Scans the recording a stretch between key frames at a time, several stretches side by side: first
@@ -640,10 +467,12 @@ std::optional<model::VideoScanResult> scan_stretches(platform::MediaSession& ses
     const platform::VideoFrameSize size = video.size;
     StretchReaders readers(session, path, size);
     readers.give(std::make_unique<StretchReader>(StretchReader{std::move(video.reader), {}}));
+    const auto rows = comparison_places(size.height, kComparisonHeight);
+    const auto columns = comparison_places(size.width, kComparisonWidth);
     std::vector<SeenStretch> seen(stretches.size());
     if (!read_stretches(readers, stretches.size(), stretch_threads(kMaxStretchReaders),
                         [&](std::size_t i, StretchReader& reader) {
-                            return see_stretch(*reader.reader, stretches[i], size, seen[i]);
+                            return see_stretch(*reader.reader, stretches[i], rows, columns, seen[i]);
                         })) {
         return std::nullopt;
     }
