@@ -31,7 +31,7 @@ public:
         writer_.join();
     }
 
-    void write(std::string line) {
+    void write(OutLine line) {
         std::lock_guard lock(mutex_);
         queue_.push_back(std::move(line));
         ready_.notify_all();
@@ -48,11 +48,11 @@ private:
         while (true) {
             ready_.wait(lock, [&] { return closing_ || !queue_.empty(); });
             if (queue_.empty()) return;
-            const std::string line = std::move(queue_.front());
+            const OutLine line = std::move(queue_.front());
             queue_.pop_front();
             writing_ = true;
             lock.unlock();
-            out_ << line << '\n' << std::flush;
+            out_ << line.head << line.body << line.tail << '\n' << std::flush;
             lock.lock();
             writing_ = false;
             written_.notify_all();
@@ -63,7 +63,7 @@ private:
     std::mutex mutex_;
     std::condition_variable ready_;
     std::condition_variable written_;
-    std::deque<std::string> queue_;
+    std::deque<OutLine> queue_;
     bool closing_ = false;
     bool writing_ = false;
     std::thread writer_;  // last: it starts once everything above is ready
@@ -91,7 +91,7 @@ public:
     }
 
     void emit(std::string_view event, std::string payload_json) override {
-        out_.write(headless_event_line(event, payload_json));
+        out_.write({headless_event_line(event, payload_json), {}, {}});
     }
     std::shared_ptr<Window> window(std::string_view label) override {
         const auto it =
@@ -104,7 +104,7 @@ public:
     }
     bool spawn_blocking(std::function<void()> work) override { return tasks_.start(std::move(work)); }
 
-    void answer(const Answer& answer) { out_.write(headless_answer_line(answer)); }
+    void answer(Answer answer) { out_.write(headless_answer_line(std::move(answer))); }
     // Every task ended and every line out.
     void finish() {
         tasks_.join_all();
@@ -121,12 +121,12 @@ bool is_blank(std::string_view line) { return line.find_first_not_of(" \t\r") ==
 
 }  // namespace
 
-std::string headless_answer_line(const Answer& answer) {
-    if (answer.ok) return "{\"ok\": " + answer.text + "}";
+OutLine headless_answer_line(Answer answer) {
+    if (answer.ok) return {"{\"ok\": ", std::move(answer.text), "}"};
     std::string line = "{\"err\": ";
     json::append_quoted(line, answer.text);
     line += '}';
-    return line;
+    return {std::move(line), {}, {}};
 }
 
 std::string headless_event_line(std::string_view event, std::string_view payload_json) {
@@ -150,7 +150,7 @@ Result<void, std::string> HeadlessShell::run(AppContext context) {
             app->answer(Answer::failure(std::move(call).error()));
             continue;
         }
-        Responder responder([app](Answer answer) { app->answer(answer); });
+        Responder responder([app](Answer answer) { app->answer(std::move(answer)); });
         deliver(Invoke{std::move(call->first), std::move(call->second), app, std::move(responder)});
     }
     app->finish();

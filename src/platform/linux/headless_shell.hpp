@@ -23,8 +23,16 @@ private:
     std::ostream& out_;
 };
 
+// A line of the host's output as the pieces it is written in, one after another: an answer's text
+// goes out as it is, however long, without being copied into a line of its own.
+struct OutLine {
+    std::string head;
+    std::string body;
+    std::string tail;
+};
+
 // The output lines of the host, each with its value already in JSON text.
-std::string headless_answer_line(const Answer& answer);
+OutLine headless_answer_line(Answer answer);
 std::string headless_event_line(std::string_view event, std::string_view payload_json);
 
 }  // namespace zv::platform
