@@ -58,6 +58,17 @@ protected:
         return session_->open(path);
     }
 
+    // A moving test picture of `seconds` at 10 frames a second, 160 x 120, every frame different,
+    // encoded with `encoder`.
+    std::filesystem::path make_moving_clip(const std::string& name, const std::string& encoder, int seconds) {
+        const auto path = dir_ / name;
+        const auto [status, output] = test::run_tool(
+            "ffmpeg -nostdin -v error -y -f lavfi -i testsrc2=s=160x120:r=10:d=" + std::to_string(seconds) +
+            " -pix_fmt yuv420p -threads 1 " + encoder + " '" + path.string() + "'");
+        EXPECT_EQ(status, 0) << output;
+        return path;
+    }
+
     FfmpegMedia media_;
     std::unique_ptr<MediaSession> session_;
 };
@@ -179,12 +190,7 @@ TEST_F(FfmpegMediaTest, PixelsAtAreThePixelsOfTheWholePicture) {
 TEST_F(FfmpegMediaTest, FramesPassedOverLeaveTheOthersAsTheyWere) {
     // 3 s at 10 frames a second with B-frames that no other frame is decoded from, every frame
     // different.
-    const auto path = dir_ / "moving.mp4";
-    const auto [status, output] = test::run_tool(
-        "ffmpeg -nostdin -v error -y -f lavfi -i testsrc2=s=160x120:r=10:d=3 -pix_fmt yuv420p -threads 1 "
-        "-c:v libx264 -bf 3 -b-pyramid none '" +
-        path.string() + "'");
-    ASSERT_EQ(status, 0) << output;
+    const auto path = make_moving_clip("moving.mp4", "-c:v libx264 -bf 3 -b-pyramid none", 3);
     constexpr std::int64_t kWantedFrom = 15'000'000;
     using Frames = std::vector<std::pair<std::int64_t, std::vector<std::uint8_t>>>;
     const auto read_all = [&](const std::function<void(MediaSourceReader&)>& pass_over) {
@@ -264,11 +270,7 @@ TEST_F(FfmpegMediaTest, FrameTimesReadAheadAreThoseOfTheFramesDecoded) {
                                                           {"moving.webm", "-c:v libvpx-vp9 -deadline realtime"},
                                                           {"moving.ts", "-c:v libx264 -bf 2"}}) {
         SCOPED_TRACE(name);
-        const auto path = dir_ / name;
-        const auto [status, output] = test::run_tool(
-            "ffmpeg -nostdin -v error -y -f lavfi -i testsrc2=s=160x120:r=10:d=2 -pix_fmt yuv420p -threads 1 " +
-            encoder + " '" + path.string() + "'");
-        ASSERT_EQ(status, 0) << output;
+        const auto path = make_moving_clip(name, encoder, 2);
         auto decoding = open(path);
         ASSERT_TRUE(decoding && (*decoding)->set_rgb32_output());
         std::vector<std::int64_t> decoded;
@@ -292,11 +294,7 @@ TEST_F(FfmpegMediaTest, StretchesBetweenKeyFramesHoldTheFramesOfAWholeRead) {
                                                           {"keyed.mkv", "-c:v libx264 -bf 2 -g 10"},
                                                           {"keyed.webm", "-c:v libvpx-vp9 -deadline realtime -g 10"}}) {
         SCOPED_TRACE(name);
-        const auto path = dir_ / name;
-        const auto [status, output] = test::run_tool(
-            "ffmpeg -nostdin -v error -y -f lavfi -i testsrc2=s=160x120:r=10:d=3 -pix_fmt yuv420p -threads 1 " +
-            encoder + " '" + path.string() + "'");
-        ASSERT_EQ(status, 0) << output;
+        const auto path = make_moving_clip(name, encoder, 3);
         using Frames = std::vector<std::pair<std::int64_t, std::vector<std::uint8_t>>>;
         const auto read = [](MediaSourceReader& reader) {
             Frames frames;
