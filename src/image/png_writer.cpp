@@ -222,8 +222,8 @@ Result<std::vector<std::uint8_t>, std::string> encode_png(const RgbaImage& image
         pieces.emplace_back(band.deflate.data(), band.deflate.size());
         adler = adler32_combine(adler, band.adler, static_cast<z_off_t>(band.length));
     }
-    std::array<std::uint8_t, 4> checksum{};
-    for (std::size_t i = 0; i < checksum.size(); ++i) checksum[i] = static_cast<std::uint8_t>(adler >> (24 - 8 * i));
+    std::vector<std::uint8_t> checksum;
+    put_be32(checksum, static_cast<std::uint32_t>(adler));
     pieces.emplace_back(checksum);
     StreamPieces stream(std::move(pieces));
 
