@@ -16,6 +16,8 @@ inline constexpr std::string_view kOutOfMemory = "out of memory";
 inline constexpr std::string_view kInvalidPngSize = "PNG width and height must be 1 to 2147483647";
 inline constexpr std::string_view kTooManyScans = "too many progressive scans";
 inline constexpr std::string_view kTruncatedJpeg = "premature end of JPEG data";
+// libpng's words for a chunk that runs past the end of the file.
+inline constexpr std::string_view kPngDataMissing = "read beyond end of data";
 inline constexpr std::string_view kCapturePngFailed = "PNG生成に失敗しました: ";
 inline constexpr std::string_view kExportPngFailed = "PNG書き出し失敗: ";
 inline constexpr std::string_view kImageDecodeFailed = "画像デコード失敗: ";

@@ -5,7 +5,8 @@
 // Everything else goes through libpng's simplified reader, which converts every colour type and bit
 // depth to RGBA8, and so does any picture in which the direct reader meets something unusual (a bad
 // checksum, a short or overlong stream, an unknown filter), so that damaged files succeed or fail
-// exactly as libpng decides.
+// exactly as libpng decides. Only a file whose chunks before the pixels run past its end is refused
+// before libpng sees it (see header_chunks_fit).
 
 #include <png.h>
 #include <zlib.h>
@@ -85,6 +86,23 @@ std::optional<DirectPicture> direct_picture(std::span<const std::uint8_t> bytes)
         }
     }
     return std::nullopt;
+}
+
+// libpng reads each chunk before the first IDAT into a buffer of the length the chunk declares,
+// allocated and cleared before a byte of it is read, so that a few bytes could declare gigabytes.
+// Such a chunk can only end in libpng's error for data that is not there, which is given at once.
+// From the first IDAT on, chunks are read piece by piece; an early IEND or a length over 2^31 - 1
+// fails in libpng before anything is allocated for it.
+bool header_chunks_fit(std::span<const std::uint8_t> bytes) {
+    constexpr std::size_t kLengthAndType = 8;
+    for (std::size_t at = kSignatureSize; at + kLengthAndType <= bytes.size();) {
+        const std::uint32_t length = be32(&bytes[at]);
+        const std::string_view type(reinterpret_cast<const char*>(&bytes[at + 4]), 4);
+        if (type == "IDAT" || type == "IEND" || length > kMaxChunkLength) return true;
+        if (length > bytes.size() - at - kLengthAndType) return false;
+        at += kChunkFraming + length;  // past the end when the CRC is cut short: a small read fails
+    }
+    return true;
 }
 
 int paeth(int a, int b, int c) {
@@ -189,13 +207,20 @@ bool read_direct(const DirectPicture& picture, std::vector<std::uint8_t>& pixels
     return true;
 }
 
-Result<RgbaImage, std::string> decode_with_libpng(std::span<const std::uint8_t> bytes,
-                                                  std::vector<std::uint8_t> storage) {
-    png_image png{};
+// Reads the header into `png`, a cleared png_image; on failure nothing is left to free.
+Result<void, std::string> begin_libpng_read(png_image& png, std::span<const std::uint8_t> bytes) {
+    if (!header_chunks_fit(bytes)) return unexpected(std::string(texts::kPngDataMissing));
     png.version = PNG_IMAGE_VERSION;
     if (png_image_begin_read_from_memory(&png, bytes.data(), bytes.size()) == 0) {
         return unexpected(std::string(png.message));
     }
+    return {};
+}
+
+Result<RgbaImage, std::string> decode_with_libpng(std::span<const std::uint8_t> bytes,
+                                                  std::vector<std::uint8_t> storage) {
+    png_image png{};
+    if (auto begun = begin_libpng_read(png, bytes); !begun) return unexpected(std::move(begun).error());
     if (!fits_decode_limit(png.width, png.height)) {
         png_image_free(&png);
         return unexpected(std::string(texts::kImageTooLarge));
@@ -224,10 +249,7 @@ Result<RgbaImage, std::string> decode_png(std::span<const std::uint8_t> bytes, s
 
 Result<ImageSize, std::string> read_png_size(std::span<const std::uint8_t> bytes) {
     png_image png{};
-    png.version = PNG_IMAGE_VERSION;
-    if (png_image_begin_read_from_memory(&png, bytes.data(), bytes.size()) == 0) {
-        return unexpected(std::string(png.message));
-    }
+    if (auto begun = begin_libpng_read(png, bytes); !begun) return unexpected(std::move(begun).error());
     const ImageSize size{png.width, png.height};
     png_image_free(&png);
     return size;

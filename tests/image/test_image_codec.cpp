@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "image/image_texts.hpp"
+#include "support/largest_allocation.hpp"
 
 namespace zv::image {
 namespace {
@@ -86,9 +87,45 @@ void put_chunk(Bytes& png, const char (&type)[5], const Bytes& data) {
     put_be32(png, png.size() - 4, crc);
 }
 
+using Chunks = std::vector<std::pair<std::string, Bytes>>;
+
+void put_chunks(Bytes& png, const Chunks& chunks) {
+    for (const auto& [type, data] : chunks) {
+        char name[5] = {};
+        std::copy_n(type.begin(), 4, name);
+        put_chunk(png, name, data);
+    }
+}
+
+// A PNG of the size of `image` made of rows already filtered: the header, the `extra` chunks, the
+// compressed rows split over IDAT chunks of `idat_size` bytes, the end.
+Bytes assemble_png(const RgbaImage& image, std::uint8_t depth, std::uint8_t colour_type, const Bytes& filtered,
+                   const Chunks& extra, std::size_t idat_size) {
+    uLongf size = compressBound(static_cast<uLong>(filtered.size()));
+    Bytes stream(size);
+    EXPECT_EQ(compress2(stream.data(), &size, filtered.data(), static_cast<uLong>(filtered.size()), 6), Z_OK);
+    stream.resize(size);
+
+    Bytes png = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    Bytes header(13);
+    put_be32(header, 0, image.width);
+    put_be32(header, 4, image.height);
+    header[8] = depth;
+    header[9] = colour_type;
+    put_chunk(png, "IHDR", header);
+    put_chunks(png, extra);
+    for (std::size_t at = 0; at < stream.size(); at += idat_size) {
+        put_chunk(png, "IDAT",
+                  Bytes(stream.begin() + static_cast<std::ptrdiff_t>(at),
+                        stream.begin() + static_cast<std::ptrdiff_t>(std::min(stream.size(), at + idat_size))));
+    }
+    put_chunk(png, "IEND", {});
+    return png;
+}
+
 // A PNG as other programs write it: row y uses filter y mod 5, so that every filter is undone,
 // with `extra` chunks before the data and the data split over IDAT chunks of `idat_size` bytes.
-Bytes png_with_every_filter(const RgbaImage& image, bool alpha, std::vector<std::pair<std::string, Bytes>> extra = {},
+Bytes png_with_every_filter(const RgbaImage& image, bool alpha, const Chunks& extra = {},
                             std::size_t idat_size = 1000) {
     const unsigned channels = alpha ? 4 : 3;
     const std::size_t row = std::size_t{image.width} * channels;
@@ -110,30 +147,7 @@ Bytes png_with_every_filter(const RgbaImage& image, bool alpha, std::vector<std:
             filtered.push_back(static_cast<std::uint8_t>(raw[y * row + i] - predicted[filter]));
         }
     }
-    uLongf size = compressBound(static_cast<uLong>(filtered.size()));
-    Bytes stream(size);
-    EXPECT_EQ(compress2(stream.data(), &size, filtered.data(), static_cast<uLong>(filtered.size()), 6), Z_OK);
-    stream.resize(size);
-
-    Bytes png = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
-    Bytes header(13);
-    put_be32(header, 0, image.width);
-    put_be32(header, 4, image.height);
-    header[8] = 8;
-    header[9] = alpha ? 6 : 2;
-    put_chunk(png, "IHDR", header);
-    for (const auto& [type, data] : extra) {
-        char name[5] = {};
-        std::copy_n(type.begin(), 4, name);
-        put_chunk(png, name, data);
-    }
-    for (std::size_t at = 0; at < stream.size(); at += idat_size) {
-        put_chunk(png, "IDAT",
-                  Bytes(stream.begin() + static_cast<std::ptrdiff_t>(at),
-                        stream.begin() + static_cast<std::ptrdiff_t>(std::min(stream.size(), at + idat_size))));
-    }
-    put_chunk(png, "IEND", {});
-    return png;
+    return assemble_png(image, 8, alpha ? 6 : 2, filtered, extra, idat_size);
 }
 
 // libpng's own reading of a PNG to RGBA8, or its message.
@@ -200,6 +214,41 @@ TEST(ImageCodec, PngsOfOtherWritersDecodeAsLibpngReadsThem) {
         } else {
             EXPECT_EQ(decoded.error(), reference.error()) << c.name;
         }
+    }
+}
+
+// A PNG of `chunks` after the signature and a 1 x 1 RGBA header: a tEXt chunk that declares 800 MB
+// and holds nine bytes is a 50-byte file.
+Bytes png_of_chunks(const Chunks& chunks, std::uint32_t overlong_text) {
+    Bytes png = encode_png(solid(1, 1, {1, 2, 3, 255})).value();
+    png.resize(8 + 25);  // the signature and the header
+    put_chunks(png, chunks);
+    const std::size_t at = png.size();
+    png.resize(at + 4);
+    put_be32(png, at, overlong_text);
+    png.insert(png.end(), {'t', 'E', 'X', 't', 'k', 0, 'x', 'x', 'x', 'x', 'x', 'x', 'x'});
+    return png;
+}
+
+TEST(ImageCodec, AChunkRunningPastTheFileCostsWhatTheFileHolds) {
+    const Bytes hostile = png_of_chunks({}, 0x32000003);
+    ASSERT_EQ(hostile.size(), 50u);
+    const Bytes after_text = png_of_chunks({{"tEXt", Bytes{'a', 0, 'b'}}}, 0x7FFFFFFF);
+    Bytes after_pixels = encode_png(gradient(40, 30)).value();  // the pixels are whole before the chunk
+    after_pixels.resize(after_pixels.size() - 12);                 // no IEND
+    const Bytes tail = png_of_chunks({}, 0x32000003);
+    after_pixels.insert(after_pixels.end(), tail.begin() + 33, tail.end());
+
+    const test::LargestAllocation largest;
+    for (const Bytes* refused : {&hostile, &after_text}) {
+        EXPECT_EQ(decode_image(*refused).error(), texts::kPngDataMissing);
+        EXPECT_EQ(read_image_size(*refused).error(), texts::kPngDataMissing);
+    }
+    const auto decoded = decode_image(after_pixels);
+    ASSERT_TRUE(decoded) << decoded.error();
+    EXPECT_EQ(decoded->pixels, gradient(40, 30).pixels);
+    if constexpr (test::kCountsAllocations) {
+        EXPECT_LT(largest.bytes(), 1u << 20);
     }
 }
 
