@@ -226,6 +226,9 @@ Result<RgbaImage, std::string> decode_with_libpng(std::span<const std::uint8_t> 
         return unexpected(std::string(texts::kImageTooLarge));
     }
     png.format = PNG_FORMAT_RGBA;
+    // 16-bit samples without a gAMA or sRGB chunk are taken as sRGB, as 8-bit ones are, and only
+    // scaled; libpng would otherwise take them as linear light and brighten them.
+    png.flags |= PNG_IMAGE_FLAG_16BIT_sRGB;
     RgbaImage image{png.width, png.height, std::move(storage)};
     image.pixels.resize(static_cast<std::size_t>(pixel_count(png.width, png.height)) * 4);
     if (png_image_finish_read(&png, nullptr, image.pixels.data(), 0, nullptr) == 0) {

@@ -217,6 +217,41 @@ TEST(ImageCodec, PngsOfOtherWritersDecodeAsLibpngReadsThem) {
     }
 }
 
+// A PNG of 16-bit samples, rows unfiltered: each 8-bit sample v of `image` becomes v * 257, the
+// same brightness at twice the depth. Grey takes the red channel and drops alpha.
+Bytes png_16bit(const RgbaImage& image, bool grey, const Chunks& extra = {}) {
+    Bytes rows;
+    for (std::uint32_t y = 0; y < image.height; ++y) {
+        rows.push_back(0);
+        for (std::uint32_t x = 0; x < image.width; ++x) {
+            const auto* pixel = &image.pixels[(std::size_t{y} * image.width + x) * 4];
+            for (unsigned c = 0; c < (grey ? 1u : 4u); ++c) rows.insert(rows.end(), 2, pixel[c]);  // v * 257
+        }
+    }
+    return assemble_png(image, 16, grey ? 0 : 6, rows, extra, rows.size());
+}
+
+TEST(ImageCodec, SixteenBitPicturesWithoutColourChunksReadAsTheirEightBitSelves) {
+    const RgbaImage image = gradient(29, 13);
+    RgbaImage grey = image;
+    for (std::size_t i = 0; i < grey.pixels.size(); i += 4) {
+        std::fill_n(grey.pixels.begin() + static_cast<std::ptrdiff_t>(i) + 1, 2, grey.pixels[i]);
+        grey.pixels[i + 3] = 0xFF;
+    }
+    for (const auto& [name, png, expected] : {std::tuple{"rgba", png_16bit(image, false), image.pixels},
+                                              std::tuple{"grey", png_16bit(image, true), grey.pixels}}) {
+        const auto decoded = decode_image(png);
+        ASSERT_TRUE(decoded) << name << ": " << decoded.error();
+        EXPECT_EQ(decoded->pixels, expected) << name;
+    }
+    // A gAMA chunk says what the samples mean: here linear light, which libpng brightens.
+    const Bytes linear = png_16bit(image, true, {{"gAMA", Bytes{0, 1, 0x86, 0xA0}}});
+    const auto decoded = decode_image(linear);
+    ASSERT_TRUE(decoded) << decoded.error();
+    EXPECT_EQ(decoded->pixels, libpng_pixels(linear).value());
+    EXPECT_NE(decoded->pixels, grey.pixels);
+}
+
 // A PNG of `chunks` after the signature and a 1 x 1 RGBA header: a tEXt chunk that declares 800 MB
 // and holds nine bytes is a 50-byte file.
 Bytes png_of_chunks(const Chunks& chunks, std::uint32_t overlong_text) {
