@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <array>
 #include <memory>
+#include <optional>
 
 #include "util/secure_random.hpp"
 
@@ -96,40 +97,67 @@ private:
     std::size_t used_ = 0;
 };
 
-namespace {}  // namespace
+namespace {
+
+// An entry's stored bytes cut as a key length lays them out.
+struct AesLayout {
+    std::span<const std::uint8_t> salt, verifier, ciphertext, code;
+};
+
+std::optional<AesLayout> cut_stored(std::span<const std::uint8_t> stored, std::size_t key_bytes) {
+    const std::size_t salt_bytes = key_bytes / 2;
+    if (stored.size() < salt_bytes + kVerifierBytes + kCodeBytes) return std::nullopt;
+    const std::size_t ciphertext_bytes = stored.size() - salt_bytes - kVerifierBytes - kCodeBytes;
+    return AesLayout{stored.first(salt_bytes), stored.subspan(salt_bytes, kVerifierBytes),
+                     stored.subspan(salt_bytes + kVerifierBytes, ciphertext_bytes), stored.last(kCodeBytes)};
+}
+
+// The keys derived from the password for this layout, once its verifier and authentication code
+// have matched.
+Result<WipingBuffer, WinZipAesError> authenticate(const AesLayout& layout, std::size_t key_bytes,
+                                                  const WipingBuffer& password) {
+    auto keys = derive_keys(password.span(), layout.salt, key_bytes);
+    if (!keys) return unexpected(keys.error());
+    if (CRYPTO_memcmp(keys->data() + 2 * key_bytes, layout.verifier.data(), kVerifierBytes) != 0) {
+        return unexpected(WinZipAesError::WrongPassword);
+    }
+    const auto mac_key = keys->span().subspan(key_bytes, key_bytes);
+    std::array<std::uint8_t, EVP_MAX_MD_SIZE> mac{};
+    unsigned mac_length = 0;
+    if (!HMAC(EVP_sha1(), mac_key.data(), static_cast<int>(mac_key.size()), layout.ciphertext.data(),
+              layout.ciphertext.size(), mac.data(), &mac_length) ||
+        mac_length < kCodeBytes) {
+        return unexpected(WinZipAesError::CipherFailed);
+    }
+    if (CRYPTO_memcmp(mac.data(), layout.code.data(), kCodeBytes) != 0) return unexpected(WinZipAesError::Unauthentic);
+    return keys;
+}
+
+bool fits_another_strength(std::span<const std::uint8_t> stored, std::size_t key_bytes, const WipingBuffer& password) {
+    for (const std::size_t other : {16, 24, 32}) {
+        const auto layout = other == key_bytes ? std::nullopt : cut_stored(stored, other);
+        if (layout && authenticate(*layout, other, password)) return true;
+    }
+    return false;
+}
+
+}  // namespace
 
 Result<std::vector<std::uint8_t>, WinZipAesError> decrypt_winzip_aes(std::span<const std::uint8_t> stored,
                                                                      std::size_t key_bytes,
                                                                      const WipingBuffer& password) {
-    const std::size_t salt_bytes = key_bytes / 2;
-    if (stored.size() < salt_bytes + kVerifierBytes + kCodeBytes) return unexpected(WinZipAesError::TooShort);
-    const auto salt = stored.first(salt_bytes);
-    const auto verifier = stored.subspan(salt_bytes, kVerifierBytes);
-    const auto ciphertext =
-        stored.subspan(salt_bytes + kVerifierBytes, stored.size() - salt_bytes - kVerifierBytes - kCodeBytes);
-    const auto code = stored.last(kCodeBytes);
-
-    auto derived = derive_keys(password.span(), salt, key_bytes);
-    if (!derived) return unexpected(derived.error());
-    const WipingBuffer& keys = *derived;
-    const auto key = keys.span().first(key_bytes);
-    const auto mac_key = keys.span().subspan(key_bytes, key_bytes);
-    if (CRYPTO_memcmp(keys.data() + 2 * key_bytes, verifier.data(), kVerifierBytes) != 0) {
-        return unexpected(WinZipAesError::WrongPassword);
+    const auto layout = cut_stored(stored, key_bytes);
+    if (!layout) return unexpected(WinZipAesError::TooShort);
+    auto keys = authenticate(*layout, key_bytes, password);
+    if (!keys && keys.error() == WinZipAesError::WrongPassword && fits_another_strength(stored, key_bytes, password)) {
+        return unexpected(WinZipAesError::StrengthMismatch);
     }
-
-    std::array<std::uint8_t, EVP_MAX_MD_SIZE> mac{};
-    unsigned mac_length = 0;
-    if (!HMAC(EVP_sha1(), mac_key.data(), static_cast<int>(mac_key.size()), ciphertext.data(), ciphertext.size(),
-              mac.data(), &mac_length) ||
-        mac_length < kCodeBytes) {
+    if (!keys) return unexpected(keys.error());
+    std::vector<std::uint8_t> plain(layout->ciphertext.begin(), layout->ciphertext.end());
+    WinZipKeyStream stream;
+    if (!stream.start(keys->span().first(key_bytes)) || !stream.apply(plain)) {
         return unexpected(WinZipAesError::CipherFailed);
     }
-    if (CRYPTO_memcmp(mac.data(), code.data(), kCodeBytes) != 0) return unexpected(WinZipAesError::Unauthentic);
-
-    std::vector<std::uint8_t> plain(ciphertext.begin(), ciphertext.end());
-    WinZipKeyStream stream;
-    if (!stream.start(key) || !stream.apply(plain)) return unexpected(WinZipAesError::CipherFailed);
     return plain;
 }
 

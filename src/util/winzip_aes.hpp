@@ -16,13 +16,16 @@ namespace zv::util {
 
 enum class WinZipAesError {
     WrongPassword,  // the password verifier does not match
+    StrengthMismatch,  // the data fits another key length than the one named: a damaged header
     Unauthentic,    // the authentication code does not match: a wrong password or damaged data
     TooShort,       // fewer bytes than salt, verifier and code take
     CipherFailed,   // the cipher library failed
 };
 
 // `key_bytes` is 16, 24 or 32 (AES-128, -192, -256). The result is the entry's data as stored
-// inside the encryption: still compressed when the entry is.
+// inside the encryption: still compressed when the entry is. When the password's verifier does not
+// match, the other key lengths are tried: data that passes its verifier and authentication code
+// under one of them was encrypted with it, and only the header naming the strength is wrong.
 Result<std::vector<std::uint8_t>, WinZipAesError> decrypt_winzip_aes(std::span<const std::uint8_t> stored,
                                                                      std::size_t key_bytes,
                                                                      const WipingBuffer& password);

@@ -72,13 +72,18 @@ std::string unsupported(std::string_view what) {
 
 std::string invalid(std::string_view what) { return std::string(zip_texts::kInvalidArchivePrefix) + std::string(what); }
 
+// The size a buffer holding `filled` of `size` bytes grows to: it doubles, from kFirstReadBytes.
+std::uint64_t grown_size(std::uint64_t filled, std::uint64_t size) {
+    return std::min(size, std::max(kFirstReadBytes, filled * 2));
+}
+
 // Reads exactly `size` bytes of the open entry. The buffer grows with the data that arrives, so an
 // entry that declares far more than it holds costs what it holds, not what it declares.
 Result<std::vector<std::uint8_t>, std::string> read_exactly(zip_file_t* file, std::uint64_t size) {
     std::vector<std::uint8_t> bytes;
     std::uint64_t filled = 0;
     while (filled < size) {
-        if (filled == bytes.size()) bytes.resize(std::min(size, std::max(kFirstReadBytes, filled * 2)));
+        if (filled == bytes.size()) bytes.resize(grown_size(filled, size));
         const zip_int64_t got = zip_fread(file, bytes.data() + filled, bytes.size() - filled);
         if (got < 0) return unexpected(std::string(zip_file_strerror(file)));
         if (got == 0) return unexpected(std::string(zip_texts::kEntryShorterThanDeclared));
@@ -99,18 +104,28 @@ Result<std::vector<std::uint8_t>, std::string> read_all(zip_file_t* file, std::u
     return bytes;
 }
 
-// Raw DEFLATE data to exactly `size` bytes.
+// Raw DEFLATE data to exactly `size` bytes. The buffer grows with what the data inflates to, as
+// read_exactly's does with what arrives, so a size that the data does not make costs nothing.
 Result<std::vector<std::uint8_t>, std::string> inflate_exactly(const std::vector<std::uint8_t>& deflated,
                                                                std::uint64_t size) {
     if (size / kMostDeflateRatio > deflated.size()) return unexpected(std::string(zError(Z_DATA_ERROR)));
-    std::vector<std::uint8_t> bytes(size);
+    std::vector<std::uint8_t> bytes;
     z_stream stream{};
     if (inflateInit2(&stream, -MAX_WBITS) != Z_OK) return unexpected(std::string(zError(Z_MEM_ERROR)));
     stream.next_in = const_cast<Bytef*>(deflated.data());
     stream.avail_in = static_cast<uInt>(deflated.size());
-    stream.next_out = bytes.data();
-    stream.avail_out = static_cast<uInt>(bytes.size());
-    const int status = inflate(&stream, Z_FINISH);
+    std::uint8_t no_room = 0;  // zlib wants somewhere to write even when an empty entry needs nowhere
+    stream.next_out = &no_room;
+    int status = Z_OK;
+    do {
+        if (stream.avail_out == 0 && bytes.size() < size) {
+            const std::size_t filled = bytes.size();
+            bytes.resize(grown_size(filled, size));
+            stream.next_out = bytes.data() + filled;
+            stream.avail_out = static_cast<uInt>(bytes.size() - filled);
+        }
+        status = inflate(&stream, Z_NO_FLUSH);  // Z_BUF_ERROR once neither side can move on
+    } while (status == Z_OK);
     const std::uint64_t produced = stream.total_out;
     inflateEnd(&stream);
     if (status != Z_STREAM_END || produced != size) return unexpected(std::string(zError(Z_DATA_ERROR)));
@@ -120,6 +135,7 @@ Result<std::vector<std::uint8_t>, std::string> inflate_exactly(const std::vector
 std::string aes_error_text(WinZipAesError error) {
     switch (error) {
         case WinZipAesError::WrongPassword: return std::string(zip_texts::kWrongPassword);
+        case WinZipAesError::StrengthMismatch: return invalid(zip_texts::kAesStrengthMismatch);
         case WinZipAesError::Unauthentic: return std::string(zip_texts::kAuthenticationFailed);
         case WinZipAesError::TooShort: return std::string(zip_texts::kEntryShorterThanDeclared);
         case WinZipAesError::CipherFailed: break;

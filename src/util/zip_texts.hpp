@@ -18,6 +18,7 @@ inline constexpr std::string_view kEntryShorterThanDeclared = "entry is shorter 
 inline constexpr std::string_view kEntryLongerThanDeclared = "entry is longer than its declared size";
 inline constexpr std::string_view kAuthenticationFailed = "entry failed its authentication check";
 inline constexpr std::string_view kDecryptionFailed = "entry could not be decrypted";
+inline constexpr std::string_view kAesStrengthMismatch = "entry's AES strength does not fit its data";
 inline constexpr std::string_view kCrcMismatch = "CRC error";
 inline constexpr std::string_view kOverlappingEntries = "entries overlap";
 inline constexpr std::string_view kTooManyEntries = "too many entries";

@@ -9,6 +9,7 @@
 
 #include "support/external_tool.hpp"
 #include "support/forged_zip.hpp"
+#include "support/largest_allocation.hpp"
 #include "support/temp_folder.hpp"
 #include "util/zip_reader.hpp"
 #include "util/zip_writer.hpp"
@@ -209,6 +210,86 @@ TEST_F(ZipTest, DirectoriesThatDoNotMatchTheDataAreRefused) {
     EXPECT_EQ(crowded.error(), "unsupported Zip archive: too many entries");
     many.pop_back();
     EXPECT_TRUE(forged("enough.zip", many));
+}
+
+std::uint32_t get_le(const std::vector<std::uint8_t>& bytes, std::size_t at, int width) {
+    std::uint32_t v = 0;
+    for (int i = width - 1; i >= 0; --i) v = v << 8 | bytes.at(at + static_cast<std::size_t>(i));
+    return v;
+}
+
+void put_le32(std::vector<std::uint8_t>& bytes, std::size_t at, std::uint32_t v) {
+    for (std::size_t i = 0; i < 4; ++i) bytes.at(at + i) = static_cast<std::uint8_t>(v >> (8 * i));
+}
+
+// The two headers of an archive's only entry: the local one first in the file, the central one
+// where the end record points.
+struct EntryHeaders {
+    std::size_t local = 0;
+    std::size_t central = 0;
+};
+
+EntryHeaders headers_of(const std::vector<std::uint8_t>& zip) { return {0, get_le(zip, zip.size() - 22 + 16, 4)}; }
+
+// Makes both headers declare `size` as the entry's uncompressed size.
+void declare_size(std::vector<std::uint8_t>& zip, std::uint32_t size) {
+    const auto headers = headers_of(zip);
+    put_le32(zip, headers.local + 22, size);
+    put_le32(zip, headers.central + 24, size);
+}
+
+// Makes the AES extra field of both headers name another strength (1, 2, 3: AES-128, -192, -256).
+void name_strength(std::vector<std::uint8_t>& zip, std::uint8_t strength) {
+    const auto headers = headers_of(zip);
+    for (const std::size_t extra : {headers.local + 30 + get_le(zip, headers.local + 26, 2),
+                                    headers.central + 46 + get_le(zip, headers.central + 28, 2)}) {
+        ASSERT_EQ(get_le(zip, extra, 2), 0x9901u);
+        zip.at(extra + 8) = strength;
+    }
+}
+
+TEST_F(ZipTest, EntriesCostWhatTheyHoldAndAnAesStrengthThatDoesNotFitIsDamage) {
+    std::string noise(600'000, '\0');  // does not compress: the entry holds about as much
+    std::uint32_t state = 777;
+    for (char& c : noise) c = static_cast<char>((state = state * 1103515245 + 12345) >> 24);
+    const auto password = WipingBuffer::from_text("pw");
+    int archives = 0;
+    const auto archive_of = [&](const WipingBuffer* key, auto forge) {
+        MemoryZipSink sink;
+        ZipWriter writer(sink, key);
+        EXPECT_TRUE(writer.add("picture.png", std::string_view(noise)));
+        EXPECT_TRUE(writer.finish());
+        forge(sink.bytes);
+        const auto path = dir_ / ("forged" + std::to_string(++archives) + ".zip");
+        std::ofstream(path, std::ios::binary | std::ios::trunc)
+            .write(reinterpret_cast<const char*>(sink.bytes.data()), static_cast<std::streamsize>(sink.bytes.size()));
+        return ZipReader::open(path).value();
+    };
+    constexpr std::uint64_t kMaxSize = 512u << 20;
+    const auto lie = [](std::vector<std::uint8_t>& zip) { declare_size(zip, (512u << 20) - 1); };
+
+    // 512 MiB - 1 declared, some 600 KB held: read as far as the data goes, then refused.
+    for (const WipingBuffer* key : {static_cast<const WipingBuffer*>(nullptr), &password}) {
+        const auto reader = archive_of(key, lie);
+        const test::LargestAllocation largest;
+        const auto read = reader.read("picture.png", key, kMaxSize);
+        ASSERT_FALSE(read) << (key ? "aes" : "plain");
+        if (key) {
+            EXPECT_EQ(read.error(), "data error");
+        }
+        if constexpr (test::kCountsAllocations) {
+            EXPECT_LT(largest.bytes(), 4u << 20) << (key ? "aes" : "plain");
+        }
+    }
+
+    // AES-256 data under a header that names AES-128: the right password shows the damage, a wrong
+    // one stays a wrong password.
+    const auto renamed = archive_of(&password, [](std::vector<std::uint8_t>& zip) { name_strength(zip, 1); });
+    EXPECT_EQ(text_of(renamed.read("picture.png", &password, kMaxSize)),
+              "error: invalid Zip archive: entry's AES strength does not fit its data");
+    const auto wrong = WipingBuffer::from_text("PW");
+    EXPECT_EQ(text_of(renamed.read("picture.png", &wrong, kMaxSize)), "error: provided password is incorrect");
+    EXPECT_EQ(text_of(archive_of(&password, [](auto&) {}).read("picture.png", &password, kMaxSize)), noise);
 }
 
 // The archive the archive library writes for the same entries with the settings this writer keeps
