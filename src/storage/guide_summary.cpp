@@ -6,10 +6,36 @@
 #include <variant>
 
 #include "storage/library_texts.hpp"
+#include "util/unicode_text.hpp"
 
 namespace zv::storage {
 
 namespace {
+
+// How much of a guide's texts its index entry holds, in characters: more than any real guide has,
+// and little enough that no guide can make every read of the index slow. The guide file keeps the
+// whole texts.
+constexpr std::size_t kMaxIndexedTitle = 4096;
+constexpr std::size_t kMaxIndexedTags = 4096;  // all tags together, each counting one more
+constexpr std::size_t kMaxSearchableText = 256 * 1024;
+
+std::string first_characters(std::string_view text, std::size_t count) {
+    return std::string(util::first_characters(text, count).text);
+}
+
+// The tags in order as far as they fit in kMaxIndexedTags, the one that reaches it cut there. Each
+// counts one more than its characters, so that a flood of empty tags is bounded too.
+std::vector<std::string> indexed_tags(const std::vector<std::string>& tags) {
+    std::vector<std::string> kept;
+    std::size_t left = kMaxIndexedTags;
+    for (const auto& tag : tags) {
+        if (left == 0) break;
+        const auto part = util::first_characters(tag, left - 1);
+        kept.emplace_back(part.text);
+        left -= part.characters + 1;
+    }
+    return kept;
+}
 
 // Joins texts with one space between neighbours, an empty text included.
 class SpaceJoiner {
@@ -70,14 +96,14 @@ std::string guide_searchable_text(const model::GuideDocument& guide) {
 model::VaultGuideSummary make_guide_summary(const model::GuideDocument& guide) {
     return {
         .guide_id = guide.guide_id,
-        .title = guide_list_title(guide),
+        .title = first_characters(guide_list_title(guide), kMaxIndexedTitle),
         .mode = guide.mode,
         .step_count = count_top_level_steps(guide),
         .folder = std::string(model::library_folder_for(guide.mode)),
-        .tags = guide.metadata.tags,
+        .tags = indexed_tags(guide.metadata.tags),
         .created_at = guide.metadata.created_at,
         .updated_at = guide.metadata.updated_at,
-        .searchable_text = guide_searchable_text(guide),
+        .searchable_text = first_characters(guide_searchable_text(guide), kMaxSearchableText),
     };
 }
 

@@ -20,6 +20,8 @@ std::uint64_t count_top_level_steps(const model::GuideDocument& guide);
 // text or branch title, joined with single spaces. Empty texts count too, so nothing shifts.
 std::string guide_searchable_text(const model::GuideDocument& guide);
 
+// The entry holds the title, the tags and the searchable text only up to bounds that no real guide
+// reaches, so that one guide's huge texts cannot weigh on every later read of the index.
 model::VaultGuideSummary make_guide_summary(const model::GuideDocument& guide);
 
 }  // namespace zv::storage

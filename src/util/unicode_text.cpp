@@ -61,6 +61,16 @@ std::string shorten_text(std::string_view text, std::size_t max_bytes) {
     return std::string(text.substr(0, end)) + "…";
 }
 
+CharacterPrefix first_characters(std::string_view text, std::size_t count) {
+    CharacterPrefix prefix;
+    std::size_t end = 0;
+    for (; prefix.characters < count && end < text.size(); ++prefix.characters) {
+        end += decode_utf8_at(text, end).length;
+    }
+    prefix.text = text.substr(0, end);
+    return prefix;
+}
+
 void append_utf8(std::string& out, char32_t cp) {
     if (cp < 0x80) {
         out.push_back(static_cast<char>(cp));

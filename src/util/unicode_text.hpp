@@ -36,6 +36,14 @@ bool is_valid_utf8(std::string_view bytes);
 // fits, followed by "…". For quoting outside values in messages without echoing all of them.
 std::string shorten_text(std::string_view text, std::size_t max_bytes);
 
+// The first `count` characters of `text` (an invalid sequence counting as one), or all of it, and
+// how many characters that is.
+struct CharacterPrefix {
+    std::string_view text;
+    std::size_t characters = 0;
+};
+CharacterPrefix first_characters(std::string_view text, std::size_t count);
+
 // Appends the UTF-8 encoding of one code point.
 void append_utf8(std::string& out, char32_t code_point);
 

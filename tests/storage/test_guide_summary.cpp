@@ -77,5 +77,35 @@ TEST(GuideSummaryTest, SummaryCopiesTheCoverAndFilesByMode) {
     }
 }
 
+std::string repeated(std::string_view text, std::size_t times) {
+    std::string out;
+    for (std::size_t i = 0; i < times; ++i) out += text;
+    return out;
+}
+
+TEST(GuideSummaryTest, HugeTextsAreIndexedOnlyAsFarAsTheirBounds) {
+    // Three-byte characters, so that a cut between bytes would show.
+    auto g = titled({{"ja-JP", repeated("題", 300'000)}});
+    g.metadata.tags = {repeated("札", 4000), repeated("札", 200), "", "after"};
+    g.items.push_back(GuideItem{model::StepItem{.id = "t", .text = {{"ja-JP", {.instruction = "手順"}}}}});
+    const auto s = make_guide_summary(g);
+    EXPECT_EQ(s.title, repeated("題", 4096));
+    // 4,000 and 200 characters, each counting one more, reach the tags' 4,096 inside the second.
+    EXPECT_EQ(s.tags, (std::vector<std::string>{repeated("札", 4000), repeated("札", 94)}));
+    EXPECT_EQ(s.searchable_text, repeated("題", 256 * 1024));
+
+    // Ten thousand empty tags count too.
+    g.metadata.tags.assign(10'000, "");
+    EXPECT_EQ(make_guide_summary(g).tags.size(), 4096u);
+
+    // A real guide's texts stay whole.
+    auto real = fixtures::make_large_guide(500);
+    real.metadata.tags = {"経費", "申請"};
+    const auto whole = make_guide_summary(real);
+    EXPECT_EQ(whole.title, guide_list_title(real));
+    EXPECT_EQ(whole.tags, real.metadata.tags);
+    EXPECT_EQ(whole.searchable_text, guide_searchable_text(real));
+}
+
 }  // namespace
 }  // namespace zv::storage

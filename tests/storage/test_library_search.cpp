@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "storage/guides.hpp"
 #include "storage/library_index.hpp"
 #include "storage/vault_messages.hpp"
 #include "vault_fixture.hpp"
@@ -69,6 +70,21 @@ TEST_F(LibrarySearchTest, MatchesTitleOrSearchableTextNewestFirst) {
         {"'; DROP TABLE guides_idx; --", {}},
     };
     for (const auto& c : cases) EXPECT_EQ(ids(c.query), c.expected) << c.query;
+}
+
+TEST_F(LibrarySearchTest, AGuideWithAHugeTitleIsFoundByTheBeginningItsEntryHolds) {
+    std::string title = "巨大な";
+    for (int i = 0; i < 1'000'000; ++i) title += "題";
+    title += "末尾";
+    auto huge = guide("g-huge", "2026-01-04");
+    huge.metadata.title = {{"ja-JP", title}};
+    ASSERT_TRUE(store_guide(vault(), huge, clock_));
+
+    EXPECT_EQ(load_guide(vault(), "g-huge")->metadata.title.at("ja-JP"), title);
+    EXPECT_LT(std::filesystem::file_size(root() / "library.index.enc"), 1u << 20);
+    EXPECT_EQ(load_library_index(vault())->entries.back().title, title.substr(0, 3 * 4096));
+    EXPECT_EQ(ids("巨大"), Ids{"g-huge"});
+    EXPECT_EQ(ids("末尾"), Ids{});  // beyond what the entry holds
 }
 
 TEST_F(LibrarySearchTest, EqualUpdateTimesKeepIndexOrderInTheFullList) {

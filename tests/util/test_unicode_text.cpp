@@ -53,5 +53,27 @@ TEST(UnicodeText, Utf32RoundTripWithReplacement) {
               (std::u32string{U'\uFFFD', U'b'}));
 }
 
+TEST(UnicodeText, FirstCharactersEndOnACharacterBoundary) {
+    const struct {
+        std::string_view text;
+        std::size_t count;
+        std::string_view prefix;
+        std::size_t characters;
+    } cases[] = {
+        {"ab\u65E5\U0001F600c", 3, "ab\u65E5", 3},
+        {"ab\u65E5\U0001F600c", 4, "ab\u65E5\U0001F600", 4},
+        {"ab", 5, "ab", 2},
+        {"ab", 0, "", 0},
+        {"\xE3\x81"
+         "b",
+         1, "\xE3\x81", 1},  // a cut sequence counts as one character
+    };
+    for (const auto& c : cases) {
+        const auto prefix = first_characters(c.text, c.count);
+        EXPECT_EQ(prefix.text, c.prefix) << c.text << " " << c.count;
+        EXPECT_EQ(prefix.characters, c.characters) << c.text << " " << c.count;
+    }
+}
+
 }  // namespace
 }  // namespace zv::util
