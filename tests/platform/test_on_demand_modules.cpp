@@ -22,7 +22,9 @@ bool contains(const std::string& text, std::string_view part) { return text.find
 TEST(ProgramModule, NamesTheModuleOrEntryThatCannotBeOpenedOnEveryCall) {
     const auto missing = program_module_symbol("zentrovale-absent.so", kMediaEntry);
     ASSERT_FALSE(missing);
-    EXPECT_TRUE(contains(missing.error(), "zentrovale-absent.so: cannot open shared object file")) << missing.error();
+    // Looked for beside this program, by its whole path.
+    const auto beside = std::filesystem::read_symlink("/proc/self/exe").parent_path() / "zentrovale-absent.so";
+    EXPECT_TRUE(missing.error().starts_with(beside.string() + ": cannot open shared object file")) << missing.error();
 
     const auto no_entry = program_module_symbol(module_entries::kMediaModule, "zv_absent_entry");
     ASSERT_FALSE(no_entry);
@@ -33,6 +35,24 @@ TEST(ProgramModule, NamesTheModuleOrEntryThatCannotBeOpenedOnEveryCall) {
         const auto media = absent.get<MakeMedia>("zentrovale-absent.so", kMediaEntry);
         ASSERT_FALSE(media);
         EXPECT_EQ(media.error(), missing.error());
+    }
+}
+
+TEST(ProgramModule, WithoutTheProgramsFolderNoModuleIsLookedForAndTheMissingOneIsNamed) {
+    const std::string unknown =
+        "zentrovale-media.so: the running program's folder is unknown, and modules are opened "
+        "only from there";
+    EXPECT_EQ(module_beside(std::nullopt, module_entries::kMediaModule).error(), unknown);
+    EXPECT_EQ(module_beside("bin/zentrovale", module_entries::kMediaModule).error(), unknown);
+    EXPECT_EQ(module_beside("/opt/zv/zentrovale", module_entries::kMediaModule).value(), "/opt/zv/zentrovale-media.so");
+}
+
+TEST(ProgramModule, AnEntryThatMakesNothingFailsWithATextThatSaysSo) {
+    const ModuleBackend<MediaFramework> empty;
+    for (int call = 0; call < 2; ++call) {
+        const auto media = empty.get<MakeMedia>("zentrovale-null-entry.so", kMediaEntry);
+        ASSERT_FALSE(media);
+        EXPECT_EQ(media.error(), "zentrovale-null-entry.so: the module's entry function returned no back end");
     }
 }
 

@@ -19,5 +19,10 @@ using MakeOcr = OcrEngine* (*)(const Environment& environment);
 
 // When a module has the entry's name but no address for it.
 inline constexpr char kNoEntry[] = "the module has no entry function";
+// When the entry function gives no back end.
+inline constexpr char kEntryGaveNothing[] = "the module's entry function returned no back end";
+// When the running program's own path cannot be read, so that there is no folder to open modules from.
+inline constexpr char kProgramFolderUnknown[] =
+    "the running program's folder is unknown, and modules are opened only from there";
 
 }  // namespace zv::platform::module_entries
