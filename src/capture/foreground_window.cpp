@@ -29,7 +29,7 @@ std::optional<ForegroundWindowInfo> get_foreground_window_info(const platform::D
 
 std::optional<ForegroundWindowInfo> get_clicked_window_info(const platform::DesktopWindows& windows, std::int32_t x,
                                                             std::int32_t y) {
-    auto clicked = windows.window_at(x, y);
+    auto clicked = windows.application_window_at(x, y);
     return window_info(windows, clicked ? clicked : windows.foreground_window());
 }
 

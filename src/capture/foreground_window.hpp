@@ -23,8 +23,9 @@ struct ForegroundWindowInfo {
 // None when no window has the focus or its rectangle cannot be read.
 std::optional<ForegroundWindowInfo> get_foreground_window_info(const platform::DesktopWindows& windows);
 
-// The window a click at desktop point (x, y) goes to, which the click makes the foreground window;
-// the foreground window where no window is at the point. None as for the foreground window.
+// The window a click at desktop point (x, y) goes to, which the click makes the foreground window
+// (for a click in a menu or another popup, the window the popup belongs to); the foreground window
+// where no window is at the point. None as for the foreground window.
 std::optional<ForegroundWindowInfo> get_clicked_window_info(const platform::DesktopWindows& windows, std::int32_t x,
                                                             std::int32_t y);
 

@@ -23,6 +23,8 @@ struct DesktopWindow {
     std::string title;                // UTF-8 as the window holds it; empty when it has none
     std::optional<WindowRect> rect;   // none when it cannot be read
     std::uint32_t process_id = 0;     // 0 when the window does not tell
+    // The window manager's frame around the window (title bar and borders); none where it has none.
+    std::optional<WindowRect> frame{};
     bool operator==(const DesktopWindow&) const = default;
 };
 
@@ -36,6 +38,11 @@ public:
     // The top-level window that is topmost at desktop point (x, y) and takes pointer input there:
     // the window a click at that point goes to. None over the bare desktop.
     virtual std::optional<DesktopWindow> window_at(std::int32_t x, std::int32_t y) const = 0;
+    // The application window that a click at (x, y) works in: the window at the point, or, where
+    // that is a popup (a menu, a popover, a drop-down list), the window the popup belongs to.
+    virtual std::optional<DesktopWindow> application_window_at(std::int32_t x, std::int32_t y) const {
+        return window_at(x, y);
+    }
     // The window that shows the desktop's icons, shown or hidden; none when the desktop has none.
     virtual std::optional<std::uint64_t> desktop_icon_view() const = 0;
     // The full path of the program a process runs; none when it cannot be read.

@@ -1,5 +1,6 @@
 #include "commands/recording/recording_worker.hpp"
 
+#include <future>
 #include <span>
 #include <system_error>
 #include <thread>
@@ -80,7 +81,10 @@ struct Arrival {
     WindowFacts window;
     std::optional<Result<capture::ScreenGrab, std::string>> grab;  // clicks and keys outside excluded windows
     std::optional<capture::PendingAccessibleElement> element;       // clicks
-    std::optional<capture::PendingFocus> focus;                     // typed characters
+    // Clicks: the window clicked, read while it is still there (a dialog's button or a menu item closes
+    // its window as soon as the button is let go).
+    std::future<std::optional<capture::ForegroundWindowInfo>> clicked_window;
+    std::optional<capture::PendingFocus> focus;  // typed characters
 };
 
 // Three stages, each on a thread of its own: the intake takes every event as it comes, pictures the
@@ -148,25 +152,41 @@ private:
         }
     }
 
-    // Runs on the intake thread, reading only the context: the picture first, then the start of the
-    // control lookup, so that the screen and the control are seen as near the event as can be.
+    // Runs on the intake thread, reading only the context: the control lookup and the read of the
+    // window clicked start on threads of their own, then the picture is taken, so that the screen,
+    // the window and the control are all seen as near the event as can be.
     Arrival arrive(capture::HookEvent event) const {
-        Arrival arrival{std::move(event), {}, std::nullopt, std::nullopt, std::nullopt};
+        Arrival arrival{std::move(event), {}, std::nullopt, std::nullopt, {}, std::nullopt};
         const auto* click = std::get_if<Click>(&arrival.event);
+        if (click != nullptr) {
+            arrival.element = capture::start_accessible_element_lookup(c_.platform.accessibility, click->x, click->y);
+            arrival.clicked_window = start_clicked_window_read(*click);
+        }
         if (click != nullptr || std::holds_alternative<Key>(arrival.event)) {
             arrival.grab = capture::grab_scope(c_.platform.screen, c_.config.scope);
         }
-        if (click != nullptr) {
-            arrival.element = capture::start_accessible_element_lookup(c_.platform.accessibility, click->x, click->y);
-        }
         return arrival;
+    }
+
+    // No read (an invalid future) when no thread can be started for it.
+    std::future<std::optional<capture::ForegroundWindowInfo>> start_clicked_window_read(const Click& click) const {
+        try {
+            return std::async(std::launch::async, [&windows = c_.platform.windows, x = click.x, y = click.y] {
+                return capture::get_clicked_window_info(windows, x, y);
+            });
+        } catch (const std::system_error&) {
+            return {};
+        }
     }
 
     // Runs on the window stage, reading only the context: the window facts take many requests to the
     // display. A picture of an excluded application's window is dropped here and never leaves memory.
     Arrival with_window(Arrival arrival) const {
         if (const auto* click = std::get_if<Click>(&arrival.event)) {
-            arrival.window = window_facts(capture::get_clicked_window_info(c_.platform.windows, click->x, click->y));
+            arrival.window =
+                window_facts(arrival.clicked_window.valid()
+                                 ? arrival.clicked_window.get()
+                                 : capture::get_clicked_window_info(c_.platform.windows, click->x, click->y));
         } else {
             arrival.window = window_facts(capture::get_foreground_window_info(c_.platform.windows));
         }

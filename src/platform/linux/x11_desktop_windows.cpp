@@ -22,19 +22,24 @@ enum AtomIndex {
     kWmPid,
     kWindowType,
     kTypeDesktop,
+    kTypeTooltip,
     kUtf8,
     kWmState,
+    kWmTransientFor,
     kAtomCount
 };
 
 constexpr std::array<const char*, kAtomCount> kAtomNames = {
-    "_NET_ACTIVE_WINDOW",  "_NET_CLIENT_LIST_STACKING",   "_NET_WM_NAME", "_NET_WM_PID",
-    "_NET_WM_WINDOW_TYPE", "_NET_WM_WINDOW_TYPE_DESKTOP", "UTF8_STRING",  "WM_STATE",
+    "_NET_ACTIVE_WINDOW",          "_NET_CLIENT_LIST_STACKING",   "_NET_WM_NAME", "_NET_WM_PID", "_NET_WM_WINDOW_TYPE",
+    "_NET_WM_WINDOW_TYPE_DESKTOP", "_NET_WM_WINDOW_TYPE_TOOLTIP", "UTF8_STRING",  "WM_STATE",    "WM_TRANSIENT_FOR",
 };
 
 // How deep below a top-level window (a window manager's frame) its application's window is looked
 // for: frames nest the client one or two levels down.
 constexpr int kMaxFrameDepth = 4;
+
+// How many popups are followed to the window they belong to: a submenu belongs to its menu.
+constexpr int kMaxPopupDepth = 8;
 
 // Longest property read, in 32-bit units: room for a long title or a long window list.
 constexpr long kMaxPropertyUnits = 1 << 16;
@@ -103,22 +108,39 @@ public:
         XWindowAttributes attributes{};
         if (XGetWindowAttributes(display(), window, &attributes)) {
             info.visible = attributes.map_state == IsViewable;
-            int x = 0, y = 0;
-            Window child = 0;
-            if (XTranslateCoordinates(display(), window, root_, 0, 0, &x, &y, &child)) {
-                info.rect = WindowRect{x, y, static_cast<std::uint32_t>(attributes.width),
-                                       static_cast<std::uint32_t>(attributes.height)};
-            }
+            info.rect = rect_of(window, attributes);
         }
         info.title = title(window);
-        info.process_id = static_cast<std::uint32_t>(first_item(window, kWmPid, XA_CARDINAL).value_or(0));
+        info.process_id = process_of(window);
+        // A window manager's frame is the child of the root window that holds the application's window.
+        if (const auto top_level = top_level_of(window); top_level && *top_level != window) {
+            if (XGetWindowAttributes(display(), *top_level, &attributes)) info.frame = rect_of(*top_level, attributes);
+        }
         return info;
     }
 
-    bool is_desktop_type(Window window) const {
-        const auto types = items(window, kWindowType, XA_ATOM);
-        return std::ranges::find(types, atoms_[kTypeDesktop]) != types.end();
+    std::uint32_t process_of(Window window) const {
+        return static_cast<std::uint32_t>(first_item(window, kWmPid, XA_CARDINAL).value_or(0));
     }
+
+    // The window that `window` belongs to where it is a popup, a window that no window manager handles
+    // (a menu, a popover, a drop-down list): the one it is transient for, else the topmost window of
+    // its program that the window manager lists; the window itself otherwise.
+    Window owner_of(Window window) const {
+        for (int depth = 0; depth < kMaxPopupDepth && is_popup(window); ++depth) {
+            const auto owner = first_item(window, kWmTransientFor, XA_WINDOW);
+            if (!owner || *owner == None) return topmost_listed_of(process_of(window)).value_or(window);
+            window = *owner;
+        }
+        return window;
+    }
+
+    bool is_of_type(Window window, AtomIndex type) const {
+        const auto types = items(window, kWindowType, XA_ATOM);
+        return std::ranges::find(types, atoms_[type]) != types.end();
+    }
+
+    bool is_desktop_type(Window window) const { return is_of_type(window, kTypeDesktop); }
 
     // The ancestor of `window` that is a child of the root window; none for the root itself.
     std::optional<Window> top_level_of(Window window) const {
@@ -134,24 +156,29 @@ public:
     }
 
     // The top-level window that a click at root point (x, y) goes to: the topmost child of the root
-    // window that is shown, takes input, and whose shape (where it has one) covers the point.
+    // window that is shown, takes input, and whose shape (where it has one) covers the point. A
+    // tooltip there is passed over: it vanishes as the pointer moves onto it, and the click goes on.
     std::optional<Window> top_level_at(std::int32_t x, std::int32_t y) const {
         const auto stacking = children();
         for (auto it = stacking.rbegin(); it != stacking.rend(); ++it) {
+            // The place first, in one round trip: most windows lie elsewhere.
+            Window root = 0;
+            int left = 0, top = 0;
+            unsigned width = 0, height = 0, border_width = 0, depth = 0;
+            if (!XGetGeometry(display(), *it, &root, &left, &top, &width, &height, &border_width, &depth)) continue;
+            // The position is that of the border's outer corner; the shapes are relative to the inside.
+            const std::int64_t inside_x = std::int64_t{x} - left - border_width;
+            const std::int64_t inside_y = std::int64_t{y} - top - border_width;
+            const std::int64_t border = border_width;
+            if (inside_x < -border || inside_y < -border || inside_x >= width + border || inside_y >= height + border) {
+                continue;
+            }
             XWindowAttributes a{};
             if (!XGetWindowAttributes(display(), *it, &a) || a.map_state != IsViewable || a.c_class == InputOnly) {
                 continue;
             }
-            // The position is that of the border's outer corner; the shapes are relative to the inside.
-            const std::int64_t inside_x = std::int64_t{x} - a.x - a.border_width;
-            const std::int64_t inside_y = std::int64_t{y} - a.y - a.border_width;
-            const std::int64_t border = a.border_width;
-            if (inside_x < -border || inside_y < -border || inside_x >= a.width + border ||
-                inside_y >= a.height + border) {
-                continue;
-            }
             if (shape_holds(*it, ShapeBounding, inside_x, inside_y) &&
-                shape_holds(*it, ShapeInput, inside_x, inside_y)) {
+                shape_holds(*it, ShapeInput, inside_x, inside_y) && !is_of_type(*it, kTypeTooltip)) {
                 return *it;
             }
         }
@@ -188,6 +215,28 @@ public:
     }
 
 private:
+    std::optional<WindowRect> rect_of(Window window, const XWindowAttributes& attributes) const {
+        int x = 0, y = 0;
+        Window child = 0;
+        if (!XTranslateCoordinates(display(), window, root_, 0, 0, &x, &y, &child)) return std::nullopt;
+        return WindowRect{x, y, static_cast<std::uint32_t>(attributes.width),
+                          static_cast<std::uint32_t>(attributes.height)};
+    }
+
+    bool is_popup(Window window) const {
+        XWindowAttributes attributes{};
+        return XGetWindowAttributes(display(), window, &attributes) && attributes.override_redirect;
+    }
+
+    std::optional<Window> topmost_listed_of(std::uint32_t process_id) const {
+        if (process_id == 0) return std::nullopt;
+        const auto stacking = items(root_, kClientListStacking, XA_WINDOW);
+        for (auto it = stacking.rbegin(); it != stacking.rend(); ++it) {
+            if (process_of(*it) == process_id) return *it;
+        }
+        return std::nullopt;
+    }
+
     // Whether the window's shape of `kind` holds the point (relative to the window's inside). A
     // window without such a shape, or a display without the extension, holds every point of it.
     bool shape_holds(Window window, int kind, std::int64_t x, std::int64_t y) const {
@@ -251,45 +300,72 @@ std::optional<std::uint64_t> find_desktop_view_window(const X11Session& session,
 
 }  // namespace
 
+class X11DesktopWindows::Session : public X11Session {};
+
+X11DesktopWindows::X11DesktopWindows() = default;
+X11DesktopWindows::~X11DesktopWindows() = default;
+
+const X11DesktopWindows::Session* X11DesktopWindows::session() const {
+    if (session_ == nullptr) {
+        auto opened = std::make_unique<Session>();
+        if (!opened->connected()) return nullptr;
+        session_ = std::move(opened);
+    }
+    return session_.get();
+}
+
 std::optional<DesktopWindow> X11DesktopWindows::foreground_window() const {
-    X11Session session;
-    if (!session.connected()) return std::nullopt;
-    const auto active = session.first_item(session.root(), kActiveWindow, XA_WINDOW);
-    if (active && *active != None) return session.describe(*active);
+    const std::lock_guard lock(mutex_);
+    const Session* session = this->session();
+    if (session == nullptr) return std::nullopt;
+    const auto active = session->first_item(session->root(), kActiveWindow, XA_WINDOW);
+    if (active && *active != None) return session->describe(*active);
     Window focus = None;
     int revert_to = 0;
-    XGetInputFocus(session.display(), &focus, &revert_to);
+    XGetInputFocus(session->display(), &focus, &revert_to);
     if (focus == None || focus == PointerRoot) return std::nullopt;
-    const auto top_level = session.top_level_of(focus);
+    const auto top_level = session->top_level_of(focus);
     if (!top_level) return std::nullopt;
-    return session.describe(*top_level);
+    return session->describe(*top_level);
 }
 
 std::vector<DesktopWindow> X11DesktopWindows::top_level_windows() const {
-    X11Session session;
-    if (!session.connected()) return {};
-    auto stacking = session.items(session.root(), kClientListStacking, XA_WINDOW);
-    if (stacking.empty()) stacking = session.children();
+    const std::lock_guard lock(mutex_);
+    const Session* session = this->session();
+    if (session == nullptr) return {};
+    auto stacking = session->items(session->root(), kClientListStacking, XA_WINDOW);
+    if (stacking.empty()) stacking = session->children();
     std::vector<DesktopWindow> windows;
     windows.reserve(stacking.size());
-    for (auto it = stacking.rbegin(); it != stacking.rend(); ++it) windows.push_back(session.describe(*it));
+    for (auto it = stacking.rbegin(); it != stacking.rend(); ++it) windows.push_back(session->describe(*it));
     return windows;
 }
 
 std::optional<DesktopWindow> X11DesktopWindows::window_at(std::int32_t x, std::int32_t y) const {
-    X11Session session;
-    if (!session.connected()) return std::nullopt;
-    const auto top_level = session.top_level_at(x, y);
+    const std::lock_guard lock(mutex_);
+    const Session* session = this->session();
+    if (session == nullptr) return std::nullopt;
+    const auto top_level = session->top_level_at(x, y);
     if (!top_level) return std::nullopt;
-    return session.describe(session.client_of(*top_level));
+    return session->describe(session->client_of(*top_level));
+}
+
+std::optional<DesktopWindow> X11DesktopWindows::application_window_at(std::int32_t x, std::int32_t y) const {
+    const std::lock_guard lock(mutex_);
+    const Session* session = this->session();
+    if (session == nullptr) return std::nullopt;
+    const auto top_level = session->top_level_at(x, y);
+    if (!top_level) return std::nullopt;
+    return session->describe(session->owner_of(session->client_of(*top_level)));
 }
 
 std::optional<std::uint64_t> X11DesktopWindows::desktop_icon_view() const {
-    X11Session session;
-    if (!session.connected()) return std::nullopt;
+    const std::lock_guard lock(mutex_);
+    const Session* session = this->session();
+    if (session == nullptr) return std::nullopt;
     // The whole tree, not the window manager's list: a hidden view drops out of that list.
-    for (Window top_level : session.children()) {
-        if (auto view = find_desktop_view_window(session, top_level)) return view;
+    for (Window top_level : session->children()) {
+        if (auto view = find_desktop_view_window(*session, top_level)) return view;
     }
     return std::nullopt;
 }
@@ -303,14 +379,15 @@ std::optional<std::string> X11DesktopWindows::process_image_path(std::uint32_t p
 }
 
 void X11DesktopWindows::set_window_shown(std::uint64_t window_id, bool shown) {
-    X11Session session;
-    if (!session.connected()) return;
+    const std::lock_guard lock(mutex_);
+    const Session* session = this->session();
+    if (session == nullptr) return;
     if (shown) {
-        XMapWindow(session.display(), window_id);
+        XMapWindow(session->display(), window_id);
     } else {
-        XUnmapWindow(session.display(), window_id);
+        XUnmapWindow(session->display(), window_id);
     }
-    XSync(session.display(), False);
+    XSync(session->display(), False);
 }
 
 }  // namespace zv::platform

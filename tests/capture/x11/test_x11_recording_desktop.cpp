@@ -226,6 +226,8 @@ TEST(X11DesktopWindows, AClickGoesToTheTopmostWindowThatTakesInputThereAndToTheA
     EXPECT_EQ(inside_frame->title, "Framed");
     EXPECT_EQ(inside_frame->process_id, static_cast<std::uint32_t>(pid));
     EXPECT_EQ(inside_frame->rect, (platform::WindowRect{600, 120, 300, 180}));
+    EXPECT_EQ(inside_frame->frame, (platform::WindowRect{600, 100, 300, 200}));
+    EXPECT_EQ(windows.window_at(250, 200)->frame, std::nullopt);
     // The frame's own title bar belongs to the same application window.
     EXPECT_EQ(title_at(650, 105), "Framed");
 
@@ -233,6 +235,47 @@ TEST(X11DesktopWindows, AClickGoesToTheTopmostWindowThatTakesInputThereAndToTheA
     XSync(display, False);
     EXPECT_EQ(title_at(250, 200), "Below");
     for (Window w : {below, above, frame, overlay}) XDestroyWindow(display, w);
+    XSync(display, False);
+}
+
+TEST(X11DesktopWindows, AClickInAPopupWorksInTheWindowItBelongsToAndATooltipIsPassedOver) {
+    TestClient client;
+    ASSERT_NE(client.display(), nullptr);
+    Display* display = client.display();
+    const long pid = ::getpid();
+    const Window main = client.make_window(100, 100, 400, 300, "Main", pid);
+    const Window other = client.make_window(600, 100, 400, 300, "Other", pid);
+    const auto popup = [&](int x, int y, const std::string& type) {
+        const Window window = client.make_window(x, y, 100, 100, "", pid);
+        XSetWindowAttributes attributes{};
+        attributes.override_redirect = True;
+        XChangeWindowAttributes(display, window, CWOverrideRedirect, &attributes);
+        const Atom atom = XInternAtom(display, type.c_str(), False);
+        client.set_property(window, "_NET_WM_WINDOW_TYPE", XA_ATOM, 32, &atom, 1);
+        return window;
+    };
+    // A menu names its window; a popover of another toolkit names only its program.
+    const Window menu = popup(150, 150, "_NET_WM_WINDOW_TYPE_POPUP_MENU");
+    XSetTransientForHint(display, menu, main);
+    const Window popover = popup(650, 150, "_NET_WM_WINDOW_TYPE_MENU");
+    const Window tooltip = popup(300, 300, "_NET_WM_WINDOW_TYPE_TOOLTIP");
+    const Window root = DefaultRootWindow(display);
+    const Window stacking[] = {main, other};  // as a window manager lists them, bottom first
+    client.set_property(root, "_NET_CLIENT_LIST_STACKING", XA_WINDOW, 32, stacking, 2);
+    for (Window w : {main, other, menu, popover, tooltip}) client.show(w);
+
+    const platform::X11DesktopWindows windows;
+    const auto titles_at = [&](std::int32_t x, std::int32_t y) {
+        const auto at = windows.window_at(x, y);
+        const auto application = windows.application_window_at(x, y);
+        return std::pair(at ? at->id : 0, application ? application->title : "(none)");
+    };
+    EXPECT_EQ(titles_at(160, 160), std::pair(menu, std::string("Main")));
+    EXPECT_EQ(titles_at(660, 160), std::pair(popover, std::string("Other")));
+    EXPECT_EQ(titles_at(310, 310), std::pair(main, std::string("Main")));
+    EXPECT_EQ(titles_at(120, 120), std::pair(main, std::string("Main")));
+    XDeleteProperty(display, root, XInternAtom(display, "_NET_CLIENT_LIST_STACKING", False));
+    for (Window w : {main, other, menu, popover, tooltip}) XDestroyWindow(display, w);
     XSync(display, False);
 }
 
