@@ -95,8 +95,9 @@ std::string accessibility_bus_address() {
 // names are never reused while a bus runs, so this holds for as long as the connection does.
 struct AppFacts {
     std::uint32_t process_id = 0;
-    // Its elements' positions are relative to their window rather than to the screen.
-    bool window_coordinates = false;
+    // Its elements' positions are relative to their window rather than to the screen; asked only of
+    // the applications whose windows are looked into.
+    std::optional<bool> window_coordinates;
 };
 
 // The process's connection to the accessibility bus, made on first use and again after it closed,
@@ -165,22 +166,29 @@ bool reports_window_coordinates(GDBusConnection* bus, const ObjectRef& app) {
     return std::atoi(version->c_str()) >= 4;
 }
 
-AppFacts app_facts(GDBusConnection* bus, const ObjectRef& app) {
+// What is known of the application, with its way of placing elements when `with_placement` asks for
+// it; each fact is asked once.
+AppFacts app_facts(GDBusConnection* bus, const ObjectRef& app, bool with_placement) {
     BusState& state = bus_state();
+    AppFacts facts;
     {
         const std::lock_guard guard(state.lock);
         if (const auto known = state.apps.find(app.name); known != state.apps.end()) {
-            return known->second;
+            facts = known->second;
         }
     }
-    AppFacts facts;
-    const Variant pid = call(bus, ObjectRef{"org.freedesktop.DBus", "/org/freedesktop/DBus"}, "org.freedesktop.DBus",
-                             "GetConnectionUnixProcessID", g_variant_new("(s)", app.name.c_str()), "(u)");
-    if (pid == nullptr) {
-        return facts;  // not kept: the next lookup asks again
+    if (facts.process_id == 0) {
+        const Variant pid =
+            call(bus, ObjectRef{"org.freedesktop.DBus", "/org/freedesktop/DBus"}, "org.freedesktop.DBus",
+                 "GetConnectionUnixProcessID", g_variant_new("(s)", app.name.c_str()), "(u)");
+        if (pid == nullptr) {
+            return facts;  // not kept: the next lookup asks again
+        }
+        g_variant_get(pid.get(), "(u)", &facts.process_id);
     }
-    g_variant_get(pid.get(), "(u)", &facts.process_id);
-    facts.window_coordinates = reports_window_coordinates(bus, app);
+    if (with_placement && !facts.window_coordinates) {
+        facts.window_coordinates = reports_window_coordinates(bus, app);
+    }
     const std::lock_guard guard(state.lock);
     state.apps[app.name] = facts;
     return facts;
@@ -237,11 +245,12 @@ struct Placement {
     std::int32_t dy = 0;
 };
 
-// A window of the application as its toolkit reports it.
+// A window of the application as its toolkit reports it, with the area of the screen it was
+// matched to: the X window or the window manager's frame around it.
 struct AccessibleWindow {
     ObjectRef object;
     ScreenExtents extents;
-    std::optional<std::string> name;
+    WindowRect area;
 };
 
 std::optional<ScreenExtents> read_extents(GDBusConnection* bus, const ObjectRef& element, AtspiCoordType type) {
@@ -258,31 +267,29 @@ std::optional<ScreenExtents> read_extents(GDBusConnection* bus, const ObjectRef&
 // (client-side shadows and resize borders): at most this wide on each side.
 constexpr std::int32_t kMaxDrawnFrame = 100;
 
-// The toolkit's frame inside the X window, taken to be as wide on both sides; none when the sizes
-// do not fit one another.
-std::optional<std::pair<std::int32_t, std::int32_t>> drawn_frame(const WindowRect& x_window,
+// The toolkit's frame inside the area, taken to be as wide on both sides; none when the sizes do not
+// fit one another.
+std::optional<std::pair<std::int32_t, std::int32_t>> drawn_frame(const WindowRect& area,
                                                                  const ScreenExtents& reported) {
-    const std::int64_t extra_w = std::int64_t{x_window.width} - reported.width;
-    const std::int64_t extra_h = std::int64_t{x_window.height} - reported.height;
+    const std::int64_t extra_w = std::int64_t{area.width} - reported.width;
+    const std::int64_t extra_h = std::int64_t{area.height} - reported.height;
     if (extra_w < 0 || extra_h < 0 || extra_w > 2 * kMaxDrawnFrame || extra_h > 2 * kMaxDrawnFrame) {
         return std::nullopt;
     }
     return std::pair(static_cast<std::int32_t>(extra_w / 2), static_cast<std::int32_t>(extra_h / 2));
 }
 
-// How far the reported window lies from where the X window shows it: 0 for a perfect match; none
-// when it cannot be that window. Positions in window coordinates tell nothing, so then the size
-// alone decides.
-std::optional<std::int64_t> mismatch(const WindowRect& x_window, const ScreenExtents& reported,
-                                     bool window_coordinates) {
-    const auto frame = drawn_frame(x_window, reported);
+// How far the reported window lies from the area: 0 for a perfect match; none when it cannot be
+// that area. Positions in window coordinates tell nothing, so then the size alone decides.
+std::optional<std::int64_t> mismatch(const WindowRect& area, const ScreenExtents& reported, bool window_coordinates) {
+    const auto frame = drawn_frame(area, reported);
     if (!frame) {
         return std::nullopt;
     }
     std::int64_t distance = 2 * (std::int64_t{frame->first} + frame->second);
     if (!window_coordinates) {
-        distance += std::abs(std::int64_t{reported.x} - (x_window.x + frame->first)) +
-                    std::abs(std::int64_t{reported.y} - (x_window.y + frame->second));
+        distance += std::abs(std::int64_t{reported.x} - (area.x + frame->first)) +
+                    std::abs(std::int64_t{reported.y} - (area.y + frame->second));
         if (distance > 4 * kMaxDrawnFrame) {
             return std::nullopt;
         }
@@ -290,44 +297,71 @@ std::optional<std::int64_t> mismatch(const WindowRect& x_window, const ScreenExt
     return distance;
 }
 
-// The accessible window of `app` that is the X window: a shown one whose place and size fit it
-// best, the one named like the X window's title first among equals.
-std::optional<AccessibleWindow> matching_window(GDBusConnection* bus, const ObjectRef& app, const AppFacts& facts,
-                                                const DesktopWindow& x_window) {
-    const AtspiCoordType type = facts.window_coordinates ? ATSPI_COORD_TYPE_WINDOW : ATSPI_COORD_TYPE_SCREEN;
-    std::optional<AccessibleWindow> best;
-    std::int64_t best_mismatch = 0;
-    for (ObjectRef& window : children(bus, app)) {
-        if (!has_state(bus, window, ATSPI_STATE_SHOWING)) {
-            continue;
-        }
-        const auto extents = read_extents(bus, window, type);
-        const auto off = extents ? mismatch(*x_window.rect, *extents, facts.window_coordinates) : std::nullopt;
-        if (!off) {
-            continue;
-        }
-        AccessibleWindow candidate{std::move(window), *extents, std::nullopt};
-        candidate.name = string_property(bus, candidate.object, kAccessible, "Name");
-        const bool named = candidate.name == x_window.title;
-        const bool best_named = best && best->name == x_window.title;
-        if (!best || *off < best_mismatch || (*off == best_mismatch && named && !best_named)) {
-            best = std::move(candidate);
-            best_mismatch = *off;
+// The area of the screen that the reported window is, with how far it lies from it: the X window
+// (toolkits that draw their own frame report it or less) or the window manager's frame around it
+// (GTK 3 reports a window with the frame's place and size).
+std::optional<std::pair<WindowRect, std::int64_t>> fitting_area(const DesktopWindow& x_window,
+                                                                const ScreenExtents& reported,
+                                                                bool window_coordinates) {
+    std::optional<std::pair<WindowRect, std::int64_t>> best;
+    for (const auto& area : {x_window.rect, x_window.frame}) {
+        const auto off = area ? mismatch(*area, reported, window_coordinates) : std::nullopt;
+        if (off && (!best || *off < best->second)) {
+            best.emplace(*area, *off);
         }
     }
     return best;
 }
 
-Placement placement_of(const AccessibleWindow& window, const AppFacts& facts, const WindowRect& x_window) {
-    if (!facts.window_coordinates) {
-        return {};
+// The accessible window of `app` that is the X window: a shown one whose place and size fit it
+// best, the one named like the X window's title first among equals.
+std::optional<AccessibleWindow> matching_window(GDBusConnection* bus, const ObjectRef& app, const AppFacts& facts,
+                                                const DesktopWindow& x_window) {
+    const bool window_coordinates = facts.window_coordinates.value_or(false);
+    const AtspiCoordType type = window_coordinates ? ATSPI_COORD_TYPE_WINDOW : ATSPI_COORD_TYPE_SCREEN;
+    std::vector<AccessibleWindow> closest;
+    std::int64_t closest_mismatch = 0;
+    for (ObjectRef& window : children(bus, app)) {
+        if (!has_state(bus, window, ATSPI_STATE_SHOWING)) {
+            continue;
+        }
+        const auto extents = read_extents(bus, window, type);
+        const auto fit = extents ? fitting_area(x_window, *extents, window_coordinates) : std::nullopt;
+        if (!fit || (!closest.empty() && fit->second > closest_mismatch)) {
+            continue;
+        }
+        if (closest.empty() || fit->second < closest_mismatch) {
+            closest.clear();
+            closest_mismatch = fit->second;
+        }
+        closest.push_back(AccessibleWindow{std::move(window), *extents, fit->first});
     }
-    const auto frame = drawn_frame(x_window, window.extents).value_or(std::pair(0, 0));
-    return Placement{ATSPI_COORD_TYPE_WINDOW, x_window.x + frame.first - window.extents.x,
-                     x_window.y + frame.second - window.extents.y};
+    // Names are asked only to break a tie: each question costs a round trip to the application.
+    if (closest.size() > 1) {
+        for (AccessibleWindow& window : closest) {
+            if (string_property(bus, window.object, kAccessible, "Name") == x_window.title) {
+                return std::move(window);
+            }
+        }
+    }
+    if (closest.empty()) {
+        return std::nullopt;
+    }
+    return std::move(closest.front());
 }
 
-bool holds(const ScreenExtents& area, std::int32_t x, std::int32_t y) {
+Placement placement_of(const AccessibleWindow& window, const AppFacts& facts) {
+    if (!facts.window_coordinates.value_or(false)) {
+        return {};
+    }
+    const auto frame = drawn_frame(window.area, window.extents).value_or(std::pair(0, 0));
+    return Placement{ATSPI_COORD_TYPE_WINDOW, window.area.x + frame.first - window.extents.x,
+                     window.area.y + frame.second - window.extents.y};
+}
+
+// Whether a rectangle (an element's extents, a window's) holds the point.
+template <typename Area>
+bool holds(const Area& area, std::int32_t x, std::int32_t y) {
     return x >= area.x && y >= area.y && std::int64_t{x} < std::int64_t{area.x} + area.width &&
            std::int64_t{y} < std::int64_t{area.y} + area.height;
 }
@@ -337,19 +371,19 @@ bool holds(const ScreenExtents& area, std::int32_t x, std::int32_t y) {
 // (a window manager's title bar, a drawn shadow).
 std::optional<std::pair<ObjectRef, Placement>> window_at(GDBusConnection* bus, const DesktopWindow& x_window,
                                                          std::int32_t x, std::int32_t y) {
-    if (!x_window.rect || x_window.process_id == 0) {
+    if (!x_window.rect || !holds(*x_window.rect, x, y) || x_window.process_id == 0) {
         return std::nullopt;
     }
     for (const ObjectRef& app : children(bus, ObjectRef{kRegistryName, kRootPath})) {
-        const AppFacts facts = app_facts(bus, app);
-        if (facts.process_id != x_window.process_id) {
+        if (app_facts(bus, app, false).process_id != x_window.process_id) {
             continue;
         }
+        const AppFacts facts = app_facts(bus, app, true);
         auto window = matching_window(bus, app, facts, x_window);
         if (!window) {
             continue;
         }
-        const Placement placement = placement_of(*window, facts, *x_window.rect);
+        const Placement placement = placement_of(*window, facts);
         const ScreenExtents on_screen{window->extents.x + placement.dx, window->extents.y + placement.dy,
                                       window->extents.width, window->extents.height};
         if (!holds(on_screen, x, y)) {
@@ -386,9 +420,7 @@ std::optional<ObjectRef> child_at(GDBusConnection* bus, const ObjectRef& element
 }
 
 // The same found from the children's rectangles, the last one drawn (the last visible child)
-// winning: GTK 4's point lookup answers nothing where the deepest widget at the point is not itself
-// on the bus (the label or indicator of a check box), though its parent is. GTK 4 marks the
-// widgets inside a window visible, not showing.
+// winning. GTK 4 marks the widgets inside a window visible, not showing.
 std::optional<ObjectRef> child_by_extents(GDBusConnection* bus, const ObjectRef& element, std::int32_t x,
                                           std::int32_t y, const Placement& placement) {
     const std::vector<ObjectRef> all = children(bus, element);
@@ -400,6 +432,26 @@ std::optional<ObjectRef> child_by_extents(GDBusConnection* bus, const ObjectRef&
         }
     }
     return std::nullopt;
+}
+
+// The child of `element` under the point. A window's popovers are among its last children, drawn
+// over the others, while GTK 3's point lookup answers with the first child at the point, the one
+// beneath them: in a window, the last drawn child at the point wins. GTK 4's point lookup answers
+// nothing where the deepest widget at the point is not itself on the bus (the label or indicator of
+// a check box), though its parent is: there the children's rectangles decide.
+std::optional<ObjectRef> child_under(GDBusConnection* bus, const ObjectRef& element, std::int32_t x, std::int32_t y,
+                                     const Placement& placement, bool in_window) {
+    if (in_window) {
+        if (auto child = child_by_extents(bus, element, x, y, placement)) {
+            return child;
+        }
+        return child_at(bus, element, x, y, placement);
+    }
+    auto child = child_at(bus, element, x, y, placement);
+    if (!child && placement.coordinates == ATSPI_COORD_TYPE_WINDOW) {
+        child = child_by_extents(bus, element, x, y, placement);
+    }
+    return child;
 }
 
 std::optional<guint32> role_of(GDBusConnection* bus, const ObjectRef& element) {
@@ -467,31 +519,37 @@ bool is_part(guint32 role) {
 // How far above a label or picture the control it belongs to is looked for.
 constexpr int kMaxPartDepth = 3;
 
+// An element with its role, where that could be read.
+struct RoledElement {
+    ObjectRef object;
+    std::optional<guint32> role;
+};
+
 // The control that `element` is part of, when it is the label, icon or box inside one (a GTK 4
 // button's label); otherwise the element itself.
-ObjectRef whole_control(GDBusConnection* bus, ObjectRef element) {
+RoledElement whole_control(GDBusConnection* bus, ObjectRef element) {
     const auto role = role_of(bus, element);
     if (!role || !is_part(*role)) {
-        return element;
+        return {std::move(element), role};
     }
     std::optional<ObjectRef> ancestor = parent_of(bus, element);
     for (int depth = 0; depth < kMaxPartDepth && ancestor; ++depth) {
         const auto ancestor_role = role_of(bus, *ancestor);
         if (!ancestor_role || !is_part(*ancestor_role)) {
-            return ancestor_role && is_whole_control(*ancestor_role) ? *ancestor : element;
+            if (ancestor_role && is_whole_control(*ancestor_role)) {
+                return {std::move(*ancestor), ancestor_role};
+            }
+            return {std::move(element), role};
         }
         ancestor = parent_of(bus, *ancestor);
     }
-    return element;
+    return {std::move(element), role};
 }
 
-ObjectRef deepest_at(GDBusConnection* bus, ObjectRef element, std::int32_t x, std::int32_t y,
-                     const Placement& placement) {
+RoledElement deepest_at(GDBusConnection* bus, ObjectRef element, std::int32_t x, std::int32_t y,
+                        const Placement& placement) {
     for (int depth = 0; depth < kMaxDepth; ++depth) {
-        auto child = child_at(bus, element, x, y, placement);
-        if (!child && placement.coordinates == ATSPI_COORD_TYPE_WINDOW) {
-            child = child_by_extents(bus, element, x, y, placement);
-        }
+        auto child = child_under(bus, element, x, y, placement, depth == 0);
         if (!child || (child->name == element.name && child->path == element.path)) {
             break;
         }
@@ -519,19 +577,17 @@ ControlKind kind_of_role(guint32 role) {
     }
 }
 
-AccessibleElement describe(GDBusConnection* bus, const ObjectRef& element, const Placement& placement = {}) {
+AccessibleElement describe(GDBusConnection* bus, const RoledElement& element, const Placement& placement = {}) {
     AccessibleElement described;
-    described.name = string_property(bus, element, kAccessible, "Name");
-    described.extents = read_extents(bus, element, placement.coordinates);
+    described.name = string_property(bus, element.object, kAccessible, "Name");
+    described.extents = read_extents(bus, element.object, placement.coordinates);
     if (described.extents) {
         described.extents->x += placement.dx;
         described.extents->y += placement.dy;
     }
-    if (const Variant reply = call(bus, element, kAccessible, "GetRole", nullptr, "(u)"); reply != nullptr) {
-        guint32 role = 0;
-        g_variant_get(reply.get(), "(u)", &role);
-        described.kind = kind_of_role(role);
-        described.is_password = role == ATSPI_ROLE_PASSWORD_TEXT;
+    if (element.role) {
+        described.kind = kind_of_role(*element.role);
+        described.is_password = *element.role == ATSPI_ROLE_PASSWORD_TEXT;
     }
     return described;
 }
@@ -602,7 +658,7 @@ std::optional<AccessibleElement> LinuxAccessibility::focused_element() const {
     if (!focused) {
         return std::nullopt;
     }
-    return describe(bus.get(), *focused);
+    return describe(bus.get(), RoledElement{*focused, role_of(bus.get(), *focused)});
 }
 
 }  // namespace zv::platform

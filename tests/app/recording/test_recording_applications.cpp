@@ -1,6 +1,7 @@
-// Recording real GTK 3 and GTK 4 programs (their widget factories) under a window manager through
-// the headless host: each click names the control it hit in the window it hit, whatever window is
-// active, and each step's picture shows the screen at its own click.
+// Recording real GTK 3 and GTK 4 programs (their widget factories, a window and a dialog that the
+// window manager decorates, a menu) under a window manager through the headless host: each click
+// names the control it hit in the window it hit, whatever window is active, and each step's picture
+// shows the screen at its own click.
 
 #include <gtest/gtest.h>
 
@@ -33,7 +34,7 @@ class RecordingApplications : public zv::test::TempFolderTest {
 protected:
     static void SetUpTestSuite() {
         desktop_ = std::make_unique<RealDesktop>();
-        started_ = zv::test::start_widget_factories(*desktop_);
+        started_ = zv::test::start_widget_factories(*desktop_) && zv::test::start_framed_windows(*desktop_);
     }
     static void TearDownTestSuite() { desktop_.reset(); }
 
@@ -49,6 +50,14 @@ protected:
     void on_top_but_inactive(const char* program) {
         ASSERT_TRUE(desktop_->activate(program));
         ASSERT_TRUE(desktop_->activate(kNote));
+    }
+
+    // Presses the button on the control and lets it go only once the press is recorded as the
+    // step numbered `count`: the control's window may close as soon as the button is let go.
+    void click_held(const FoundControl& control, std::size_t count, unsigned button = 1) {
+        desktop_->press(control.rect.centre_x(), control.rect.centre_y(), button);
+        ASSERT_TRUE(host_->wait_for_events(count));
+        desktop_->release(button);
     }
 
     image::RgbaImage picture_of(const model::CaptureItem& capture) {
@@ -169,6 +178,67 @@ TEST_F(RecordingApplications, FiveQuickClicksOnTogglesArePicturedEachAtItsOwnCli
             EXPECT_TRUE(same_at(pictures[i], pictures[0], toggles[later].rect))
                 << "picture " << i + 1 << " shows the click on toggle " << later + 1;
         }
+    }
+}
+
+TEST_F(RecordingApplications, ClicksInADecoratedWindowAMenuAndADialogNameTheControlItsWindowAndProgram) {
+    using zv::test::kDialogProgram, zv::test::kDialogTitle, zv::test::kFramedProgram, zv::test::kFramedTitle;
+    ASSERT_TRUE(at(start_recording(*host_, guide_id_), "ok").is<json::Object>());
+    ASSERT_TRUE(desktop_->activate(kFramedProgram, kFramedTitle));
+    ASSERT_TRUE(desktop_->activate(kNote));
+    const auto ok = desktop_->shown_control(kFramedProgram, "OK");
+    ASSERT_TRUE(ok);
+    click_held(*ok, 1);
+
+    // A right click opens the GTK 3 program's menu (one held long would close it as it is let go);
+    // the menu closes as its item is let go.
+    ASSERT_TRUE(desktop_->activate(kGtk3));
+    const auto entry = desktop_->control(kGtk3, "", "text");
+    ASSERT_TRUE(entry);
+    desktop_->click(entry->rect.centre_x(), entry->rect.centre_y(), 3);
+    ASSERT_TRUE(host_->wait_for_events(2));
+    const auto menu_item = desktop_->shown_control(kGtk3, "Select All");
+    ASSERT_TRUE(menu_item);
+    click_held(*menu_item, 3);
+
+    // The dialog ends with its answer.
+    ASSERT_TRUE(desktop_->activate(kDialogProgram));
+    const auto yes = desktop_->shown_control(kDialogProgram, "Yes");
+    ASSERT_TRUE(yes);
+    click_held(*yes, 4);
+    host_->call("stop_recording");
+
+    const auto guide = guide_of(*host_, guide_id_);
+    ASSERT_TRUE(guide);
+    const auto steps = steps_of(*guide);
+    ASSERT_EQ(steps.size(), 4u);
+    const struct {
+        std::size_t step;
+        const FoundControl& control;
+        const char* control_type;
+        const char* program;
+        std::string title;
+    } expected[] = {
+        {0, *ok, "Button", kFramedProgram, kFramedTitle},
+        {2, *menu_item, "MenuItem", kGtk3, desktop_->window_title(kGtk3)},
+        {3, *yes, "Button", kDialogProgram, kDialogTitle},
+    };
+    for (const auto& e : expected) {
+        SCOPED_TRACE(e.control.name);
+        const model::StepItem& step = steps[e.step];
+        EXPECT_EQ(step.target->process_name, e.program);
+        EXPECT_EQ(step.target->window_title, e.title);
+        EXPECT_EQ(step.target->control_name, e.control.name);
+        EXPECT_EQ(step.target->control_type, e.control_type);
+        // Read from the picture once the recogniser is loaded, from the control's name before.
+        const std::string& sentence = step.text.at("ja-JP").instruction;
+        EXPECT_TRUE(sentence == "「" + e.control.name + "」をクリックします。" ||
+                    sentence.find(" の [" + e.control.name + "] ") != std::string::npos)
+            << sentence;
+        ASSERT_EQ(step.captures.at(0).annotations.size(), 1u);
+        const auto& r = e.control.rect;
+        EXPECT_EQ(std::get<model::RectShape>(step.captures[0].annotations[0].geometry.shape),
+                  (model::RectShape{double(r.x), double(r.y), double(r.width), double(r.height)}));
     }
 }
 

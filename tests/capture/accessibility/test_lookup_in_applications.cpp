@@ -1,12 +1,15 @@
-// The lookups against real GTK 3 and GTK 4 programs (their widget factories) under a window
-// manager, on the test's own display and accessibility bus.
+// The lookups against real GTK 3 and GTK 4 programs (their widget factories, a window and a dialog
+// that the window manager decorates, their menus and popovers) under a window manager, on the
+// test's own display and accessibility bus.
 
 #include <gtest/gtest.h>
 
 #include <memory>
 
 #include "capture/element_lookup.hpp"
+#include "capture/foreground_window.hpp"
 #include "platform/linux/accessibility.hpp"
+#include "platform/linux/x11_desktop_windows.hpp"
 #include "support/real_desktop/real_desktop.hpp"
 
 namespace zv::capture {
@@ -33,7 +36,7 @@ class LookupInApplications : public testing::Test {
 protected:
     static void SetUpTestSuite() {
         desktop_ = std::make_unique<RealDesktop>();
-        started_ = zv::test::start_widget_factories(*desktop_);
+        started_ = zv::test::start_widget_factories(*desktop_) && zv::test::start_framed_windows(*desktop_);
     }
     static void TearDownTestSuite() { desktop_.reset(); }
 
@@ -43,9 +46,26 @@ protected:
         return accessible_element_at_with_timeout(accessibility_, x, y, kPatientMs);
     }
 
+    // The control at the centre of `control` is that control, in the window titled `title` of
+    // `program` (as the recorder names the window of a click).
+    void expect_found(const test::FoundControl& control, const char* control_type, const char* program,
+                      const std::string& title) const {
+        const std::int32_t x = control.rect.centre_x(), y = control.rect.centre_y();
+        const auto found = lookup(x, y);
+        ASSERT_TRUE(found);
+        EXPECT_EQ(found->name, control.name);
+        EXPECT_EQ(found->control_type, control_type);
+        EXPECT_EQ(found->bounds, bounds(control.rect));
+        const auto window = get_clicked_window_info(windows_, x, y);
+        ASSERT_TRUE(window);
+        EXPECT_EQ(window->title, title);
+        EXPECT_EQ(window->process_name, program);
+    }
+
     static inline std::unique_ptr<RealDesktop> desktop_;
     static inline bool started_ = false;
     std::shared_ptr<const platform::Accessibility> accessibility_ = std::make_shared<platform::LinuxAccessibility>();
+    platform::X11DesktopWindows windows_;
 };
 
 TEST_F(LookupInApplications, ControlsAtTheirCentresGiveTheirNameKindAndRectangle) {
@@ -55,9 +75,15 @@ TEST_F(LookupInApplications, ControlsAtTheirCentresGiveTheirNameKindAndRectangle
         const char* control_type;
         bool password = false;
     } cases[] = {
-        {kGtk3, "togglebutton", "Button"},         {kGtk3, "checkbutton", "CheckBox"},
-        {kGtk4, "togglebutton", "Button"},         {kGtk4, "checkbutton", "CheckBox"},
+        {kGtk3, "togglebutton", "Button"},
+        {kGtk3, "checkbutton", "CheckBox"},
+        {kGtk4, "togglebutton", "Button"},
+        {kGtk4, "checkbutton", "CheckBox"},
         {kGtk4, "GtkPasswordEntry", "Edit", true},
+        {kGtk4, "GtkEntry", "Edit"},
+        {kGtk4, "GtkSpinButton", "Element"},
+        {kGtk4, "GtkScale", "Element"},
+        {kGtk4, "Tab", "TabItem"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.program) + " " + c.name);
@@ -90,6 +116,62 @@ TEST_F(LookupInApplications, WhereWindowsOverlapTheTopWindowsControlIsFoundWhich
             EXPECT_EQ(found->name, name);
             EXPECT_EQ(found->bounds, bounds(control->rect));
         }
+    }
+}
+
+// GTK 3 reports a window that the window manager decorates with the place and size of the frame
+// around it; the X window is the frame's inside.
+TEST_F(LookupInApplications, InADecoratedWindowOrDialogTheControlIsFoundOverAnotherWindowWhicheverIsActive) {
+    const struct {
+        const char* program;
+        const char* title;
+        const char* name;
+    } cases[] = {
+        {zv::test::kFramedProgram, zv::test::kFramedTitle, "OK"},
+        {zv::test::kDialogProgram, zv::test::kDialogTitle, "Yes"},
+    };
+    for (const auto& c : cases) {
+        for (const char* beneath : {kGtk3, kGtk4}) {
+            SCOPED_TRACE(std::string(c.title) + " over " + beneath);
+            ASSERT_TRUE(desktop_->activate(beneath));
+            const auto under = desktop_->window(beneath).value();
+            desktop_->move(c.program, under.x + 40, under.y + 40, c.title);
+            ASSERT_TRUE(desktop_->activate(c.program, c.title));
+            // The window stays on top; over the GTK 3 program, the note takes the focus from it.
+            if (beneath == kGtk3) {
+                ASSERT_TRUE(desktop_->activate(kNote));
+            }
+            const auto control = desktop_->shown_control(c.program, c.name);
+            ASSERT_TRUE(control);
+            ASSERT_TRUE(holds(under, control->rect.centre_x(), control->rect.centre_y()));
+            expect_found(*control, "Button", c.program, c.title);
+        }
+    }
+}
+
+// A GTK 3 menu is a window of its own that no window manager handles; a GTK 3 popover is drawn
+// inside its window, over the controls there.
+TEST_F(LookupInApplications, AMenuOrPopoverItemIsFoundOverTheControlsBeneathItInTheWindowItBelongsTo) {
+    const struct {
+        const char* opener;  // what opens the popup
+        const char* role;    // of the opener, to tell it from its namesakes
+        unsigned button;
+        const char* item;
+        const char* control_type;
+    } cases[] = {
+        {"", "text", 3, "Select All", "MenuItem"},
+        {"Menu", "toggle button", 1, "Slide Pages", "CheckBox"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.item);
+        ASSERT_TRUE(desktop_->activate(kGtk3));
+        const auto opener = desktop_->shown_control(kGtk3, c.opener, c.role);
+        ASSERT_TRUE(opener);
+        desktop_->click(opener->rect.centre_x(), opener->rect.centre_y(), c.button);
+        const auto item = desktop_->shown_control(kGtk3, c.item);
+        ASSERT_TRUE(item);
+        expect_found(*item, c.control_type, kGtk3, desktop_->window_title(kGtk3));
+        desktop_->key("Escape");
     }
 }
 

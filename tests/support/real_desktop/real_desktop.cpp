@@ -18,6 +18,7 @@
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
 
 namespace zv::test {
 namespace {
@@ -164,9 +165,10 @@ struct RealDesktop::State {
         return items;
     }
 
-    // The shown window that the window manager manages for the process: by the process id it
-    // names, or by its program's name for programs that name no process (Xt ones).
-    std::optional<Window> client_of(pid_t pid, const std::string& program) const {
+    // The shown windows that the window manager manages for the process: by the process id they
+    // name, or by their program's name for programs that name no process (Xt ones).
+    std::vector<Window> clients_of(pid_t pid, const std::string& program) const {
+        std::vector<Window> clients;
         for (Window window : property(DefaultRootWindow(display), "_NET_CLIENT_LIST", XA_WINDOW)) {
             const auto owner = property(window, "_NET_WM_PID", XA_CARDINAL);
             XClassHint hint{};
@@ -179,8 +181,31 @@ struct RealDesktop::State {
             XWindowAttributes attributes{};
             if (((!owner.empty() && pid_t(owner[0]) == pid) || named) &&
                 XGetWindowAttributes(display, window, &attributes) && attributes.map_state == IsViewable) {
-                return window;
+                clients.push_back(window);
             }
+        }
+        return clients;
+    }
+
+    std::string title_of(Window window) const {
+        Atom actual = 0;
+        int format = 0;
+        unsigned long count = 0, after = 0;
+        unsigned char* data = nullptr;
+        std::string title;
+        if (XGetWindowProperty(display, window, atom("_NET_WM_NAME"), 0, 1024, False, atom("UTF8_STRING"), &actual,
+                               &format, &count, &after, &data) == Success &&
+            data != nullptr) {
+            title.assign(reinterpret_cast<char*>(data), count);
+        }
+        if (data != nullptr) XFree(data);
+        return title;
+    }
+
+    // The first of them, or the one titled `title`.
+    std::optional<Window> client_of(pid_t pid, const std::string& program, const std::string& title = {}) const {
+        for (Window client : clients_of(pid, program)) {
+            if (title.empty() || title_of(client) == title) return client;
         }
         return std::nullopt;
     }
@@ -196,8 +221,9 @@ struct RealDesktop::State {
         return ScreenRect{x, y, attributes.width, attributes.height};
     }
 
-    // The program's application on the accessibility bus and its shown window there.
-    std::optional<std::pair<ObjectRef, ObjectRef>> accessible_window(pid_t pid) {
+    // The program's application on the accessibility bus and its shown windows there (menus among
+    // them).
+    std::optional<std::pair<ObjectRef, std::vector<ObjectRef>>> accessible_windows(pid_t pid) {
         if (bus == nullptr) {
             const std::string address = accessibility_bus_address();
             if (address.empty()) return std::nullopt;
@@ -216,41 +242,84 @@ struct RealDesktop::State {
             g_variant_get(reply, "(u)", &owner);
             g_variant_unref(reply);
             if (pid_t(owner) != pid) continue;
+            std::vector<ObjectRef> shown;
             for (const ObjectRef& window : children(bus, app)) {
-                if (has_state(bus, window, ATSPI_STATE_SHOWING)) return std::pair(app, window);
+                if (has_state(bus, window, ATSPI_STATE_SHOWING)) shown.push_back(window);
             }
+            if (!shown.empty()) return std::pair(app, std::move(shown));
         }
         return std::nullopt;
     }
 
-    // Where the window's elements lie: GTK 4 gives positions within what it calls its window,
-    // which sits in the middle of the X window inside the frame it draws itself.
+    // Where the window's elements lie: GTK 4 gives positions within what it calls its window, which
+    // sits in the middle of its X window (the program's one nearest in size) inside the frame it
+    // draws itself.
     std::optional<std::pair<AtspiCoordType, std::pair<std::int32_t, std::int32_t>>> placement(
-        std::optional<Window> client, const ObjectRef& app, const ObjectRef& window) const {
+        const std::vector<Window>& clients, const ObjectRef& app, const ObjectRef& window) const {
         const std::string toolkit = string_property(bus, app, "org.a11y.atspi.Application", "ToolkitName");
         const std::string version = string_property(bus, app, "org.a11y.atspi.Application", "Version");
         if (g_ascii_strcasecmp(toolkit.c_str(), "GTK") != 0 || std::atoi(version.c_str()) < 4) {
             return std::pair(ATSPI_COORD_TYPE_SCREEN, std::pair(0, 0));
         }
-        const auto x_rect = client ? rect_of(*client) : std::nullopt;
         const auto inner = extents(bus, window, ATSPI_COORD_TYPE_WINDOW);
-        if (!x_rect || !inner) return std::nullopt;
-        return std::pair(ATSPI_COORD_TYPE_WINDOW, std::pair(x_rect->x + (x_rect->width - inner->width) / 2,
-                                                            x_rect->y + (x_rect->height - inner->height) / 2));
+        if (!inner) return std::nullopt;
+        std::optional<ScreenRect> nearest;
+        for (Window client : clients) {
+            const auto rect = rect_of(client);
+            if (!rect || rect->width < inner->width || rect->height < inner->height) continue;
+            if (!nearest || rect->width + rect->height < nearest->width + nearest->height) nearest = rect;
+        }
+        if (!nearest) return std::nullopt;
+        return std::pair(ATSPI_COORD_TYPE_WINDOW, std::pair(nearest->x + (nearest->width - inner->width) / 2,
+                                                            nearest->y + (nearest->height - inner->height) / 2));
     }
 
-    void find(const ObjectRef& element, const std::string& name, AtspiCoordType type, std::pair<int, int> offset,
-              std::vector<FoundControl>& found, int depth) const {
-        if (depth > 64) return;
+    std::string role_of(const ObjectRef& element) const {
+        GVariant* reply = call(bus, element, "org.a11y.atspi.Accessible", "GetRoleName", nullptr, "(s)");
+        if (reply == nullptr) return {};
+        const gchar* role = nullptr;
+        g_variant_get(reply, "(&s)", &role);
+        std::string text = role;
+        g_variant_unref(reply);
+        return text;
+    }
+
+    // Adds the elements named `name` (of `role`) in the tree of `element` to `found`; with
+    // `first_sensitive`, stops at the first that takes input (true once it is found).
+    bool find(const ObjectRef& element, const std::string& name, const std::string& role, AtspiCoordType type,
+              std::pair<int, int> offset, bool first_sensitive, std::vector<FoundControl>& found, int depth) const {
+        if (depth > 64) return false;
         if (string_property(bus, element, "org.a11y.atspi.Accessible", "Name") == name) {
-            if (auto rect = extents(bus, element, type)) {
+            const std::string element_role = role_of(element);
+            auto rect = extents(bus, element, type);
+            // Hidden GTK 3 widgets lie at the far negative end of the screen.
+            if (rect && rect->x > INT32_MIN && (role.empty() || role == element_role)) {
                 rect->x += offset.first, rect->y += offset.second;
                 found.push_back(
-                    {name, *rect, has_state(bus, element, ATSPI_STATE_SENSITIVE),
+                    {name, element_role, *rect, has_state(bus, element, ATSPI_STATE_SENSITIVE),
                      has_state(bus, element, ATSPI_STATE_CHECKED) || has_state(bus, element, ATSPI_STATE_PRESSED)});
+                if (first_sensitive && found.back().sensitive) return true;
             }
         }
-        for (const ObjectRef& child : children(bus, element)) find(child, name, type, offset, found, depth + 1);
+        for (const ObjectRef& child : children(bus, element)) {
+            if (find(child, name, role, type, offset, first_sensitive, found, depth + 1)) return true;
+        }
+        return false;
+    }
+
+    std::vector<FoundControl> controls(pid_t pid, const std::string& program, const std::string& name,
+                                       const std::string& role, bool first_sensitive) {
+        std::vector<FoundControl> found;
+        const auto windows = accessible_windows(pid);
+        if (!windows) return found;
+        const auto clients = clients_of(pid, program);
+        for (const ObjectRef& window : windows->second) {
+            const auto placement = this->placement(clients, windows->first, window);
+            if (placement && find(window, name, role, placement->first, placement->second, first_sensitive, found, 0)) {
+                break;
+            }
+        }
+        return found;
     }
 };
 
@@ -282,62 +351,75 @@ bool RealDesktop::start(const std::string& program, const std::vector<std::strin
 
 bool RealDesktop::accessible(const std::string& program) const {
     const pid_t pid = programs_.at(program);
-    return eventually([&] { return state_->accessible_window(pid).has_value(); });
+    return eventually([&] { return state_->accessible_windows(pid).has_value(); });
 }
 
-std::vector<FoundControl> RealDesktop::controls(const std::string& program, const std::string& name) const {
-    std::vector<FoundControl> found;
-    const pid_t pid = programs_.at(program);
-    const auto window = state_->accessible_window(pid);
-    if (!window) return found;
-    const auto placement = state_->placement(state_->client_of(pid, program), window->first, window->second);
-    if (!placement) return found;
-    state_->find(window->second, name, placement->first, placement->second, found, 0);
-    return found;
+std::vector<FoundControl> RealDesktop::controls(const std::string& program, const std::string& name,
+                                                const std::string& role) const {
+    return state_->controls(programs_.at(program), program, name, role, false);
 }
 
-std::optional<FoundControl> RealDesktop::control(const std::string& program, const std::string& name) const {
-    for (FoundControl& control : controls(program, name)) {
+std::optional<FoundControl> RealDesktop::control(const std::string& program, const std::string& name,
+                                                 const std::string& role) const {
+    for (FoundControl& control : state_->controls(programs_.at(program), program, name, role, true)) {
         if (control.sensitive) return control;
     }
     return std::nullopt;
 }
 
-std::optional<ScreenRect> RealDesktop::window(const std::string& program) const {
-    const auto client = state_->client_of(programs_.at(program), program);
+std::optional<FoundControl> RealDesktop::shown_control(const std::string& program, const std::string& name,
+                                                       const std::string& role) const {
+    std::optional<FoundControl> found;
+    eventually([&] { return (found = control(program, name, role)).has_value(); });
+    return found;
+}
+
+void RealDesktop::press(std::int32_t x, std::int32_t y, unsigned button) {
+    XTestFakeMotionEvent(state_->display, -1, x, y, CurrentTime);
+    XTestFakeButtonEvent(state_->display, button, True, CurrentTime);
+    XSync(state_->display, False);
+}
+
+void RealDesktop::release(unsigned button) {
+    XTestFakeButtonEvent(state_->display, button, False, CurrentTime);
+    XSync(state_->display, False);
+}
+
+void RealDesktop::click(std::int32_t x, std::int32_t y, unsigned button) {
+    press(x, y, button);
+    release(button);
+}
+
+void RealDesktop::key(const char* key_name) {
+    const KeyCode code = XKeysymToKeycode(state_->display, XStringToKeysym(key_name));
+    XTestFakeKeyEvent(state_->display, code, True, CurrentTime);
+    XTestFakeKeyEvent(state_->display, code, False, CurrentTime);
+    XSync(state_->display, False);
+}
+
+std::optional<ScreenRect> RealDesktop::window(const std::string& program, const std::string& title) const {
+    const auto client = state_->client_of(programs_.at(program), program, title);
     return client ? state_->rect_of(*client) : std::nullopt;
 }
 
 std::string RealDesktop::window_title(const std::string& program) const {
     const auto client = state_->client_of(programs_.at(program), program);
-    if (!client) return {};
-    Atom actual = 0;
-    int format = 0;
-    unsigned long count = 0, after = 0;
-    unsigned char* data = nullptr;
-    std::string title;
-    if (XGetWindowProperty(state_->display, *client, state_->atom("_NET_WM_NAME"), 0, 1024, False,
-                           state_->atom("UTF8_STRING"), &actual, &format, &count, &after, &data) == Success &&
-        data != nullptr) {
-        title.assign(reinterpret_cast<char*>(data), count);
-    }
-    if (data != nullptr) XFree(data);
-    return title;
+    return client ? state_->title_of(*client) : std::string();
 }
 
-void RealDesktop::move(const std::string& program, std::int32_t x, std::int32_t y) {
-    const auto client = state_->client_of(programs_.at(program), program);
+void RealDesktop::move(const std::string& program, std::int32_t x, std::int32_t y, const std::string& title) {
+    const auto client = state_->client_of(programs_.at(program), program, title);
     if (!client) return;
     XMoveWindow(state_->display, *client, x, y);
     XSync(state_->display, False);
     eventually([&] {
-        const auto rect = window(program);
+        const auto rect = window(program, title);
         return rect && std::abs(rect->x - x) < 64 && std::abs(rect->y - y) < 64;
     });
 }
 
-bool RealDesktop::activate(const std::string& program) {
-    const auto client = state_->client_of(programs_.at(program), program);
+bool RealDesktop::activate(const std::string& program, const std::string& title) {
+    const auto client = state_->client_of(programs_.at(program), program, title);
     if (!client) return false;
     const Window root = DefaultRootWindow(state_->display);
     // Asked again at every look until the window is active: another window that maps or takes the
@@ -362,6 +444,12 @@ bool start_widget_factories(RealDesktop& desktop) {
     return desktop.ready() && desktop.start(kGtk3Factory) && desktop.start(kGtk4Factory) &&
            desktop.start(kNoteWindow, {"-geometry", "+1700+950", "note"}) && desktop.accessible(kGtk3Factory) &&
            desktop.accessible(kGtk4Factory);
+}
+
+bool start_framed_windows(RealDesktop& desktop) {
+    return desktop.start(kFramedProgram, {"--run=button_box"}) &&
+           desktop.start(kDialogProgram, {"--question", "--text=Keep the changes?"}) &&
+           desktop.shown_control(kFramedProgram, "OK") && desktop.shown_control(kDialogProgram, "Yes");
 }
 
 }  // namespace zv::test

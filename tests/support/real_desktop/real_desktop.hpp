@@ -25,6 +25,7 @@ struct ScreenRect {
 // A control as the accessibility bus shows it, at its place on the screen.
 struct FoundControl {
     std::string name;
+    std::string role;  // the accessibility bus's name for its kind: "push button", "text", ...
     ScreenRect rect;
     bool sensitive = false;
     bool checked = false;  // checked or pressed
@@ -47,20 +48,33 @@ public:
     // Waits until the program's window is on the accessibility bus.
     bool accessible(const std::string& program) const;
 
-    // The program's controls named `name`, in the order of its accessibility tree.
-    std::vector<FoundControl> controls(const std::string& program, const std::string& name) const;
+    // The program's controls named `name` (of `role`, where one is given), in the order of its
+    // accessibility tree, in all its shown windows (its open menus among them).
+    std::vector<FoundControl> controls(const std::string& program, const std::string& name,
+                                       const std::string& role = {}) const;
     // The first of them that takes input.
-    std::optional<FoundControl> control(const std::string& program, const std::string& name) const;
+    std::optional<FoundControl> control(const std::string& program, const std::string& name,
+                                        const std::string& role = {}) const;
+    // The same, waited for: a window or menu just opened joins the bus a little after it is drawn.
+    std::optional<FoundControl> shown_control(const std::string& program, const std::string& name,
+                                              const std::string& role = {}) const;
 
-    // The program's window on the screen (inside the window manager's frame).
-    std::optional<ScreenRect> window(const std::string& program) const;
+    // The program's window on the screen (inside the window manager's frame): its first, or the one
+    // titled `title` of a program with several.
+    std::optional<ScreenRect> window(const std::string& program, const std::string& title = {}) const;
     std::string window_title(const std::string& program) const;
-    // Moves its window's frame to (x, y).
-    void move(const std::string& program, std::int32_t x, std::int32_t y);
-    // Raises its window and gives it the focus; waits until the window manager says it is active.
-    bool activate(const std::string& program);
+    // Moves that window's frame to (x, y).
+    void move(const std::string& program, std::int32_t x, std::int32_t y, const std::string& title = {});
+    // Raises that window and gives it the focus; waits until the window manager says it is active.
+    bool activate(const std::string& program, const std::string& title = {});
 
     pid_t pid(const std::string& program) const { return programs_.at(program); }
+
+    // Input through XTest; each returns once the display has taken it.
+    void press(std::int32_t x, std::int32_t y, unsigned button = 1);
+    void release(unsigned button = 1);
+    void click(std::int32_t x, std::int32_t y, unsigned button = 1);
+    void key(const char* key_name);  // an X key name such as "Escape"
 
 private:
     struct State;
@@ -75,5 +89,13 @@ inline constexpr const char* kGtk3Factory = "gtk3-widget-factory";
 inline constexpr const char* kGtk4Factory = "gtk4-widget-factory";
 inline constexpr const char* kNoteWindow = "xmessage";
 bool start_widget_factories(RealDesktop& desktop);
+
+// Beside them, windows that the window manager decorates, without a header bar of their own: a
+// second window of a GTK 3 program and a GTK 3 dialog.
+inline constexpr const char* kFramedProgram = "gtk3-demo";
+inline constexpr const char* kFramedTitle = "Button Boxes";
+inline constexpr const char* kDialogProgram = "zenity";
+inline constexpr const char* kDialogTitle = "Question";
+bool start_framed_windows(RealDesktop& desktop);
 
 }  // namespace zv::test
