@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <utility>
+#include <vector>
 
 #include "image/image_codec.hpp"
 #include "privacy/label_picture.hpp"
@@ -47,17 +49,76 @@ zv::image::RgbaImage crop(const zv::image::RgbaImage& image, const Region& r) {
     return out;
 }
 
+bool is_alphanumeric(const util::Utf8Char& c) {
+    const auto type = static_cast<UCharCategory>(u_charType(static_cast<UChar32>(c.code_point)));
+    return c.valid && (u_hasBinaryProperty(static_cast<UChar32>(c.code_point), UCHAR_ALPHABETIC) ||
+                       type == U_DECIMAL_DIGIT_NUMBER || type == U_LETTER_NUMBER || type == U_OTHER_NUMBER);
+}
+
 bool has_alphanumeric(std::string_view text) {
     for (std::size_t i = 0; i < text.size();) {
         const util::Utf8Char c = util::decode_utf8_at(text, i);
-        const auto type = static_cast<UCharCategory>(u_charType(static_cast<UChar32>(c.code_point)));
-        if (c.valid && (u_hasBinaryProperty(static_cast<UChar32>(c.code_point), UCHAR_ALPHABETIC) ||
-                        type == U_DECIMAL_DIGIT_NUMBER || type == U_LETTER_NUMBER || type == U_OTHER_NUMBER)) {
-            return true;
-        }
+        if (is_alphanumeric(c)) return true;
         i += c.length;
     }
     return false;
+}
+
+// The characters of a word, as code points.
+std::u32string code_points(std::string_view word) {
+    std::u32string points;
+    for (std::size_t i = 0; i < word.size();) {
+        const util::Utf8Char c = util::decode_utf8_at(word, i);
+        points.push_back(c.code_point);
+        i += c.length;
+    }
+    return points;
+}
+
+// A word made of nothing a label is written with: the recogniser's reading of a border, a
+// separator or a drop-down arrow ("|", "—", "ーー"; a long-vowel mark on its own is a dash).
+bool is_noise_word(std::string_view word) {
+    for (std::size_t i = 0; i < word.size();) {
+        const util::Utf8Char c = util::decode_utf8_at(word, i);
+        if (is_alphanumeric(c) && c.code_point != U'ー' && c.code_point != U'ｰ') return false;
+        i += c.length;
+    }
+    return true;
+}
+
+bool is_ascii_letter(char32_t c) { return (c >= U'a' && c <= U'z') || (c >= U'A' && c <= U'Z'); }
+
+// The word without an underline between two letters, as a keyboard mnemonic is read ("S_elect").
+std::string without_mnemonic(std::string_view word) {
+    std::string out;
+    for (std::size_t i = 0; i < word.size(); ++i) {
+        const bool between_letters = word[i] == '_' && i > 0 && i + 1 < word.size() &&
+                                     is_ascii_letter(static_cast<unsigned char>(word[i - 1])) &&
+                                     is_ascii_letter(static_cast<unsigned char>(word[i + 1]));
+        if (!between_letters) out.push_back(word[i]);
+    }
+    return out;
+}
+
+std::vector<std::string> words_of(std::string_view text) {
+    std::vector<std::string> words;
+    std::string word;
+    for (std::size_t i = 0; i < text.size();) {
+        const util::Utf8Char c = util::decode_utf8_at(text, i);
+        if (util::is_unicode_whitespace(c.code_point)) {
+            if (!word.empty()) words.push_back(std::exchange(word, {}));
+        } else {
+            word.append(text.substr(i, c.length));
+        }
+        i += c.length;
+    }
+    if (!word.empty()) words.push_back(std::move(word));
+    return words;
+}
+
+bool is_lone_letter(const std::string& word) {
+    const std::u32string points = code_points(word);
+    return points.size() == 1 && is_ascii_letter(points[0]);
 }
 
 // The byte length of the first `count` characters of `text`.
@@ -68,6 +129,38 @@ std::size_t prefix_bytes(std::string_view text, std::size_t count) {
 }
 
 }  // namespace
+
+std::string clean_label_reading(std::string_view reading) {
+    const std::vector<std::string> read = words_of(reading);
+    std::vector<std::string> words;
+    for (const std::string& word : read) {
+        if (is_noise_word(word)) continue;
+        // A mnemonic's underline read into a word that is read again without it.
+        const std::string plain = without_mnemonic(word);
+        words.push_back(plain != word && std::ranges::find(read, plain) != read.end() ? plain : word);
+    }
+    // An icon beside the text, read as a letter: only where a real word stands beside it.
+    const bool has_word = std::ranges::any_of(words, [](const std::string& w) { return code_points(w).size() > 1; });
+    if (has_word && words.size() > 1 && is_lone_letter(words.front())) words.erase(words.begin());
+    if (has_word && words.size() > 1 && is_lone_letter(words.back())) words.pop_back();
+    // The text read twice, from its two renderings (a pressed face and its shadow).
+    const std::size_t half = words.size() / 2;
+    if (half > 0 && words.size() % 2 == 0 && std::equal(words.begin(), words.begin() + half, words.begin() + half)) {
+        words.resize(half);
+    }
+    // The ticks or marks of a scale: no word of a label is that short all through.
+    if (words.size() >= 3 &&
+        std::ranges::all_of(words, [](const std::string& w) { return code_points(w).size() == 1; })) {
+        return {};
+    }
+    if (words == read) return std::string(util::trim_unicode_whitespace(reading));
+    std::string cleaned;
+    for (const std::string& word : words) {
+        if (!cleaned.empty()) cleaned.push_back(' ');
+        cleaned.append(word);
+    }
+    return cleaned;
+}
 
 std::optional<std::string> recognize_target_label(platform::OcrEngine& engine, std::span<const std::uint8_t> png,
                                                   const model::Rect& area, bool only_if_ready) {
@@ -88,7 +181,7 @@ std::optional<std::string> recognize_target_label(platform::OcrEngine& engine, s
         if (!joined.empty()) joined.push_back(' ');
         joined.append(line.text);
     }
-    const std::string_view label = util::trim_unicode_whitespace(joined);
+    const std::string label = clean_label_reading(joined);
     if (!has_alphanumeric(label)) return std::nullopt;
     std::string truncated = truncate_target_label(label);
     if (truncated.size() < label.size()) truncated.append(kLabelEllipsis);

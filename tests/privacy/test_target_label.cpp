@@ -108,5 +108,38 @@ TEST(TargetLabel, LabelFromTheRecognisedLines) {
     EXPECT_EQ(truncate_target_label("short"), "short");
 }
 
+TEST(TargetLabel, AReadingIsCleanedOfWhatWasReadAroundTheText) {
+    const struct {
+        const char* reading;
+        const char* cleaned;
+    } cases[] = {
+        {"9 9", "9"},                                   // read twice
+        {"Select All Select All", "Select All"},
+        {"= =", ""},                                    // nothing but signs
+        {"S_elect Select", "Select"},                   // a mnemonic's underline, then read twice
+        {"e Record", "Record"},                         // an icon before the text
+        {"Save As x", "Save As"},
+        {"Click icon to change mod ーー", "Click icon to change mod"},  // a drop-down arrow
+        {"50 ー", "50"},
+        {"| Cancel |", "Cancel"},
+        {"1 1 V 1 1", ""},                              // the ticks of a scale
+        {"ファイル", "ファイル"},
+        {"ラーメン", "ラーメン"},                       // a long-vowel mark inside a word stays
+        {"File  Edit", "File  Edit"},                   // nothing to clean: spacing kept
+        {"Page 1", "Page 1"},
+        {"A", "A"},
+        {"snake_case", "snake_case"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(clean_label_reading(c.reading), c.cleaned) << c.reading;
+
+    // The label is the cleaned reading.
+    const auto png = image::encode_png(test::push_button("x", 200, 60).image).value();
+    test::FakeOcrEngine engine;
+    engine.answer = Lines{{"Record", {}}, {"Record", {}}};
+    EXPECT_EQ(recognize_target_label(engine, png, {0, 0, 200, 60}), "Record");
+    engine.answer = Lines{{"ーー", {}}};
+    EXPECT_EQ(recognize_target_label(engine, png, {0, 0, 200, 60}), std::nullopt);
+}
+
 }  // namespace
 }  // namespace zv::privacy
