@@ -57,6 +57,53 @@ Variant call(GDBusConnection* bus, const ObjectRef& object, const char* interfac
     return reply;
 }
 
+// One call of several sent at once.
+struct Request {
+    const ObjectRef* object;
+    const char* interface;
+    const char* method;
+    GVariant* arguments;
+    const char* reply_type;
+};
+
+// Where a reply of `call_all` goes.
+struct ReplySlot {
+    Variant* reply;
+    std::size_t* waiting;
+};
+
+void take_reply(GObject* bus, GAsyncResult* result, gpointer slot_pointer) {
+    const std::unique_ptr<ReplySlot> slot(static_cast<ReplySlot*>(slot_pointer));
+    GError* error = nullptr;
+    slot->reply->reset(g_dbus_connection_call_finish(G_DBUS_CONNECTION(bus), result, &error));
+    g_clear_error(&error);
+    --*slot->waiting;
+}
+
+// The calls, all sent before any reply is awaited: they cost the time of one round trip to the
+// application rather than one each, which on a busy machine decides whether a lookup ends in time.
+// Replies in the order of the calls, a failed call's null. The replies come through a main context
+// of this thread's own, so that calls made on other threads at once are not mixed in.
+std::vector<Variant> call_all(GDBusConnection* bus, const std::vector<Request>& requests) {
+    std::vector<Variant> replies(requests.size());
+    std::size_t waiting = requests.size();
+    GMainContext* context = g_main_context_new();
+    g_main_context_push_thread_default(context);
+    for (std::size_t i = 0; i < requests.size(); ++i) {
+        const Request& r = requests[i];
+        g_dbus_connection_call(bus, r.object->name.c_str(), r.object->path.c_str(), r.interface, r.method, r.arguments,
+                               G_VARIANT_TYPE(r.reply_type), G_DBUS_CALL_FLAGS_NO_AUTO_START, kCallTimeoutMs, nullptr,
+                               take_reply, new ReplySlot{&replies[i], &waiting});
+    }
+    // Every call ends, with its reply, an error or its time-out.
+    while (waiting > 0) {
+        g_main_context_iteration(context, TRUE);
+    }
+    g_main_context_pop_thread_default(context);
+    g_main_context_unref(context);
+    return replies;
+}
+
 // The accessibility bus's address: from the environment, or as the session bus's bus service
 // tells it (which starts that bus when needed).
 std::string accessibility_bus_address() {
@@ -253,13 +300,30 @@ struct AccessibleWindow {
     WindowRect area;
 };
 
-std::optional<ScreenExtents> read_extents(GDBusConnection* bus, const ObjectRef& element, AtspiCoordType type) {
-    const Variant reply = call(bus, element, kComponent, "GetExtents", g_variant_new("(u)", type), "((iiii))");
+std::optional<ScreenExtents> extents_in(const Variant& reply) {
     if (reply == nullptr) {
         return std::nullopt;
     }
     ScreenExtents extents;
     g_variant_get(reply.get(), "((iiii))", &extents.x, &extents.y, &extents.width, &extents.height);
+    return extents;
+}
+
+std::optional<ScreenExtents> read_extents(GDBusConnection* bus, const ObjectRef& element, AtspiCoordType type) {
+    return extents_in(call(bus, element, kComponent, "GetExtents", g_variant_new("(u)", type), "((iiii))"));
+}
+
+// The extents of each element, asked all at once.
+std::vector<std::optional<ScreenExtents>> read_all_extents(GDBusConnection* bus, const std::vector<ObjectRef>& elements,
+                                                           AtspiCoordType type) {
+    std::vector<Request> requests;
+    for (const ObjectRef& element : elements) {
+        requests.push_back({&element, kComponent, "GetExtents", g_variant_new("(u)", type), "((iiii))"});
+    }
+    std::vector<std::optional<ScreenExtents>> extents;
+    for (const Variant& reply : call_all(bus, requests)) {
+        extents.push_back(extents_in(reply));
+    }
     return extents;
 }
 
@@ -321,20 +385,20 @@ std::optional<AccessibleWindow> matching_window(GDBusConnection* bus, const Obje
     const AtspiCoordType type = window_coordinates ? ATSPI_COORD_TYPE_WINDOW : ATSPI_COORD_TYPE_SCREEN;
     std::vector<AccessibleWindow> closest;
     std::int64_t closest_mismatch = 0;
-    for (ObjectRef& window : children(bus, app)) {
-        if (!has_state(bus, window, ATSPI_STATE_SHOWING)) {
-            continue;
-        }
-        const auto extents = read_extents(bus, window, type);
+    std::vector<ObjectRef> windows = children(bus, app);
+    const auto all_extents = read_all_extents(bus, windows, type);
+    for (std::size_t i = 0; i < windows.size(); ++i) {
+        const auto& extents = all_extents[i];
         const auto fit = extents ? fitting_area(x_window, *extents, window_coordinates) : std::nullopt;
-        if (!fit || (!closest.empty() && fit->second > closest_mismatch)) {
+        if (!fit || (!closest.empty() && fit->second > closest_mismatch) ||
+            !has_state(bus, windows[i], ATSPI_STATE_SHOWING)) {
             continue;
         }
         if (closest.empty() || fit->second < closest_mismatch) {
             closest.clear();
             closest_mismatch = fit->second;
         }
-        closest.push_back(AccessibleWindow{std::move(window), *extents, fit->first});
+        closest.push_back(AccessibleWindow{std::move(windows[i]), *extents, fit->first});
     }
     // Names are asked only to break a tie: each question costs a round trip to the application.
     if (closest.size() > 1) {
@@ -424,11 +488,11 @@ std::optional<ObjectRef> child_at(GDBusConnection* bus, const ObjectRef& element
 std::optional<ObjectRef> child_by_extents(GDBusConnection* bus, const ObjectRef& element, std::int32_t x,
                                           std::int32_t y, const Placement& placement) {
     const std::vector<ObjectRef> all = children(bus, element);
-    for (auto child = all.rbegin(); child != all.rend(); ++child) {
-        const auto extents = read_extents(bus, *child, placement.coordinates);
-        if (extents && holds(*extents, x - placement.dx, y - placement.dy) &&
-            has_state(bus, *child, ATSPI_STATE_VISIBLE)) {
-            return *child;
+    const auto extents = read_all_extents(bus, all, placement.coordinates);
+    for (std::size_t i = all.size(); i-- > 0;) {
+        if (extents[i] && holds(*extents[i], x - placement.dx, y - placement.dy) &&
+            has_state(bus, all[i], ATSPI_STATE_VISIBLE)) {
+            return all[i];
         }
     }
     return std::nullopt;
