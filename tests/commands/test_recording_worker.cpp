@@ -200,8 +200,8 @@ TEST_F(RecordingWorkerTest, ExcludedApplicationIsSkippedOrBlackedOutInAnyLetterC
     for (const std::string mode : {"skip", "blackout", "Skip"}) {
         SCOPED_TRACE(mode);
         settings.excluded_app_mode = mode;
-        desktop.script({window("Notepad"), window("Notepad"), window("Vault", kExcludedProcessId),
-                        window("Vault", kExcludedProcessId), window("Notepad")});
+        desktop.script({window("Notepad"), window("Notepad"), window("Vault", kExcludedProcessId), window("Notepad")});
+        desktop.point_at(window("Vault", kExcludedProcessId));
         guide = store_guide_with_items(*state_);
         // "ab" typed in Notepad, a click and Enter in the excluded application, then the marker.
         run().settle({Char{'a'}, Char{'b'}, Click{210, 160, "left_click"}, Key{"Enter"}}, mode == "skip" ? 0 : 2);
