@@ -76,8 +76,10 @@ std::u32string code_points(std::string_view word) {
 }
 
 // A word made of nothing a label is written with: the recogniser's reading of a border, a
-// separator or a drop-down arrow ("|", "—", "ーー"; a long-vowel mark on its own is a dash).
+// separator, a drop-down arrow or a spin button's minus ("|", "—", "ーー"; a long-vowel mark on its
+// own is a dash, and so is a lone 一).
 bool is_noise_word(std::string_view word) {
+    if (word == "\u4E00") return true;
     for (std::size_t i = 0; i < word.size();) {
         const util::Utf8Char c = util::decode_utf8_at(word, i);
         if (is_alphanumeric(c) && c.code_point != U'ー' && c.code_point != U'ｰ') return false;

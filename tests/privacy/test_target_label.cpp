@@ -121,6 +121,8 @@ TEST(TargetLabel, AReadingIsCleanedOfWhatWasReadAroundTheText) {
         {"Save As x", "Save As"},
         {"Click icon to change mod ーー", "Click icon to change mod"},  // a drop-down arrow
         {"50 ー", "50"},
+        {"48 一", "48"},                                // a spin button's minus
+        {"一覧", "一覧"},
         {"| Cancel |", "Cancel"},
         {"1 1 V 1 1", ""},                              // the ticks of a scale
         {"ファイル", "ファイル"},
