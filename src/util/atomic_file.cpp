@@ -8,10 +8,10 @@
 #include <string>
 #include <utility>
 
-#include "util/file_descriptor.hpp"
 #include "util/hex.hpp"
 #include "util/positioned_io.hpp"
 #include "util/secure_random.hpp"
+#include "util/unnamed_file.hpp"
 
 namespace zv::util {
 
@@ -19,31 +19,38 @@ namespace {
 
 constexpr int kCreateAttempts = 16;
 
-std::string random_suffix() {
-    std::array<std::uint8_t, 6> bytes{};
-    if (!fill_random(bytes)) bytes.fill(0);  // O_EXCL still keeps names unique
-    std::string out;
-    append_hex(out, bytes);
-    return out;
+std::filesystem::path folder_or_current(const std::filesystem::path& folder) {
+    return folder.empty() ? std::filesystem::path(".") : folder;
 }
 
-// Creates a new temporary file in `dir`, never reusing an existing name.
-Result<std::filesystem::path, std::error_code> create_temp(const std::filesystem::path& dir,
-                                                           const std::filesystem::path& target, mode_t mode,
-                                                           int& fd_out) {
+// A fresh temporary name for `target` in `dir`; O_EXCL or the link's own check keeps names unique.
+std::filesystem::path temp_name(const std::filesystem::path& dir, const std::filesystem::path& target) {
+    std::array<std::uint8_t, 6> bytes{};
+    if (!fill_random(bytes)) bytes.fill(0);
+    std::string name = ".";
+    name.append(target.filename().string()).append(".");
+    append_hex(name, bytes);
+    name.append(".tmp");
+    return dir / name;
+}
+
+// Creates a new named temporary file in `dir`, never reusing an existing name.
+Result<std::filesystem::path, std::error_code> create_named_temp(const std::filesystem::path& dir,
+                                                                 const std::filesystem::path& target, mode_t mode,
+                                                                 FileDescriptor& fd_out) {
     for (int attempt = 0; attempt < kCreateAttempts; ++attempt) {
-        std::string name = ".";
-        name.append(target.filename().string()).append(".").append(random_suffix()).append(".tmp");
-        auto temp = dir / name;
-        const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
-        if (fd >= 0) {
-            fd_out = fd;
+        auto temp = temp_name(dir, target);
+        FileDescriptor fd(::open(temp.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, mode));
+        if (fd.get() >= 0) {
+            fd_out = std::move(fd);
             return temp;
         }
         if (errno != EEXIST) return unexpected(last_system_error());
     }
     return unexpected(std::make_error_code(std::errc::file_exists));
 }
+
+mode_t file_mode(FileAccess access) { return access == FileAccess::OwnerOnly ? 0600 : 0666; }
 
 }  // namespace
 
@@ -57,75 +64,95 @@ Result<void, std::error_code> write_file_atomically(const std::filesystem::path&
     return write_file_atomically(target, bytes, access, target.parent_path());
 }
 
-namespace {
-
-// Renames the written file at `temp` over `target` after flushing it; removes it on any failure.
-Result<void, std::error_code> put_in_place(const std::filesystem::path& temp, FileDescriptor fd,
-                                           const std::filesystem::path& target) {
-    std::error_code error;
-    if (::fsync(fd.get()) != 0) error = last_system_error();
-    if (!fd.close() && !error) error = last_system_error();
-    if (!error && ::rename(temp.c_str(), target.c_str()) != 0) error = last_system_error();
-    if (error) {
-        std::error_code ignored;
-        std::filesystem::remove(temp, ignored);
-        return unexpected(error);
-    }
-    const std::filesystem::path target_dir = target.parent_path();
-    sync_folder(target_dir.empty() ? std::filesystem::path(".") : target_dir);
-    return {};
-}
-
-mode_t file_mode(FileAccess access) { return access == FileAccess::OwnerOnly ? 0600 : 0666; }
-
-}  // namespace
-
 Result<void, std::error_code> write_file_atomically(const std::filesystem::path& target,
                                                     std::span<const std::uint8_t> bytes, FileAccess access,
                                                     const std::filesystem::path& temp_dir) {
-    const std::filesystem::path dir = temp_dir.empty() ? std::filesystem::path(".") : temp_dir;
-    int raw_fd = -1;
-    auto temp = create_temp(dir, target, file_mode(access), raw_fd);
-    if (!temp) return unexpected(temp.error());
-    FileDescriptor fd(raw_fd);
-    if (auto written = write_all(fd.get(), bytes); !written) {
-        const auto error = written.error();
-        fd.reset();
-        std::error_code ignored;
-        std::filesystem::remove(*temp, ignored);
-        return unexpected(error);
-    }
-    return put_in_place(*temp, std::move(fd), target);
+    auto file = AtomicFile::create(target, access, temp_dir);
+    if (!file) return unexpected(file.error());
+    if (auto written = write_all(file->fd(), bytes); !written) return written;
+    return file->commit();
 }
 
-Result<AtomicFile, std::error_code> AtomicFile::create(const std::filesystem::path& target, FileAccess access) {
-    // A folder in the way would only refuse the rename at the end, after all the writing.
+Result<AtomicFile, std::error_code> AtomicFile::create(const std::filesystem::path& target, FileAccess access,
+                                                       const std::filesystem::path& temp_dir) {
     std::error_code ignored;
-    if (std::filesystem::is_directory(target, ignored)) {
-        return unexpected(std::make_error_code(std::errc::is_a_directory));
+    const auto status = std::filesystem::status(target, ignored);
+    // A folder in the way would only refuse the name at the end, after all the writing.
+    if (std::filesystem::is_directory(status)) return unexpected(std::make_error_code(std::errc::is_a_directory));
+    // A device or a pipe holds no earlier contents to keep: it is written as it is.
+    if (std::filesystem::exists(status) && !std::filesystem::is_regular_file(status)) {
+        FileDescriptor fd(::open(target.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC));
+        if (fd.get() < 0) return unexpected(last_system_error());
+        return AtomicFile(target, {}, {}, std::move(fd), true);
     }
-    const std::filesystem::path parent = target.parent_path();
-    int fd = -1;
-    auto temp = create_temp(parent.empty() ? std::filesystem::path(".") : parent, target, file_mode(access), fd);
+    // A link keeps pointing at the file it names, which is the one replaced.
+    auto final_target = std::filesystem::is_symlink(std::filesystem::symlink_status(target, ignored))
+                            ? std::filesystem::canonical(target, ignored)
+                            : target;
+    if (final_target.empty()) final_target = target;
+    auto dir = folder_or_current(temp_dir.empty() ? final_target.parent_path() : temp_dir);
+    auto unnamed = open_unnamed_file(dir, file_mode(access));
+    if (unnamed) return AtomicFile(std::move(final_target), std::move(dir), {}, std::move(*unnamed), false);
+    if (unnamed.error() != std::errc::operation_not_supported) return unexpected(unnamed.error());
+    FileDescriptor fd;
+    auto temp = create_named_temp(dir, final_target, file_mode(access), fd);
     if (!temp) return unexpected(temp.error());
-    return AtomicFile(target, std::move(temp).value(), fd);
+    return AtomicFile(std::move(final_target), std::move(dir), std::move(temp).value(), std::move(fd), false);
 }
 
 AtomicFile::AtomicFile(AtomicFile&& other) noexcept
-    : target_(std::move(other.target_)), temp_(std::exchange(other.temp_, {})), fd_(std::exchange(other.fd_, -1)) {}
+    : target_(std::move(other.target_)), temp_dir_(std::move(other.temp_dir_)), temp_(std::exchange(other.temp_, {})),
+      fd_(std::move(other.fd_)), in_place_(other.in_place_) {}
 
 AtomicFile::~AtomicFile() {
-    if (fd_ >= 0) ::close(fd_);
+    fd_.reset();
     if (!temp_.empty()) {
         std::error_code ignored;
         std::filesystem::remove(temp_, ignored);
     }
 }
 
-Result<void, std::error_code> AtomicFile::commit() {
-    auto placed = put_in_place(temp_, FileDescriptor(std::exchange(fd_, -1)), target_);
-    temp_.clear();  // renamed, or already removed
-    return placed;
+std::filesystem::path AtomicFile::writable_path() const { return temp_.empty() ? descriptor_path(fd()) : temp_; }
+
+// An unnamed file takes the target's name directly when it is free; otherwise a temporary name
+// first, which is then renamed over the target, as a named temporary file is.
+Result<void, std::error_code> AtomicFile::name_in_place() {
+    if (temp_.empty()) {
+        auto linked = name_unnamed_file(fd(), target_);
+        if (linked || linked.error() != std::errc::file_exists) return linked;
+        for (int attempt = 0; attempt < kCreateAttempts && temp_.empty(); ++attempt) {
+            auto temp = temp_name(temp_dir_, target_);
+            linked = name_unnamed_file(fd(), temp);
+            if (linked) temp_ = std::move(temp);
+            if (!linked && linked.error() != std::errc::file_exists) return linked;
+        }
+        if (temp_.empty()) return unexpected(std::make_error_code(std::errc::file_exists));
+    }
+    if (::rename(temp_.c_str(), target_.c_str()) != 0) return unexpected(last_system_error());
+    temp_.clear();
+    return {};
+}
+
+Result<void, std::error_code> AtomicFile::commit(Flush flush) {
+    if (in_place_) {
+        if (!fd_.close()) return unexpected(last_system_error());
+        return {};
+    }
+    std::error_code error;
+    if (flush == Flush::ToDisk && ::fsync(fd()) != 0) error = last_system_error();
+    // A named file is closed first, so that a deferred write error stops it before it is named; an
+    // unnamed one can only be named through its open descriptor.
+    if (!error && !temp_.empty() && !fd_.close()) error = last_system_error();
+    if (!error) {
+        if (auto named = name_in_place(); !named) error = named.error();
+    }
+    if (fd_.get() >= 0 && !fd_.close() && !error) error = last_system_error();
+    if (error) {
+        fd_.reset();  // the destructor removes a temporary name
+        return unexpected(error);
+    }
+    if (flush == Flush::ToDisk) sync_folder(folder_or_current(target_.parent_path()));
+    return {};
 }
 
 }  // namespace zv::util

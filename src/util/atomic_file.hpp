@@ -1,14 +1,17 @@
 #pragma once
 // Replacing a file so that readers see either the old or the new contents, never a mix: the bytes
-// go to a fresh temporary file, which is flushed to disk and then renamed over the target.
-// Temporary names start with "." and end with ".tmp", so they never look like data files
-// (e.g. they never end in ".enc").
+// go to a file without a name on the same disk, which is flushed and then takes the target's name
+// (linked in place, or linked under a temporary name and renamed over the target). Until then a
+// process that dies leaves nothing behind. Where the file system has no unnamed files, the bytes go
+// to a named temporary file instead. Temporary names start with "." and end with ".tmp", so they
+// never look like data files (e.g. they never end in ".enc").
 
 #include <cstdint>
 #include <filesystem>
 #include <span>
 #include <system_error>
 
+#include "util/file_descriptor.hpp"
 #include "util/result.hpp"
 
 namespace zv::util {
@@ -16,6 +19,11 @@ namespace zv::util {
 enum class FileAccess {
     Shared,     // the usual permissions, as narrowed by the process umask
     OwnerOnly,  // readable and writable by the owner only (keys, private data)
+};
+
+enum class Flush {
+    ToDisk,       // the contents reach the disk before the name: they survive a power cut
+    ToFileCache,  // the name follows the contents only for the processes of this system
 };
 
 // Writes `bytes` to `target`, creating or replacing it. The temporary file is made in `temp_dir`,
@@ -29,26 +37,38 @@ Result<void, std::error_code> write_file_atomically(const std::filesystem::path&
                                                     const std::filesystem::path& temp_dir);
 
 // A file written bit by bit that replaces `target` only when commit() says it is complete: until
-// then it is a temporary file beside the target, removed if the file is dropped uncommitted.
+// then it has no name (or a temporary one, removed if the file is dropped uncommitted). The
+// temporary file lies in `temp_dir` (by default the target's folder), on the target's disk. A target
+// that is a link has the file it links to replaced; one that is neither a file nor a folder (a
+// device, a pipe) holds nothing to keep and is written directly.
 class AtomicFile {
 public:
     static Result<AtomicFile, std::error_code> create(const std::filesystem::path& target,
-                                                      FileAccess access = FileAccess::Shared);
+                                                      FileAccess access = FileAccess::Shared,
+                                                      const std::filesystem::path& temp_dir = {});
     AtomicFile(AtomicFile&& other) noexcept;
     AtomicFile& operator=(AtomicFile&&) = delete;
     ~AtomicFile();
 
-    // Open for writing, at offset 0 of an empty file.
-    int fd() const { return fd_; }
-    // Flushes the file to disk, closes it and renames it over the target.
-    Result<void, std::error_code> commit();
+    // Open for reading and writing, at offset 0 of an empty file.
+    int fd() const { return fd_.get(); }
+    // A path by which this process opens the file being made, for writers that take a file name.
+    std::filesystem::path writable_path() const;
+    // Flushes the file, closes it and gives it the target's name.
+    Result<void, std::error_code> commit(Flush flush = Flush::ToDisk);
 
 private:
-    AtomicFile(std::filesystem::path target, std::filesystem::path temp, int fd)
-        : target_(std::move(target)), temp_(std::move(temp)), fd_(fd) {}
+    AtomicFile(std::filesystem::path target, std::filesystem::path temp_dir, std::filesystem::path temp,
+               FileDescriptor fd, bool in_place)
+        : target_(std::move(target)), temp_dir_(std::move(temp_dir)), temp_(std::move(temp)), fd_(std::move(fd)),
+          in_place_(in_place) {}
+    Result<void, std::error_code> name_in_place();
+
     std::filesystem::path target_;
-    std::filesystem::path temp_;  // empty once committed or moved from
-    int fd_ = -1;
+    std::filesystem::path temp_dir_;
+    std::filesystem::path temp_;  // the named temporary file; empty for an unnamed one
+    FileDescriptor fd_;           // closed once committed or moved from
+    bool in_place_;               // the target itself, neither a file nor a folder
 };
 
 // Makes renames into `dir` durable; a folder that cannot be synced is no failure of the rename.

@@ -1,25 +1,15 @@
 #include "util/zip_spool.hpp"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include "util/positioned_io.hpp"
+#include "util/unnamed_file.hpp"
 #include "util/zip_texts.hpp"
 
 namespace zv::util {
-namespace {
-
-int open_unnamed(const std::filesystem::path& folder) {
-    return ::open(folder.empty() ? "." : folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
-}
-
-}  // namespace
 
 Result<ZipSpool, std::string> ZipSpool::create(const std::filesystem::path& folder) {
-    int fd = open_unnamed(folder);
-    if (fd < 0) fd = open_unnamed(std::filesystem::temp_directory_path());
-    if (fd < 0) return unexpected(last_system_error().message());
-    return ZipSpool(FileDescriptor(fd));
+    auto fd = open_scratch_file(folder);
+    if (!fd) return unexpected(fd.error().message());
+    return ZipSpool(std::move(*fd));
 }
 
 Result<void, std::string> ZipSpool::put(const DeflatedEntry& entry) {

@@ -1,7 +1,7 @@
 #pragma once
-// Compressed ZIP entries kept in an unnamed temporary file until their place in the archive comes:
-// a writer whose pictures must follow a part that is made from all of them holds none in memory.
-// The file vanishes with the spool (or with the process).
+// Compressed ZIP entries kept in a scratch file (see util/unnamed_file.hpp) until their place in the
+// archive comes: a writer whose pictures must follow a part that is made from all of them holds none
+// in memory. The file vanishes with the spool (or with the process).
 
 #include <cstdint>
 #include <filesystem>
@@ -16,7 +16,7 @@ namespace zv::util {
 
 class ZipSpool {
 public:
-    // The file is made in `folder` (which must be writable), else in the system's temporary folder.
+    // The file is made on the disk of `folder`, else in the system's temporary folder.
     static Result<ZipSpool, std::string> create(const std::filesystem::path& folder);
 
     // Keeps `entry`; its number is the count of entries kept before it.

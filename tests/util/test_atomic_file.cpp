@@ -3,11 +3,15 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <fstream>
 #include <string>
 
 #include "support/temp_folder.hpp"
+#include "util/file_lock.hpp"
+#include "util/positioned_io.hpp"
 #include "util/read_file.hpp"
 #include "util/text_bytes.hpp"
+#include "util/unnamed_file.hpp"
 
 namespace zv::util {
 namespace {
@@ -59,6 +63,67 @@ TEST_F(AtomicFile, FailureKeepsTheOldFileAndLeavesNoTemporary) {
     auto missing_folder = write_file_atomically(dir_ / "nowhere" / "f", text_bytes("x"));
     ASSERT_FALSE(missing_folder);
     EXPECT_EQ(missing_folder.error(), std::errc::no_such_file_or_directory);
+}
+
+// Until it is committed the file has no name in any folder, so a process that dies while writing
+// leaves nothing; a file dropped uncommitted leaves the target as it was.
+TEST_F(AtomicFile, TheNewFileHasNoNameUntilItIsCommitted) {
+    const auto target = dir_ / "out.html";
+    ASSERT_TRUE(write_file_atomically(target, text_bytes("earlier")));
+    {
+        auto file = util::AtomicFile::create(target);
+        ASSERT_TRUE(file);
+        ASSERT_TRUE(write_all(file->fd(), text_bytes("half")));
+        EXPECT_EQ(entries(), 1u);
+        EXPECT_EQ(text(*read_file(target)), "earlier");
+    }
+    EXPECT_EQ(entries(), 1u);
+    EXPECT_EQ(text(*read_file(target)), "earlier");
+
+    // Writers that take a file name write through the path of the file being made.
+    auto file = util::AtomicFile::create(dir_ / "fresh.xlsx");
+    ASSERT_TRUE(file);
+    std::ofstream(file->writable_path(), std::ios::binary | std::ios::trunc) << "by name";
+    ASSERT_TRUE(file->commit(Flush::ToFileCache));
+    EXPECT_EQ(text(*read_file(dir_ / "fresh.xlsx")), "by name");
+    EXPECT_EQ(entries(), 2u);
+}
+
+TEST_F(AtomicFile, ALinkKeepsPointingAtTheReplacedFile) {
+    fs::create_directories(dir_ / "real");
+    ASSERT_TRUE(write_file_atomically(dir_ / "real" / "guide.md", text_bytes("old")));
+    fs::create_symlink("real/guide.md", dir_ / "link.md");
+    ASSERT_TRUE(write_file_atomically(dir_ / "link.md", text_bytes("new")));
+    EXPECT_TRUE(fs::is_symlink(dir_ / "link.md"));
+    EXPECT_EQ(text(*read_file(dir_ / "real" / "guide.md")), "new");
+}
+
+TEST_F(AtomicFile, ScratchFilesVanishWithTheirDescriptor) {
+    {
+        auto scratch = open_scratch_file(dir_);
+        ASSERT_TRUE(scratch);
+        ASSERT_TRUE(write_all(scratch->get(), text_bytes("spooled")));
+        EXPECT_EQ(entries(), 0u);
+    }
+    // A folder that takes no new file sends it to the system's temporary folder.
+    EXPECT_TRUE(open_scratch_file(dir_ / "missing"));
+    EXPECT_EQ(entries(), 0u);
+}
+
+class FileLockTest : public test::TempFolderTest {};
+
+// Every holder of the lock shared keeps another from taking it alone; one taking it alone and then
+// sharing it lets the others in.
+TEST_F(FileLockTest, SharedAndExclusiveHolders) {
+    const auto path = dir_ / "open.lock";
+    auto first = FileLock::try_acquire(path);
+    ASSERT_TRUE(first);
+    EXPECT_EQ(FileLock::try_acquire(path).error(), std::errc::resource_unavailable_try_again);
+    ASSERT_TRUE(first->share());
+    auto second = FileLock::acquire_shared(path);
+    ASSERT_TRUE(second);
+    EXPECT_FALSE(FileLock::try_acquire(path));
+    EXPECT_EQ(FileLock::try_acquire_existing(dir_ / "absent.lock").error(), std::errc::no_such_file_or_directory);
 }
 
 TEST_F(AtomicFile, ReadFileErrors) {
