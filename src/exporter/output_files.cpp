@@ -1,24 +1,45 @@
 #include "exporter/output_files.hpp"
 
-#include <fcntl.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <system_error>
 
-#include "util/atomic_file.hpp"
+#include "util/crash_point.hpp"
 #include "util/file_descriptor.hpp"
 #include "util/positioned_io.hpp"
 #include "util/text_bytes.hpp"
 
 namespace zv::exporter {
+namespace {
 
-ExportError system_failure() { return ExportError::output_failed(util::last_system_error().message()); }
+// Where tests end an export part-way, after a piece of its output was written.
+constexpr std::string_view kPieceWritten = "export-piece-written";
+
+ExportError output_failure(std::error_code error) { return ExportError::output_failed(error.message()); }
+
+// The archive's bytes as they go into the output file.
+class OutputZipSink final : public util::ZipSink {
+public:
+    explicit OutputZipSink(int fd) : file_(fd) {}
+    Result<void, std::string> append(std::span<const std::uint8_t> bytes) override {
+        auto appended = file_.append(bytes);
+        util::crash_point(kPieceWritten);
+        return appended;
+    }
+    Result<void, std::string> overwrite(std::uint64_t offset, std::span<const std::uint8_t> bytes) override {
+        return file_.overwrite(offset, bytes);
+    }
+
+private:
+    util::FileZipSink file_;
+};
+
+}  // namespace
+
+ExportError system_failure() { return output_failure(util::last_system_error()); }
 
 Result<void, ExportError> create_output_folder(const std::filesystem::path& folder) {
     std::error_code ec;
     std::filesystem::create_directories(folder, ec);
-    if (ec) return unexpected(ExportError::output_failed(ec.message()));
+    if (ec) return unexpected(output_failure(ec));
     return {};
 }
 
@@ -28,31 +49,58 @@ Result<void, ExportError> create_parent_folder(const std::filesystem::path& outp
     return create_output_folder(parent);
 }
 
-Result<OutputFile, ExportError> OutputFile::create(const std::filesystem::path& path) {
-    util::FileDescriptor fd(::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666));
-    if (fd.get() < 0) return unexpected(system_failure());
-    return OutputFile(std::move(fd));
+Result<void, ExportError> write_output(int fd, std::span<const std::uint8_t> bytes) {
+    if (auto written = util::write_all(fd, bytes); !written) return unexpected(output_failure(written.error()));
+    return {};
 }
 
-Result<void, ExportError> write_output(int fd, std::span<const std::uint8_t> bytes) {
-    if (auto written = util::write_all(fd, bytes); !written) {
-        return unexpected(ExportError::output_failed(written.error().message()));
-    }
-    return {};
+Result<OutputFile, ExportError> OutputFile::create(const std::filesystem::path& path) {
+    auto file = util::AtomicFile::create(path);
+    if (!file) return unexpected(output_failure(file.error()));
+    return OutputFile(std::move(*file));
 }
 
 Result<void, ExportError> OutputFile::write(std::span<const std::uint8_t> bytes) {
-    return write_output(fd_.get(), bytes);
+    auto written = write_output(fd(), bytes);
+    util::crash_point(kPieceWritten);
+    return written;
 }
 
-Result<void, ExportError> OutputFile::close() {
-    if (!fd_.close()) return unexpected(system_failure());
+Result<void, ExportError> OutputFile::commit(util::Flush flush) {
+    if (auto committed = file_.commit(flush); !committed) return unexpected(output_failure(committed.error()));
     return {};
 }
 
-Result<void, ExportError> OutputFile::write_and_close(std::span<const std::uint8_t> bytes) {
+Result<void, ExportError> OutputFile::write_and_commit(std::span<const std::uint8_t> bytes) {
     if (auto written = write(bytes); !written) return written;
-    return close();
+    return commit();
+}
+
+Result<OutputBatch, ExportError> OutputBatch::create(const std::filesystem::path& folder) {
+    auto spool = OutputSpool::create(folder);
+    if (!spool) return unexpected(std::move(spool).error());
+    return OutputBatch(std::move(*spool));
+}
+
+Result<void, ExportError> OutputBatch::add(std::filesystem::path path, std::span<const std::uint8_t> bytes) {
+    auto spooled = spool_.add(bytes);
+    if (!spooled) return unexpected(std::move(spooled).error());
+    files_.emplace_back(std::move(path), *spooled);
+    util::crash_point(kPieceWritten);
+    return {};
+}
+
+Result<void, ExportError> OutputBatch::commit() {
+    for (const auto& [path, spooled] : files_) {
+        auto file = OutputFile::create(path);
+        if (!file) return unexpected(std::move(file).error());
+        if (auto copied = spool_.copy_to(spooled, file->fd()); !copied) return copied;
+        // Files the user opens after the export, not the program's own data: no wait for the disk
+        // for each of hundreds of pictures.
+        if (auto named = file->commit(util::Flush::ToFileCache); !named) return named;
+        spool_.release(spooled);
+    }
+    return {};
 }
 
 ExportError zip_failure(std::string_view prefix, std::string text) {
@@ -61,31 +109,28 @@ ExportError zip_failure(std::string_view prefix, std::string text) {
 
 Result<void, ExportError> write_zip_output(const std::filesystem::path& path, const ZipFill& fill,
                                            const util::WipingBuffer* password, std::string_view failure_prefix) {
-    auto file = util::AtomicFile::create(path);
-    if (!file) return unexpected(ExportError::output_failed(file.error().message()));
-    util::FileZipSink sink(file->fd());
+    auto file = OutputFile::create(path);
+    if (!file) return unexpected(std::move(file).error());
+    OutputZipSink sink(file->fd());
     util::ZipWriter zip(sink, password);
     if (auto filled = fill(zip); !filled) return unexpected(std::move(filled).error());
     if (auto finished = zip.finish(); !finished) {
         return unexpected(zip_failure(failure_prefix, std::move(finished).error()));
     }
-    if (auto committed = file->commit(); !committed) {
-        return unexpected(ExportError::output_failed(committed.error().message()));
-    }
-    return {};
+    return file->commit();
 }
 
 Result<std::uint64_t, ExportError> output_file_size(const std::filesystem::path& path) {
     std::error_code ec;
     const auto size = std::filesystem::file_size(path, ec);
-    if (ec) return unexpected(ExportError::output_failed(ec.message()));
+    if (ec) return unexpected(output_failure(ec));
     return size;
 }
 
 Result<void, ExportError> write_output_file(const std::filesystem::path& path, std::span<const std::uint8_t> bytes) {
     auto file = OutputFile::create(path);
     if (!file) return unexpected(std::move(file).error());
-    return file->write_and_close(bytes);
+    return file->write_and_commit(bytes);
 }
 
 Result<void, ExportError> write_output_file(const std::filesystem::path& path, std::string_view text) {

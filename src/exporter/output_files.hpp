@@ -1,6 +1,8 @@
 #pragma once
 // Folders and files that the export writers create, with failures as the export's output error
-// carrying the system's description.
+// carrying the system's description. Every output takes its final name only once it is complete:
+// until then it has none (see util/atomic_file.hpp), so a failed or killed export leaves an earlier
+// file at that name as it was and no part of the new one.
 
 #include <cstdint>
 #include <filesystem>
@@ -8,9 +10,11 @@
 #include <span>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include "exporter/export_error.hpp"
-#include "util/file_descriptor.hpp"
+#include "exporter/output_spool.hpp"
+#include "util/atomic_file.hpp"
 #include "util/result.hpp"
 #include "util/wiping_buffer.hpp"
 #include "util/zip_writer.hpp"
@@ -29,28 +33,50 @@ Result<void, ExportError> create_output_folder(const std::filesystem::path& fold
 // Creates the parent folder of `output_path` when it names one.
 Result<void, ExportError> create_parent_folder(const std::filesystem::path& output_path);
 
-// A file created (or truncated) before its content is built, so that a path that cannot be written
-// fails before that work; the content then goes in with one call, or piece by piece as it is made.
+// An output file made before its content is built, so that a folder that cannot be written fails
+// before that work; the content then goes in with one call, or piece by piece as it is made, and the
+// file takes its name with commit().
 class OutputFile {
 public:
     static Result<OutputFile, ExportError> create(const std::filesystem::path& path);
     // Writes all of `bytes` after what was written before.
     Result<void, ExportError> write(std::span<const std::uint8_t> bytes);
-    // Closes the file, so that a deferred write error is seen too.
-    Result<void, ExportError> close();
-    // Writes all of `bytes` and closes the file.
-    Result<void, ExportError> write_and_close(std::span<const std::uint8_t> bytes);
+    // Flushes the file and gives it its name, so that a deferred write error is seen too.
+    Result<void, ExportError> commit(util::Flush flush = util::Flush::ToDisk);
+    // Writes all of `bytes` and commits the file.
+    Result<void, ExportError> write_and_commit(std::span<const std::uint8_t> bytes);
+
+    int fd() const { return file_.fd(); }
+    // A path by which this process opens the file being made, for writers that take a file name.
+    std::filesystem::path writable_path() const { return file_.writable_path(); }
 
 private:
-    explicit OutputFile(util::FileDescriptor fd) : fd_(std::move(fd)) {}
-    util::FileDescriptor fd_;
+    explicit OutputFile(util::AtomicFile file) : file_(std::move(file)) {}
+    util::AtomicFile file_;
+};
+
+// The files of an export that writes several (a document and its pictures, a set of pictures):
+// each is spooled as it is made, and none takes its name before all are made; then they are named
+// in the order they were added, so the document, added last, comes after its pictures. A failure or
+// a kill before that leaves every earlier file as it was.
+class OutputBatch {
+public:
+    // Spooled on the disk of `folder`.
+    static Result<OutputBatch, ExportError> create(const std::filesystem::path& folder);
+    Result<void, ExportError> add(std::filesystem::path path, std::span<const std::uint8_t> bytes);
+    // Names every file added, each replacing an earlier file of its name; their folders must exist.
+    Result<void, ExportError> commit();
+
+private:
+    explicit OutputBatch(OutputSpool spool) : spool_(std::move(spool)) {}
+    OutputSpool spool_;
+    std::vector<std::pair<std::filesystem::path, SpooledBytes>> files_;
 };
 
 // Writes a ZIP-based output to `path` as `fill` adds its entries, each encrypted with `password`
-// when one is given: into a temporary file beside the path, which takes the path's place only when
-// the archive is complete and is removed on any failure, so that a failed export leaves no file
-// behind and an earlier file at the path stays as it was. A failure of the ZIP layer is an output
-// failure with its text after `failure_prefix`.
+// when one is given: into an output file, so that a failed export leaves no file behind and an
+// earlier file at the path stays as it was. A failure of the ZIP layer is an output failure with its
+// text after `failure_prefix`.
 using ZipFill = std::function<Result<void, ExportError>(util::ZipWriter& zip)>;
 Result<void, ExportError> write_zip_output(const std::filesystem::path& path, const ZipFill& fill,
                                            const util::WipingBuffer* password = nullptr,
@@ -62,7 +88,7 @@ ExportError zip_failure(std::string_view prefix, std::string text);
 // The size of a written file as the file system reports it.
 Result<std::uint64_t, ExportError> output_file_size(const std::filesystem::path& path);
 
-// Creates or truncates `path` and writes `bytes` into it.
+// Creates or replaces `path` with `bytes`.
 Result<void, ExportError> write_output_file(const std::filesystem::path& path, std::span<const std::uint8_t> bytes);
 Result<void, ExportError> write_output_file(const std::filesystem::path& path, std::string_view text);
 

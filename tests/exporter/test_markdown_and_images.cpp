@@ -44,13 +44,16 @@ TEST_F(WriterFiles, ImageSetsNumberTopLevelStepsAndKeepCapturePositions) {
     EXPECT_TRUE(std::filesystem::is_empty(dir_ / "empty"));
 }
 
-TEST_F(WriterFiles, ABrokenStoredPictureFailsTheImageSet) {
+TEST_F(WriterFiles, ABrokenStoredPictureFailsTheImageSetAndLeavesTheEarlierSetAsItWas) {
+    ASSERT_TRUE(run("png", dir_ / "png"));
+    const auto earlier = test::contents_in(dir_ / "png");
+    pictures["images/cap-1a.png"] = pictures.at("images/cap-last.png");  // the first file would change
     pictures["images/cap-last.png"] = {1, 2, 3};
     const auto failed = run("png", dir_ / "png");
     ASSERT_FALSE(failed);
     EXPECT_EQ(failed.error().kind, ExportErrorKind::OutputFailed);
     EXPECT_TRUE(failed.error().detail.starts_with("画像読み込み失敗: ")) << failed.error().detail;
-    EXPECT_TRUE(std::filesystem::exists(dir_ / "png" / "step_001_1.png"));  // written before it stays
+    EXPECT_EQ(test::contents_in(dir_ / "png"), earlier);
 }
 
 TEST_F(WriterFiles, MarkdownWritesTopLevelItemsAndPictureFiles) {
@@ -61,12 +64,30 @@ TEST_F(WriterFiles, MarkdownWritesTopLevelItemsAndPictureFiles) {
     const auto text = test::read_text_file(dir_ / "out" / "guide.md");
     EXPECT_EQ(text,
               "# 経費精算の手順\n\n## 準備\n\n- [ ] **ステップ 1**: 設定を開きます\n\n"
-              "![ステップ 1](./images/step_001_1.png)\n\n![ステップ 1](./images/step_001_2.png)\n\n"
+              "![ステップ 1](./images/guide_step_001_1.png)\n\n![ステップ 1](./images/guide_step_001_2.png)\n\n"
               "> [warning] 保存を忘れずに\n\n### 分岐: 結果による分岐\n\n- [ ] **ステップ 2**: 閉じます\n\n"
-              "![ステップ 2](./images/step_002_1.png)\n\n");
+              "![ステップ 2](./images/guide_step_002_1.png)\n\n");
     EXPECT_EQ(result->file_size_bytes, text.size());
     EXPECT_EQ(names_in(dir_ / "out" / "images"),
-              (std::vector<std::string>{"step_001_1.png", "step_001_2.png", "step_002_1.png"}));
+              (std::vector<std::string>{"guide_step_001_1.png", "guide_step_001_2.png", "guide_step_002_1.png"}));
+}
+
+// Each document's pictures are named after its own file, the name sanitised as the vault's files
+// are, so that documents of other guides in the same folder keep theirs.
+TEST_F(WriterFiles, MarkdownDocumentsInOneFolderKeepTheirOwnPictures) {
+    ASSERT_TRUE(run("markdown", dir_ / "a.md"));
+    const auto first = test::contents_in(dir_);
+    guide.items.resize(2);  // another guide: a section and one step with two pictures
+    pictures["images/cap-1a.png"] = pictures.at("images/cap-last.png");
+    ASSERT_TRUE(run("markdown", dir_ / "手順 1.v2.md"));
+
+    auto now = test::contents_in(dir_);
+    EXPECT_NE(now.at("手順 1.v2.md").find("](./images/___1.v2_step_001_1.png)"), std::string::npos);
+    EXPECT_NE(now.at("images/___1.v2_step_001_1.png"), first.at("images/a_step_001_1.png"));
+    EXPECT_TRUE(now.contains("images/___1.v2_step_001_2.png"));
+    std::erase_if(
+        now, [](const auto& file) { return !file.first.starts_with("a") && !file.first.starts_with("images/a_"); });
+    EXPECT_EQ(now, first);
 }
 
 TEST_F(WriterFiles, MarkdownEmbeddedPicturesWriteNoFolder) {

@@ -159,7 +159,7 @@ TEST_F(PdfItemsTest, ExpectedResultsAndNotesOfSteps) {
 }
 
 TEST_F(PdfItemsTest, StepsAndSectionsKeepRoomBelowThem) {
-    auto layout = PdfLayout(PdfPictureSpool::open_beside(dir_ / "x.pdf").value());
+    auto layout = PdfLayout(OutputSpool::create(dir_).value());
     const PictureMap none;
     auto pictures = pdf_pictures_ahead(none, "", {}, render);
     const PdfGuideContext context{guide, pictures, Rgba{}, render, false, false};
@@ -181,7 +181,7 @@ TEST_F(PdfItemsTest, StepsAndSectionsKeepRoomBelowThem) {
 }
 
 TEST_F(PdfItemsTest, PicturesFillTheirBox) {
-    auto layout = PdfLayout(PdfPictureSpool::open_beside(dir_ / "x.pdf").value());
+    auto layout = PdfLayout(OutputSpool::create(dir_).value());
     struct Case {
         std::uint32_t width, height;
         const char* draw_width;

@@ -16,7 +16,7 @@ namespace {
 class PdfLayoutTest : public test::TempFolderTest {
 protected:
     PdfLayout& layout() {
-        if (!layout_) layout_.emplace(PdfPictureSpool::open_beside(dir_ / "out.pdf").value());
+        if (!layout_) layout_.emplace(OutputSpool::create(dir_).value());
         return *layout_;
     }
     void add(std::string_view jpeg, std::uint32_t w, std::uint32_t h, double draw_w, double draw_h, double after) {
@@ -101,7 +101,7 @@ TEST_F(PdfLayoutTest, HeadingsKeepRoomBelowThemExceptOnAnEmptyPage) {
 // The finished file takes each picture from the spool, inside the kernel where it can; where it
 // cannot (a pipe, say) the bytes go through a buffer instead.
 TEST_F(PdfLayoutTest, SpooledPicturesCopyIntoFilesAndIntoWhatTheKernelCannotCopyInto) {
-    auto spool = PdfPictureSpool::open_beside(dir_ / "x.pdf").value();
+    auto spool = OutputSpool::create(dir_).value();
     std::string large(3'000'000, '\0');
     for (std::size_t i = 0; i < large.size(); ++i) large[i] = static_cast<char>(i * 7 + i / 4096);
     const auto small = spool.add(util::text_bytes("first picture")).value();

@@ -4,6 +4,7 @@
 
 #include "exporter/ooxml/xlsx_export.hpp"
 #include "office_fixture.hpp"
+#include "support/scoped_variables.hpp"
 
 namespace zv::exporter {
 namespace {
@@ -139,11 +140,15 @@ TEST_F(XlsxExport, AWorkbookThatCannotBeSavedFailsWithTheWriterText) {
               ExportError::output_failed("Error creating output xlsx file. Usually a permissions error."));
 }
 
+// The pictures wait among the system's temporary files, never beside the user's output.
 TEST_F(XlsxExport, ThePicturesWaitingForTheSaveAreRemovedWhetherItSucceedsOrFails) {
+    std::filesystem::create_directory(dir_ / "temp");
+    const test::ScopedVariables temp({{"TMPDIR", (dir_ / "temp").c_str()}});
     ASSERT_TRUE(export_xlsx(guide, pictures, (dir_ / "guide.xlsx").string(), false, {}));
     std::filesystem::create_directory(dir_ / "folder");
     EXPECT_FALSE(export_xlsx(guide, pictures, (dir_ / "folder").string(), false, {}));  // cannot be saved there
-    EXPECT_EQ(test::names_in(dir_), (std::vector<std::string>{"folder", "guide.xlsx"}));
+    EXPECT_EQ(test::names_in(dir_), (std::vector<std::string>{"folder", "guide.xlsx", "temp"}));
+    EXPECT_TRUE(std::filesystem::is_empty(dir_ / "temp"));
 }
 
 TEST_F(XlsxExport, OnlyTheTitleAndAuthorLinesFailTheExportWhenTheWorkbookRefusesThem) {

@@ -19,7 +19,7 @@ ExportOutcome write_demo_html_export(const ExportJob& job) {
     };
     write_demo_html(emit, job.guide, job.pictures, job.render);
     if (!written) return unexpected(std::move(written).error());
-    if (auto closed = file->close(); !closed) return unexpected(std::move(closed).error());
+    if (auto committed = file->commit(); !committed) return unexpected(std::move(committed).error());
     return model::ExportResult{job.output_path, size};
 }
 

@@ -65,7 +65,7 @@ ExportOutcome write_html_export(const ExportJob& job) {
     write_html_page([&page](std::string_view piece) { return page.put(piece); }, job.guide, job.pictures,
                     job.options.include_checkboxes, job.layout, job.include_timestamps, job.render);
     if (auto written = page.result(); !written) return unexpected(std::move(written).error());
-    if (auto closed = file->close(); !closed) return unexpected(std::move(closed).error());
+    if (auto committed = file->commit(); !committed) return unexpected(std::move(committed).error());
     return model::ExportResult{job.output_path, page.size()};
 }
 

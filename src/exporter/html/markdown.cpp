@@ -8,6 +8,8 @@
 #include "exporter/output_files.hpp"
 #include "exporter/picture/step_png.hpp"
 #include "exporter/writer_texts.hpp"
+#include "storage/storage_name.hpp"
+#include "util/text_bytes.hpp"
 
 namespace zv::exporter {
 namespace {
@@ -17,9 +19,9 @@ constexpr std::string_view kImagesFolder = "images";
 class MarkdownWriter {
 public:
     MarkdownWriter(const model::GuideDocument& guide, const StoredPictures& pictures,
-                   const std::optional<std::filesystem::path>& folder, bool include_checkboxes, bool embed_pictures,
+                   const std::optional<MarkdownPictureFiles>& files, bool include_checkboxes, bool embed_pictures,
                    const RenderContext& render)
-        : guide_(guide), folder_(folder), checkboxes_(include_checkboxes), embed_(embed_pictures),
+        : guide_(guide), files_(files), checkboxes_(include_checkboxes), embed_(embed_pictures),
           pictures_(step_pictures_ahead(pictures, guide.metadata.brand_color, shown_captures(guide), render)) {}
 
     Result<std::string, ExportError> write() {
@@ -41,7 +43,7 @@ private:
     // The captures whose pictures the document shows: none when it neither embeds them nor has a
     // folder to put them in.
     std::vector<const model::CaptureItem*> shown_captures(const model::GuideDocument& guide) const {
-        if (!embed_ && !folder_) return {};
+        if (!embed_ && !files_) return {};
         return step_capture_order(guide.items, false);
     }
 
@@ -81,7 +83,7 @@ private:
     }
 
     Written picture(const model::CaptureItem& capture, std::size_t number, std::size_t position) {
-        if (!embed_ && !folder_) return {};
+        if (!embed_ && !files_) return {};
         const auto picture = pictures_.take(capture);
         if (!picture) return {};
         const auto& png = picture->png;
@@ -92,16 +94,15 @@ private:
             out_ += ")\n\n";
             return {};
         }
-        const auto images = *folder_ / kImagesFolder;
-        if (auto created = create_output_folder(images); !created) return created;
-        const auto name = step_picture_name(number, position, "png");
-        if (auto stored_file = write_output_file(images / name, png); !stored_file) return stored_file;
+        if (auto created = create_output_folder(files_->images); !created) return created;
+        const auto name = files_->name_prefix + step_picture_name(number, position, "png");
+        if (auto added = files_->files.add(files_->images / name, png); !added) return added;
         out_.append(alt).append("./").append(kImagesFolder).append("/").append(name).append(")\n\n");
         return {};
     }
 
     const model::GuideDocument& guide_;
-    const std::optional<std::filesystem::path>& folder_;
+    const std::optional<MarkdownPictureFiles>& files_;
     bool checkboxes_;
     bool embed_;
     StepPictureAhead pictures_;  // after the fields that choose what it renders
@@ -111,21 +112,29 @@ private:
 
 }  // namespace
 
+std::optional<MarkdownPictureFiles> markdown_picture_files(const std::filesystem::path& output_path,
+                                                           OutputBatch& files) {
+    if (!output_path.has_parent_path()) return std::nullopt;
+    return MarkdownPictureFiles{output_path.parent_path() / kImagesFolder,
+                                storage::sanitize_storage_name(output_path.stem().string()) + "_", files};
+}
+
 Result<std::string, ExportError> render_markdown(const model::GuideDocument& guide, const StoredPictures& pictures,
-                                                 const std::optional<std::filesystem::path>& folder,
+                                                 const std::optional<MarkdownPictureFiles>& picture_files,
                                                  bool include_checkboxes, bool embed_pictures,
                                                  const RenderContext& render) {
-    return MarkdownWriter(guide, pictures, folder, include_checkboxes, embed_pictures, render).write();
+    return MarkdownWriter(guide, pictures, picture_files, include_checkboxes, embed_pictures, render).write();
 }
 
 ExportOutcome write_markdown_export(const ExportJob& job) {
     const std::filesystem::path output(job.output_path);
-    std::optional<std::filesystem::path> folder;
-    if (output.has_parent_path()) folder = output.parent_path();
-    auto text = render_markdown(job.guide, job.pictures, folder, job.options.include_checkboxes,
-                                model::embeds_markdown_images(job.options), job.render);
+    auto files = OutputBatch::create(output.parent_path());
+    if (!files) return unexpected(std::move(files).error());
+    auto text = render_markdown(job.guide, job.pictures, markdown_picture_files(output, *files),
+                                job.options.include_checkboxes, model::embeds_markdown_images(job.options), job.render);
     if (!text) return unexpected(std::move(text).error());
-    if (auto written = write_output_file(output, *text); !written) return unexpected(std::move(written).error());
+    if (auto added = files->add(output, util::text_bytes(*text)); !added) return unexpected(std::move(added).error());
+    if (auto committed = files->commit(); !committed) return unexpected(std::move(committed).error());
     return model::ExportResult{job.output_path, text->size()};
 }
 

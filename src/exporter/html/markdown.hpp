@@ -8,17 +8,32 @@
 #include <string>
 
 #include "exporter/format_dispatch.hpp"
+#include "exporter/output_files.hpp"
 
 namespace zv::exporter {
 
-// `folder`: where the document goes; without it (and without embedding) pictures are left out.
-// Fails only when the picture folder or a picture file cannot be written.
+// Where the pictures of a document go as files: the folder "images" beside it, each named after the
+// document's own file ("<stem>_step_001_1.png"), so that the documents of different guides in one
+// folder never share a picture. They go into `files`, which names them later.
+struct MarkdownPictureFiles {
+    std::filesystem::path images;  // the "images" folder
+    std::string name_prefix;       // "<stem>_"
+    OutputBatch& files;
+};
+
+// The picture files of a document written to `output_path`: the stem of its name sanitised as the
+// vault's file names are; none when the path names no folder.
+std::optional<MarkdownPictureFiles> markdown_picture_files(const std::filesystem::path& output_path,
+                                                           OutputBatch& files);
+
+// Without picture files (and without embedding) pictures are left out. Fails only when the picture
+// folder cannot be made or a picture cannot be kept for writing.
 Result<std::string, ExportError> render_markdown(const model::GuideDocument& guide, const StoredPictures& pictures,
-                                                 const std::optional<std::filesystem::path>& folder,
+                                                 const std::optional<MarkdownPictureFiles>& picture_files,
                                                  bool include_checkboxes, bool embed_pictures,
                                                  const RenderContext& render);
 
-// The "markdown" export: the document written to the output file once every picture is written.
+// The "markdown" export: the document takes its name once every picture is made, after them.
 ExportOutcome write_markdown_export(const ExportJob& job);
 
 }  // namespace zv::exporter

@@ -201,13 +201,17 @@ Result<std::uint64_t, ExportError> export_xlsx(const model::GuideDocument& guide
                                                const std::string& output_path, bool include_checkboxes,
                                                const RenderContext& render) {
     // The folder outlives the workbook, which reads the pictures from it while it is saved. The
-    // writer's own temporary files go there too.
-    auto picture_folder = XlsxPictureFolder::create_beside(output_path);
+    // writer's own temporary files go there too. The workbook is saved into an output file by the
+    // path this process opens it by, and takes its name once saved.
+    auto picture_folder = XlsxPictureFolder::create();
     if (!picture_folder) return unexpected(std::move(picture_folder).error());
+    // A path the workbook cannot be saved to fails as the writer reports it.
+    auto file = OutputFile::create(output_path);
+    if (!file) return unexpected(writer_failure(LXW_ERROR_CREATING_XLSX_FILE));
     std::string temp_folder = picture_folder->path().string();
     lxw_workbook_options options{};
     options.tmpdir = temp_folder.data();
-    WorkbookHandle workbook(workbook_new_opt(output_path.c_str(), &options));
+    WorkbookHandle workbook(workbook_new_opt(file->writable_path().c_str(), &options));
     if (!workbook) return unexpected(writer_failure(LXW_ERROR_MEMORY_MALLOC_FAILED));
     const std::string sheet_name(texts::kXlsxSheetName);
     lxw_worksheet* sheet = workbook_add_worksheet(workbook.get(), sheet_name.c_str());
@@ -219,6 +223,7 @@ Result<std::uint64_t, ExportError> export_xlsx(const model::GuideDocument& guide
     }
     // Closing saves the workbook and frees it, whatever the outcome.
     if (const auto error = workbook_close(workbook.release())) return unexpected(writer_failure(error));
+    if (auto committed = file->commit(); !committed) return unexpected(std::move(committed).error());
     return output_file_size(output_path);
 }
 

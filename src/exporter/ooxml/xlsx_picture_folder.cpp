@@ -1,5 +1,6 @@
 #include "exporter/ooxml/xlsx_picture_folder.hpp"
 
+#include <fcntl.h>
 #include <stdlib.h>
 
 #include <string>
@@ -7,13 +8,15 @@
 #include <utility>
 
 #include "exporter/output_files.hpp"
+#include "util/file_descriptor.hpp"
 
 namespace zv::exporter {
 
-Result<XlsxPictureFolder, ExportError> XlsxPictureFolder::create_beside(const std::filesystem::path& output_path) {
-    auto parent = output_path.parent_path();
-    if (parent.empty()) parent = ".";
-    std::string name = (parent / ".zv-xlsx-pictures-XXXXXX").string();
+Result<XlsxPictureFolder, ExportError> XlsxPictureFolder::create() {
+    std::error_code error;
+    const auto temp = std::filesystem::temp_directory_path(error);
+    if (error) return unexpected(ExportError::output_failed(error.message()));
+    std::string name = (temp / "zv-xlsx-pictures-XXXXXX").string();
     if (!::mkdtemp(name.data())) return unexpected(system_failure());
     return XlsxPictureFolder(std::move(name));
 }
@@ -29,7 +32,11 @@ XlsxPictureFolder::~XlsxPictureFolder() {
 
 Result<std::filesystem::path, ExportError> XlsxPictureFolder::add(std::span<const std::uint8_t> png) {
     auto file = folder_ / (std::to_string(++added_) + ".png");
-    if (auto written = write_output_file(file, png); !written) return unexpected(std::move(written).error());
+    // A scratch file of a private folder: nothing else reads it while it is written.
+    util::FileDescriptor fd(::open(file.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600));
+    if (fd.get() < 0) return unexpected(system_failure());
+    if (auto written = write_output(fd.get(), png); !written) return unexpected(std::move(written).error());
+    if (!fd.close()) return unexpected(system_failure());
     return file;
 }
 

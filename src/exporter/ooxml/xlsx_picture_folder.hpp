@@ -2,8 +2,9 @@
 // Where the pictures of a workbook wait until it is saved. The workbook writer keeps a picture
 // handed to it as bytes in memory until the workbook is saved, which would grow with the guide; a
 // picture handed to it by file name it reads only to place it and again while saving. So each
-// picture goes to a file of its own in a private folder beside the output, which is removed with
-// everything in it when the folder is dropped, whatever the export's outcome.
+// picture goes to a file of its own in a private folder among the system's temporary files (never
+// beside the user's output), which is removed with everything in it when the folder is dropped,
+// whatever the export's outcome.
 
 #include <cstddef>
 #include <cstdint>
@@ -17,9 +18,9 @@ namespace zv::exporter {
 
 class XlsxPictureFolder {
 public:
-    // A new folder, readable by the owner only, in the folder of `output_path` (the current folder
-    // when it names none). Fails as the output would: with the system's description.
-    static Result<XlsxPictureFolder, ExportError> create_beside(const std::filesystem::path& output_path);
+    // A new folder, readable by the owner only, in the system's temporary folder. Fails as the
+    // output would: with the system's description.
+    static Result<XlsxPictureFolder, ExportError> create();
     XlsxPictureFolder(XlsxPictureFolder&& other) noexcept;
     XlsxPictureFolder& operator=(XlsxPictureFolder&&) = delete;
     ~XlsxPictureFolder();

@@ -5,6 +5,7 @@
 
 #include "exporter/exported_captures.hpp"
 #include "exporter/output_files.hpp"
+#include "util/text_bytes.hpp"
 #include "util/unicode_text.hpp"
 
 namespace zv::exporter {
@@ -39,22 +40,27 @@ ExportOutcome write_json_folder(const ExportJob& job) {
     const std::filesystem::path folder(job.output_path);
     const auto images = folder / kImagesFolder;
     if (auto created = create_output_folder(images); !created) return unexpected(std::move(created).error());
+    auto files = OutputBatch::create(folder);
+    if (!files) return unexpected(std::move(files).error());
 
-    const auto text = format_guide_json(job.guide);
-    const auto guide_file = folder / kGuideFileName;
-    if (auto written = write_output_file(guide_file, text); !written) return unexpected(std::move(written).error());
-    std::uint64_t total = text.size();
+    std::uint64_t total = 0;
     std::unordered_set<std::string> written_names;  // a picture shown twice is written once
-    Result<void, ExportError> pictures_written;
+    Result<void, ExportError> pictures_added;
     for_each_exported_capture(job.guide.items, [&](const model::CaptureItem& capture) {
-        if (!pictures_written || !written_names.insert(capture.image_file).second) return;
+        if (!pictures_added || !written_names.insert(capture.image_file).second) return;
         const auto bytes = job.pictures.load(capture.image_file);
         if (!bytes) return;
-        pictures_written = write_output_file(images / picture_file_name(capture.image_file), *bytes);
+        pictures_added = files->add(images / picture_file_name(capture.image_file), *bytes);
         total += bytes->size();
     });
-    if (!pictures_written) return unexpected(std::move(pictures_written).error());
-    return model::ExportResult{guide_file.string(), total};
+    if (!pictures_added) return unexpected(std::move(pictures_added).error());
+    // The guide after its pictures, as every file takes its name in turn.
+    const auto text = format_guide_json(job.guide);
+    const auto guide_file = folder / kGuideFileName;
+    if (auto added = files->add(guide_file, util::text_bytes(text)); !added)
+        return unexpected(std::move(added).error());
+    if (auto committed = files->commit(); !committed) return unexpected(std::move(committed).error());
+    return model::ExportResult{guide_file.string(), total + text.size()};
 }
 
 }  // namespace zv::exporter

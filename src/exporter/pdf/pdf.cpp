@@ -227,7 +227,7 @@ PdfLayoutStep add_pdf_step_images(PdfLayout& layout, PdfPictureAhead& pictures,
 Result<std::uint64_t, ExportError> export_pdf(const model::GuideDocument& guide, const StoredPictures& pictures,
                                               const std::filesystem::path& output_path, bool include_checkboxes,
                                               bool include_timestamps, const RenderContext& render) {
-    auto spool = PdfPictureSpool::open_beside(output_path);
+    auto spool = OutputSpool::create(output_path.parent_path());
     if (!spool) return unexpected(std::move(spool).error());
     PdfLayout layout(std::move(spool).value());
     auto rendered =

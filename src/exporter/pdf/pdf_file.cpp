@@ -1,13 +1,10 @@
 #include "exporter/pdf/pdf_file.hpp"
 
-#include <fcntl.h>
-
 #include <charconv>
 #include <cstdio>
 #include <vector>
 
 #include "exporter/output_files.hpp"
-#include "util/file_descriptor.hpp"
 #include "util/text_bytes.hpp"
 
 namespace zv::exporter {
@@ -23,7 +20,7 @@ constexpr std::size_t kBufferSize = std::size_t{1} << 20;
 // Sequential output through a buffer, counting the bytes so that object offsets are known.
 class PdfFileWriter {
 public:
-    explicit PdfFileWriter(util::FileDescriptor fd) : fd_(std::move(fd)) { buffer_.reserve(kBufferSize); }
+    explicit PdfFileWriter(int fd) : fd_(fd) { buffer_.reserve(kBufferSize); }
 
     std::uint64_t offset() const { return written_ + buffer_.size(); }
 
@@ -41,33 +38,27 @@ public:
     }
 
     // A spooled picture, copied straight from the spool after what is buffered.
-    Result<void, ExportError> append(const PdfPictureSpool& spool, const PdfSpooledPicture& picture) {
+    Result<void, ExportError> append(const OutputSpool& spool, const SpooledBytes& picture) {
         if (auto flushed = flush(); !flushed) return flushed;
-        if (auto copied = spool.copy_to(picture, fd_.get()); !copied) return copied;
+        if (auto copied = spool.copy_to(picture, fd_); !copied) return copied;
         written_ += picture.size;
         return {};
     }
 
-    Result<void, ExportError> close() {
-        if (auto flushed = flush(); !flushed) return flushed;
-        if (!fd_.close()) return unexpected(system_failure());
-        return {};
-    }
-
-private:
     Result<void, ExportError> flush() {
         auto written = write_all(buffer_);
         buffer_.clear();
         return written;
     }
 
+private:
     Result<void, ExportError> write_all(std::string_view bytes) {
-        if (auto written = write_output(fd_.get(), util::text_bytes(bytes)); !written) return written;
+        if (auto written = write_output(fd_, util::text_bytes(bytes)); !written) return written;
         written_ += bytes.size();
         return {};
     }
 
-    util::FileDescriptor fd_;
+    int fd_;
     std::string buffer_;
     std::uint64_t written_ = 0;
 };
@@ -169,17 +160,14 @@ std::string pdf_number(double value) {
 }
 
 Result<std::uint64_t, ExportError> write_pdf_file(const PdfLayout& layout, const std::filesystem::path& output_path) {
-    util::FileDescriptor fd(::open(output_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666));
-    if (fd.get() < 0) return unexpected(system_failure());
-    PdfFileWriter out(std::move(fd));
+    auto file = OutputFile::create(output_path);
+    if (!file) return unexpected(std::move(file).error());
+    PdfFileWriter out(file->fd());
     std::vector<std::uint64_t> offsets;
     auto written = write_document(out, layout, offsets);
-    if (written) written = out.close();
-    if (!written) {
-        std::error_code ignored;
-        std::filesystem::remove(output_path, ignored);
-        return unexpected(std::move(written).error());
-    }
+    if (written) written = out.flush();
+    if (written) written = file->commit();
+    if (!written) return unexpected(std::move(written).error());
     return out.offset();
 }
 

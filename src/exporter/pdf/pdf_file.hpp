@@ -18,9 +18,9 @@ namespace zv::exporter {
 // the process locale.
 std::string pdf_number(double value);
 
-// Writes the finished pages (see finish_pdf_pages) to `output_path`, created or truncated, taking
-// each picture from the layout's spool. Returns the number of bytes written; a file that could
-// not be written completely is removed.
+// Writes the finished pages (see finish_pdf_pages) to `output_path` as an output file (see
+// output_files.hpp), taking each picture from the layout's spool. Returns the number of bytes
+// written.
 Result<std::uint64_t, ExportError> write_pdf_file(const PdfLayout& layout, const std::filesystem::path& output_path);
 
 }  // namespace zv::exporter

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "exporter/export_error.hpp"
-#include "exporter/pdf/pdf_spool.hpp"
+#include "exporter/output_spool.hpp"
 #include "util/result.hpp"
 
 namespace zv::exporter {
@@ -23,7 +23,7 @@ inline constexpr double kPdfTextWidth = 515.0;
 
 // One picture on a page.
 struct PdfPlacement {
-    PdfSpooledPicture jpeg;  // the complete JPEG file, waiting in the layout's spool
+    SpooledBytes jpeg;  // the complete JPEG file, waiting in the layout's spool
     double draw_width = 0;
     double draw_height = 0;
     double left = kPdfLeft;
@@ -38,12 +38,12 @@ struct PdfPage {
 };
 
 struct PdfLayout {
-    explicit PdfLayout(PdfPictureSpool spool) : pictures(std::move(spool)) {}
+    explicit PdfLayout(OutputSpool spool) : pictures(std::move(spool)) {}
 
     std::vector<PdfPage> pages;           // finished pages
     std::vector<PdfPlacement> current;    // the page being filled
     double cursor = kPdfTopMargin;        // from the top edge, where the next block starts
-    PdfPictureSpool pictures;
+    OutputSpool pictures;
 };
 
 using PdfLayoutStep = Result<void, ExportError>;

@@ -21,10 +21,13 @@ struct ImageEncoding {
 };
 
 // Only top-level steps are numbered and written; a capture without a stored picture keeps its
-// position, so the names of the others do not depend on it.
+// position, so the names of the others do not depend on it. The pictures take their names together,
+// once every one is made.
 ExportOutcome write_image_set(const ExportJob& job, const ImageEncoding& encoding) {
     const std::filesystem::path folder(job.output_path);
     if (auto created = create_output_folder(folder); !created) return unexpected(std::move(created).error());
+    auto files = OutputBatch::create(folder);
+    if (!files) return unexpected(std::move(files).error());
     // A capture without a stored picture gives no file (none), one that fails to render fails the set.
     using Encoded = std::optional<std::vector<std::uint8_t>>;
     StepPictureQueue<Encoded> rendered(
@@ -51,12 +54,11 @@ ExportOutcome write_image_set(const ExportJob& job, const ImageEncoding& encodin
             if (!encoded) return unexpected(ExportError::output_failed(std::move(encoded).error()));
             if (!*encoded) continue;
             const auto name = step_picture_name(step_number, position, encoding.extension);
-            if (auto written = write_output_file(folder / name, **encoded); !written) {
-                return unexpected(std::move(written).error());
-            }
+            if (auto added = files->add(folder / name, **encoded); !added) return unexpected(std::move(added).error());
             total += (*encoded)->size();
         }
     }
+    if (auto committed = files->commit(); !committed) return unexpected(std::move(committed).error());
     return model::ExportResult{job.output_path, total};
 }
 

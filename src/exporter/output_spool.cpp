@@ -1,7 +1,6 @@
-#include "exporter/pdf/pdf_spool.hpp"
+#include "exporter/output_spool.hpp"
 
 #include <fcntl.h>
-#include <stdlib.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -11,42 +10,38 @@
 
 #include "exporter/output_files.hpp"
 #include "util/positioned_io.hpp"
+#include "util/unnamed_file.hpp"
 
 namespace zv::exporter {
 namespace {
 
 constexpr std::size_t kCopyBufferSize = std::size_t{1} << 20;
 
-// The spool is shorter than a picture it recorded.
+// The spool is shorter than a piece it recorded.
 ExportError ended_early() {
     return ExportError::output_failed(std::error_code(EIO, std::generic_category()).message());
 }
 
 }  // namespace
 
-Result<PdfPictureSpool, ExportError> PdfPictureSpool::open_beside(const std::filesystem::path& output_path) {
-    auto folder = output_path.parent_path();
-    if (folder.empty()) folder = ".";
-    std::string name = (folder / ".zv-pdf-pictures-XXXXXX").string();
-    util::FileDescriptor fd(::mkostemp(name.data(), O_CLOEXEC));
-    if (fd.get() < 0) return unexpected(system_failure());
-    // Unlinked at once: the file lives as long as the descriptor and is never left behind.
-    ::unlink(name.c_str());
-    return PdfPictureSpool(std::move(fd));
+Result<OutputSpool, ExportError> OutputSpool::create(const std::filesystem::path& folder) {
+    auto fd = util::open_scratch_file(folder);
+    if (!fd) return unexpected(ExportError::output_failed(fd.error().message()));
+    return OutputSpool(std::move(*fd));
 }
 
-Result<PdfSpooledPicture, ExportError> PdfPictureSpool::add(std::span<const std::uint8_t> bytes) {
-    const PdfSpooledPicture picture{end_, bytes.size()};
+Result<SpooledBytes, ExportError> OutputSpool::add(std::span<const std::uint8_t> bytes) {
+    const SpooledBytes piece{end_, bytes.size()};
     if (auto written = util::write_all_at(fd_.get(), bytes, end_); !written) {
         return unexpected(ExportError::output_failed(written.error().message()));
     }
     end_ += bytes.size();
-    return picture;
+    return piece;
 }
 
-Result<void, ExportError> PdfPictureSpool::copy_to(const PdfSpooledPicture& picture, int out) const {
-    auto from = static_cast<off_t>(picture.offset);
-    std::uint64_t left = picture.size;
+Result<void, ExportError> OutputSpool::copy_to(const SpooledBytes& piece, int out) const {
+    auto from = static_cast<off_t>(piece.offset);
+    std::uint64_t left = piece.size;
     while (left > 0) {
         const ssize_t n = ::copy_file_range(fd_.get(), &from, out, nullptr, left, 0);
         if (n < 0 && errno == EINTR) continue;
@@ -59,15 +54,21 @@ Result<void, ExportError> PdfPictureSpool::copy_to(const PdfSpooledPicture& pict
     std::vector<std::uint8_t> buffer(static_cast<std::size_t>(std::min<std::uint64_t>(left, kCopyBufferSize)));
     while (left > 0) {
         const auto want = static_cast<std::size_t>(std::min<std::uint64_t>(left, buffer.size()));
-        const auto piece = std::span(buffer).first(want);
-        auto read = util::read_all_at(fd_.get(), piece, static_cast<std::uint64_t>(from));
+        const auto chunk = std::span(buffer).first(want);
+        auto read = util::read_all_at(fd_.get(), chunk, static_cast<std::uint64_t>(from));
         if (!read) return unexpected(ExportError::output_failed(read.error().message()));
-        if (*read < piece.size()) return unexpected(ended_early());
-        if (auto written = write_output(out, piece); !written) return written;
-        from += static_cast<off_t>(piece.size());
-        left -= piece.size();
+        if (*read < chunk.size()) return unexpected(ended_early());
+        if (auto written = write_output(out, chunk); !written) return written;
+        from += static_cast<off_t>(chunk.size());
+        left -= chunk.size();
     }
     return {};
+}
+
+void OutputSpool::release(const SpooledBytes& piece) const {
+    // Failure only keeps the space until the spool is closed.
+    (void)::fallocate(fd_.get(), FALLOC_FL_PUNCH_HOLE | FALLOC_FL_KEEP_SIZE, static_cast<off_t>(piece.offset),
+                      static_cast<off_t>(piece.size));
 }
 
 }  // namespace zv::exporter
