@@ -58,9 +58,17 @@ export function exportExtension(formatId: string): string {
   return EXTENSION_BY_FORMAT[formatId] ?? formatId;
 }
 
-/** The default output file name of a guide export: "Zentrovale_" + guide id + "." + extension. */
+// Formats whose default name carries the format id too: the two SCORM packages share their
+// extension and would otherwise replace each other.
+const NAMED_BY_FORMAT: ReadonlySet<string> = new Set(["scorm_1_2", "scorm_2004"]);
+
+/**
+ * The default output file name of a guide export: "Zentrovale_" + guide id + "." + extension, with
+ * "_" + format id after the guide id for the formats named by their id.
+ */
 export function defaultExportFileName(guideId: string, formatId: string): string {
-  return `Zentrovale_${guideId}.${exportExtension(formatId)}`;
+  const format = NAMED_BY_FORMAT.has(formatId) ? `_${formatId}` : "";
+  return `Zentrovale_${guideId}${format}.${exportExtension(formatId)}`;
 }
 
 /** The formats of one tab, in table order. */

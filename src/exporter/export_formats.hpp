@@ -32,6 +32,9 @@ struct ExportFormat {
     // None: a handbook is never written in this format. Every format may go into a multilingual
     // bundle, whose files are ordinary guide exports.
     HandbookWriter write_handbook;
+    // The default file name carries the format id after the guide's: the two SCORM packages share
+    // their extension and would otherwise replace each other.
+    bool named_by_format = false;
 };
 
 // The format of `id` (ids are case-sensitive); none for an id no writer knows.

@@ -19,8 +19,8 @@ TEST(ExportPaths, FileNamesTakeTheFormatsOwnExtension) {
         {"markdown", "Zentrovale_g.md", "g_ja-JP.md"},
         {"html_demo", "Zentrovale_g.html", "g_ja-JP.html"},
         {"problem_report_zip", "Zentrovale_g.zip", "g_ja-JP.zip"},
-        {"scorm_1_2", "Zentrovale_g.zip", "g_ja-JP.zip"},
-        {"scorm_2004", "Zentrovale_g.zip", "g_ja-JP.zip"},
+        {"scorm_1_2", "Zentrovale_g_scorm_1_2.zip", "g_ja-JP.zip"},  // the two never replace each other
+        {"scorm_2004", "Zentrovale_g_scorm_2004.zip", "g_ja-JP.zip"},
         {"zvale", "Zentrovale_g.zvale", "g_ja-JP.zvale"},
         {"xliff", "Zentrovale_g.xliff", "g_ja-JP.xliff"},
         {"png", "Zentrovale_g.png", "g_ja-JP.png"},  // a folder, as the guide export names it

@@ -10,16 +10,20 @@ import {
 import { guideLanguages, isRtlLanguage } from "../../src/guideLanguages";
 import { handbookFormats } from "../../src/handbook/handbookTexts";
 
-// The back end's format table, one row a line: id, extension, writer, handbook writer or nullptr.
+// The back end's format table, one row a line: id, extension, writer, handbook writer or nullptr,
+// and "true" where the default name carries the format id.
 const BACK_END_TABLE = new URL("../../../src/exporter/export_formats.cpp", import.meta.url);
-const BACK_END_ROW = /ExportFormat\{"([^"]*)", "([^"]*)", [^,]+, (\w+)\}/g;
+const BACK_END_ROW = /ExportFormat\{"([^"]*)", "([^"]*)", [^,]+, (\w+)(, true)?\}/g;
 
-function backEndFormats(): { id: string; extension: string; handbook: boolean }[] {
-  return [...readFileSync(BACK_END_TABLE, "utf8").matchAll(BACK_END_ROW)].map(([, id, extension, handbook]) => ({
-    id,
-    extension,
-    handbook: handbook !== "nullptr",
-  }));
+function backEndFormats(): { id: string; extension: string; handbook: boolean; namedByFormat: boolean }[] {
+  return [...readFileSync(BACK_END_TABLE, "utf8").matchAll(BACK_END_ROW)].map(
+    ([, id, extension, handbook, namedByFormat]) => ({
+      id,
+      extension,
+      handbook: handbook !== "nullptr",
+      namedByFormat: namedByFormat !== undefined,
+    }),
+  );
 }
 
 describe("isRtlLanguage", () => {
@@ -53,7 +57,11 @@ describe("export formats", () => {
     const backEnd = backEndFormats();
     const sorted = (ids: string[]) => [...ids].sort();
     expect(sorted(exportFormats.map((format) => format.id))).toEqual(sorted(backEnd.map((format) => format.id)));
-    for (const format of backEnd) expect(exportExtension(format.id), format.id).toBe(format.extension);
+    for (const format of backEnd) {
+      expect(exportExtension(format.id), format.id).toBe(format.extension);
+      const name = format.namedByFormat ? `Zentrovale_g_${format.id}` : "Zentrovale_g";
+      expect(defaultExportFileName("g", format.id), format.id).toBe(`${name}.${format.extension}`);
+    }
     const handbookRows = backEnd.filter((format) => format.handbook);
     expect(sorted(handbookFormats.map((format) => format.value))).toEqual(
       sorted(handbookRows.map((format) => format.id)),
@@ -69,8 +77,8 @@ describe("export formats", () => {
     ["markdown", "Zentrovale_g-1.md"],
     ["html_demo", "Zentrovale_g-1.html"],
     ["problem_report_zip", "Zentrovale_g-1.zip"],
-    ["scorm_1_2", "Zentrovale_g-1.zip"],
-    ["scorm_2004", "Zentrovale_g-1.zip"],
+    ["scorm_1_2", "Zentrovale_g-1_scorm_1_2.zip"],
+    ["scorm_2004", "Zentrovale_g-1_scorm_2004.zip"],
     ["zvale", "Zentrovale_g-1.zvale"],
     ["pdf", "Zentrovale_g-1.pdf"],
     ["jpeg", "Zentrovale_g-1.jpeg"],

@@ -73,7 +73,9 @@ std::optional<std::string> default_export_file_name(std::string_view id, std::st
     const auto* known = exporter::find_export_format(format);
     if (!known) return std::nullopt;
     std::string name(kDefaultNamePrefix);
-    name.append(id).append(".").append(known->extension);
+    name.append(id);
+    if (known->named_by_format) name.append("_").append(known->id);
+    name.append(".").append(known->extension);
     return name;
 }
 

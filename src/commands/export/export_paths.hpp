@@ -30,7 +30,8 @@ bool is_windows_absolute_path(std::string_view path);
 std::string join_windows_path(std::string_view base, std::string_view path);
 
 // "Zentrovale_<id>.<extension>" for a guide or handbook export in `format`, with the format's own
-// extension; none for a format no writer knows, which is never written under another name.
+// extension ("Zentrovale_<id>_<format>.<extension>" for a format named by its id, see
+// ExportFormat); none for a format no writer knows, which is never written under another name.
 std::optional<std::string> default_export_file_name(std::string_view id, std::string_view format);
 
 // "<guideId>_<language>.<extension>" for one language of a multilingual bundle; none for a format
