@@ -1,6 +1,7 @@
 #include "storage/guides.hpp"
 
 #include "model/read_guide.hpp"
+#include "storage/change_records.hpp"
 #include "storage/encrypted_json.hpp"
 #include "storage/guide_json.hpp"
 #include "storage/guide_summary.hpp"
@@ -9,6 +10,7 @@
 #include "storage/vault_files.hpp"
 #include "storage/vault_layout.hpp"
 #include "storage/vault_paths.hpp"
+#include "util/crash_point.hpp"
 
 namespace zv::storage {
 
@@ -43,8 +45,13 @@ Result<void, VaultError> store_guide(const OpenVault& vault, const model::GuideD
     auto text = write_stored_guide_json(guide, stored_plaintext_size(file));
     if (!text) return unexpected(text.error());
 
+    // A process that dies before the index follows the file leaves the record, by which the next
+    // opening of the vault mends the index.
+    const auto record = ChangeRecord::begin(vault, guide.guide_id);
+    if (!record) return unexpected(record.error());
     if (entry_exists(file)) archive_guide_file(vault, file, guide_revisions_dir(vault, guide.guide_id), clock);
     if (auto written = write_encrypted_text(vault, file, *text); !written) return written;
+    util::crash_point("guide-file-written");
 
     const auto summary = make_guide_summary(guide);
     return replace_index_entry(vault, guide.guide_id, &summary);
@@ -52,7 +59,10 @@ Result<void, VaultError> store_guide(const OpenVault& vault, const model::GuideD
 
 Result<void, VaultError> remove_guide(const OpenVault& vault, std::string_view guide_id) {
     if (auto key = vault.master_key(); !key) return unexpected(key.error());
+    const auto record = ChangeRecord::begin(vault, guide_id);
+    if (!record) return unexpected(record.error());
     if (auto removed = remove_vault_file(guide_file_path(vault, guide_id)); !removed) return removed;
+    util::crash_point("guide-file-removed");
     std::error_code ec;
     std::filesystem::remove_all(guide_revisions_dir(vault, guide_id), ec);  // leftovers do no harm
     return replace_index_entry(vault, guide_id, nullptr);

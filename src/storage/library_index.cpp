@@ -72,16 +72,24 @@ Result<void, VaultError> store_library_index(const OpenVault& vault, const model
     return write_index_locked(vault, index);
 }
 
-Result<void, VaultError> replace_index_entry(const OpenVault& vault, std::string_view guide_id,
-                                             const model::VaultGuideSummary* replacement) {
+Result<void, VaultError> change_library_index(const OpenVault& vault,
+                                              const std::function<bool(model::LibraryIndexFile&)>& change) {
     const auto lock = lock_index(vault);
     if (!lock) return unexpected(lock.error());
     auto current = read_index_locked(vault);
     if (!current) return unexpected(std::move(current).error());
     model::LibraryIndexFile index = (*current)->index();
-    std::erase_if(index.entries, [&](const model::VaultGuideSummary& e) { return e.guide_id == guide_id; });
-    if (replacement) index.entries.push_back(*replacement);
+    if (!change(index)) return {};
     return write_index_locked(vault, std::move(index));
+}
+
+Result<void, VaultError> replace_index_entry(const OpenVault& vault, std::string_view guide_id,
+                                             const model::VaultGuideSummary* replacement) {
+    return change_library_index(vault, [&](model::LibraryIndexFile& index) {
+        std::erase_if(index.entries, [&](const model::VaultGuideSummary& e) { return e.guide_id == guide_id; });
+        if (replacement) index.entries.push_back(*replacement);
+        return true;
+    });
 }
 
 }  // namespace zv::storage

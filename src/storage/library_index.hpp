@@ -4,6 +4,7 @@
 // file again only when another version has replaced it; the version is checked under the lock that
 // every process on the vault takes before it changes the index.
 
+#include <functional>
 #include <string_view>
 
 #include "model/library.hpp"
@@ -23,6 +24,12 @@ Result<model::LibraryIndexFile, VaultError> load_library_index(const OpenVault& 
 
 // Replaces the index file. NotInitialized, Crypto, Io.
 Result<void, VaultError> store_library_index(const OpenVault& vault, const model::LibraryIndexFile& index);
+
+// Gives `change` a copy of the index to alter and stores it when `change` returns true, while other
+// processes on the vault wait from the load to the store. Errors of locking, loading and storing pass
+// through.
+Result<void, VaultError> change_library_index(const OpenVault& vault,
+                                              const std::function<bool(model::LibraryIndexFile&)>& change);
 
 // Drops every entry of `guide_id` (compared exactly, not sanitised) and stores the index, also when
 // nothing was dropped; a non-null `replacement` is appended at the end. Other processes on the vault

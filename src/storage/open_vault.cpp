@@ -4,10 +4,12 @@
 
 #include "storage/envelope.hpp"
 #include "storage/library_index_cache.hpp"
+#include "storage/library_repair.hpp"
 #include "storage/staged_captures.hpp"
 #include "storage/vault_files.hpp"
 #include "storage/vault_keys.hpp"
 #include "storage/vault_layout.hpp"
+#include "storage/vault_presence.hpp"
 
 namespace zv::storage {
 
@@ -17,13 +19,15 @@ OpenVault::OpenVault(std::filesystem::path root, bool portable, std::optional<ut
 
 OpenVault::OpenVault(OpenVault&& other) noexcept
     : root_(std::move(other.root_)), portable_(other.portable_),
-      master_key_(std::exchange(other.master_key_, std::nullopt)), index_cache_(std::move(other.index_cache_)) {}
+      master_key_(std::exchange(other.master_key_, std::nullopt)), index_cache_(std::move(other.index_cache_)),
+      open_lock_(std::exchange(other.open_lock_, std::nullopt)) {}
 
 OpenVault& OpenVault::operator=(OpenVault&& other) noexcept {
     root_ = std::move(other.root_);
     portable_ = other.portable_;
     master_key_ = std::exchange(other.master_key_, std::nullopt);
     index_cache_ = std::move(other.index_cache_);
+    open_lock_ = std::exchange(other.open_lock_, std::nullopt);
     return *this;
 }
 
@@ -67,16 +71,25 @@ Result<OpenVault, VaultError> open_vault(const std::filesystem::path& root, bool
         make_vault_folder_private(root / dir);
     }
     make_vault_folder_private(root);
-    remove_abandoned_staging(root);
+    // A vault whose root takes no lock file is opened all the same, without cleaning up.
+    auto presence = hold_vault_open(root);
+    remove_abandoned_staging(root, presence && presence->alone);
     const auto key_file = root / layout::kDpapiKeyFile;
     auto protected_key = read_vault_file(key_file);
-    if (!protected_key && protected_key.error().kind == VaultErrorKind::NotFound) return OpenVault(root, portable);
-    if (!protected_key) return unexpected(protected_key.error());
+    if (!protected_key && protected_key.error().kind != VaultErrorKind::NotFound) {
+        return unexpected(protected_key.error());
+    }
 
     // A key this user cannot unprotect (another user or machine, damage) leaves the vault locked.
-    auto key = unprotect_master_key(protection, *protected_key);
-    if (!key || key->size() != kMasterKeyBytes) return OpenVault(root, portable);
-    return OpenVault(root, portable, std::move(*key));
+    std::optional<util::WipingBuffer> key;
+    if (protected_key) {
+        auto unprotected = unprotect_master_key(protection, *protected_key);
+        if (unprotected && unprotected->size() == kMasterKeyBytes) key = std::move(*unprotected);
+    }
+    OpenVault vault(root, portable, std::move(key));
+    if (presence) vault.hold_open_lock(std::move(presence->lock));
+    if (vault.has_master_key()) repair_library(vault);
+    return vault;
 }
 
 bool key_files_exist(const OpenVault& vault) {

@@ -12,6 +12,7 @@
 
 #include "platform/data_protection.hpp"
 #include "storage/vault_error.hpp"
+#include "util/file_lock.hpp"
 #include "util/result.hpp"
 #include "util/wiping_buffer.hpp"
 
@@ -56,6 +57,10 @@ public:
     // The library index as last read or written through this vault (see storage/library_index.hpp).
     LibraryIndexCache& library_index_cache() const { return *index_cache_; }
 
+    // Keeps the lock that tells other processes this one has the vault open (see
+    // storage/vault_presence.hpp) for as long as the vault is open.
+    void hold_open_lock(util::FileLock lock) { open_lock_ = std::move(lock); }
+
 private:
     friend Result<std::string, VaultError> initialize_vault_keys(OpenVault&, platform::DataProtection&);
     friend Result<bool, VaultError> unlock_vault_with_recovery_key(OpenVault&, platform::DataProtection&,
@@ -67,13 +72,17 @@ private:
     bool portable_;
     std::optional<util::WipingBuffer> master_key_;
     std::unique_ptr<LibraryIndexCache> index_cache_;
+    std::optional<util::FileLock> open_lock_;
 };
 
 // Creates "guides", "captures" and "revisions" (and the root) as needed, owner-only, narrows the
-// root and its folders to the owner where an older vault left them open, removes what imports that
-// never finished staged (see staged_captures.hpp), then loads the master key
-// from "master.key.dpapi" when the data protection of this user unprotects it to 32 bytes; any
-// other key file leaves the vault locked. Fails with Io only.
+// root and its folders to the owner where an older vault left them open, holds the vault open for
+// this process and removes what dead processes left (temporary files when no other process has the
+// vault open, see vault_presence.hpp; what imports that never finished staged, see
+// staged_captures.hpp), then loads the master key from "master.key.dpapi" when the data protection
+// of this user unprotects it to 32 bytes; any other key file leaves the vault locked. With the key,
+// the library is mended after changes that dead processes cut short (see library_repair.hpp).
+// Fails with Io only.
 Result<OpenVault, VaultError> open_vault(const std::filesystem::path& root, bool portable,
                                          platform::DataProtection& protection);
 

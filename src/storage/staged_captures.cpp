@@ -5,10 +5,12 @@
 #include <array>
 #include <cstdio>
 
+#include "storage/change_records.hpp"
 #include "storage/guides.hpp"
 #include "storage/vault_files.hpp"
 #include "storage/vault_paths.hpp"
 #include "util/atomic_file.hpp"
+#include "util/crash_point.hpp"
 #include "util/file_descriptor.hpp"
 #include "util/hex.hpp"
 #include "util/secure_random.hpp"
@@ -57,11 +59,15 @@ StagedCaptures::StagedCaptures(StagedCaptures&& other) noexcept
 
 StagedCaptures::~StagedCaptures() {
     if (!vault_) return;
+    withdraw();
     std::error_code ignored;
-    if (!kept_) {
-        for (std::size_t i = 0; i < published_; ++i) std::filesystem::remove(staged_[i].second, ignored);
-    }
     std::filesystem::remove_all(folder_, ignored);
+}
+
+void StagedCaptures::withdraw() {
+    if (kept_) return;
+    std::error_code ignored;
+    for (; published_ > 0; --published_) std::filesystem::remove(staged_[published_ - 1].second, ignored);
 }
 
 Result<void, VaultError> StagedCaptures::store(std::string_view image_name, std::span<const std::uint8_t> bytes) {
@@ -69,7 +75,15 @@ Result<void, VaultError> StagedCaptures::store(std::string_view image_name, std:
     auto staged = folder_ / (capture.filename().string() + std::string(kStagedSuffix));
     if (auto written = vault_->write_encrypted_file(staged, bytes); !written) return written;
     staged_.emplace_back(std::move(staged), capture);
+    util::crash_point("import-picture-staged");
     return {};
+}
+
+std::vector<std::filesystem::path> StagedCaptures::capture_files() const {
+    std::vector<std::filesystem::path> files;
+    files.reserve(staged_.size());
+    for (const auto& staged : staged_) files.push_back(staged.second);
+    return files;
 }
 
 Result<void, VaultError> StagedCaptures::publish() {
@@ -85,16 +99,25 @@ Result<void, VaultError> StagedCaptures::publish() {
 
 Result<void, VaultError> store_guide_with_captures(StagedCaptures& staged, const OpenVault& vault,
                                                    const model::GuideDocument& guide, const platform::Clock& clock) {
-    if (auto published = staged.publish(); !published) return published;
+    const auto captures = staged.capture_files();
+    auto record = ChangeRecord::begin(vault, guide.guide_id, captures);
+    if (!record) return unexpected(std::move(record).error());
+    // On failure the pictures go while the record still stands for them.
+    if (auto published = staged.publish(); !published) {
+        staged.withdraw();
+        return published;
+    }
+    util::crash_point("import-pictures-published");
     if (auto stored = store_guide(vault, guide, clock); !stored) {
         (void)remove_guide(vault, guide.guide_id);  // in case its file was written before the failure
+        staged.withdraw();
         return stored;
     }
     staged.keep();
     return {};
 }
 
-void remove_abandoned_staging(const std::filesystem::path& root) {
+void remove_abandoned_staging(const std::filesystem::path& root, bool vault_unused) {
     std::error_code error;
     std::vector<std::filesystem::path> abandoned;
     const std::filesystem::directory_iterator end;
@@ -102,9 +125,11 @@ void remove_abandoned_staging(const std::filesystem::path& root) {
         if (entries->path().filename().string().starts_with(kStagingPrefix)) abandoned.push_back(entries->path());
     }
     for (const auto& folder : abandoned) {
-        // Held by a running import (of this or another process on the same vault): not abandoned.
-        const auto lock = util::FileLock::try_acquire(folder / kLockName);
-        if (lock) std::filesystem::remove_all(folder, error);
+        // Held by a running import (of this or another process on the same vault), or being begun
+        // by one (no lock file yet): not abandoned.
+        const auto lock = util::FileLock::try_acquire_existing(folder / kLockName);
+        const bool lock_file_missing = !lock && lock.error() == std::errc::no_such_file_or_directory;
+        if (lock || (lock_file_missing && vault_unused)) std::filesystem::remove_all(folder, error);
     }
 }
 

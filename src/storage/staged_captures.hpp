@@ -1,8 +1,9 @@
 #pragma once
 // The pictures of an import, written encrypted into a staging folder of the vault and moved among
 // the captures only once the import is ready to store its guide. A failed import removes what it
-// staged or moved; a process that dies while importing leaves only a staging folder, which the next
-// opening of the vault removes. So no import leaves pictures that no guide names.
+// staged or moved; a process that dies while importing leaves a staging folder and, once it has
+// moved pictures, a change record, by which the next opening of the vault removes them all. So no
+// import leaves pictures that no guide names.
 
 #include <cstdint>
 #include <filesystem>
@@ -35,11 +36,16 @@ public:
     // Encrypts the picture and writes it under the capture file `image_name` will be read from.
     Result<void, VaultError> store(std::string_view image_name, std::span<const std::uint8_t> bytes);
 
+    // The capture files the staged pictures go to.
+    std::vector<std::filesystem::path> capture_files() const;
+
     // Moves every staged picture among the captures. Io.
     Result<void, VaultError> publish();
 
     // The published pictures stay: their guide is stored.
     void keep() { kept_ = true; }
+    // Removes the published pictures now, unless kept.
+    void withdraw();
 
 private:
     StagedCaptures(const OpenVault& vault, std::filesystem::path folder, util::FileLock lock)
@@ -54,11 +60,15 @@ private:
 };
 
 // Publishes the staged pictures and stores the new guide that names them; on failure neither stays.
+// A process that dies meanwhile leaves a change record (see change_records.hpp), by which the next
+// opening of the vault removes the published pictures unless the guide was stored.
 Result<void, VaultError> store_guide_with_captures(StagedCaptures& staged, const OpenVault& vault,
                                                    const model::GuideDocument& guide, const platform::Clock& clock);
 
 // Removes the staging folders of imports that ended without finishing (their process died): those
-// whose lock no process holds. Failures are left for the next opening.
-void remove_abandoned_staging(const std::filesystem::path& root);
+// whose lock no process holds. A folder without its lock file yet is one being begun, unless
+// `vault_unused` says that no other process has the vault open. Failures are left for the next
+// opening.
+void remove_abandoned_staging(const std::filesystem::path& root, bool vault_unused);
 
 }  // namespace zv::storage

@@ -1,6 +1,7 @@
 #include "storage/vault_keys.hpp"
 
 #include "storage/envelope.hpp"
+#include "storage/library_repair.hpp"
 #include "storage/recovery_key.hpp"
 #include "storage/vault_files.hpp"
 #include "storage/vault_layout.hpp"
@@ -108,6 +109,7 @@ Result<bool, VaultError> unlock_vault_with_recovery_key(OpenVault& vault, platfo
         return unexpected(written.error());
     }
     vault.replace_master_key(std::move(*master_key));
+    repair_library(vault);  // left for the key when the vault was opened locked
     return true;
 }
 

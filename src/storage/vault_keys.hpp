@@ -29,7 +29,8 @@ Result<util::WipingBuffer, VaultError> unprotect_master_key(platform::DataProtec
 // leaves the vault not set up.
 Result<std::string, VaultError> initialize_vault_keys(OpenVault& vault, platform::DataProtection& protection);
 
-// Unlocks with the typed recovery key and renews "master.key.dpapi" for this user. False when
+// Unlocks with the typed recovery key and renews "master.key.dpapi" for this user, then mends the
+// library as opening an unlocked vault does (see library_repair.hpp). False when
 // "master.key.recovery" does not exist; Crypto for a wrong key or a damaged file (nothing is
 // changed then); Io, Dpapi as they occur.
 Result<bool, VaultError> unlock_vault_with_recovery_key(OpenVault& vault, platform::DataProtection& protection,

@@ -15,6 +15,8 @@ inline constexpr std::string_view kDpapiKeyFile = "master.key.dpapi";
 inline constexpr std::string_view kRecoveryKeyFile = "master.key.recovery";
 // Locked by a process while it reads, changes and writes back a file shared by every process.
 inline constexpr std::string_view kLockFile = "vault.lock";
+// Locked shared by every process that has the vault open (see vault_presence.hpp).
+inline constexpr std::string_view kOpenLockFile = "vault.open.lock";
 
 // Suffixes appended to sanitised names.
 inline constexpr std::string_view kJsonFileSuffix = ".json.enc";

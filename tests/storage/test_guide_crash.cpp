@@ -1,5 +1,6 @@
 // A process storing a guide over and over is killed at random moments; every time, the vault must
-// still open and hold one whole stored version of the guide, a readable index and readable revisions.
+// still open and hold one whole stored version of the guide, an index whose entry is that version's,
+// readable revisions and no leftover of the dead process.
 //
 // The storing process reports each finished store with one byte on a pipe. Each kill waits for a
 // random number of finished stores and then a random part of one store's measured duration, so the
@@ -135,7 +136,16 @@ TEST_F(GuideCrashTest, KilledStoresLeaveAWholeVersion) {
         }
         EXPECT_TRUE(n == last_seen || (n >= first_of_run && n < first_of_run + kRunVersions)) << n;
         last_seen = n;
-        ASSERT_TRUE(load_library_index(*vault)) << "after kill " << kill;
+        const auto index = load_library_index(*vault);
+        ASSERT_TRUE(index) << "after kill " << kill;
+        ASSERT_EQ(index->entries.size(), 1u) << "after kill " << kill;
+        EXPECT_EQ(index->entries[0].updated_at, loaded->metadata.updated_at) << "after kill " << kill;
+        for (const auto& folder : {root, root / "guides"}) {
+            for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+                EXPECT_FALSE(entry.path().filename().string().starts_with("."))
+                    << entry.path() << " after kill " << kill;
+            }
+        }
 
         const auto dir = root / "revisions" / base.guide_id;
         const auto files = *list_revision_files(dir);

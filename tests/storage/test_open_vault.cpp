@@ -113,13 +113,14 @@ TEST_F(OpenVaultTest, InitialSetUpWritesBothKeyFilesAndUnlocks) {
     ASSERT_TRUE(unprotected);
     EXPECT_TRUE(std::ranges::equal(unprotected->span(), *vault.master_key()));
 
-    // Only the two key files (and the lock that guards their set-up) were added, and no temporary
-    // file was left behind.
+    // Only the two key files (and the locks that guard their set-up and tell that the vault is
+    // open) were added, and no temporary file was left behind.
     std::set<fs::path> root_files;
     for (const auto& entry : fs::directory_iterator(root())) {
         if (entry.is_regular_file()) root_files.insert(entry.path().filename());
     }
-    EXPECT_EQ(root_files, (std::set<fs::path>{"master.key.dpapi", "master.key.recovery", "vault.lock"}));
+    EXPECT_EQ(root_files,
+              (std::set<fs::path>{"master.key.dpapi", "master.key.recovery", "vault.lock", "vault.open.lock"}));
 
     // The next start opens it unlocked with the same key.
     auto reopened = open();

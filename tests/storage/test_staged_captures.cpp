@@ -1,16 +1,14 @@
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <limits>
+#include <optional>
 #include <string>
 
 #include "storage/capture_images.hpp"
 #include "storage/guides.hpp"
 #include "storage/staged_captures.hpp"
 #include "support/fake_data_protection.hpp"
-#include "util/file_descriptor.hpp"
+#include "support/held_child.hpp"
 #include "vault_fixture.hpp"
 
 namespace zv::storage {
@@ -65,28 +63,20 @@ TEST_F(StagedCapturesTest, PicturesJoinTheCapturesWithTheirGuideOnly) {
 }
 
 TEST_F(StagedCapturesTest, AKilledImportLeavesNothingOnceTheVaultIsOpenedAgain) {
-    int ready[2];
-    ASSERT_EQ(::pipe(ready), 0);
-    util::FileDescriptor ready_read(ready[0]);
-    util::FileDescriptor ready_write(ready[1]);
-    const pid_t child = ::fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        // An import that has staged its pictures and published some, then dies unannounced.
-        auto staged = StagedCaptures::begin(vault());
-        if (!staged || !staged->store("images/a.png", kPicture) || !staged->store("images/b.png", kPicture)) ::_exit(2);
-        if (::write(ready_write.get(), "r", 1) != 1) ::_exit(3);
-        for (;;) ::pause();
-    }
-    char signal = 0;
-    ASSERT_EQ(::read(ready_read.get(), &signal, 1), 1);
+    // An import that has staged its pictures, then dies unannounced.
+    std::optional<StagedCaptures> staged;  // filled in the child only
+    test::HeldChild importing([&] {
+        auto begun = StagedCaptures::begin(vault());
+        if (!begun || !begun->store("images/a.png", kPicture) || !begun->store("images/b.png", kPicture)) return false;
+        staged.emplace(std::move(*begun));
+        return true;
+    });
+    ASSERT_TRUE(importing.holding());
     test::FakeDataProtection protection;
     ASSERT_TRUE(open_vault(root(), false, protection));
     EXPECT_EQ(staging_folders(), 1U);  // a running import keeps its staging
 
-    ASSERT_EQ(::kill(child, SIGKILL), 0);
-    int status = 0;
-    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    importing.kill();
     ASSERT_TRUE(open_vault(root(), false, protection));
     EXPECT_EQ(staging_folders(), 0U);
     EXPECT_EQ(captures(), 0U);

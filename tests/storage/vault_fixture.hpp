@@ -31,11 +31,10 @@ protected:
     const OpenVault& vault() const { return *vault_; }
     const OpenVault& locked() const { return *locked_; }
 
+public:
     static void write_raw(const std::filesystem::path& path, std::string_view data) {
         std::ofstream(path, std::ios::binary) << data;
     }
-
-    std::map<std::filesystem::path, std::vector<std::uint8_t>> snapshot() const { return storage::snapshot(root()); }
 
     // A small how-to guide with one step.
     static model::GuideDocument guide(std::string id, std::string updated_at = "2026-01-01T00:00:00+00:00") {
@@ -47,6 +46,9 @@ protected:
         g.items.push_back({model::StepItem{.id = "step-1", .text = {{"ja-JP", {.instruction = "開きます"}}}}});
         return g;
     }
+
+protected:
+    std::map<std::filesystem::path, std::vector<std::uint8_t>> snapshot() const { return storage::snapshot(root()); }
 
     test::FakeClock clock_;
 

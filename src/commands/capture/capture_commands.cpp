@@ -13,7 +13,9 @@
 #include "commands/vault_access.hpp"
 #include "privacy/text_recognition.hpp"
 #include "storage/capture_images.hpp"
+#include "storage/change_records.hpp"
 #include "util/base64.hpp"
+#include "util/crash_point.hpp"
 #include "util/uuid.hpp"
 
 namespace zv::commands {
@@ -81,13 +83,19 @@ Result<model::StepItem, std::string> retake_step_capture(AppState& state, std::s
     if (!guide) return unexpected(std::move(guide).error());
     model::StepItem* step = find_top_level_step(*guide, step_id);
     if (step == nullptr) return unexpected(std::string(capture_texts::kStepNotFound));
+    // Held until the guide names the new picture: a process that dies before leaves no picture.
+    std::optional<storage::ChangeRecord> record;
     for (auto& capture : step->captures) {
         if (capture.id != capture_id) continue;
         if (auto own = give_capture_own_image_file(*guide, capture); !own) return unexpected(std::move(own).error());
+        auto begun = with_vault_message(storage::ChangeRecord::begin_with_picture(open, guide_id, capture.image_file));
+        if (!begun) return unexpected(std::move(begun).error());
+        record.emplace(std::move(*begun));
         if (auto stored = with_vault_message(storage::store_capture_image(open, capture.image_file, captured->png));
             !stored) {
             return unexpected(std::move(stored).error());
         }
+        util::crash_point("retake-picture-stored");
         capture.sha256 = captured->sha256;
         capture.width = captured->width;
         capture.height = captured->height;

@@ -1,0 +1,61 @@
+#pragma once
+// Changes that span several files of the vault (a guide file and its index entry, the pictures an
+// import or a retake adds for a guide) are noted in a record file of the vault root while they run,
+// locked by their process. A record whose lock no process holds was left by a process that died
+// part-way through; the next opening of the vault finishes its change from the files as they stand
+// (see library_repair.hpp) and removes the record.
+
+#include <filesystem>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "storage/open_vault.hpp"
+#include "storage/vault_error.hpp"
+#include "util/file_lock.hpp"
+#include "util/result.hpp"
+
+namespace zv::storage {
+
+// The files a change touches, by their names in "guides" and in "captures".
+struct ChangedFiles {
+    std::vector<std::string> guide_files;
+    std::vector<std::string> new_capture_files;  // pictures the change adds: none existed before
+};
+
+class ChangeRecord {
+public:
+    // Notes a change of the guide file of `guide_id` and its index entry that adds the pictures
+    // `new_captures` (capture files that do not exist yet). Io.
+    static Result<ChangeRecord, VaultError> begin(const OpenVault& vault, std::string_view guide_id,
+                                                  std::span<const std::filesystem::path> new_captures = {});
+    // The same for a change that stores the picture `image_name` for the guide: a new picture when
+    // no file holds that name yet. Io.
+    static Result<ChangeRecord, VaultError> begin_with_picture(const OpenVault& vault, std::string_view guide_id,
+                                                               std::string_view image_name);
+    ChangeRecord(ChangeRecord&& other) noexcept;
+    ChangeRecord& operator=(ChangeRecord&&) = delete;
+    // The change is over, whatever its outcome: the record goes.
+    ~ChangeRecord();
+
+private:
+    ChangeRecord(std::filesystem::path path, util::FileLock lock) : path_(std::move(path)), lock_(std::move(lock)) {}
+    std::filesystem::path path_;  // empty once moved from
+    util::FileLock lock_;
+};
+
+// A record that a dead process left, locked by this process until it is dropped.
+struct AbandonedChange {
+    std::filesystem::path record;
+    util::FileLock lock;
+    ChangedFiles files;
+};
+
+// The records in `root` that no process holds. One that cannot be read is left for a later opening.
+std::vector<AbandonedChange> take_abandoned_changes(const std::filesystem::path& root);
+
+// Removes the record of a change that is finished.
+void drop_abandoned_change(const AbandonedChange& change);
+
+}  // namespace zv::storage

@@ -1,0 +1,47 @@
+#include "storage/vault_presence.hpp"
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "storage/vault_layout.hpp"
+
+namespace zv::storage {
+namespace {
+
+bool is_temporary_name(std::string_view name) { return name.starts_with('.') && name.ends_with(".tmp"); }
+
+void remove_temporary_files(const std::filesystem::path& folder) {
+    std::vector<std::filesystem::path> leftovers;
+    std::error_code error;
+    const std::filesystem::directory_iterator end;
+    for (std::filesystem::directory_iterator entries(folder, error); !error && entries != end;
+         entries.increment(error)) {
+        std::error_code kind_error;
+        if (is_temporary_name(entries->path().filename().string()) && entries->is_regular_file(kind_error)) {
+            leftovers.push_back(entries->path());
+        }
+    }
+    for (const auto& path : leftovers) std::filesystem::remove(path, error);
+}
+
+}  // namespace
+
+Result<VaultPresence, VaultError> hold_vault_open(const std::filesystem::path& root) {
+    const auto path = root / layout::kOpenLockFile;
+    auto alone = util::FileLock::try_acquire(path);
+    if (alone) {
+        // Temporary files of revisions are made in the root, never below "revisions".
+        remove_temporary_files(root);
+        for (std::string_view dir : {layout::kGuidesDir, layout::kCapturesDir, layout::kHandbooksDir}) {
+            remove_temporary_files(root / dir);
+        }
+        if (auto shared = alone->share(); !shared) return unexpected(VaultError::io(shared.error(), path));
+        return VaultPresence{std::move(*alone), true};
+    }
+    auto shared = util::FileLock::acquire_shared(path);
+    if (!shared) return unexpected(VaultError::io(shared.error(), path));
+    return VaultPresence{std::move(*shared), false};
+}
+
+}  // namespace zv::storage

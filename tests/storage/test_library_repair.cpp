@@ -1,0 +1,208 @@
+// Opening the vault after processes died part-way through changes: the index follows the guide
+// files, the pictures a cut-short change added that no guide names go, and what a dead process
+// left behind is removed, while whatever a running process is busy with stays untouched.
+
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "storage/capture_images.hpp"
+#include "storage/change_records.hpp"
+#include "storage/encrypted_json.hpp"
+#include "storage/guide_json.hpp"
+#include "storage/guides.hpp"
+#include "storage/library_index.hpp"
+#include "storage/library_search.hpp"
+#include "storage/vault_keys.hpp"
+#include "storage/vault_paths.hpp"
+#include "support/fake_clock.hpp"
+#include "support/fake_data_protection.hpp"
+#include "support/held_child.hpp"
+#include "temp_folder.hpp"
+#include "vault_fixture.hpp"
+
+namespace zv::storage {
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::vector<std::uint8_t> kPicture = {1, 2, 3};
+
+class LibraryRepairTest : public TempFolderTest {
+protected:
+    void SetUp() override {
+        TempFolderTest::SetUp();
+        auto opened = open_vault(root(), false, protection_);
+        ASSERT_TRUE(opened);
+        ASSERT_TRUE(initialize_vault_keys(*opened, protection_));
+        vault_.emplace(std::move(*opened));
+    }
+
+    fs::path root() const { return dir_ / "vault"; }
+    const OpenVault& vault() const { return *vault_; }
+
+    // Closes the vault of the test and opens it again, as the next start of the program does.
+    const OpenVault& reopen() {
+        vault_.reset();
+        auto opened = open_vault(root(), false, protection_);
+        EXPECT_TRUE(opened);
+        vault_.emplace(std::move(*opened));
+        return *vault_;
+    }
+
+    static model::GuideDocument titled(std::string id, std::string title) {
+        auto guide = VaultTest::guide(std::move(id));
+        guide.metadata.title = {{"ja-JP", std::move(title)}};
+        return guide;
+    }
+
+    // Writes the guide's file as a store does, leaving the index as it is.
+    void write_guide_file_only(const model::GuideDocument& guide) const {
+        auto text = write_stored_guide_json(guide);
+        ASSERT_TRUE(text);
+        ASSERT_TRUE(write_encrypted_text(vault(), guide_file_path(vault(), guide.guide_id), *text));
+    }
+
+    // A process that begins a change of the guide and dies before it ends: its record stays.
+    void die_during_change(const std::string& guide_id, const std::vector<std::string>& new_pictures = {}) const {
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            std::vector<fs::path> captures;
+            for (const auto& name : new_pictures) captures.push_back(capture_file_path(vault(), name));
+            const auto record = ChangeRecord::begin(vault(), guide_id, captures);
+            ::_exit(record ? 0 : 1);  // without ending the change
+        }
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        ASSERT_EQ(status, 0);
+    }
+
+    std::vector<std::pair<std::string, std::string>> listed() const {
+        const auto index = load_library_index(vault());
+        EXPECT_TRUE(index);
+        std::vector<std::pair<std::string, std::string>> rows;
+        for (const auto& entry : index->entries) rows.emplace_back(entry.guide_id, entry.title);
+        return rows;
+    }
+
+    // The hidden entries of the root and the data folders: records, temporary files, staging.
+    std::set<std::string> hidden_entries() const {
+        std::set<std::string> names;
+        for (const fs::path& folder : {root(), root() / "guides", root() / "captures"}) {
+            for (const auto& entry : fs::directory_iterator(folder)) {
+                const auto name = entry.path().filename().string();
+                if (name.starts_with(".")) names.insert(entry.path().lexically_relative(root()).string());
+            }
+        }
+        return names;
+    }
+
+    test::FakeDataProtection protection_;
+    test::FakeClock clock_;
+    std::optional<OpenVault> vault_;
+};
+
+TEST_F(LibraryRepairTest, TheIndexFollowsTheGuideFilesWhenTheVaultIsOpened) {
+    ASSERT_TRUE(store_guide(vault(), titled("guide-saved", "古い題"), clock_));
+    ASSERT_TRUE(store_guide(vault(), titled("guide-deleted", "削除"), clock_));
+    ASSERT_TRUE(store_guide(vault(), titled("guide-lost", "なくなった"), clock_));
+    ASSERT_TRUE(store_guide(vault(), titled("guide-kept", "そのまま"), clock_));
+    ASSERT_TRUE(store_guide(vault(), titled("guide-deleted", "削除"), clock_));  // gives it a revision
+
+    // A save and a creation cut short after the guide file, a deletion after the file went, and a
+    // file lost by other means.
+    write_guide_file_only(titled("guide-saved", "新しい題"));
+    die_during_change("guide-saved");
+    write_guide_file_only(titled("guide-created", "作成"));
+    die_during_change("guide-created");
+    fs::remove(guide_file_path(vault(), "guide-deleted"));
+    die_during_change("guide-deleted");
+    fs::remove(guide_file_path(vault(), "guide-lost"));
+
+    reopen();
+    EXPECT_EQ(listed(), (std::vector<std::pair<std::string, std::string>>{
+                            {"guide-kept", "そのまま"}, {"guide-created", "作成"}, {"guide-saved", "新しい題"}}));
+    EXPECT_EQ((*search_library(vault(), "新しい題")).size(), 1u);
+    EXPECT_TRUE((*search_library(vault(), "古い題")).empty());
+    EXPECT_FALSE(fs::exists(guide_revisions_dir(vault(), "guide-deleted")));
+    EXPECT_TRUE(hidden_entries().empty());
+
+    // An index that already follows its files is left as it is.
+    const auto index_file = root() / "library.index.enc";
+    const auto written = fs::last_write_time(index_file);
+    reopen();
+    EXPECT_EQ(fs::last_write_time(index_file), written);
+}
+
+TEST_F(LibraryRepairTest, PicturesOfACutShortChangeGoUnlessAGuideNamesThem) {
+    ASSERT_TRUE(store_guide(vault(), VaultTest::guide("guide-other"), clock_));
+    auto named = VaultTest::guide("guide-named");
+    std::get<model::StepItem>(named.items[0].value).captures.push_back({.id = "cap-1", .image_file = "images/b.png"});
+    // An import cut short before its guide was stored, and one cut short after.
+    for (const auto& name : {"images/a.png", "images/b.png", "images/c.png"}) {
+        ASSERT_TRUE(store_capture_image(vault(), name, kPicture));
+    }
+    die_during_change("guide-never-stored", {"images/a.png", "images/b.png"});
+    write_guide_file_only(named);
+    die_during_change("guide-named", {"images/c.png"});
+
+    reopen();
+    EXPECT_FALSE(load_capture_image(vault(), "images/a.png"));
+    EXPECT_TRUE(load_capture_image(vault(), "images/b.png"));  // named by the guide that was stored
+    EXPECT_FALSE(load_capture_image(vault(), "images/c.png"));
+    EXPECT_EQ(listed().size(), 2u);
+    EXPECT_TRUE(hidden_entries().empty());
+}
+
+TEST_F(LibraryRepairTest, ARunningChangeIsLeftAloneUntilItsProcessDies) {
+    ASSERT_TRUE(store_capture_image(vault(), "images/new.png", kPicture));
+    std::optional<ChangeRecord> record;  // begun in the child only
+    test::HeldChild changing([&] {
+        auto begun = ChangeRecord::begin_with_picture(vault(), "guide-1", "images/other.png");
+        if (begun) record.emplace(std::move(*begun));
+        return begun.has_value();
+    });
+    ASSERT_TRUE(changing.holding());
+    write_guide_file_only(titled("guide-1", "途中"));  // what the running change is doing
+
+    reopen();
+    EXPECT_EQ(hidden_entries().size(), 1u);  // its record
+    EXPECT_TRUE(load_capture_image(vault(), "images/new.png"));
+    // The guide file is listed all the same: the index never lacks a guide whose file exists.
+    EXPECT_EQ(listed(), (std::vector<std::pair<std::string, std::string>>{{"guide-1", "途中"}}));
+
+    changing.kill();
+    reopen();
+    EXPECT_TRUE(hidden_entries().empty());
+    EXPECT_TRUE(load_capture_image(vault(), "images/new.png"));  // stored before, not by the change
+}
+
+// Temporary files of vault writes are a dead process's only when no other process has the vault
+// open; a staging folder without its lock file yet likewise.
+TEST_F(LibraryRepairTest, LeftoversOfDeadProcessesGoOnlyWhenNoOtherProcessHasTheVaultOpen) {
+    const std::vector<fs::path> leftovers = {
+        root() / ".library.index.enc.0a1b2c3d4e5f.tmp", root() / "guides" / ".guide-1.json.enc.0a1b2c3d4e5f.tmp",
+        root() / "captures" / ".cap.enc.0a1b2c3d4e5f.tmp", root() / ".import-00112233" / "a.enc.staged"};
+    for (const auto& path : leftovers) {
+        fs::create_directories(path.parent_path());
+        VaultTest::write_raw(path, "x");
+    }
+    test::FakeDataProtection protection;
+    {
+        auto second = open_vault(root(), false, protection);  // the test's vault is still open
+        ASSERT_TRUE(second);
+        for (const auto& path : leftovers) EXPECT_TRUE(fs::exists(path)) << path;
+    }
+    reopen();
+    EXPECT_TRUE(hidden_entries().empty());
+    EXPECT_FALSE(fs::exists(root() / ".import-00112233"));
+}
+
+}  // namespace
+}  // namespace zv::storage
