@@ -16,6 +16,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "json/text_in.hpp"
@@ -85,6 +86,14 @@ public:
 
     bool running() const { return pid_ > 0; }
     pid_t pid() const { return pid_; }
+
+    // Ends the host's input and waits for it to end; its wait status.
+    int finish() {
+        if (in_ >= 0) close(std::exchange(in_, -1));
+        int status = -1;
+        if (pid_ > 0) waitpid(std::exchange(pid_, -1), &status, 0);
+        return status;
+    }
 
     // Ends the host at once, as a crash would.
     void kill_now() {
