@@ -6,6 +6,7 @@
 #include "support/external_tool.hpp"
 #include "support/mixed_guide.hpp"
 #include "support/temp_folder.hpp"
+#include "support/test_pictures.hpp"
 
 namespace zv::exporter {
 namespace {
@@ -47,7 +48,7 @@ TEST_F(WriterFiles, ImageSetsNumberTopLevelStepsAndKeepCapturePositions) {
 TEST_F(WriterFiles, ABrokenStoredPictureFailsTheImageSetAndLeavesTheEarlierSetAsItWas) {
     ASSERT_TRUE(run("png", dir_ / "png"));
     const auto earlier = test::contents_in(dir_ / "png");
-    pictures["images/cap-1a.png"] = pictures.at("images/cap-last.png");  // the first file would change
+    pictures["images/cap-1a.png"] = test::png_picture(30, 20);  // the first file would change
     pictures["images/cap-last.png"] = {1, 2, 3};
     const auto failed = run("png", dir_ / "png");
     ASSERT_FALSE(failed);
@@ -78,7 +79,7 @@ TEST_F(WriterFiles, MarkdownDocumentsInOneFolderKeepTheirOwnPictures) {
     ASSERT_TRUE(run("markdown", dir_ / "a.md"));
     const auto first = test::contents_in(dir_);
     guide.items.resize(2);  // another guide: a section and one step with two pictures
-    pictures["images/cap-1a.png"] = pictures.at("images/cap-last.png");
+    pictures["images/cap-1a.png"] = test::png_picture(30, 20);
     ASSERT_TRUE(run("markdown", dir_ / "手順 1.v2.md"));
 
     auto now = test::contents_in(dir_);

@@ -9,6 +9,7 @@
 #include "app/recording/host_session.hpp"
 #include "image/image_codec.hpp"
 #include "image/image_mosaic.hpp"
+#include "model/guide.hpp"
 #include "support/drawn_text.hpp"
 #include "support/hang_guard.hpp"
 #include "support/temp_folder.hpp"
@@ -100,6 +101,47 @@ TEST_F(CaptureOnDisplayTest, ScanFindsAnAddressAndTheMaskChangesExactlyItsBlocks
     EXPECT_NE(util::sha256_hex(stored), util::sha256_hex(original));
     EXPECT_EQ(image::decode_image(stored)->pixels,
               image::decode_image(image::mosaic_image_region(original, box).value())->pixels);
+}
+
+// A retake gives a duplicated step's capture a picture file of its own; a host killed before the
+// guide names that file leaves no picture behind once the vault is opened again.
+TEST_F(CaptureOnDisplayTest, ARetakeKilledBeforeItsGuideIsStoredLeavesNoPicture) {
+    std::filesystem::create_directories(dir_ / "pictures");
+    const auto drawn = zv::test::draw_text_picture(200, 100, {{"A", 10, 10, 30}});
+    std::ofstream(dir_ / "pictures/001.png", std::ios::binary)
+        .write(reinterpret_cast<const char*>(drawn.png.data()), static_cast<std::streamsize>(drawn.png.size()));
+    const std::string guide_id =
+        text_at(at(host->call("import_image_folder_cmd", R"({"folderPath":")" + (dir_ / "pictures").string() +
+                                                             R"(","title":"取込","language":"ja-JP"})"),
+                   "ok"),
+                "guideId");
+    auto guide = guide_of(*host, guide_id);
+    ASSERT_TRUE(guide);
+    auto duplicate = std::get<model::StepItem>(guide->items.at(0).value);
+    duplicate.id = "step-copy";
+    duplicate.captures.at(0).id = "cap-copy";
+    guide->items.push_back({duplicate});
+    ASSERT_TRUE(
+        at(host->call("save_guide", R"({"guide":)" + model::write_guide_json(*guide) + "}"), "ok").is<json::Object>());
+    const auto saved = guide_of(*host, guide_id);
+    host.reset();
+    const auto captures = zv::test::names_in(dir_ / "local/Zentrovale/vault/captures");
+
+    auto crashing = host_variables(dir_);
+    crashing["ZENTROVALE_CRASH_AT"] = "retake-picture-stored";
+    HostSession retaking(crashing);
+    retaking.call("retake_step_capture",
+                  R"({"guideId":")" + guide_id +
+                      R"(","stepId":"step-copy","captureId":"cap-copy","keepAnnotations":false,)"
+                      R"("scope":{"kind":"region","displayId":"display-1","rect":{"x":0,"y":0,"w":50,"h":40}}})");
+    const int status = retaking.finish();
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "the retake ended by itself";
+    EXPECT_EQ(zv::test::names_in(dir_ / "local/Zentrovale/vault/captures").size(), captures.size() + 1);
+
+    host.emplace(host_variables(dir_));
+    ASSERT_TRUE(at(host->call("list_guides"), "ok").is<json::Array>());
+    EXPECT_EQ(zv::test::names_in(dir_ / "local/Zentrovale/vault/captures"), captures);
+    EXPECT_EQ(guide_of(*host, guide_id), saved);
 }
 
 TEST_F(CaptureOnDisplayTest, OtherCommandsAreAnsweredWhileTheSelectorRuns) {
