@@ -10,9 +10,6 @@
 namespace zv::exporter {
 namespace {
 
-// Where tests end an export part-way, after a piece of its output was written.
-constexpr std::string_view kPieceWritten = "export-piece-written";
-
 ExportError output_failure(std::error_code error) { return ExportError::output_failed(error.message()); }
 
 // The archive's bytes as they go into the output file.
@@ -21,7 +18,7 @@ public:
     explicit OutputZipSink(int fd) : file_(fd) {}
     Result<void, std::string> append(std::span<const std::uint8_t> bytes) override {
         auto appended = file_.append(bytes);
-        util::crash_point(kPieceWritten);
+        util::crash_point(kPieceWrittenCrashPoint);
         return appended;
     }
     Result<void, std::string> overwrite(std::uint64_t offset, std::span<const std::uint8_t> bytes) override {
@@ -62,7 +59,7 @@ Result<OutputFile, ExportError> OutputFile::create(const std::filesystem::path& 
 
 Result<void, ExportError> OutputFile::write(std::span<const std::uint8_t> bytes) {
     auto written = write_output(fd(), bytes);
-    util::crash_point(kPieceWritten);
+    util::crash_point(kPieceWrittenCrashPoint);
     return written;
 }
 
@@ -86,7 +83,7 @@ Result<void, ExportError> OutputBatch::add(std::filesystem::path path, std::span
     auto spooled = spool_.add(bytes);
     if (!spooled) return unexpected(std::move(spooled).error());
     files_.emplace_back(std::move(path), *spooled);
-    util::crash_point(kPieceWritten);
+    util::crash_point(kPieceWrittenCrashPoint);
     return {};
 }
 

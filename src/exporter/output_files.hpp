@@ -21,6 +21,9 @@
 
 namespace zv::exporter {
 
+// Where a test build can end an export part-way (util/crash_point.hpp): after each piece of output.
+inline constexpr std::string_view kPieceWrittenCrashPoint = "export-piece-written";
+
 // The output error of the system call that just failed, with the system's description.
 ExportError system_failure();
 

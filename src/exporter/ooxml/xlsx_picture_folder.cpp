@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "exporter/output_files.hpp"
+#include "util/crash_point.hpp"
 #include "util/file_descriptor.hpp"
 
 namespace zv::exporter {
@@ -37,6 +38,7 @@ Result<std::filesystem::path, ExportError> XlsxPictureFolder::add(std::span<cons
     if (fd.get() < 0) return unexpected(system_failure());
     if (auto written = write_output(fd.get(), png); !written) return unexpected(std::move(written).error());
     if (!fd.close()) return unexpected(system_failure());
+    util::crash_point(kPieceWrittenCrashPoint);
     return file;
 }
 

@@ -144,22 +144,25 @@ protected:
     std::map<std::string, std::string> variables;
 };
 
-// Kills part-way through each page export, amid the steps of a page that replaces an earlier one and
-// at the first piece of a page at a new name: the earlier page keeps its bytes, and the new one
-// leaves no file.
-TEST_F(InterruptedHostTest, KilledPageExportsLeaveTheEarlierPageAndNoPartOfTheNewOne) {
-    for (const std::string format : {"html", "html_demo"}) {
-        const auto page = out() / (format + ".html");
+// Kills part-way through exports of single files: amid the steps of one that replaces an earlier
+// file and at the first piece of one at a new name. The earlier file keeps its bytes, the new one
+// leaves no file, and the workbook's waiting pictures were never beside the output.
+TEST_F(InterruptedHostTest, KilledExportsLeaveTheEarlierFileAndNoPartOfTheNewOne) {
+    fs::create_directories(dir_ / "temp");
+    variables["TMPDIR"] = (dir_ / "temp").string();
+    for (const std::string format : {"html", "html_demo", "zvale", "xlsx"}) {
+        const auto file = out() / ("guide." + format);
+        const std::string options = format == "zvale" ? R"(,"encryptZvale":false)" : "";
         {
             HostSession host(variables);
-            ASSERT_TRUE(at(export_guide(host, format, page), "ok").is<json::Object>()) << format;
+            ASSERT_TRUE(at(export_guide(host, format, file, options), "ok").is<json::Object>()) << format;
         }
         const auto earlier = contents_in(out());
         EXPECT_TRUE(crashes_at("export-piece-written:250", [&](HostSession& host) {
-            export_guide(host, format, page);
+            export_guide(host, format, file, options);
         })) << format;
         EXPECT_TRUE(crashes_at("export-piece-written:1", [&](HostSession& host) {
-            export_guide(host, format, out() / "new.html");
+            export_guide(host, format, out() / "new", options);
         })) << format;
         EXPECT_EQ(contents_in(out()), earlier) << format;
     }
