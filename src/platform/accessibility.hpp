@@ -53,6 +53,10 @@ public:
     virtual std::optional<AccessibleElement> element_at(std::int32_t x, std::int32_t y) const = 0;
     // The element that has the keyboard focus; nothing when that cannot be read.
     virtual std::optional<AccessibleElement> focused_element() const = 0;
+    // Starts, in the background, what the first lookup would otherwise do first (joining the
+    // service, learning its applications), so that the first click of a recording is answered as
+    // soon as later ones; returns at once.
+    virtual void prepare() const {}
 };
 
 }  // namespace zv::platform

@@ -13,8 +13,10 @@ RecordingSession::~RecordingSession() {
 Result<RecordingSession, std::string> start_recording_session(RecordingConfig config, VaultHandle vault_handle,
                                                               std::shared_ptr<platform::AppHandle> app,
                                                               PlatformServices platform) {
-    // The recogniser loads in the background while the recording starts; steps never wait for it.
+    // The recogniser loads and the accessibility bus is joined in the background while the recording
+    // starts; steps never wait for the one, and the first click's lookup finds the other ready.
     platform.ocr.prepare();
+    platform.accessibility->prepare();
     auto [sender, receiver] = capture::make_channel<capture::HookEvent>();
     auto hooks = capture::start_hook_thread(
         platform.input, std::make_shared<capture::HookSession>(std::move(sender), config.capture_short_text_input));

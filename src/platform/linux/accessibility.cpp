@@ -4,11 +4,14 @@
 #include <gio/gio.h>
 
 #include <array>
+#include <atomic>
 #include <cstdlib>
 #include <map>
 #include <memory>
 #include <mutex>
 #include <string>
+#include <system_error>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -723,6 +726,26 @@ std::optional<AccessibleElement> LinuxAccessibility::focused_element() const {
         return std::nullopt;
     }
     return describe(bus.get(), RoledElement{*focused, role_of(bus.get(), *focused)});
+}
+
+// The thread touches only the process's bus state, never this object, so it may outlive it.
+void LinuxAccessibility::prepare() const {
+    static std::atomic<bool> preparing{false};
+    if (preparing.exchange(true)) {
+        return;
+    }
+    try {
+        std::thread([] {
+            if (const Connection bus = accessibility_bus(); bus != nullptr) {
+                for (const ObjectRef& app : children(bus.get(), ObjectRef{kRegistryName, kRootPath})) {
+                    app_facts(bus.get(), app, false);
+                }
+            }
+            preparing = false;
+        }).detach();
+    } catch (const std::system_error&) {
+        preparing = false;  // the first lookup joins the bus instead
+    }
 }
 
 }  // namespace zv::platform

@@ -21,6 +21,7 @@ public:
     // nothing.
     std::optional<AccessibleElement> element_at(std::int32_t x, std::int32_t y) const override;
     std::optional<AccessibleElement> focused_element() const override;
+    void prepare() const override;
 
 private:
     X11DesktopWindows windows_;
