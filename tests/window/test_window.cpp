@@ -58,11 +58,10 @@ public:
                         option.empty() ? nullptr : const_cast<char*>(option.c_str()), nullptr};
         // GTK and WebKit keep allocations until exit that the leak checker would report, and WebKit's
         // objects lack the type information the undefined-behaviour checker reads; the web view keeps
-        // its caches in the test's folder. WebKit's script engine can still read a large page
-        // message it freed when the message's context is released; under the address checker a freed
-        // block that size is unmapped once it leaves the quarantine (256 MB by default), which turns
-        // that read into a crash. A quarantine larger than all these tests free keeps such blocks mapped.
-        setenv("ASAN_OPTIONS", "detect_leaks=0:quarantine_size_mb=2048", 1);
+        // its caches in the test's folder. WebKit's libraries are not instrumented: a block they read
+        // after it was freed goes unnoticed while the address checker keeps it in quarantine, so the
+        // quarantine is kept small enough that large freed blocks are unmapped and such a read crashes.
+        setenv("ASAN_OPTIONS", "detect_leaks=0:quarantine_size_mb=8", 1);
         const char* checks = getenv("UBSAN_OPTIONS");
         const std::string ubsan =
             std::string(checks ? checks : "") + ":suppressions=" + ZV_SOURCE_DIR + "/tests/window/webkit_ubsan.supp";
@@ -270,6 +269,25 @@ TEST_F(WindowTest, EventsFromAWorkerThreadReachListenersUntilTheyUnlisten) {
     // The second emit reaches the main thread before its answer, so a delivery would come before
     // the last call's answer.
     EXPECT_EQ(probe().eval(script), R"([{"event":"probe://ping","payload":"one"}])");
+}
+
+// WebKit lends each page message a script context that it drops once no message has come for ten
+// seconds. An answer that comes later than that (from a worker thread, or after the main thread was
+// held), with large messages read meanwhile, and its release must leave the window working.
+TEST_F(WindowTest, AnswersThatOutliveWebKitsIdleScriptContextLeaveTheWindowWorking) {
+    const std::string script = R"(
+        const ipc = window.__ZENTROVALE_IPC__;
+        const large = JSON.stringify({padding: 'p'.repeat(2000000)});
+        const later = async (worker) => {
+          const answer = ipc.invoke('probe_answer_later', JSON.stringify({ms: 12000, bytes: 1000000, worker}));
+          const meanwhile = Array.from({length: 10}, () => ipc.invoke('get_app_init_state', large));
+          await Promise.all(meanwhile);
+          return (await answer).length;
+        };
+        const answers = [await later(false), await later(true)];
+        const state = JSON.parse(await ipc.invoke('get_app_init_state', '{}'));
+        return [...answers, state.initialized];)";
+    EXPECT_EQ(probe().eval(script), "[1000002,1000002,false]") << probe().log();
 }
 
 TEST_F(WindowTest, OutsideAddressesAreBlockedAndDataPicturesLoad) {

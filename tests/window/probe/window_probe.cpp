@@ -11,8 +11,10 @@
 // The end of the input closes the window. The command "probe_emit_from_worker" {event, payload}
 // emits the event from a worker thread before it answers; "probe_copy_from_worker" {text} copies
 // the text from a worker thread and answers with the clipboard's failure or null; "probe_note" {text}
-// writes "note: <text>" to the error output. Videos are decoded for real, so that a
-// scan's answer is as large as the application's, and copies go to the desktop's clipboard.
+// writes "note: <text>" to the error output; "probe_answer_later" {ms, bytes, worker} answers a text of
+// `bytes` characters after holding the main thread, or with `worker` a worker thread, for `ms`
+// milliseconds. Videos are decoded for real, so that a scan's answer is as large as the
+// application's, and copies go to the desktop's clipboard.
 // usage: zv_window_probe <folder for the application's data> [--built-front-end]
 // The window shows the test page, or with --built-front-end the front end the programs embed.
 
@@ -23,6 +25,7 @@
 #include <iostream>
 #include <sstream>
 #include <string>
+#include <thread>
 
 #include "app/app_context.hpp"
 #include "app/embedded_front_end.hpp"
@@ -186,6 +189,24 @@ bool copy_from_worker(zv::platform::Invoke& call, zv::platform::Clipboard& clipb
     });
 }
 
+bool answer_later(zv::platform::Invoke& call) {
+    const auto* fields = argument_object(call);
+    if (!fields) return false;
+    const auto ms = fields->at("ms").as<std::uint64_t>();
+    const auto bytes = fields->at("bytes").as<std::uint64_t>();
+    const bool worker = fields->at("worker").as<bool>();
+    auto responder = std::make_shared<zv::platform::Responder>(std::move(call.responder));
+    auto work = [ms, bytes, responder] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+        responder->respond(zv::platform::Answer::success("\"" + std::string(bytes, 'x') + "\""));
+    };
+    if (!worker) {
+        work();
+        return true;
+    }
+    return call.app->spawn_blocking(work);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -203,6 +224,7 @@ int main(int argc, char** argv) {
     shell.set_command_handler([&clipboard](zv::platform::Invoke& call) {
         if (call.command == "probe_emit_from_worker") return emit_from_worker(call);
         if (call.command == "probe_copy_from_worker") return copy_from_worker(call, clipboard);
+        if (call.command == "probe_answer_later") return answer_later(call);
         if (call.command == "probe_note") {
             const auto* fields = argument_object(call);
             std::cerr << "note: " << (fields ? fields->at("text").as<std::string>() : "") << std::endl;

@@ -11,7 +11,8 @@
 //   runBeforeClose()         -> called by the shell: runs every kept fn; settles once all have
 // A call travels as the JSON text {"cmd": NAME, "args": ARGS} through a script message handler,
 // which answers with the text "ok:" + the result's JSON text or "err:" + the error text, so that
-// results reach the page exactly as written.
+// results reach the page exactly as written. The handler's text reply settles the message's promise
+// as a rejection carrying the text as its message; the prefix tells what it is.
 
 #include <string_view>
 
@@ -30,8 +31,12 @@ inline constexpr std::string_view kPageScript = R"JS((() => {
   const bridge = {
     invoke(cmd, argsJson) {
       const call = `{"cmd":${JSON.stringify(String(cmd))},"args":${argsJson === undefined ? "{}" : argsJson}}`;
-      return channel.postMessage(call).then((reply) =>
-        reply.startsWith("ok:") ? reply.slice(3) : Promise.reject(reply.slice(4)));
+      const settle = (reply) => {
+        const text = String(reply);
+        if (text.startsWith("ok:")) return text.slice(3);
+        return Promise.reject(text.startsWith("err:") ? text.slice(4) : text);
+      };
+      return channel.postMessage(call).then(settle, (error) => settle(error instanceof Error ? error.message : error));
     },
     registerCallback(callback) {
       const id = nextId++;

@@ -51,29 +51,27 @@ private:
 };
 
 // One page message awaiting its answer; the answer and the release happen on the main thread.
+// The answer travels as WebKit's text reply and holds no script object: a value for the page would
+// belong to the script context WebKit lent the message, which WebKit drops and replaces once no
+// message has come for ten seconds. Kept past that by a long call, the context would be the last
+// holder of its script engine, and releasing it would tear the engine down over strings that WebKit
+// had freed meanwhile.
 class PageReply {
 public:
-    PageReply(WebKitScriptMessageReply* reply, JSCContext* context)
-        : reply_(webkit_script_message_reply_ref(reply)), context_(JSC_CONTEXT(g_object_ref(context))) {}
+    explicit PageReply(WebKitScriptMessageReply* reply) : reply_(webkit_script_message_reply_ref(reply)) {}
     ~PageReply() {
-        post_to_main_thread([reply = reply_, context = context_] {
-            webkit_script_message_reply_unref(reply);
-            g_object_unref(context);
-        });
+        post_to_main_thread([reply = reply_] { webkit_script_message_reply_unref(reply); });
     }
     PageReply(const PageReply&) = delete;
     PageReply& operator=(const PageReply&) = delete;
 
     void send(const Answer& answer) {
         const std::string text = std::string(answer.ok ? bridge::kOkPrefix : bridge::kErrorPrefix) + answer.text;
-        JSCValue* value = jsc_value_new_string(context_, text.c_str());
-        webkit_script_message_reply_return_value(reply_, value);
-        g_object_unref(value);
+        webkit_script_message_reply_return_error_message(reply_, text.c_str());
     }
 
 private:
     WebKitScriptMessageReply* reply_;
-    JSCContext* context_;
 };
 
 // The running application: events, the window, the task threads, and the page's event listeners.
@@ -191,7 +189,7 @@ void take_page_call(Session& session, JSCValue* message, Responder responder) {
 }
 
 gboolean on_page_message(WebKitUserContentManager*, JSCValue* message, WebKitScriptMessageReply* reply, gpointer data) {
-    auto pending = std::make_shared<PageReply>(reply, jsc_value_get_context(message));
+    auto pending = std::make_shared<PageReply>(reply);
     Responder responder([pending](Answer answer) {
         post_to_main_thread([pending, answer = std::move(answer)] { pending->send(answer); });
     });
