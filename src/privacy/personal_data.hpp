@@ -29,9 +29,12 @@ struct CapturePrivacyScan {
 // without a rectangle are left out.
 CapturePrivacyScan scan_capture_privacy(platform::OcrEngine& engine, std::span<const std::uint8_t> image_bytes);
 
-// Every word is tried on its own first; then runs of two to six adjacent words of a line that gave
-// no finding are joined with a space, so that numbers split by the recogniser are found too. The
-// longest run wins. Findings are "pending", with ids "pf-1", "pf-2", ... counted over the call.
+// Every word is tried on its own first; a word's e-mail address or telephone number then takes in
+// the neighbouring words of its line that the recogniser cut from it (pieces of the address joined
+// at a dot, hyphen, underscore or at sign; numbers that still read as one number), and pieces of an
+// address that no word holds whole are joined likewise. Last, runs of two to six adjacent words that
+// gave no finding are joined with a space, so that numbers split by the recogniser are found too;
+// the longest run wins. Findings are "pending", with ids "pf-1", "pf-2", ... counted over the call.
 std::vector<model::PrivacyFinding> detect_personal_data(const std::vector<OcrWordLine>& lines);
 
 }  // namespace zv::privacy

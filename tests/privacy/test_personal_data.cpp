@@ -57,6 +57,17 @@ TEST(PersonalData, FindsEachKindInWordsAndRunsOfWords) {
         {"e-mail forms",
          {{"mail", "taro@example.com.", "a@b.c", "a@example.c0m", "a@b@example.com", "「x@ab.jp」"}},
          {{PiiKind::Email, 0, 1, 1}, {PiiKind::Email, 0, 5, 5}}},
+        // An address or number cut into words by the recogniser is found whole.
+        {"address cut after a dot", {{"Contact:", "taro.", "yamada@example.com"}}, {{PiiKind::Email, 0, 1, 2}}},
+        {"address cut at dots on both sides",
+         {{"Contact:", "taro.", "yamada@example.", "com"}},
+         {{PiiKind::Email, 0, 1, 3}}},
+        {"address cut at its at sign",
+         {{"taro.yamada", "@example.com", "x", "hana@", "ex-ample.jp"}},
+         {{PiiKind::Email, 0, 0, 1}, {PiiKind::Email, 0, 3, 4}}},
+        {"a whole address takes no next word", {{"mail", "taro@example.com.", "Thanks"}}, {{PiiKind::Email, 0, 1, 1}}},
+        {"country code before a number", {{"+81", "90-1234-5678"}}, {{PiiKind::Phone, 0, 0, 1}}},
+        {"last digit cut off a number", {{"Tel", "090-1234-567", "8"}}, {{PiiKind::Phone, 0, 1, 2}}},
         // Runs neither cross lines nor take in a word that already gave a finding.
         {"runs stay inside a line", {{"012"}, {"3456789"}}, {}},
         {"runs skip used words", {{"012", "a@ex.com", "3456789"}}, {{PiiKind::Email, 0, 1, 1}}},
@@ -83,6 +94,14 @@ TEST(PersonalData, RunRectangleIsTheBoundingBoxOfUnevenWords) {
     const auto findings = detect_personal_data(lines);
     ASSERT_EQ(findings.size(), 1u);
     EXPECT_EQ(findings[0].rect, (model::Rect{10, 8, 90.25, 30}));
+}
+
+// Words further apart than about a character belong to different texts, even at a dot.
+TEST(PersonalData, WordsFarApartAreNotOneAddress) {
+    const std::vector<OcrWordLine> lines = {{{"Ende.", {0, 0, 40, 12}}, {"taro@example.com", {80, 0, 120, 12}}}};
+    const auto findings = detect_personal_data(lines);
+    ASSERT_EQ(findings.size(), 1u);
+    EXPECT_EQ(findings[0].rect, (model::Rect{80, 0, 120, 12}));
 }
 
 TEST(PersonalData, TokensOfAWord) {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "control_pictures.hpp"
+#include "image/image_mosaic.hpp"
 #include "platform/linux/tesseract_ocr.hpp"
 #include "privacy/personal_data.hpp"
 #include "privacy/target_label.hpp"
@@ -78,6 +79,48 @@ TEST_F(RecognitionRoundTrip, ReadsTheLabelsOfOrdinaryControls) {
         EXPECT_EQ(recognize_target_label(engine, zv::image::encode_png(image).value(),
                                          {0, 0, double(image.width), double(image.height)}),
                   c.label);
+    }
+}
+
+// A text editor in a monospaced font leaves a gap after the dot inside "taro.yamada@example.com",
+// where the recogniser sees a space: the mask still covers the whole address, and nothing of it can
+// be read from the masked picture.
+TEST(RecognisedAddress, AnAddressReadAsTwoWordsIsMaskedWhole) {
+    constexpr std::int32_t kSize = 20, kDotGap = 6;
+    const auto ink_right = [](const test::DrawnPicture& p) { return std::int32_t(p.ink.back().x + p.ink.back().w); };
+    std::vector<test::TextToDraw> texts = {{"Contact:", 20, 20, kSize}};
+    texts.push_back({"taro.", ink_right(test::draw_text_picture(700, 80, texts)) + 12, 20, kSize});
+    texts.push_back({"yamada@example.com", ink_right(test::draw_text_picture(700, 80, texts)) + kDotGap, 20, kSize});
+    const test::DrawnPicture drawn = test::draw_text_picture(700, 80, texts);
+    test::FakeEnvironment environment;
+    platform::TesseractOcr engine(environment);
+
+    const auto words_read = [&](std::span<const std::uint8_t> png) {
+        std::vector<std::string> words;
+        const auto run = run_ocr(engine, png);
+        for (const auto& line : run->lines)
+            for (const auto& word : line.words) words.push_back(word.text);
+        return words;
+    };
+    ASSERT_EQ(words_read(drawn.png), (std::vector<std::string>{"Contact:", "taro.", "yamada@example.com"}));
+
+    const CapturePrivacyScan scan = scan_capture_privacy(engine, drawn.png);
+    ASSERT_EQ(scan.findings.size(), 1u);
+    EXPECT_EQ(scan.findings[0].kind, model::PiiKind::Email);
+    // The recogniser's box may miss the faint edge of the first letter's ink.
+    constexpr double kEdge = 2;
+    const model::Rect& mask = scan.findings[0].rect;
+    EXPECT_LE(mask.x, drawn.ink[1].x + kEdge);
+    EXPECT_GE(mask.x + mask.w, drawn.ink[2].x + drawn.ink[2].w - kEdge);
+    EXPECT_GE(mask.x, drawn.ink[0].x + drawn.ink[0].w);
+
+    // The mosaic may be read as a mark or two, but no piece of the address is left.
+    const auto masked = words_read(image::mosaic_image_region(drawn.png, mask).value());
+    ASSERT_FALSE(masked.empty());
+    EXPECT_EQ(masked.front(), "Contact:");
+    for (const std::string& word : masked) {
+        for (const char* piece : {"taro", "yamada", "example", "com"})
+            EXPECT_EQ(word.find(piece), std::string::npos) << word;
     }
 }
 
