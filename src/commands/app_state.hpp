@@ -27,6 +27,7 @@
 #include "platform/registry.hpp"
 #include "platform/screen_source.hpp"
 #include "platform/wheel_input.hpp"
+#include "privacy/recognition_memory.hpp"
 #include "storage/open_vault.hpp"
 
 namespace zv::commands {
@@ -74,6 +75,8 @@ struct AppState {
     Locked<std::shared_ptr<RecordingSession>> active_recording;  // empty while idle
     Locked<std::unordered_map<std::string, PrivacyTokenEntry>> privacy_tokens;
     Locked<model::AppSettings> current_settings;
+    // What the privacy scan found on each picture read so far; locks itself, for a moment at a time.
+    privacy::RecognitionMemory recognised_pictures;
 };
 
 // Reads the policy, resolves and opens the vault, takes the pending deep link from `arguments`

@@ -34,10 +34,11 @@ namespace zv::commands {
 namespace {
 
 constexpr CommandEntry on_loop(std::string_view name, CallHandler handler) { return {name, handler}; }
-constexpr CommandEntry as_task(std::string_view name, TaskHandler handler) { return {name, handler}; }
+constexpr CommandEntry as_task(std::string_view name, CallHandler handler) { return {name, handler, RunsOn::task}; }
 // The same, for a command that sees the screen or the user's input.
-constexpr CommandEntry on_screen(std::string_view name, CallHandler handler) { return {name, handler, true}; }
-constexpr CommandEntry on_screen(std::string_view name, TaskHandler handler) { return {name, handler, true}; }
+constexpr CommandEntry on_screen(std::string_view name, CallHandler handler, RunsOn runs_on = RunsOn::loop) {
+    return {name, handler, runs_on, true};
+}
 
 Required<model::CaptureScope> scope(std::string_view key) { return record(key, model::read_capture_scope); }
 Required<model::Rect> rect(std::string_view key) { return record(key, model::read_rect); }
@@ -57,12 +58,10 @@ Result<model::FlagMapResult, std::string> register_url_scheme_command(const Plat
     return model::FlagMapResult{{"registered", true}};
 }
 
-platform::Answer select_region_task(platform::AppHandle& app) {
-    AppState* state = app.states().get<AppState>();
-    if (state == nullptr) return platform::Answer::failure(std::string(messages::kStateNotManaged));
-    PlatformServices& platform = state->platform;
-    return answer_of(
-        select_region_interactive(app, platform.preview_border, [&platform] { return run_region_selector(platform); }));
+RegionSelection select_region(platform::AppHandle& app, AppState& state) {
+    PlatformServices& platform = state.platform;
+    return select_region_interactive(app, platform.preview_border,
+                                     [&platform] { return run_region_selector(platform); });
 }
 
 // Arguments are listed in the order they are read: the first that cannot be read answers the call.
@@ -117,7 +116,8 @@ const std::array kCommands = {
     on_screen("show_capture_preview_border",
               [](CommandCall& c) { return c.with_platform(show_capture_preview_border, rect("rect")); }),
     on_loop("hide_capture_preview_border", [](CommandCall& c) { return c.with_platform(hide_capture_preview_border); }),
-    on_screen("select_region_interactive", select_region_task),
+    on_screen(
+        "select_region_interactive", [](CommandCall& c) { return c.with_app_and_state(select_region); }, RunsOn::task),
     on_screen("capture_single_screenshot",
               [](CommandCall& c) { return c.with_state(capture_single_screenshot, scope("scope")); }),
     on_screen("capture_scrolling_screenshot",
@@ -136,7 +136,8 @@ const std::array kCommands = {
             [](CommandCall& c) { return c.with_state(extract_text_from_capture, text("imageFile")); }),
 
     // Privacy check and export.
-    on_loop("scan_guide_privacy", [](CommandCall& c) { return c.with_state(scan_guide_privacy, text("guideId")); }),
+    as_task("scan_guide_privacy",
+            [](CommandCall& c) { return c.with_app_and_state(scan_guide_privacy_reporting, text("guideId")); }),
     on_loop("apply_privacy_mask",
             [](CommandCall& c) {
                 return c.with_state(apply_privacy_mask, text("guideId"), text("captureId"), text_list("findingIds"));

@@ -5,21 +5,23 @@
 #include <cstdint>
 #include <span>
 #include <string_view>
-#include <variant>
 
 #include "commands/command_call.hpp"
 #include "platform/shell.hpp"
 
 namespace zv::commands {
 
-// Runs on the event-loop thread and answers before the next call is taken.
+// Reads the call's arguments, runs the body and gives its answer.
 using CallHandler = platform::Answer (*)(CommandCall&);
-// Runs as a task beside the event loop, with the application handle only.
-using TaskHandler = platform::Answer (*)(platform::AppHandle&);
+
+// Where a body runs: on the event-loop thread, answering before the next call is taken, or as a
+// task beside the event loop, answering when it ends, so that the window stays live meanwhile.
+enum class RunsOn { loop, task };
 
 struct CommandEntry {
     std::string_view name;
-    std::variant<CallHandler, TaskHandler> handler;
+    CallHandler handler;
+    RunsOn runs_on = RunsOn::loop;
     // Sees the screen or the user's input: where the session refuses them, the call is answered
     // with the refusal before its arguments are read or anything starts.
     bool needs_screen = false;

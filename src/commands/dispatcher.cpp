@@ -10,7 +10,7 @@
 namespace zv::commands {
 namespace {
 
-platform::Answer answer_on_loop(CallHandler handler, const platform::Invoke& call) {
+platform::Answer answer_call(CallHandler handler, const platform::Invoke& call) {
     AppState* state = call.app->states().get<AppState>();
     if (state == nullptr) return platform::Answer::failure(std::string(messages::kStateNotManaged));
     CommandCall command(call, *state);
@@ -25,10 +25,10 @@ std::optional<std::string> screen_refusal(const CommandEntry& entry, const platf
 }
 
 // The whole call moves into the task, which answers it when the body ends.
-void start_task(TaskHandler handler, platform::Invoke& call) {
+void start_task(CallHandler handler, platform::Invoke& call) {
     auto moved = std::make_shared<platform::Invoke>(std::move(call));
     platform::AppHandle& app = *moved->app;
-    app.spawn([handler, moved] { moved->responder.respond(handler(*moved->app)); });
+    app.spawn([handler, moved] { moved->responder.respond(answer_call(handler, *moved)); });
 }
 
 }  // namespace
@@ -38,10 +38,10 @@ bool dispatch_command(platform::Invoke& call) {
     if (entry == nullptr) return false;
     if (auto refusal = screen_refusal(*entry, call)) {
         call.responder.respond(platform::Answer::failure(std::move(*refusal)));
-    } else if (const auto* task = std::get_if<TaskHandler>(&entry->handler)) {
-        start_task(*task, call);
+    } else if (entry->runs_on == RunsOn::task) {
+        start_task(entry->handler, call);
     } else {
-        call.responder.respond(answer_on_loop(std::get<CallHandler>(entry->handler), call));
+        call.responder.respond(answer_call(entry->handler, call));
     }
     return true;
 }

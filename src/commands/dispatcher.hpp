@@ -7,8 +7,8 @@
 namespace zv::commands {
 
 // False, with the call left unanswered, when no command has the call's name; the shell then answers.
-// Every other call is answered exactly once: at once on this thread, or, for the one command that
-// runs as a task, when its task ends.
+// Every other call is answered exactly once: at once on this thread, or, for a command that runs as
+// a task, when its task ends.
 bool dispatch_command(platform::Invoke& call);
 
 }  // namespace zv::commands

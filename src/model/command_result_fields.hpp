@@ -88,6 +88,14 @@ struct RecordFields<model::PrivacyScanResult> {
 };
 
 template <>
+struct RecordFields<model::PrivacyScanProgress> {
+    using T = model::PrivacyScanProgress;
+    static constexpr auto fields =
+        std::make_tuple(field("guideId", &T::guide_id), field("checkedPictures", &T::checked_pictures),
+                        field("totalPictures", &T::total_pictures));
+};
+
+template <>
 struct RecordFields<model::PrivacyTokenResult> {
     using T = model::PrivacyTokenResult;
     static constexpr auto fields = std::make_tuple(field("token", &T::token), field("expiresAt", &T::expires_at));

@@ -17,6 +17,7 @@ void write_json(json::Writer& w, const OcrResult& r) { json::write_record(w, r);
 void write_json(json::Writer& w, const PrivacyFindingRow& r) { json::write_record(w, r); }
 void write_json(json::Writer& w, const PrivacyWarning& r) { json::write_record(w, r); }
 void write_json(json::Writer& w, const PrivacyScanResult& r) { json::write_record(w, r); }
+void write_json(json::Writer& w, const PrivacyScanProgress& r) { json::write_record(w, r); }
 void write_json(json::Writer& w, const PrivacyTokenResult& r) { json::write_record(w, r); }
 void write_json(json::Writer& w, const AppInitState& r) { json::write_record(w, r); }
 void write_json(json::Writer& w, const RuntimeModeInfo& r) { json::write_record(w, r); }

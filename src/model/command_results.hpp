@@ -111,6 +111,14 @@ struct PrivacyScanResult {
     bool operator==(const PrivacyScanResult&) const = default;
 };
 
+// The payload of the event that tells how far a running privacy scan has come.
+struct PrivacyScanProgress {
+    std::string guide_id;
+    std::uint64_t checked_pictures = 0;  // pictures read, or known from an earlier scan, so far
+    std::uint64_t total_pictures = 0;
+    bool operator==(const PrivacyScanProgress&) const = default;
+};
+
 struct PrivacyTokenResult {
     std::string token;
     std::string expires_at;  // RFC 3339, UTC
@@ -215,6 +223,7 @@ void write_json(json::Writer& w, const OcrResult& r);
 void write_json(json::Writer& w, const PrivacyFindingRow& r);
 void write_json(json::Writer& w, const PrivacyWarning& r);
 void write_json(json::Writer& w, const PrivacyScanResult& r);
+void write_json(json::Writer& w, const PrivacyScanProgress& r);
 void write_json(json::Writer& w, const PrivacyTokenResult& r);
 void write_json(json::Writer& w, const AppInitState& r);
 void write_json(json::Writer& w, const RuntimeModeInfo& r);

@@ -18,11 +18,11 @@ using platform::Answer;
 
 constexpr std::uint32_t kSide = 48;
 
-// A picture of 48 x 48 pixels whose every pixel differs from its neighbours.
-std::vector<std::uint8_t> picture() {
+// A picture of 48 x 48 pixels whose every pixel differs from its neighbours; each `variant` differs.
+std::vector<std::uint8_t> picture(std::uint8_t variant = 0) {
     zv::image::RgbaImage image{kSide, kSide, std::vector<std::uint8_t>(kSide * kSide * 4, 255)};
     for (std::size_t i = 0; i < image.pixels.size(); ++i) {
-        if (i % 4 != 3) image.pixels[i] = static_cast<std::uint8_t>(i * 37 % 251);
+        if (i % 4 != 3) image.pixels[i] = static_cast<std::uint8_t>((i * 37 + variant) % 251);
     }
     return zv::image::encode_png(image).value();
 }
@@ -71,6 +71,13 @@ protected:
     model::CaptureItem stored_capture() {
         return std::get<model::StepItem>(load("g").items.front().value).captures.front();
     }
+    // The scan as the page calls it: it runs as a task, which answers when it ends.
+    Answer call_scan(const std::string& guide_id) {
+        const auto index = shell.call("scan_guide_privacy", json::Object{{"guideId", guide_id}});
+        EXPECT_FALSE(shell.answer_to(index).has_value());
+        shell.app->run_tasks();
+        return shell.answer_to(index).value_or(Answer::failure("<no answer>"));
+    }
 };
 
 TEST_F(PrivacyCommandTest, ScanCoversEveryExportedCaptureLabelledByItsTopLevelStep) {
@@ -86,7 +93,9 @@ TEST_F(PrivacyCommandTest, ScanCoversEveryExportedCaptureLabelledByItsTopLevelSt
     // No stored picture: not scanned, but its finding is listed.
     guide.items.push_back(step_with({capture_named("gone", {finding("old")})}));
     store(guide);
-    for (const char* name : {"c", "cs", "cb"}) store_picture(std::string("images/") + name + ".png", picture());
+    std::uint8_t variant = 0;
+    for (const char* name : {"c", "cs", "cb"})
+        store_picture(std::string("images/") + name + ".png", picture(++variant));
     ocr.answer = address_lines();
 
     const auto result = scan_guide_privacy(state(), "g");
@@ -111,6 +120,74 @@ TEST_F(PrivacyCommandTest, ScanCoversEveryExportedCaptureLabelledByItsTopLevelSt
     ASSERT_TRUE(again);
     EXPECT_EQ(again->findings, expected);
     EXPECT_EQ(revisions("g"), before);
+}
+
+// Each picture is recognised once: scanned again, the guide's pictures are not read unless their
+// content changed, and an unchanged picture gets nothing new, however the recogniser would read it
+// now. A masked picture is known without being read, less the masked finding.
+TEST_F(PrivacyCommandTest, ASecondScanReadsOnlyChangedPicturesAndAddsNothingToTheOthers) {
+    start_unlocked();
+    model::GuideDocument guide;
+    guide.guide_id = "g";
+    for (const char* name : {"a", "b", "c"}) guide.items.push_back(step_with({capture_named(name)}));
+    // A duplicated step shows the same picture file: read once.
+    auto copy = capture_named("a-copy");
+    copy.image_file = "images/a.png";
+    guide.items.push_back(step_with({copy}));
+    store(guide);
+    std::uint8_t variant = 0;
+    for (const char* name : {"a", "b", "c"}) store_picture(std::string("images/") + name + ".png", picture(++variant));
+    ocr.answer = address_lines();
+    const auto first = scan_guide_privacy(state(), "g");
+    ASSERT_TRUE(first) << first.error();
+    EXPECT_EQ(ocr.seen.size(), 3u);
+    ASSERT_EQ(first->findings.size(), 4u);
+
+    // The recogniser would now read a second address on every picture.
+    ocr.answer = address_lines(true);
+    const std::size_t revisions_before = revisions("g");
+    EXPECT_EQ(scan_guide_privacy(state(), "g")->findings, first->findings);
+    EXPECT_EQ(ocr.seen.size(), 3u);
+    EXPECT_EQ(revisions("g"), revisions_before);
+
+    // Ignored or masked, a finding stays settled, and the masked picture is not read either.
+    ASSERT_TRUE(apply_privacy_mask(state(), "g", "b", {"pf-b-1"}));
+    const auto after_mask = scan_guide_privacy(state(), "g");
+    ASSERT_TRUE(after_mask);
+    EXPECT_EQ(ocr.seen.size(), 3u);
+    ASSERT_EQ(after_mask->findings.size(), 4u);
+    EXPECT_EQ(after_mask->findings[1].status, FindingStatus::Masked);
+
+    // A picture whose content changed is read again, and only its new finding is added.
+    store_picture("images/c.png", picture(++variant));
+    const auto after_change = scan_guide_privacy(state(), "g");
+    ASSERT_TRUE(after_change);
+    EXPECT_EQ(ocr.seen.size(), 4u);
+    ASSERT_EQ(after_change->findings.size(), 5u);
+    EXPECT_EQ(after_change->findings[3].finding_id, "pf-c-2");
+}
+
+// Run from the page, the scan answers when it ends and tells how many of how many pictures it has
+// checked, from none to all.
+TEST_F(PrivacyCommandTest, ThePagesScanTellsItsProgress) {
+    start_unlocked();
+    model::GuideDocument guide;
+    guide.guide_id = "g";
+    guide.items = {step_with({capture_named("a")}), step_with({capture_named("b")})};
+    store(guide);
+    store_picture("images/a.png", picture(1));
+    store_picture("images/b.png", picture(2));
+    ocr.answer = address_lines();
+
+    const Answer answer = call_scan("g");
+    ASSERT_TRUE(answer.ok) << answer.text;
+    EXPECT_NE(answer.text.find("pf-b-1"), std::string::npos);
+    const std::vector<std::pair<std::string, std::string>> progress = {
+        {"privacy://scan-progress", R"({"guideId":"g","checkedPictures":0,"totalPictures":2})"},
+        {"privacy://scan-progress", R"({"guideId":"g","checkedPictures":1,"totalPictures":2})"},
+        {"privacy://scan-progress", R"({"guideId":"g","checkedPictures":2,"totalPictures":2})"},
+    };
+    EXPECT_EQ(shell.app->events, progress);
 }
 
 TEST_F(PrivacyCommandTest, NewFindingsTakeTheNextFreeNumbers) {
@@ -184,7 +261,7 @@ TEST_F(PrivacyCommandTest, RecognitionFailuresWarnOncePerPictureAndTheLanguagePa
 
 TEST_F(PrivacyCommandTest, ScanAndMaskAnswerWithoutAVaultOrAGuide) {
     start_absent();
-    EXPECT_EQ(call("scan_guide_privacy", R"({"guideId":"g"})"), Answer::failure("保管庫が利用できません"));
+    EXPECT_EQ(call_scan("g"), Answer::failure("保管庫が利用できません"));
     EXPECT_EQ(call("apply_privacy_mask", R"({"guideId":"g","captureId":"c","findingIds":[]})"),
               Answer::failure("保管庫が利用できません"));
 }

@@ -17,6 +17,8 @@ inline constexpr std::string_view kFindingIdPrefix = "pf-";
 inline constexpr std::string_view kFindingIdJoiner = "-";
 // The label of a capture's step in the privacy review: this and the step's number.
 inline constexpr std::string_view kStepLabelPrefix = "ステップ ";
+// Pushed to the page as a privacy scan goes on.
+inline constexpr std::string_view kScanProgressEvent = "privacy://scan-progress";
 // A recognition failure whose text holds this is reported once per scan.
 inline constexpr std::string_view kLanguagePackMarker = "言語パック";
 

@@ -1,6 +1,7 @@
 #include "commands/privacy/privacy_commands.hpp"
 
 #include <algorithm>
+#include <mutex>
 #include <optional>
 #include <span>
 #include <thread>
@@ -12,7 +13,8 @@
 #include "commands/vault_access.hpp"
 #include "exporter/exported_captures.hpp"
 #include "image/image_mosaic.hpp"
-#include "privacy/personal_data.hpp"
+#include "model/compact_text.hpp"
+#include "privacy/recognition_memory.hpp"
 #include "storage/capture_images.hpp"
 #include "util/sha256.hpp"
 #include "util/shared_work.hpp"
@@ -84,14 +86,20 @@ model::AnnotationItem mask_annotation(const model::PrivacyFinding& finding) {
 unsigned scan_threads() { return std::clamp(std::thread::hardware_concurrency(), 1u, kMaxScanThreads); }
 
 // The scan of each picture in the order given; none for a picture that could not be loaded.
-std::vector<std::optional<privacy::CapturePrivacyScan>> scan_pictures(const storage::OpenVault& vault,
-                                                                      platform::OcrEngine& ocr,
-                                                                      const std::vector<std::string>& image_files) {
+std::vector<std::optional<privacy::CapturePrivacyScan>> scan_pictures(const storage::OpenVault& vault, AppState& state,
+                                                                      const std::vector<std::string>& image_files,
+                                                                      const ScanProgress& progress) {
     std::vector<std::optional<privacy::CapturePrivacyScan>> scans(image_files.size());
+    std::mutex telling;  // one progress call at a time, in order
+    std::uint64_t checked = 0;
+    if (progress) progress(0, image_files.size());
     util::share_among_threads(image_files.size(), scan_threads(), [&](std::size_t i) {
         if (auto bytes = storage::load_capture_image(vault, image_files[i])) {
-            scans[i] = privacy::scan_capture_privacy(ocr, *bytes);
+            scans[i] = privacy::scan_capture_privacy_once(state.platform.ocr, state.recognised_pictures, *bytes);
         }
+        if (!progress) return;
+        const std::lock_guard lock(telling);
+        progress(++checked, image_files.size());
     });
     return scans;
 }
@@ -145,7 +153,8 @@ bool is_duplicate_finding(const model::Rect& stored, const model::Rect& found) {
     return (right - left) * (bottom - top) / smaller >= kDuplicateOverlap;
 }
 
-Result<model::PrivacyScanResult, std::string> scan_guide_privacy(AppState& state, std::string guide_id) {
+Result<model::PrivacyScanResult, std::string> scan_guide_privacy(AppState& state, std::string guide_id,
+                                                                 const ScanProgress& progress) {
     auto vault = state.vault_handle->lock();  // held through recognition: no step is stored meanwhile
     if (!vault->has_value()) return unexpected(std::string(messages::kVaultUnavailable));
     const storage::OpenVault& open = **vault;
@@ -155,17 +164,33 @@ Result<model::PrivacyScanResult, std::string> scan_guide_privacy(AppState& state
     for_each_labelled_capture(guide->items, [&](model::CaptureItem& capture, const std::string& label) {
         captures.emplace_back(&capture, label);
     });
+    // Captures that show one picture file (a duplicated step's) share its scan.
     std::vector<std::string> image_files;
-    for (const auto& entry : captures) image_files.push_back(entry.first->image_file);
-    const auto scans = scan_pictures(open, state.platform.ocr, image_files);
+    for (const auto& entry : captures) {
+        if (std::ranges::find(image_files, entry.first->image_file) == image_files.end())
+            image_files.push_back(entry.first->image_file);
+    }
+    const auto scans = scan_pictures(open, state, image_files, progress);
     GuideScan scan;
-    for (std::size_t i = 0; i < captures.size(); ++i) scan.add(*captures[i].first, captures[i].second, scans[i]);
+    for (const auto& [capture, label] : captures) {
+        const auto file = std::ranges::find(image_files, capture->image_file) - image_files.begin();
+        scan.add(*capture, label, scans[static_cast<std::size_t>(file)]);
+    }
     if (scan.changed()) {
         if (auto stored = with_vault_message(storage::store_guide(open, *guide, state.platform.clock)); !stored) {
             return unexpected(std::move(stored).error());
         }
     }
     return scan.take_result(std::move(guide_id));
+}
+
+Result<model::PrivacyScanResult, std::string> scan_guide_privacy_reporting(platform::AppHandle& app, AppState& state,
+                                                                           std::string guide_id) {
+    const std::string id = guide_id;
+    return scan_guide_privacy(state, std::move(guide_id), [&app, &id](std::uint64_t checked, std::uint64_t total) {
+        app.emit(capture_texts::kScanProgressEvent,
+                 model::write_compact(model::PrivacyScanProgress{id, checked, total}));
+    });
 }
 
 Result<model::CaptureItem, std::string> apply_privacy_mask(AppState& state, std::string guide_id,
@@ -183,6 +208,8 @@ Result<model::CaptureItem, std::string> apply_privacy_mask(AppState& state, std:
     if (capture == nullptr) return unexpected(std::string(messages::kCaptureNotFound));
 
     auto picture = storage::load_capture_image(open, capture->image_file);
+    const std::string unmasked_sha256 = picture ? util::sha256_hex(*picture) : std::string();
+    std::vector<model::Rect> masked_areas;
     for (const auto& id : finding_ids) {
         const auto finding = std::ranges::find(capture->privacy_findings, id, &model::PrivacyFinding::id);
         if (finding == capture->privacy_findings.end()) continue;
@@ -191,6 +218,7 @@ Result<model::CaptureItem, std::string> apply_privacy_mask(AppState& state, std:
         auto masked = image::mosaic_image_region(*picture, finding->rect);
         if (!masked) continue;
         *picture = std::move(masked).value();
+        masked_areas.push_back(finding->rect);
         capture->annotations.push_back(mask_annotation(*finding));
         finding->status = model::FindingStatus::Masked;
         finding->annotation_id = capture->annotations.back().id;
@@ -202,6 +230,7 @@ Result<model::CaptureItem, std::string> apply_privacy_mask(AppState& state, std:
             return unexpected(std::move(stored).error());
         }
         capture->sha256 = util::sha256_hex(*picture);
+        state.recognised_pictures.keep_masked(unmasked_sha256, capture->sha256, masked_areas);
     }
     model::CaptureItem result = *capture;
     if (auto stored = with_vault_message(storage::store_guide(open, *guide, state.platform.clock)); !stored) {

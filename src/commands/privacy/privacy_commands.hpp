@@ -4,23 +4,40 @@
 // cover every capture an export of the guide can show: those of top-level steps, of their
 // sub-steps and of the steps directly inside branch cases.
 
+#include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "commands/app_state.hpp"
 #include "model/capture.hpp"
 #include "model/command_results.hpp"
+#include "platform/shell.hpp"
 #include "util/result.hpp"
 
 namespace zv::commands {
 
+// Told once before the first picture and after each one: how many of how many pictures are checked.
+// Called from the scan's threads, one call at a time.
+using ScanProgress = std::function<void(std::uint64_t checked, std::uint64_t total)>;
+
 // Every finding of every such capture after the scan, labelled with its top-level step, and one
 // warning per picture that could not be read (the missing language pack only once). The guide is
-// stored only when a finding was added.
-Result<model::PrivacyScanResult, std::string> scan_guide_privacy(AppState& state, std::string guide_id);
+// stored only when a finding was added. A picture is recognised only the first time its content is
+// scanned; later scans take what was found then, so that they add nothing to a picture that did not
+// change.
+Result<model::PrivacyScanResult, std::string> scan_guide_privacy(AppState& state, std::string guide_id,
+                                                                 const ScanProgress& progress = {});
+
+// The scan as the front end runs it, beside the event loop, telling its progress to the page with
+// the event "privacy://scan-progress" (a PrivacyScanProgress).
+Result<model::PrivacyScanResult, std::string> scan_guide_privacy_reporting(platform::AppHandle& app, AppState& state,
+                                                                           std::string guide_id);
 
 // Pixelates each named finding in the picture and records a mask annotation for it; a finding
 // whose pixelation fails stays as it was. The capture as stored, with the hash of its new picture.
+// What the scan found on the picture before carries over to the masked picture, less what lay under
+// the masks, so that the next scan need not read it again.
 Result<model::CaptureItem, std::string> apply_privacy_mask(AppState& state, std::string guide_id,
                                                            std::string capture_id,
                                                            std::vector<std::string> finding_ids);

@@ -1,0 +1,48 @@
+#include "privacy/recognition_memory.hpp"
+
+#include <algorithm>
+
+#include "util/sha256.hpp"
+
+namespace zv::privacy {
+
+namespace {
+
+bool overlaps(const model::Rect& a, const model::Rect& b) {
+    return a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h;
+}
+
+}  // namespace
+
+std::optional<std::vector<model::PrivacyFinding>> RecognitionMemory::find(const std::string& sha256) const {
+    const std::lock_guard lock(mutex_);
+    const auto it = findings_.find(sha256);
+    if (it == findings_.end()) return std::nullopt;
+    return it->second;
+}
+
+void RecognitionMemory::keep(const std::string& sha256, std::vector<model::PrivacyFinding> findings) {
+    const std::lock_guard lock(mutex_);
+    findings_.insert_or_assign(sha256, std::move(findings));
+}
+
+void RecognitionMemory::keep_masked(const std::string& original, const std::string& masked,
+                                    std::span<const model::Rect> areas) {
+    auto findings = find(original);
+    if (!findings) return;
+    std::erase_if(*findings, [&](const model::PrivacyFinding& finding) {
+        return std::ranges::any_of(areas, [&](const model::Rect& area) { return overlaps(finding.rect, area); });
+    });
+    keep(masked, std::move(*findings));
+}
+
+CapturePrivacyScan scan_capture_privacy_once(platform::OcrEngine& engine, RecognitionMemory& memory,
+                                             std::span<const std::uint8_t> image_bytes) {
+    const std::string digest = util::sha256_hex(image_bytes);
+    if (auto known = memory.find(digest)) return {std::move(*known), std::nullopt};
+    CapturePrivacyScan scan = scan_capture_privacy(engine, image_bytes);
+    if (!scan.warning) memory.keep(digest, scan.findings);
+    return scan;
+}
+
+}  // namespace zv::privacy
