@@ -1,7 +1,7 @@
 // The root component: owns the application-wide state through its controller, runs the start-up
 // sequence, subscribes to the recording event inside the desktop shell, and hands each screen and
 // dialog its data and callbacks.
-import { useCallback, useEffect, useState, useSyncExternalStore } from "react";
+import { useCallback, useEffect, useRef, useState, useSyncExternalStore } from "react";
 import { ActionFailureNotice } from "./ActionFailureNotice";
 import { backend } from "./backend";
 import type { BackendApi } from "./backend/api";
@@ -18,8 +18,9 @@ import { TextInputReviewDialog } from "./guideChecks/TextInputReviewDialog";
 import { GuideLibraryScreen } from "./library/GuideLibraryScreen";
 import { SaveFailureNotice } from "./SaveFailureNotice";
 import { beforeWindowCloses } from "./shell/bridge";
-import { listenToShellEvent, STEP_RECORDED_EVENT } from "./shell/events";
-import type { StepRecordedPayload } from "./types";
+import { listenToShellEvent, PRIVACY_SCAN_PROGRESS_EVENT, STEP_RECORDED_EVENT } from "./shell/events";
+import type { ShellEvent } from "./shell/bridge";
+import type { PrivacyScanProgress, StepRecordedPayload } from "./types";
 
 // The first screen is the library. The editor (with the drawing canvas of its annotation editor, more
 // than half of the page's code) and the larger dialogs are scripts of their own, fetched once the
@@ -62,6 +63,27 @@ function dropFailure(run: () => Promise<unknown>): void {
   run().catch(() => undefined);
 }
 
+/** Inside the desktop shell, hands each of the named pushed events to `handler` while the root is shown. */
+function useShellEvent<T>(api: BackendApi, name: string, handler: (event: ShellEvent<T>) => void): void {
+  const latest = useRef(handler);
+  latest.current = handler;
+  useEffect(() => {
+    if (!api.isDesktopShell()) return;
+    let ended = false;
+    let unlisten: (() => Promise<void>) | undefined;
+    listenToShellEvent<T>(name, (event) => latest.current(event))
+      .then((stop) => {
+        if (ended) void stop();
+        else unlisten = stop;
+      })
+      .catch(() => undefined);
+    return () => {
+      ended = true;
+      void unlisten?.();
+    };
+  }, [api, name]);
+}
+
 export interface AppRootProps {
   api?: BackendApi;
   /** The root's controller, when the page made it (and started it) before the first render. */
@@ -76,21 +98,10 @@ export function AppRoot({ api = backend, controller: started }: AppRootProps) {
     void controller.start().finally(loadDeferredAfterNextPaint);
   }, [controller]);
 
-  useEffect(() => {
-    if (!api.isDesktopShell()) return;
-    let ended = false;
-    let unlisten: (() => Promise<void>) | undefined;
-    listenToShellEvent<StepRecordedPayload>(STEP_RECORDED_EVENT, (event) => controller.onStepRecorded(event.payload))
-      .then((stop) => {
-        if (ended) void stop();
-        else unlisten = stop;
-      })
-      .catch(() => undefined);
-    return () => {
-      ended = true;
-      void unlisten?.();
-    };
-  }, [api, controller]);
+  useShellEvent<StepRecordedPayload>(api, STEP_RECORDED_EVENT, (event) => controller.onStepRecorded(event.payload));
+  useShellEvent<PrivacyScanProgress>(api, PRIVACY_SCAN_PROGRESS_EVENT, (event) =>
+    controller.onPrivacyScanProgress(event.payload),
+  );
 
   // Edits that wait to be stored go out at once when the page is hidden or left, and the desktop
   // shell's window closes once they are stored.
@@ -193,6 +204,7 @@ export function AppRoot({ api = backend, controller: started }: AppRootProps) {
         <PrivacyCheckDialog
           scanResult={state.privacyScan}
           scanning={state.privacyScansRunning > 0}
+          progress={state.privacyScanProgress}
           onMaskFindings={(captureId, findingIds) => controller.maskFindings(captureId, findingIds)}
           onIgnoreFinding={(captureId, findingId) => controller.ignoreFinding(captureId, findingId)}
           onConfirmAndContinue={(acknowledged) => dropFailure(() => controller.confirmPrivacyCheck(acknowledged))}

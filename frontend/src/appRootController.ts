@@ -17,6 +17,7 @@ import type {
   GuideItem,
   GuideMode,
   ImportKind,
+  PrivacyScanProgress,
   StepItem,
   StepRecordedPayload,
 } from "./types";
@@ -155,6 +156,15 @@ export class AppRootController {
       state.recordingStatus.state === "idle"
         ? {}
         : { recordingStatus: { ...state.recordingStatus, stepCount: payload.totalSteps } },
+    );
+  }
+
+  /** Progress of a scan that the open check is waiting for; any other is of no interest. */
+  onPrivacyScanProgress(progress: PrivacyScanProgress): void {
+    this.store.update((state) =>
+      state.privacyCheckOpen && state.privacyScansRunning > 0 && state.history?.present.guideId === progress.guideId
+        ? { privacyScanProgress: progress }
+        : {},
     );
   }
 
@@ -415,7 +425,7 @@ export class AppRootController {
 
   /** Scans the guide and hands the result to the dialog while it still shows the check that asked. */
   private async scanForCheck(guideId: string, check: number): Promise<void> {
-    this.store.update((state) => ({ privacyScansRunning: state.privacyScansRunning + 1 }));
+    this.store.update((state) => ({ privacyScansRunning: state.privacyScansRunning + 1, privacyScanProgress: null }));
     try {
       const result = await this.api.scanGuidePrivacy(guideId);
       if (check === this.privacyCheck) this.store.update({ privacyScan: result });
@@ -507,6 +517,6 @@ export class AppRootController {
   /** Closes the check; scans it asked for that answer later are dropped. */
   closePrivacyCheck(): void {
     this.privacyCheck += 1;
-    this.store.update({ privacyCheckOpen: false, privacyScan: null });
+    this.store.update({ privacyCheckOpen: false, privacyScan: null, privacyScanProgress: null });
   }
 }

@@ -11,6 +11,7 @@ import type {
   FlowchartResult,
   GuideListItem,
   GuideMode,
+  PrivacyScanProgress,
   PrivacyScanResult,
   RecordingStatus,
 } from "./types";
@@ -34,6 +35,8 @@ export interface RootState {
   privacyScan: PrivacyScanResult | null;
   /** How many privacy scans are under way; the dialog shows that it is busy meanwhile. */
   privacyScansRunning: number;
+  /** How far the running scan of the open check has come, as the back end last told; null before it tells. */
+  privacyScanProgress: PrivacyScanProgress | null;
   privacyToken: string | null;
   exportDialogOpen: boolean;
   singleShot: CaptureImageResult | null;
@@ -70,6 +73,7 @@ export const INITIAL_ROOT_STATE: RootState = {
   privacyCheckOpen: false,
   privacyScan: null,
   privacyScansRunning: 0,
+  privacyScanProgress: null,
   privacyToken: null,
   exportDialogOpen: false,
   singleShot: null,

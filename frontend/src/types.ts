@@ -439,6 +439,13 @@ export interface FlowchartResult {
   nodeCount: number;
 }
 
+/** The payload of "privacy://scan-progress": how many of the guide's pictures a running scan has checked. */
+export interface PrivacyScanProgress {
+  guideId: string;
+  checkedPictures: number;
+  totalPictures: number;
+}
+
 /** The payload of "capture://step-recorded". */
 export interface StepRecordedPayload {
   guideId: string;

@@ -17,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include "image/image_codec.hpp"
 #include "support/hang_guard.hpp"
 
 extern char** environ;
@@ -358,6 +359,62 @@ TEST(WindowClose, WaitsForThePagesBeforeCloseWorkWithinABound) {
         const std::string log = probe.log();
         EXPECT_NE(log.find("note: stored"), std::string::npos) << log;
         EXPECT_EQ(log.find("note: dropped"), std::string::npos) << log;
+    }
+    std::error_code ec;
+    std::filesystem::remove_all(folder, ec);
+}
+
+// Pictures of `count` distinct colours, 320 x 180, as PNG files in `folder`.
+void write_pictures(const std::filesystem::path& folder, int count) {
+    std::filesystem::create_directories(folder);
+    for (int i = 0; i < count; ++i) {
+        image::RgbaImage picture{320, 180, std::vector<std::uint8_t>(320 * 180 * 4, 255)};
+        for (std::size_t p = 0; p < picture.pixels.size(); p += 4) {
+            picture.pixels[p] = static_cast<std::uint8_t>(i * 5);
+            picture.pixels[p + 1] = static_cast<std::uint8_t>(p / 4 % 256);
+        }
+        const auto png = image::encode_png(picture).value();
+        std::ofstream(folder / ("step_" + std::to_string(100 + i) + ".png"), std::ios::binary)
+            .write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
+    }
+}
+
+// The privacy check of a guide of 45 pictures, each with an address on it, run from the editor as
+// its user runs it: "mask all" masks every finding, one picture after another, and the window still
+// answers afterwards.
+TEST(PrivacyCheckInTheWindow, MaskAllOverManyPicturesLeavesThePageAnswering) {
+    constexpr int kPictures = 45;
+    const auto folder = probe_folder("privacy-check");
+    write_pictures(folder / "pictures", kPictures);
+    {
+        Probe probe(folder, "--built-front-end");
+        probe.request("wait-load");
+        // The front end sets the library up as it starts; the guide imported then shows after a reload.
+        probe.eval(R"(
+            const ipc = window.__ZENTROVALE_IPC__;
+            while (!JSON.parse(await ipc.invoke('get_app_init_state', '{}')).initialized)
+              await new Promise((r) => setTimeout(r, 20));
+            await ipc.invoke('import_image_folder_cmd', JSON.stringify({folderPath: ')" +
+                   (folder / "pictures").string() + R"(', title: 'privacy', language: 'ja-JP'}));)");
+        probe.request("watch-violations");
+        const std::string helpers = R"(
+            const until = async (found) => { for (;;) { const v = found(); if (v) return v; await new Promise((r) => setTimeout(r, 20)); } };
+            const withText = (root, selector, text) => [...root.querySelectorAll(selector)].find((e) => e.textContent.trim() === text);
+            const check = () => document.querySelector('[role="dialog"][aria-label="出力前のプライバシーチェック"]');
+            const badges = (text) => [...check().querySelectorAll('tbody tr')].filter((row) => row.textContent.includes(text)).length;)";
+        EXPECT_EQ(probe.eval(helpers + R"(
+            (await until(() => withText(document, 'button', '編集を開く'))).click();
+            (await until(() => withText(document, 'button', '確認して出力'))).click();
+            await until(() => check() && check().querySelectorAll('tbody tr').length > 0);
+            return badges('未処理');)"),
+                  std::to_string(kPictures));
+        EXPECT_EQ(probe.eval(helpers + R"(
+            withText(check(), 'button', '未処理の 45 件を一括ぼかし').click();
+            await until(() => badges('ぼかし済み') === 45 && !withText(check(), 'button', '未処理の 45 件を一括ぼかし'));
+            const state = JSON.parse(await window.__ZENTROVALE_IPC__.invoke('get_app_init_state', '{}'));
+            return [badges('未処理'), state.initialized, window.zvViolations.length];)"),
+                  "[0,true,0]")
+            << probe.log();
     }
     std::error_code ec;
     std::filesystem::remove_all(folder, ec);

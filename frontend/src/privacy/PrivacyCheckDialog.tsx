@@ -8,7 +8,7 @@ import { BLUE_BUTTON, OUTLINED_BUTTON } from "../controls/buttonStyles";
 import { LabelButton } from "../editor/Buttons";
 import { ModalCard } from "../editor/ModalCard";
 import { ShieldAlertIcon, WarningIcon } from "../icons";
-import type { PrivacyScanResult } from "../types";
+import type { PrivacyScanProgress, PrivacyScanResult } from "../types";
 import { FindingsTable } from "./FindingsTable";
 import { pendingMaskGroups } from "./maskGroups";
 import { PRIVACY_TEXT } from "./privacyTexts";
@@ -18,6 +18,8 @@ export interface PrivacyCheckDialogProps {
   scanResult: PrivacyScanResult | null;
   /** A scan is under way: the result shown, if any, may be about to change. */
   scanning: boolean;
+  /** How many of the guide's pictures the running scan has checked, once the back end tells. */
+  progress?: PrivacyScanProgress | null;
   /** Settles once the root has masked, rescanned and handed over the new result. */
   onMaskFindings: (captureId: string, findingIds: string[]) => Promise<void>;
   onIgnoreFinding: (captureId: string, findingId: string) => void | Promise<void>;
@@ -31,6 +33,7 @@ const ignoreFailure = () => undefined;
 export function PrivacyCheckDialog({
   scanResult,
   scanning,
+  progress = null,
   onMaskFindings,
   onIgnoreFinding,
   onConfirmAndContinue,
@@ -78,6 +81,12 @@ export function PrivacyCheckDialog({
               className="size-4 shrink-0 animate-spin rounded-full border-2 border-blue-600 border-t-transparent"
             />
             {PRIVACY_TEXT.scanning}
+            {progress !== null &&
+              PRIVACY_TEXT.progressBefore +
+                progress.checkedPictures +
+                PRIVACY_TEXT.progressJoin +
+                progress.totalPictures +
+                PRIVACY_TEXT.progressAfter}
           </p>
         )}
         {scanResult && scanResult.warnings.length > 0 && (

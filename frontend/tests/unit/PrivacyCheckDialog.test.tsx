@@ -113,6 +113,24 @@ describe("PrivacyCheckDialog", () => {
     expect(button(CONFIRM).disabled).toBe(false);
   });
 
+  it("tells how many of how many pictures the running scan has checked", () => {
+    const noop = vi.fn();
+    render(
+      <PrivacyCheckDialog
+        scanResult={null}
+        scanning={true}
+        progress={{ guideId: "guide-1", checkedPictures: 12, totalPictures: 45 }}
+        onMaskFindings={noop}
+        onIgnoreFinding={noop}
+        onConfirmAndContinue={noop}
+        onCancel={noop}
+      />,
+    );
+    expect(dialog(DIALOG)!.querySelector('[role="status"]')!.textContent).toBe(
+      "画像の文字を読み取り、個人情報らしき文字を探しています…（12 / 45 枚）",
+    );
+  });
+
   it("lists warnings without blocking, and shows kind labels, raw unknown kinds and status badges", () => {
     const warning = {
       captureId: "c9",

@@ -339,6 +339,24 @@ describe("the privacy check", () => {
     expect(shown(controller)).toEqual({ privacyCheckOpen: true, privacyScan: SCAN, scanning: false });
   });
 
+  it("keeps the progress its running scan tells, and no other", async () => {
+    const { controller, answer } = scanOnCall();
+    const progress = (guideId: string, checkedPictures: number) => ({ guideId, checkedPictures, totalPictures: 45 });
+    controller.onPrivacyScanProgress(progress(guide.guideId, 1));
+    expect(controller.store.get().privacyScanProgress).toBeNull();
+    const opening = controller.openPrivacyCheck();
+    await flush();
+    controller.onPrivacyScanProgress(progress(guide.guideId, 3));
+    controller.onPrivacyScanProgress(progress("guide-other", 9));
+    expect(controller.store.get().privacyScanProgress).toEqual(progress(guide.guideId, 3));
+    answer(SCAN);
+    await opening;
+    controller.onPrivacyScanProgress(progress(guide.guideId, 45));
+    expect(controller.store.get().privacyScanProgress).toEqual(progress(guide.guideId, 3));
+    controller.closePrivacyCheck();
+    expect(controller.store.get().privacyScanProgress).toBeNull();
+  });
+
   it("stays closed when cancelled before the scan answers, and closes when the first scan fails", async () => {
     const { controller, answer } = scanOnCall();
     const cancelled = controller.openPrivacyCheck();

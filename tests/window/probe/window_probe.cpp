@@ -14,7 +14,8 @@
 // writes "note: <text>" to the error output; "probe_answer_later" {ms, bytes, worker} answers a text of
 // `bytes` characters after holding the main thread, or with `worker` a worker thread, for `ms`
 // milliseconds. Videos are decoded for real, so that a scan's answer is as large as the
-// application's, and copies go to the desktop's clipboard.
+// application's, and copies go to the desktop's clipboard; text recognition reads one e-mail address
+// on every picture.
 // usage: zv_window_probe <folder for the application's data> [--built-front-end]
 // The window shows the test page, or with --built-front-end the front end the programs embed.
 
@@ -216,6 +217,10 @@ int main(int argc, char** argv) {
     platform.environment.executable = std::filesystem::path(argv[1]) / "zentrovale";
     platform.environment.variables["LOCALAPPDATA"] = argv[1];
 
+    platform.ocr.answer =
+        std::vector<zv::platform::OcrTextLine>{{"Contact: taro@example.com",
+                                                {{"Contact:", zv::platform::OcrBox{8, 8, 60, 14}},
+                                                 {"taro@example.com", zv::platform::OcrBox{72, 8, 140, 14}}}}};
     const zv::platform::FfmpegMedia media;
     zv::platform::GtkDesktopClipboard clipboard;
 
