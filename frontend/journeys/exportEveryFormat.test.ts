@@ -319,6 +319,9 @@ describe("export to every format and back", () => {
   });
 
   it("a problem report leaves as the helpdesk's package with its ticket, its report and its page", async () => {
+    // A picture is read only once, so the report is recorded from a screen that looks different from
+    // the guide's, on which recognition now reads nothing.
+    await fixture.host.control("screen", { red: 0x40 });
     await fixture.host.control("ocr", { lines: [] });
     const page = await fixture.openApp();
     await recordGuide(page, [clickAt(200, 150)], "problem_report");
