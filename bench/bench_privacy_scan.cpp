@@ -1,47 +1,86 @@
-// Times scan_guide_privacy over a guide of 20 steps, each with a 1920 × 1080 picture holding some
-// text and personal data, against scanning the same 20 pictures one after another on one thread
-// (no vault, no guide). The command scans its pictures on a few threads; every thread keeps its
-// recognition engine for the pictures it takes, on both sides.
+// The privacy check of a guide of 100 steps, each with a 1920 × 1080 screenshot-like picture, every
+// other one with a contact card holding an e-mail address and a telephone number, recognised by
+// Tesseract. It times the check as the front end runs it:
+//   - opening: how soon the scan first tells its progress, and how long until its result, when every
+//     picture is read for the first time;
+//   - a second scan of the unchanged guide;
+//   - each mask and each accept of a finding, with what follows it: the guide read back and the
+//     guide scanned again (the other 99 pictures unchanged).
 
-#include <benchmark/benchmark.h>
-
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
-#include "best_time.hpp"
 #include "commands/app_state.hpp"
+#include "commands/library/library_commands.hpp"
 #include "commands/privacy/privacy_commands.hpp"
+#include "commands/privacy/privacy_tokens.hpp"
+#include "image/image_codec.hpp"
 #include "platform/linux/tesseract_ocr.hpp"
-#include "privacy/personal_data.hpp"
+#include "platform/text_drawing.hpp"
+#include "realistic_screenshot.hpp"
 #include "storage/capture_images.hpp"
 #include "storage/guides.hpp"
 #include "storage/vault_keys.hpp"
-#include "support/drawn_text.hpp"
 #include "support/fake_platform.hpp"
 
 namespace {
 
-constexpr int kSteps = 20;
-constexpr int kRounds = 3;
+using Clock = std::chrono::steady_clock;
 
-// A form with a few fields, a table and one address that differs per step.
-zv::test::DrawnPicture step_picture(int step) {
-    const std::string n = std::to_string(step);
-    std::vector<zv::test::TextToDraw> texts = {
-        {"Settings   Accounts   Reports   Help", 16, 10, 16},
-        {"Account " + n, 80, 90, 28},
-        {"Contact: user" + n + "@example.org", 80, 170, 20},
-        {"Tel 045-987-" + std::to_string(1000 + step), 80, 215, 20},
-        {"Apply", 80, 990, 18},
-    };
-    for (int row = 0; row < 10; ++row) {
-        texts.push_back({"Invoice " + std::to_string(step * 100 + row) + "   due in " + std::to_string(row + 2) +
-                             " days   total " + std::to_string(120 * (row + 1)) + " yen",
-                         960, 170 + 45 * row, 17});
+constexpr int kSteps = 100;
+constexpr int kActions = 5;  // masks, and as many accepts
+
+double ms_since(Clock::time_point start) {
+    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
+// Dark text drawn onto the picture at (x, y).
+void draw_text(zv::image::RgbaImage& picture, const std::string& text, std::int32_t x, std::int32_t y) {
+    const auto mask = zv::platform::system_text_drawing().draw_line(text, {22});
+    if (!mask) return;
+    for (std::int32_t my = 0; my < mask->height; ++my) {
+        for (std::int32_t mx = 0; mx < mask->width; ++mx) {
+            const int cover = mask->at(mx, my);
+            std::uint8_t* pixel = &picture.pixels[(std::size_t(y + my) * picture.width + std::size_t(x + mx)) * 4];
+            for (int channel = 0; channel < 3; ++channel) {
+                pixel[channel] = static_cast<std::uint8_t>(pixel[channel] - (pixel[channel] - 20) * cover / 255);
+            }
+        }
     }
-    return zv::test::draw_text_picture(1920, 1080, texts);
+}
+
+// A contact card on white over the screenshot's lower left: a name, an address and a number.
+void draw_contact_card(zv::image::RgbaImage& picture, int step) {
+    constexpr std::uint32_t kLeft = 120, kTop = 760, kWidth = 560, kHeight = 150;
+    for (std::uint32_t y = kTop; y < kTop + kHeight; ++y) {
+        std::fill_n(&picture.pixels[(std::size_t{y} * picture.width + kLeft) * 4], kWidth * 4, std::uint8_t{255});
+    }
+    const std::string n = std::to_string(step);
+    draw_text(picture, "Yamada Taro (" + n + ")", kLeft + 20, kTop + 14);
+    draw_text(picture, "Contact: taro.yamada" + n + "@example.com", kLeft + 20, kTop + 56);
+    draw_text(picture, "Tel 045-987-" + std::to_string(1000 + step), kLeft + 20, kTop + 98);
+}
+
+std::vector<std::uint8_t> step_picture(int step) {
+    auto picture = zv::bench::realistic_screenshot(static_cast<std::uint32_t>(step));
+    if (step % 2 == 0) draw_contact_card(picture, step);
+    return zv::image::encode_png(picture).value();
+}
+
+struct Summary {
+    double mean = 0;
+    double worst = 0;
+};
+
+Summary summary(const std::vector<double>& ms) {
+    Summary s;
+    for (const double m : ms) s.mean += m / static_cast<double>(ms.size()), s.worst = std::max(s.worst, m);
+    return s;
 }
 
 }  // namespace
@@ -58,18 +97,15 @@ int main() {
         std::printf("the vault could not be set up in %s\n", folder.c_str());
         return 1;
     }
-
     model::GuideDocument guide;
     guide.guide_id = "guide-bench";
-    std::vector<std::vector<std::uint8_t>> pictures;
     for (int step = 1; step <= kSteps; ++step) {
-        pictures.push_back(step_picture(step).png);
         model::StepItem item;
         item.id = "step-" + std::to_string(step);
         model::CaptureItem capture;
         capture.id = "cap-" + std::to_string(step);
         capture.image_file = "images/" + capture.id + ".png";
-        if (!storage::store_capture_image(*vault, capture.image_file, pictures.back())) return 1;
+        if (!storage::store_capture_image(*vault, capture.image_file, step_picture(step))) return 1;
         item.captures.push_back(std::move(capture));
         guide.items.push_back(model::GuideItem{std::move(item)});
     }
@@ -80,28 +116,76 @@ int main() {
                                         fakes.accessibility, fakes.clipboard,   fakes.media,      ocr,
                                         fakes.wheel,         fakes.border,      fakes.overlay};
     commands::AppState state(services, folder.string(), false, std::move(vault).value(), std::nullopt);
+    const auto fail = [&](const std::string& what, const std::string& error) {
+        std::printf("%s failed: %s\n", what.c_str(), error.c_str());
+        std::filesystem::remove_all(folder);
+        return 1;
+    };
 
-    const auto first = commands::scan_guide_privacy(state, guide.guide_id);
-    if (!first) {
-        std::printf("the scan failed: %s\n", first.error().c_str());
+    // Opening: the first scan reads every picture.
+    const auto opened_at = Clock::now();
+    double first_progress_ms = -1;
+    const auto opened = commands::scan_guide_privacy(state, guide.guide_id, [&](std::uint64_t, std::uint64_t) {
+        if (first_progress_ms < 0) first_progress_ms = ms_since(opened_at);
+    });
+    const double open_ms = ms_since(opened_at);
+    if (!opened) return fail("the first scan", opened.error());
+
+    const auto again_at = Clock::now();
+    if (const auto again = commands::scan_guide_privacy(state, guide.guide_id); !again) {
+        return fail("the second scan", again.error());
+    }
+    const double again_ms = ms_since(again_at);
+
+    // Masks and accepts, one finding of another picture each, each followed by what the front end
+    // does next: the guide read back, then a new scan.
+    std::vector<const model::PrivacyFindingRow*> pending;
+    for (const auto& row : opened->findings) {
+        if (std::ranges::none_of(pending, [&](const auto* p) { return p->capture_id == row.capture_id; })) {
+            pending.push_back(&row);
+        }
+    }
+    if (pending.size() < 2 * kActions) return fail("finding enough pictures with findings", "too few findings");
+    const auto act = [&](const std::function<bool()>& action) {
+        const auto start = Clock::now();
+        const bool done = action() && commands::get_guide(state, guide.guide_id) &&
+                          commands::scan_guide_privacy(state, guide.guide_id);
+        return done ? ms_since(start) : -1.0;
+    };
+    std::vector<double> mask_ms, accept_ms;
+    for (int i = 0; i < kActions; ++i) {
+        const auto& mask = *pending[static_cast<std::size_t>(i)];
+        mask_ms.push_back(act([&] {
+            return commands::apply_privacy_mask(state, guide.guide_id, mask.capture_id, {mask.finding_id}).has_value();
+        }));
+        const auto& accept = *pending[static_cast<std::size_t>(kActions + i)];
+        accept_ms.push_back(act([&] {
+            return commands::ignore_privacy_finding(state, guide.guide_id, accept.capture_id, accept.finding_id)
+                .has_value();
+        }));
+    }
+    std::filesystem::remove_all(folder);
+    if (std::ranges::find(mask_ms, -1.0) != mask_ms.end() || std::ranges::find(accept_ms, -1.0) != accept_ms.end()) {
+        std::printf("a mask or an accept failed\n");
         return 1;
     }
-    std::size_t alone_findings = 0;
-    const std::vector<double> ms =
-        bench::best_ms_each({[&] { benchmark::DoNotOptimize(commands::scan_guide_privacy(state, guide.guide_id)); },
-                             [&] {
-                                 alone_findings = 0;
-                                 for (const auto& png : pictures)
-                                     alone_findings += privacy::scan_capture_privacy(ocr, png).findings.size();
-                             }},
-                            kRounds, 1);
-    std::filesystem::remove_all(folder);
 
-    std::printf("scan_guide_privacy, %d steps with 1920x1080 pictures (languages %s)\n", kSteps,
-                ocr.languages().c_str());
-    std::printf("  the command                 %8.1f ms, %zu findings, %zu warnings\n", ms[0], first->findings.size(),
-                first->warnings.size());
-    std::printf("  the pictures one by one     %8.1f ms, %zu findings | command/one by one %.2fx\n", ms[1],
-                alone_findings, ms[0] / ms[1]);
+    const Summary masks = summary(mask_ms), accepts = summary(accept_ms);
+    const auto found = [&](model::PiiKind kind) {
+        return std::ranges::count(opened->findings, kind, &model::PrivacyFindingRow::kind);
+    };
+    std::printf("privacy check of %d steps with 1920x1080 pictures (languages %s): %zu findings, %zu warnings\n",
+                kSteps, ocr.languages().c_str(), opened->findings.size(), opened->warnings.size());
+    std::printf("  %td e-mail addresses (%d drawn), %td telephone numbers (%d drawn), %zu other findings\n",
+                found(model::PiiKind::Email), kSteps / 2, found(model::PiiKind::Phone), kSteps / 2,
+                opened->findings.size() - static_cast<std::size_t>(found(model::PiiKind::Email)) -
+                    static_cast<std::size_t>(found(model::PiiKind::Phone)));
+    std::printf("  opening: first progress after %8.1f ms, result after %10.1f ms (every picture read)\n",
+                first_progress_ms, open_ms);
+    std::printf("  the unchanged guide scanned again        %10.1f ms\n", again_ms);
+    std::printf("  mask + guide + scan, %d times           mean %8.1f ms, worst %8.1f ms\n", kActions, masks.mean,
+                masks.worst);
+    std::printf("  accept + guide + scan, %d times         mean %8.1f ms, worst %8.1f ms\n", kActions, accepts.mean,
+                accepts.worst);
     return 0;
 }
