@@ -1,6 +1,6 @@
 #pragma once
 // Running a peer program, or a program of the application, to its end from a benchmark, with its
-// peak resident memory.
+// peak resident memory and CPU time.
 
 #include <fcntl.h>
 #include <sys/resource.h>
@@ -16,7 +16,14 @@ namespace zv::bench {
 struct ProgramRun {
     bool ok = false;     // exited with status 0
     long peak_kib = 0;  // its peak resident set
+    double cpu_ms = 0;  // user and system time of it and the children it waited for
 };
+
+// User and system time in a resource usage.
+inline double cpu_ms_of(const rusage& usage) {
+    const auto ms = [](const timeval& t) { return static_cast<double>(t.tv_sec) * 1e3 + t.tv_usec / 1e3; };
+    return ms(usage.ru_utime) + ms(usage.ru_stime);
+}
 
 // Sets NAME=value entries in the environment of this process (a child about to start a program).
 inline void put_environment(const std::vector<std::string>& environment) {
@@ -48,7 +55,7 @@ inline ProgramRun run_program(std::vector<std::string> args, const std::vector<s
     int status = 0;
     rusage usage{};
     wait4(child, &status, 0, &usage);
-    return {WIFEXITED(status) && WEXITSTATUS(status) == 0, usage.ru_maxrss};
+    return {WIFEXITED(status) && WEXITSTATUS(status) == 0, usage.ru_maxrss, cpu_ms_of(usage)};
 }
 
 }  // namespace zv::bench
