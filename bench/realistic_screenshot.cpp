@@ -5,7 +5,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <string>
 
 #include "image/captured_image.hpp"
@@ -228,6 +230,22 @@ std::vector<std::uint8_t> realistic_screenshot_png(std::uint32_t variant) {
     auto png = zv::image::encode_rgba_png(realistic_screenshot(variant));
     if (!png) std::abort();
     return std::move(png).value();
+}
+
+std::vector<std::filesystem::path> realistic_screenshot_files(const std::filesystem::path& folder,
+                                                              std::uint32_t count) {
+    std::filesystem::create_directories(folder);
+    std::vector<std::filesystem::path> files;
+    for (std::uint32_t variant = 0; variant < count; ++variant) {
+        char name[32];
+        std::snprintf(name, sizeof name, "screen-%03u.png", variant);
+        files.push_back(folder / name);
+        const auto png = realistic_screenshot_png(variant);
+        std::ofstream out(files.back(), std::ios::binary);
+        out.write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
+        if (!out.flush()) std::abort();
+    }
+    return files;
 }
 
 }  // namespace zv::bench

@@ -6,6 +6,7 @@
 // words its windows differently.
 
 #include <cstdint>
+#include <filesystem>
 #include <vector>
 
 #include "image/rgba_image.hpp"
@@ -19,5 +20,10 @@ image::RgbaImage realistic_screenshot(std::uint32_t variant);
 
 // The picture as the recorder stores it (PNG).
 std::vector<std::uint8_t> realistic_screenshot_png(std::uint32_t variant);
+
+// Variants 0 to count - 1 as PNG files screen-NNN.png in `folder`, as a user's own pictures lie on
+// disk for the tools that read files; returns their paths in order.
+std::vector<std::filesystem::path> realistic_screenshot_files(const std::filesystem::path& folder,
+                                                              std::uint32_t count);
 
 }  // namespace zv::bench
