@@ -23,7 +23,6 @@ std::vector<std::uint8_t> realistic_screenshot_png(std::uint32_t variant);
 
 // Variants 0 to count - 1 as PNG files screen-NNN.png in `folder`, as a user's own pictures lie on
 // disk for the tools that read files; returns their paths in order.
-std::vector<std::filesystem::path> realistic_screenshot_files(const std::filesystem::path& folder,
-                                                              std::uint32_t count);
+std::vector<std::filesystem::path> realistic_screenshot_files(const std::filesystem::path& folder, std::uint32_t count);
 
 }  // namespace zv::bench
