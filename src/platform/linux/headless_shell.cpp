@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <condition_variable>
+#include <cstdint>
 #include <deque>
 #include <istream>
+#include <map>
 #include <mutex>
 #include <ostream>
 
@@ -104,7 +106,20 @@ public:
     }
     bool spawn_blocking(std::function<void()> work) override { return tasks_.start(std::move(work)); }
 
-    void answer(Answer answer) { out_.write(headless_answer_line(std::move(answer))); }
+    // The place of the next call among the answers.
+    std::uint64_t next_call() {
+        std::lock_guard lock(answers_mutex_);
+        return calls_++;
+    }
+    // Writes the answer once the answers of every earlier call are out.
+    void answer(std::uint64_t call, Answer answer) {
+        std::lock_guard lock(answers_mutex_);
+        waiting_.emplace(call, headless_answer_line(std::move(answer)));
+        for (auto it = waiting_.begin(); it != waiting_.end() && it->first == answered_; it = waiting_.erase(it)) {
+            out_.write(std::move(it->second));
+            ++answered_;
+        }
+    }
     // Every task ended and every line out.
     void finish() {
         tasks_.join_all();
@@ -113,6 +128,10 @@ public:
 
 private:
     LineOut out_;
+    std::mutex answers_mutex_;
+    std::uint64_t calls_ = 0;
+    std::uint64_t answered_ = 0;
+    std::map<std::uint64_t, OutLine> waiting_;
     TaskThreads tasks_;
     std::vector<std::shared_ptr<HeadlessWindow>> windows_;
 };
@@ -145,12 +164,13 @@ Result<void, std::string> HeadlessShell::run(AppContext context) {
     std::string line;
     while (std::getline(in_, line)) {
         if (is_blank(line)) continue;
+        const std::uint64_t place = app->next_call();
         auto call = parse_call(line);
         if (!call) {
-            app->answer(Answer::failure(std::move(call).error()));
+            app->answer(place, Answer::failure(std::move(call).error()));
             continue;
         }
-        Responder responder([app](Answer answer) { app->answer(std::move(answer)); });
+        Responder responder([app, place](Answer answer) { app->answer(place, std::move(answer)); });
         deliver(Invoke{std::move(call->first), std::move(call->second), app, std::move(responder)});
     }
     app->finish();

@@ -3,7 +3,9 @@
 // Each input line is one call {"cmd": NAME, "args": OBJECT}; each answer is one line,
 // {"ok": RESULT} or {"err": MESSAGE}; a pushed event is a line {"event": NAME, "payload": VALUE}.
 // Calls are delivered one at a time on the thread that runs the loop; asynchronous tasks answer
-// from their own threads whenever they end. The loop ends at the end of the input, once every
+// from their own threads whenever they end. Answers carry no call of their own, so they go out in
+// the order of their calls: a later call still runs at once, but its answer waits for those of the
+// calls before it. Events go out as they come. The loop ends at the end of the input, once every
 // task has ended.
 
 #include <iosfwd>

@@ -144,7 +144,9 @@ TEST_F(CaptureOnDisplayTest, ARetakeKilledBeforeItsGuideIsStoredLeavesNoPicture)
     EXPECT_EQ(guide_of(*host, guide_id), saved);
 }
 
-TEST_F(CaptureOnDisplayTest, OtherCommandsAreAnsweredWhileTheSelectorRuns) {
+// A command sent while the selector waits for the user runs at once; its answer follows the
+// selector's, since answers go out in the order of their calls.
+TEST_F(CaptureOnDisplayTest, OtherCommandsRunWhileTheSelectorRunsAndAnswersKeepTheirOrder) {
     Display* display = XOpenDisplay(nullptr);
     ASSERT_NE(display, nullptr);
     ASSERT_TRUE(host->send("select_region_interactive"));
@@ -152,9 +154,22 @@ TEST_F(CaptureOnDisplayTest, OtherCommandsAreAnsweredWhileTheSelectorRuns) {
     while (!zv::test::input_is_grabbed(display) && std::chrono::steady_clock::now() < deadline) {
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
-    EXPECT_TRUE(at(host->call("get_runtime_mode_info"), "ok").is<json::Object>());
+    ASSERT_TRUE(host->send("create_guide", R"({"title":"選択中","mode":"how_to","language":"ja-JP"})"));
+    const auto guide_stored = [guides = dir_ / "local/Zentrovale/vault/guides"] {
+        std::error_code error;
+        for (const auto& entry : std::filesystem::directory_iterator(guides, error)) {
+            if (entry.path().filename().string().front() != '.') return true;
+        }
+        return false;
+    };
+    while (!guide_stored() && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    EXPECT_TRUE(guide_stored()) << "the guide was not created while the selector ran";
+    EXPECT_TRUE(zv::test::input_is_grabbed(display));
     EXPECT_TRUE(press("Escape"));
     EXPECT_TRUE(at(host->answer(), "ok").is<json::Null>());
+    EXPECT_TRUE(at(host->answer(), "ok").is<json::Object>());
     XCloseDisplay(display);
 }
 
