@@ -1,76 +1,144 @@
-// Times the click label of a 200 × 60 button picture with the recognition engines kept in a pool
-// against a new engine per call, and the privacy scan of a 1920 × 1080 screen with some text. A new
-// engine takes a quarter of a second, so the label gets fewer rounds than the other benchmarks.
+// Text recognition as the user meets it, against the tesseract program on the same picture.
+//
+// The full screen: a 1920 × 1080 screenshot-like picture (spreadsheet, browser, task bar) read
+//   - in process with the engine the application keeps loaded, as a recording or the privacy check
+//     calls it;
+//   - through the running headless host's command, which also loads the picture from the vault;
+//   - by a freshly started host: its start, the language data's load and the command;
+//   - by the tesseract program on the screenshot's PNG file, a whole process at one thread and at
+//     its default, in the same languages. The program pays its start and the load of its language
+//     data on every run; only the fresh host does too on our side.
+// The click label: a 200 × 60 button picture with the engine kept in the pool against a new engine
+// per call.
 
-#include <benchmark/benchmark.h>
-
+#include <chrono>
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
 #include <string>
 #include <vector>
 
-#include "best_time.hpp"
+#include "home_folder.hpp"
+#include "host_session.hpp"
+#include "platform/linux/environment.hpp"
 #include "platform/linux/tesseract_ocr.hpp"
-#include "privacy/personal_data.hpp"
 #include "privacy/target_label.hpp"
+#include "privacy/text_recognition.hpp"
+#include "realistic_screenshot.hpp"
+#include "side_by_side.hpp"
 #include "support/drawn_text.hpp"
-#include "support/fake_environment.hpp"
 
 namespace {
 
-constexpr int kLabelRounds = 5;
-constexpr int kLabelRunsPerRound = 4;
-constexpr int kScanRounds = 3;
+using namespace zv;
+namespace fs = std::filesystem;
 
-std::vector<zv::test::TextToDraw> screen_texts() {
-    std::vector<zv::test::TextToDraw> texts = {
-        {"File   Edit   View   Insert   Format   Tools   Help", 12, 8, 15},
-        {"Customer record", 60, 80, 26},
-        {"Name: Taro Yamada", 60, 150, 18},
-        {"E-mail: taro.yamada@example.com", 60, 190, 18},
-        {"Phone: 03-1234-5678", 60, 230, 18},
-        {"Server: 192.168.10.24", 60, 270, 18},
-        {"Save", 60, 980, 18},
-        {"Cancel", 180, 980, 18},
-    };
-    for (int row = 0; row < 12; ++row) {
-        texts.push_back({"Order " + std::to_string(1000 + row) + "   shipped to warehouse " + std::to_string(row % 4) +
-                             "   quantity " + std::to_string(3 * row + 1),
-                         900, 150 + 40 * row, 16});
+constexpr int kLabelRunsPerRound = 4;
+const std::string kImageFile = "images/cap-screen.png";
+
+std::vector<std::uint8_t> read_bytes(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// A guide of one step whose capture is the screenshot.
+void store_screen(bench::BenchHome& home, const std::vector<std::uint8_t>& png) {
+    model::GuideDocument guide;
+    guide.guide_id = "guide-recognition";
+    model::StepItem step;
+    step.id = "step-1";
+    model::CaptureItem capture;
+    capture.id = "cap-screen";
+    capture.image_file = kImageFile;
+    step.captures.push_back(std::move(capture));
+    guide.items.push_back(model::GuideItem{std::move(step)});
+    home.store_guide(guide, {png});
+}
+
+// One recognition command, with the host's CPU time during it.
+bench::Run recognize_through(bench::HostSession& host) {
+    const double cpu_before = host.cpu_ms();
+    const bench::Run run = bench::run_here([&] {
+        host.call("extract_text_from_capture", {{"imageFile", kImageFile}});
+    });
+    return {run.wall_ms, host.cpu_ms() - cpu_before};
+}
+
+// A host started for the one command: from its start to the answer, with all its CPU time.
+bench::Run recognize_in_fresh_host(const bench::BenchHome& home) {
+    const auto start = std::chrono::steady_clock::now();
+    bench::HostSession host(bench::this_build(), home.environment());
+    host.call("extract_text_from_capture", {{"imageFile", kImageFile}});
+    return {bench::ms_between(start, std::chrono::steady_clock::now()), host.cpu_ms()};
+}
+
+int time_full_screen(platform::TesseractOcr& ocr) {
+    bench::BenchHome home("text-recognition");
+    const fs::path screen = bench::realistic_screenshot_files(home.path(), 1).front();
+    const std::vector<std::uint8_t> png = read_bytes(screen);
+    store_screen(home, png);
+    const std::size_t lines = privacy::recognize_capture_text(ocr, png).lines.size();
+    if (lines == 0) {
+        std::printf("no text was recognised on the screenshot\n");
+        return 1;
     }
-    return texts;
+    bench::HostSession running(bench::this_build(), home.environment());
+    const std::vector<std::string> tesseract = {"tesseract", screen.string(), "stdout", "-l", ocr.languages()};
+    const auto figures = bench::measure_sides({
+        [&] { return bench::run_here([&] { privacy::recognize_capture_text(ocr, png); }); },
+        [&] { return recognize_through(running); },
+        [&] { return recognize_in_fresh_host(home); },
+        [&] { return bench::run_whole(tesseract, {"OMP_THREAD_LIMIT=1"}); },
+        [&] { return bench::run_whole(tesseract); },
+    });
+
+    std::printf("Text recognition of a 1920x1080 screenshot (%zu lines, languages %s)\n", lines,
+                ocr.languages().c_str());
+    bench::print_figure("ours, in process, engine kept loaded", figures[0]);
+    bench::print_figure("ours, running host's command", figures[1]);
+    bench::print_figure("ours, host started + loads + command", figures[2]);
+    bench::print_figure("tesseract 1 thread (start + load + read)", figures[3]);
+    bench::print_figure("tesseract default (start + load + read)", figures[4]);
+    bench::print_ratio("running host / tesseract 1 thread", figures[1], figures[3]);
+    bench::print_ratio("running host / tesseract default", figures[1], figures[4]);
+    bench::print_ratio("started host / tesseract 1 thread", figures[2], figures[3]);
+    bench::print_ratio("started host / tesseract default", figures[2], figures[4]);
+    return 0;
+}
+
+int time_click_label(const platform::Environment& environment, platform::TesseractOcr& pooled) {
+    platform::TesseractOcr fresh(environment, platform::EngineReuse::PerCall);
+    const test::DrawnPicture button = test::draw_text_picture(200, 60, {{"Save", 72, 17, 20}}, 230);
+    const model::Rect area{0, 0, 200, 60};
+    const auto label = [&](platform::TesseractOcr& ocr) {
+        return [&] {
+            return bench::run_here([&] { privacy::recognize_target_label(ocr, button.png, area); }, kLabelRunsPerRound);
+        };
+    };
+    if (privacy::recognize_target_label(pooled, button.png, area) != "Save" ||
+        privacy::recognize_target_label(fresh, button.png, area) != "Save") {
+        std::printf("the button label was not read as \"Save\"\n");
+        return 1;
+    }
+    const auto figures = bench::measure_sides({label(pooled), label(fresh)});
+    std::printf("Click label of a 200x60 button, mean of %d calls a round\n", kLabelRunsPerRound);
+    bench::print_figure("engine kept in the pool", figures[0]);
+    bench::print_figure("new engine per call", figures[1]);
+    bench::print_ratio("new/kept", figures[1], figures[0]);
+    return 0;
 }
 
 }  // namespace
 
 int main() {
-    using namespace zv;
-    test::FakeEnvironment environment;  // no locale: English and Japanese, as on a default desktop
-    platform::TesseractOcr reused(environment, platform::EngineReuse::Pooled);
-    platform::TesseractOcr fresh(environment, platform::EngineReuse::PerCall);
-
-    const test::DrawnPicture button = test::draw_text_picture(200, 60, {{"Save", 72, 17, 20}}, 230);
-    const model::Rect area{0, 0, 200, 60};
-    const auto reused_label = privacy::recognize_target_label(reused, button.png, area);
-    const auto fresh_label = privacy::recognize_target_label(fresh, button.png, area);
-    if (reused_label != "Save" || fresh_label != "Save") {
-        std::printf("the button label was not read as \"Save\"\n");
+    platform::LinuxEnvironment environment;  // the user's locale, as the host started here sees it
+    platform::TesseractOcr pooled(environment, platform::EngineReuse::Pooled);
+    if (pooled.languages().empty()) {
+        std::printf("no Tesseract language data is installed\n");
         return 1;
     }
-
-    const std::vector<double> label_ms = zv::bench::best_ms_each(
-        {[&] { benchmark::DoNotOptimize(privacy::recognize_target_label(reused, button.png, area)); },
-         [&] { benchmark::DoNotOptimize(privacy::recognize_target_label(fresh, button.png, area)); }},
-        kLabelRounds, kLabelRunsPerRound);
-    const double reused_ms = label_ms[0], fresh_ms = label_ms[1];
-
-    const test::DrawnPicture screen = test::draw_text_picture(1920, 1080, screen_texts());
-    const privacy::CapturePrivacyScan scan = privacy::scan_capture_privacy(reused, screen.png);
-    const double scan_ms = zv::bench::best_ms_each(
-        {[&] { benchmark::DoNotOptimize(privacy::scan_capture_privacy(reused, screen.png)); }}, kScanRounds, 1)[0];
-
-    std::printf("recognize_target_label, 200x60 button (languages %s)\n", reused.languages().c_str());
-    std::printf("  engine kept in the pool %8.1f ms\n", reused_ms);
-    std::printf("  new engine per call     %8.1f ms | new/kept %.1fx\n", fresh_ms, fresh_ms / reused_ms);
-    std::printf("scan_capture_privacy, 1920x1080 screen: %8.1f ms, %zu findings\n", scan_ms, scan.findings.size());
-    return 0;
+    if (const int failed = time_full_screen(pooled)) return failed;
+    return time_click_label(environment, pooled);
 }
