@@ -3,15 +3,17 @@
 // Tesseract. It times the check as the front end runs it:
 //   - opening: how soon the scan first tells its progress, and how long until its result, when every
 //     picture is read for the first time;
-//   - a second scan of the unchanged guide;
+//   - a scan of the guide unchanged since the last one;
 //   - each mask and each accept of a finding, with what follows it: the guide read back and the
 //     guide scanned again (the other 99 pictures unchanged).
+// The last three take turns, a finding of another picture for each action.
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -23,6 +25,7 @@
 #include "platform/linux/tesseract_ocr.hpp"
 #include "platform/text_drawing.hpp"
 #include "realistic_screenshot.hpp"
+#include "side_by_side.hpp"
 #include "storage/capture_images.hpp"
 #include "storage/guides.hpp"
 #include "storage/vault_keys.hpp"
@@ -33,7 +36,6 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 constexpr int kSteps = 100;
-constexpr int kActions = 5;  // masks, and as many accepts
 
 double ms_since(Clock::time_point start) {
     return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
@@ -72,15 +74,9 @@ std::vector<std::uint8_t> step_picture(int step) {
     return zv::image::encode_png(picture).value();
 }
 
-struct Summary {
-    double mean = 0;
-    double worst = 0;
-};
-
-Summary summary(const std::vector<double>& ms) {
-    Summary s;
-    for (const double m : ms) s.mean += m / static_cast<double>(ms.size()), s.worst = std::max(s.worst, m);
-    return s;
+// A figure of work that is done once, such as the first read of every picture.
+zv::bench::Figure single_round(const zv::bench::Run& run) {
+    return {run.wall_ms, run.wall_ms, run.wall_ms, run.cpu_ms / run.wall_ms, zv::bench::one_minute_load(), 1};
 }
 
 }  // namespace
@@ -119,58 +115,64 @@ int main() {
     const auto fail = [&](const std::string& what, const std::string& error) {
         std::printf("%s failed: %s\n", what.c_str(), error.c_str());
         std::filesystem::remove_all(folder);
-        return 1;
+        std::exit(1);
     };
 
-    // Opening: the first scan reads every picture.
+    // Opening: the first scan reads every picture, once.
     const auto opened_at = Clock::now();
     double first_progress_ms = -1;
-    const auto opened = commands::scan_guide_privacy(state, guide.guide_id, [&](std::uint64_t, std::uint64_t) {
-        if (first_progress_ms < 0) first_progress_ms = ms_since(opened_at);
+    std::optional<model::PrivacyScanResult> opened;
+    const bench::Run opening = bench::run_here([&] {
+        auto scanned = commands::scan_guide_privacy(state, guide.guide_id, [&](std::uint64_t, std::uint64_t) {
+            if (first_progress_ms < 0) first_progress_ms = ms_since(opened_at);
+        });
+        if (!scanned) fail("the first scan", scanned.error());
+        opened = std::move(*scanned);
     });
-    const double open_ms = ms_since(opened_at);
-    if (!opened) return fail("the first scan", opened.error());
-
-    const auto again_at = Clock::now();
-    if (const auto again = commands::scan_guide_privacy(state, guide.guide_id); !again) {
-        return fail("the second scan", again.error());
-    }
-    const double again_ms = ms_since(again_at);
 
     // Masks and accepts, one finding of another picture each, each followed by what the front end
-    // does next: the guide read back, then a new scan.
+    // does next: the guide read back, then a new scan; they take turns with a scan of the guide as
+    // it stands.
     std::vector<const model::PrivacyFindingRow*> pending;
     for (const auto& row : opened->findings) {
         if (std::ranges::none_of(pending, [&](const auto* p) { return p->capture_id == row.capture_id; })) {
             pending.push_back(&row);
         }
     }
-    if (pending.size() < 2 * kActions) return fail("finding enough pictures with findings", "too few findings");
-    const auto act = [&](const std::function<bool()>& action) {
-        const auto start = Clock::now();
-        const bool done = action() && commands::get_guide(state, guide.guide_id) &&
-                          commands::scan_guide_privacy(state, guide.guide_id);
-        return done ? ms_since(start) : -1.0;
+    // Each kind of action gets its own findings, the warm-up's included.
+    const std::size_t actions = bench::kMinRounds + 1;
+    if (pending.size() < 2 * actions) fail("finding enough pictures with findings", "too few findings");
+    const auto scan_again = [&] {
+        if (const auto again = commands::scan_guide_privacy(state, guide.guide_id); !again) {
+            fail("the scan of the unchanged guide", again.error());
+        }
     };
-    std::vector<double> mask_ms, accept_ms;
-    for (int i = 0; i < kActions; ++i) {
-        const auto& mask = *pending[static_cast<std::size_t>(i)];
-        mask_ms.push_back(act([&] {
-            return commands::apply_privacy_mask(state, guide.guide_id, mask.capture_id, {mask.finding_id}).has_value();
-        }));
-        const auto& accept = *pending[static_cast<std::size_t>(kActions + i)];
-        accept_ms.push_back(act([&] {
-            return commands::ignore_privacy_finding(state, guide.guide_id, accept.capture_id, accept.finding_id)
-                .has_value();
-        }));
-    }
+    const auto act = [&](const char* what, const std::function<bool()>& action) {
+        return bench::run_here([&] {
+            if (!action() || !commands::get_guide(state, guide.guide_id)) fail(what, "the action failed");
+            scan_again();
+        });
+    };
+    std::size_t masked = 0, accepted = 0;
+    const auto figures = bench::measure_sides({
+        [&] { return bench::run_here(scan_again); },
+        [&] {
+            const auto& mask = *pending[masked++];
+            return act("a mask", [&] {
+                return commands::apply_privacy_mask(state, guide.guide_id, mask.capture_id, {mask.finding_id})
+                    .has_value();
+            });
+        },
+        [&] {
+            const auto& accept = *pending[actions + accepted++];
+            return act("an accept", [&] {
+                return commands::ignore_privacy_finding(state, guide.guide_id, accept.capture_id, accept.finding_id)
+                    .has_value();
+            });
+        },
+    });
     std::filesystem::remove_all(folder);
-    if (std::ranges::find(mask_ms, -1.0) != mask_ms.end() || std::ranges::find(accept_ms, -1.0) != accept_ms.end()) {
-        std::printf("a mask or an accept failed\n");
-        return 1;
-    }
 
-    const Summary masks = summary(mask_ms), accepts = summary(accept_ms);
     const auto found = [&](model::PiiKind kind) {
         return std::ranges::count(opened->findings, kind, &model::PrivacyFindingRow::kind);
     };
@@ -180,12 +182,10 @@ int main() {
                 found(model::PiiKind::Email), kSteps / 2, found(model::PiiKind::Phone), kSteps / 2,
                 opened->findings.size() - static_cast<std::size_t>(found(model::PiiKind::Email)) -
                     static_cast<std::size_t>(found(model::PiiKind::Phone)));
-    std::printf("  opening: first progress after %8.1f ms, result after %10.1f ms (every picture read)\n",
-                first_progress_ms, open_ms);
-    std::printf("  the unchanged guide scanned again        %10.1f ms\n", again_ms);
-    std::printf("  mask + guide + scan, %d times           mean %8.1f ms, worst %8.1f ms\n", kActions, masks.mean,
-                masks.worst);
-    std::printf("  accept + guide + scan, %d times         mean %8.1f ms, worst %8.1f ms\n", kActions, accepts.mean,
-                accepts.worst);
+    std::printf("  first progress after %.1f ms\n", first_progress_ms);
+    bench::print_figure("opening, every picture read", single_round(opening));
+    bench::print_figure("the guide scanned again, unchanged", figures[0]);
+    bench::print_figure("mask + guide + scan", figures[1]);
+    bench::print_figure("accept + guide + scan", figures[2]);
     return 0;
 }
