@@ -5,25 +5,27 @@
 // fresh process on a private display (scripts/with-test-display), measured from the inside by the
 // same probe (zv_first_paint_probe, preloaded), so that every side is measured alike; each side has
 // a home of its own, prepared before the rounds. The rounds take turns between the sides after one
-// warm-up start each; the figures are medians. With ZV_BENCH_BEFORE naming an earlier build's bin
-// folder, that build's application starts beside this one's.
+// warm-up start each; the figures are medians, and a side's cores busy is the CPU time its program
+// and web processes used until that paint over the time to it. With ZV_BENCH_BEFORE naming an
+// earlier build's bin folder, that build's application starts beside this one's.
 //
 // usage: zv_bench_window_start                     runs the rounds
 //        zv_bench_window_start --launch PROGRAM    (on the display) starts PROGRAM with the probe
 
 #include <unistd.h>
 
-#include <algorithm>
 #include <cstdio>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "home_folder.hpp"
 #include "run_program.hpp"
+#include "side_by_side.hpp"
 #include "support/sample_guide.hpp"
 
 namespace {
@@ -34,6 +36,8 @@ namespace fs = std::filesystem;
 constexpr int kRounds = 9;
 constexpr std::size_t kLibraryGuides = 50;
 constexpr std::size_t kStepsPerGuide = 10;
+constexpr double kEmptyGoal = 1.15;
+constexpr double kLibraryGoal = 1.3;
 
 // Records the start time and becomes PROGRAM, with the probe loaded into it.
 int launch(char* program) {
@@ -62,14 +66,14 @@ void fill_library(bench::BenchHome& home) {
 }
 
 struct Side {
-    std::string name;
     fs::path program;
     std::unique_ptr<bench::BenchHome> home;
     std::string ready;  // the probe's condition; empty: the first contentful paint
-    std::vector<double> ms;
 };
 
-double start_once(Side& side) {
+// One fresh start of the side's program on a display of its own: the time to its first complete
+// screen and the CPU time it and its web processes had used by then, as the probe saw them.
+bench::Run start_once(const Side& side) {
     const fs::path result = side.home->path() / "probe.txt";
     fs::remove(result);
     auto environment = side.home->environment();
@@ -79,18 +83,13 @@ double start_once(Side& side) {
     const fs::path self = bench::this_build() / "zv_bench_window_start";
     bench::run_program({display.string(), self.string(), "--launch", side.program.string()}, environment,
                        bench::Output::Hidden);
-    double ms = -1;
-    std::ifstream(result) >> ms;
-    if (ms < 0) {
-        std::fprintf(stderr, "%s did not paint\n", side.name.c_str());
+    bench::Run run{-1, 0};
+    std::ifstream(result) >> run.wall_ms >> run.cpu_ms;
+    if (run.wall_ms < 0) {
+        std::fprintf(stderr, "%s did not paint\n", side.program.c_str());
         std::exit(1);
     }
-    return ms;
-}
-
-double median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
+    return run;
 }
 
 }  // namespace
@@ -100,11 +99,13 @@ int main(int argc, char** argv) {
 
     const std::string library_shown = "document.body.textContent.includes('" + guide_title(kLibraryGuides - 1) + "')";
     std::vector<Side> sides;
-    const auto add = [&](std::string name, fs::path program, bool with_library) {
+    std::vector<std::string> labels;
+    const auto add = [&](std::string label, fs::path program, bool with_library) {
         auto home = std::make_unique<bench::BenchHome>("window-" + std::to_string(sides.size()));
         if (with_library) fill_library(*home);
         else if (program.filename() == "zentrovale") home->vault();  // set up, as after the first start
-        sides.push_back({std::move(name), std::move(program), std::move(home), with_library ? library_shown : "", {}});
+        sides.push_back({std::move(program), std::move(home), with_library ? library_shown : ""});
+        labels.push_back(std::move(label));
     };
     add("minimal WebKitGTK window", bench::this_build() / "zv_minimal_webkit_window", false);
     add("ours, empty library", bench::this_build() / "zentrovale", false);
@@ -115,26 +116,18 @@ int main(int argc, char** argv) {
         add("before, 50 guides", *before / "zentrovale", true);
     }
 
-    for (auto& side : sides) start_once(side);  // the shared warm-up: the web view's caches exist after it
-    for (int round = 0; round < kRounds; ++round) {
-        for (std::size_t k = 0; k < sides.size(); ++k) {
-            auto& side = sides[(static_cast<std::size_t>(round) + k) % sides.size()];
-            side.ms.push_back(start_once(side));
-        }
-    }
+    // The shared warm-up leaves the web view's caches in place for every side.
+    std::vector<std::function<bench::Run()>> starts;
+    for (const Side& side : sides) starts.push_back([&side] { return start_once(side); });
+    const auto figures = bench::measure_sides(starts, kRounds);
 
-    std::printf("Window start-up to the first complete screen, median of %d fresh starts (%s)\n", kRounds,
-                bench::load_average().c_str());
-    for (const auto& side : sides) {
-        std::printf("  %-28s %6.0f ms (best %.0f)\n", side.name.c_str(), median(side.ms),
-                    *std::min_element(side.ms.begin(), side.ms.end()));
-    }
-    const double peer = median(sides[0].ms);
-    std::printf("  ours/minimal window: empty library %.2f (goal: under 1.15), 50 guides %.2f (goal: under 1.3)\n",
-                median(sides[1].ms) / peer, median(sides[2].ms) / peer);
+    std::printf("Window start-up to the first complete screen, fresh processes on a private display\n");
+    for (std::size_t i = 0; i < figures.size(); ++i) bench::print_figure(labels[i], figures[i]);
+    bench::print_ratio("ours/minimal window, empty library", figures[1], figures[0], kEmptyGoal);
+    bench::print_ratio("ours/minimal window, 50 guides", figures[2], figures[0], kLibraryGoal);
     if (before) {
-        std::printf("  before/minimal window: empty library %.2f, 50 guides %.2f\n", median(sides[3].ms) / peer,
-                    median(sides[4].ms) / peer);
+        bench::print_ratio("before/minimal window, empty library", figures[3], figures[0]);
+        bench::print_ratio("before/minimal window, 50 guides", figures[4], figures[0]);
     }
     return 0;
 }

@@ -5,16 +5,23 @@
 // frame in which that condition holds, never earlier than that paint. The page records its first
 // contentful paint a little after painting it: the probe waits for the record rather than take the
 // moment it looked, which could lie before anything was painted. The figure in milliseconds goes to
-// the file ZV_PROBE_OUT, and the program ends at once.
+// the file ZV_PROBE_OUT, followed by the CPU time the program and the processes it started (the web
+// view's own) had used by then, and the program ends at once.
 
 #include <gtk/gtk.h>
+#include <sys/resource.h>
 #include <unistd.h>
 #include <webkit2/webkit2.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -26,10 +33,60 @@ double boot_clock_ms() {
     return static_cast<double>(now.tv_sec) * 1000.0 + static_cast<double>(now.tv_nsec) / 1e6;
 }
 
+struct ProcessTimes {
+    pid_t parent = 0;
+    double cpu_ms = 0;
+};
+
+// Every process's parent and CPU time (fields 4, 14 and 15 of /proc/<pid>/stat).
+std::map<pid_t, ProcessTimes> all_processes() {
+    std::map<pid_t, ProcessTimes> processes;
+    const double tick_ms = 1000.0 / static_cast<double>(sysconf(_SC_CLK_TCK));
+    std::error_code ignored;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc", ignored)) {
+        const std::string name = entry.path().filename().string();
+        if (name.find_first_not_of("0123456789") != std::string::npos) continue;
+        std::ifstream file(entry.path() / "stat");
+        const std::string stat{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+        const auto close = stat.rfind(')');
+        if (close == std::string::npos) continue;
+        std::vector<std::string> fields{""};
+        for (const char c : stat.substr(close + 2)) {
+            if (c == ' ') fields.emplace_back();
+            else fields.back().push_back(c);
+        }
+        if (fields.size() < 13) continue;
+        // Counted from the state, field 3: the parent is field 4, user and system time 14 and 15.
+        processes[std::stoi(name)] = {std::stoi(fields[1]), (std::stod(fields[11]) + std::stod(fields[12])) * tick_ms};
+    }
+    return processes;
+}
+
+// This process's CPU time and that of every process below it, still running.
+double cpu_ms_with_descendants() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    double total = static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1000.0 +
+                   static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1000.0;
+    const auto processes = all_processes();
+    std::vector<pid_t> parents{getpid()};
+    while (!parents.empty()) {
+        const pid_t parent = parents.back();
+        parents.pop_back();
+        for (const auto& [pid, times] : processes) {
+            if (times.parent != parent) continue;
+            total += times.cpu_ms;
+            parents.push_back(pid);
+        }
+    }
+    return total;
+}
+
 void finish(double ms) {
+    const double cpu_ms = cpu_ms_with_descendants();
     if (const char* out = std::getenv("ZV_PROBE_OUT")) {
         if (std::FILE* file = std::fopen(out, "w")) {
-            std::fprintf(file, "%.1f\n", ms);
+            std::fprintf(file, "%.1f %.1f\n", ms, cpu_ms);
             std::fclose(file);
         }
     }
