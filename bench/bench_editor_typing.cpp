@@ -26,9 +26,10 @@
 
 #include "app/linux_main.hpp"
 #include "app/recording/host_session.hpp"
-#include "desktop_picture.hpp"
 #include "platform/linux/webkit/gtk_desktop_clipboard.hpp"
 #include "platform/linux/webkit/webkit_shell.hpp"
+#include "realistic_screenshot.hpp"
+#include "side_by_side.hpp"
 
 // Last: Xlib's macros (Bool, Status, ...) would break the declarations above.
 #include <X11/Xlib.h>
@@ -275,17 +276,10 @@ std::string marked_line(const std::string& command, const std::string& marker) {
     return found;
 }
 
-// A library holding one guide made from a folder of 100 desktop-like full-HD pictures.
+// A library holding one guide made from a folder of 100 different screenshot-like full-HD pictures.
 bool set_up_library(const fs::path& dir, const std::map<std::string, std::string>& variables) {
     const fs::path pictures = dir / "pictures";
-    fs::create_directories(pictures);
-    const auto png = zv::bench::screenshot_png();
-    for (int i = 0; i < kSteps; ++i) {
-        char name[32];
-        std::snprintf(name, sizeof name, "step-%03d.png", i + 1);
-        std::ofstream(pictures / name, std::ios::binary)
-            .write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
-    }
+    zv::bench::realistic_screenshot_files(pictures, kSteps);
     HostSession host(variables);
     if (!zv::app::test::at(host.call("complete_initial_setup"), "ok").is<zv::json::Object>()) return false;
     const auto imported = host.call("import_image_folder_cmd", R"({"folderPath":")" + pictures.string() +
@@ -293,11 +287,12 @@ bool set_up_library(const fs::path& dir, const std::map<std::string, std::string
     return zv::app::test::at(imported, "ok").is<zv::json::Object>();
 }
 
-void print_keys(const char* where, std::istringstream& figures, const std::string& note) {
+// The keys' median with their spread, and the load the machine had when the part ended.
+void print_keys(const char* where, std::istringstream& figures, double load, const std::string& note) {
     double p50 = 0, p95 = 0, max = 0;
     figures >> p50 >> p95 >> max;
-    std::printf("%-34s p50 %6.1f ms   p95 %6.1f ms   max %6.1f ms   (%zu keys%s)\n", where, p50, p95, max, kTimedKeys,
-                note.c_str());
+    std::printf("%-34s median %6.1f ms   p95 %6.1f ms   max %6.1f ms   (%zu keys%s), load %.1f\n", where, p50, p95, max,
+                kTimedKeys, note.c_str(), load);
 }
 
 }  // namespace
@@ -321,10 +316,12 @@ int main(int argc, char** argv) {
                                                  (fs::path(ZV_BIN_DIR) / "zentrovale-ipc-host").string() + "' " +
                                                  std::to_string(kWarmUpKeys) + ' ' + std::to_string(kTimedKeys),
                                              "chromium-keys ");
+    const double chromium_load = zv::bench::one_minute_load();
     const std::string self = fs::canonical("/proc/self/exe").string();
     const std::string window =
         marked_line(prefix + "'" + ZV_SOURCE_DIR + "/scripts/with-test-display' '" + self + "' --round 2>/dev/null",
                     "window-round ");
+    const double window_load = zv::bench::one_minute_load();
     fs::remove_all(dir);
     if (chromium.empty() || window.empty() || window.rfind("failed", 0) == 0) {
         std::cerr << "typing was not measured (Chromium: '" << chromium << "', window: '" << window << "')\n";
@@ -334,12 +331,12 @@ int main(int argc, char** argv) {
     std::printf("typing into step 1 of a %d-step guide of 1920x1080 pictures, a key every %lld ms:\n", kSteps,
                 static_cast<long long>(kKeyInterval.count()));
     std::istringstream chromium_figures(chromium);
-    print_keys("  Chromium keystroke-to-paint", chromium_figures,
+    print_keys("  Chromium keystroke-to-paint", chromium_figures, chromium_load,
                "; goal p95 < " + std::to_string(kPaintGoalMs) + " ms");
     std::istringstream window_figures(window);
     double open_kib = 0, typed_kib = 0, shown_kib = 0, peak_kib = 0;
     window_figures >> open_kib;
-    print_keys("  window keystroke-to-paint", window_figures, "");
+    print_keys("  window keystroke-to-paint", window_figures, window_load, "");
     window_figures >> typed_kib >> shown_kib >> peak_kib;
     std::printf(
         "  window web process memory          guide open %.0f MiB, after typing %.0f MiB, after showing %d "
