@@ -7,7 +7,9 @@
 //   - by a freshly started host: its start, the language data's load and the command;
 //   - by the tesseract program on the screenshot's PNG file, a whole process at one thread and at
 //     its default, in the same languages. The program pays its start and the load of its language
-//     data on every run; only the fresh host does too on our side.
+//     data on every run; only the fresh host does too on our side. At its default the program
+//     reads with a team of OpenMP threads, which wait for each other when other work holds every
+//     core, so that its figure depends on the machine's load far more than the others do.
 // The click label: a 200 × 60 button picture with the engine kept in the pool against a new engine
 // per call.
 
