@@ -1,19 +1,23 @@
 // Times read_guide_document on the stored text of a 500-step guide against nlohmann::json::parse
-// of the same text, in alternating rounds. Ours builds the typed guide; nlohmann builds its own tree.
+// of the same text, both in this process, in alternating rounds. Ours builds the typed guide;
+// nlohmann builds its own tree.
 
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <functional>
 #include <nlohmann/json.hpp>
 #include <string>
 
-#include "best_time.hpp"
 #include "model/read_guide.hpp"
+#include "side_by_side.hpp"
 #include "support/sample_guide.hpp"
 
 namespace {
 
 constexpr std::size_t kSteps = 500;
+constexpr int kRounds = 15;
+constexpr int kCallsPerRound = 10;
 
 }  // namespace
 
@@ -27,13 +31,19 @@ int main() {
         return 1;
     }
 
-    const auto ms = bench::best_ms_each({
-        [&] { benchmark::DoNotOptimize(model::read_guide_document(text)); },
-        [&] { benchmark::DoNotOptimize(nlohmann::json::parse(text)); },
-    });
+    const auto calls = [](std::function<void()> work) {
+        return [work] { return bench::run_here(work, kCallsPerRound); };
+    };
+    const auto figures =
+        bench::measure_sides({calls([&] { benchmark::DoNotOptimize(model::read_guide_document(text)); }),
+                              calls([&] { benchmark::DoNotOptimize(nlohmann::json::parse(text)); })},
+                             kRounds);
 
-    std::printf("guide of %zu steps, %zu bytes (compact)\n", kSteps, text.size());
-    std::printf("read_guide_document    %8.3f ms\n", ms[0]);
-    std::printf("nlohmann::json::parse  %8.3f ms | nlohmann/ours %.2fx\n", ms[1], ms[1] / ms[0]);
+    std::printf(
+        "guide of %zu steps, %zu bytes (compact); one call each; ratio: our time over nlohmann's, no goal set\n",
+        kSteps, text.size());
+    bench::print_figure("read_guide_document", figures[0]);
+    bench::print_figure("nlohmann::json::parse", figures[1]);
+    bench::print_ratio("ours/nlohmann", figures[0], figures[1]);
     return 0;
 }

@@ -1,16 +1,17 @@
 // Times the guide writers on a 500-step guide against nlohmann::ordered_json holding the same
-// document, each with a fresh output string per call and with one output string reused (cleared,
-// its capacity kept) across calls.
+// document, both in this process, in alternating rounds, each with a fresh output string per call
+// and with one output string reused (cleared, its capacity kept) across calls.
 
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <functional>
 #include <nlohmann/json.hpp>
 #include <string>
 
-#include "best_time.hpp"
 #include "json/writer.hpp"
 #include "model/guide.hpp"
+#include "side_by_side.hpp"
 #include "support/sample_guide.hpp"
 
 namespace {
@@ -18,6 +19,8 @@ namespace {
 using namespace zv;
 
 constexpr std::size_t kSteps = 500;
+constexpr int kRounds = 15;
+constexpr int kCallsPerRound = 10;
 
 void write_ours(const model::GuideDocument& guide, json::Layout layout, std::string& out) {
     json::Writer w(out, layout);
@@ -29,36 +32,41 @@ void dump_theirs(const nlohmann::ordered_json& document, int indent, std::string
     s.dump(document, indent >= 0, false, indent >= 0 ? static_cast<unsigned>(indent) : 0u);
 }
 
+std::function<bench::Run()> calls(std::function<void()> work) {
+    return [work] { return bench::run_here(work, kCallsPerRound); };
+}
+
 void compare(const char* layout_name, const model::GuideDocument& guide, json::Layout layout,
              const nlohmann::ordered_json& document, int indent) {
     std::string ours_reused;
     std::string theirs_reused;
-    const auto ms = bench::best_ms_each({
-        [&] {
-            std::string out;
-            write_ours(guide, layout, out);
-            benchmark::DoNotOptimize(out);
-        },
-        [&] { benchmark::DoNotOptimize(document.dump(indent)); },
-        [&] {
-            ours_reused.clear();
-            write_ours(guide, layout, ours_reused);
-            benchmark::DoNotOptimize(ours_reused);
-        },
-        [&] {
-            theirs_reused.clear();
-            dump_theirs(document, indent, theirs_reused);
-            benchmark::DoNotOptimize(theirs_reused);
-        },
-    });
+    const auto figures =
+        bench::measure_sides({calls([&] {
+                                  std::string out;
+                                  write_ours(guide, layout, out);
+                                  benchmark::DoNotOptimize(out);
+                              }),
+                              calls([&] { benchmark::DoNotOptimize(document.dump(indent)); }), calls([&] {
+                                  ours_reused.clear();
+                                  write_ours(guide, layout, ours_reused);
+                                  benchmark::DoNotOptimize(ours_reused);
+                              }),
+                              calls([&] {
+                                  theirs_reused.clear();
+                                  dump_theirs(document, indent, theirs_reused);
+                                  benchmark::DoNotOptimize(theirs_reused);
+                              })},
+                             kRounds);
+    // Each buffer's figures: ours, then nlohmann's.
     const struct {
         const char* buffer;
-        double ours;
-        double theirs;
-    } rows[] = {{"fresh", ms[0], ms[1]}, {"reused", ms[2], ms[3]}};
+        std::size_t ours;
+    } rows[] = {{"fresh", 0}, {"reused", 2}};
     for (const auto& row : rows) {
-        std::printf("%-8s %-6s buffer: ours %8.3f ms | nlohmann %8.3f ms | nlohmann/ours %.2fx\n", layout_name,
-                    row.buffer, row.ours, row.theirs, row.theirs / row.ours);
+        const std::string label = std::string(layout_name) + ", " + row.buffer + " buffer";
+        bench::print_figure(label + ": ours", figures[row.ours]);
+        bench::print_figure(label + ": nlohmann", figures[row.ours + 1]);
+        bench::print_ratio(label + ": ours/nlohmann", figures[row.ours], figures[row.ours + 1]);
     }
 }
 
@@ -71,7 +79,10 @@ int main() {
     model::write_guide_json_pretty(guide, indented);
     const auto document = nlohmann::ordered_json::parse(compact);
 
-    std::printf("guide of %zu steps: compact %zu bytes, indented %zu bytes\n", kSteps, compact.size(), indented.size());
+    std::printf(
+        "guide of %zu steps: compact %zu bytes, indented %zu bytes; one call each; ratios: our time over nlohmann's, "
+        "no goal set\n",
+        kSteps, compact.size(), indented.size());
     compare("compact", guide, json::Layout::Compact, document, -1);
     compare("indented", guide, json::Layout::Indented, document, 2);
     const bool same = document.dump() == compact && document.dump(2) == indented;
