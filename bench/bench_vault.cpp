@@ -1,20 +1,24 @@
-// Cost of the vault's guide work on a large recorded guide (500 steps, 1,000 captures): one store
-// (write, encrypt, archive the previous file as a revision, update the index under the lock that
-// keeps other processes out), one load (which checks that the file holds the guide asked for), the
-// lock alone, and one search over an index of 10,000 guides. Store and load also count the page faults per call: fresh
-// memory mappings for the megabyte-sized buffers fault in page by page, which costs most on
-// virtual machines.
+// Cost of the vault's guide work on a large recorded guide (500 steps, 1,000 captures), in this
+// process, in alternating rounds: one store (write, encrypt, archive the previous file as a
+// revision, update the index under the lock that keeps other processes out), one load (which checks
+// that the file holds the guide asked for), the lock alone, and one search over an index of 10,000
+// guides. Store and load also count the page faults per call: fresh memory mappings for the
+// megabyte-sized buffers fault in page by page, which costs most on virtual machines.
 
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "model/library.hpp"
 #include "platform/linux/clock.hpp"
+#include "side_by_side.hpp"
 #include "storage/guides.hpp"
 #include "storage/library_index.hpp"
 #include "storage/library_search.hpp"
@@ -29,6 +33,9 @@ using namespace zv;
 
 constexpr std::size_t kSteps = 500;
 constexpr std::size_t kIndexEntries = 10000;
+constexpr int kRounds = 9;
+constexpr int kCallsPerRound = 5;
+constexpr int kLocksPerRound = 1000;
 
 // A vault with a fixed key in a fresh folder, removed afterwards.
 class BenchVault {
@@ -57,50 +64,30 @@ long page_faults() {
     return usage.ru_minflt + usage.ru_majflt;
 }
 
-// Page faults per iteration since `start`.
-void count_page_faults(benchmark::State& state, long start) {
-    state.counters["page_faults"] =
-        benchmark::Counter(static_cast<double>(page_faults() - start), benchmark::Counter::kAvgIterations);
+// Calls of `work` in this process, counting the page faults they take.
+struct FaultCount {
+    long faults = 0;
+    long calls = 0;
+    double per_call() const { return calls ? static_cast<double>(faults) / static_cast<double>(calls) : 0; }
+};
+
+std::function<bench::Run()> calls(const std::function<void()>& work, int repeats, FaultCount* count = nullptr) {
+    return [work, repeats, count] {
+        const long before = page_faults();
+        const bench::Run run = bench::run_here(work, repeats);
+        if (count) {
+            count->faults += page_faults() - before;
+            count->calls += repeats;
+        }
+        return run;
+    };
 }
 
-void BM_StoreGuide(benchmark::State& state) {
-    BenchVault bench("store");
-    const platform::SystemClock clock;
-    const auto guide = fixtures::make_large_guide(kSteps);
-    if (!storage::store_guide(bench.vault(), guide, clock)) state.SkipWithError("first store failed");
-    const long start = page_faults();
-    for (auto _ : state) {
-        if (!storage::store_guide(bench.vault(), guide, clock)) state.SkipWithError("store failed");
-    }
-    count_page_faults(state, start);
+void must(bool ok, const char* what) {
+    if (ok) return;
+    std::fprintf(stderr, "vault benchmark: %s failed\n", what);
+    std::exit(1);
 }
-BENCHMARK(BM_StoreGuide)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
-
-void BM_LoadGuide(benchmark::State& state) {
-    BenchVault bench("load");
-    const auto guide = fixtures::make_large_guide(kSteps);
-    if (!storage::store_guide(bench.vault(), guide, platform::SystemClock{})) state.SkipWithError("store failed");
-    const long start = page_faults();
-    for (auto _ : state) {
-        auto loaded = storage::load_guide(bench.vault(), guide.guide_id);
-        if (!loaded) state.SkipWithError("load failed");
-        benchmark::DoNotOptimize(loaded);
-    }
-    count_page_faults(state, start);
-}
-BENCHMARK(BM_LoadGuide)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
-
-// What each index update and key set-up adds for the lock that keeps a second process out: taking
-// and releasing it, uncontended.
-void BM_LockSharedFiles(benchmark::State& state) {
-    BenchVault bench("lock");
-    for (auto _ : state) {
-        auto lock = storage::lock_shared_files(bench.vault().root());
-        if (!lock) state.SkipWithError("lock failed");
-        benchmark::DoNotOptimize(lock);
-    }
-}
-BENCHMARK(BM_LockSharedFiles)->Unit(benchmark::kMicrosecond);
 
 // 10,000 entries with titles, tags and a few hundred bytes of searchable text each; the query
 // matches about one entry in ten.
@@ -124,17 +111,57 @@ model::LibraryIndexFile large_index() {
     return index;
 }
 
-void BM_SearchLibrary(benchmark::State& state) {
-    BenchVault bench("search");
-    if (!storage::store_library_index(bench.vault(), large_index())) state.SkipWithError("index store failed");
-    for (auto _ : state) {
-        auto hits = storage::search_library(bench.vault(), "経費精算");
-        if (!hits || hits->size() != kIndexEntries / 10) state.SkipWithError("search failed");
-        benchmark::DoNotOptimize(hits);
-    }
-}
-BENCHMARK(BM_SearchLibrary)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
-
 }  // namespace
 
-BENCHMARK_MAIN();
+int main() {
+    BenchVault store_vault("store");
+    BenchVault load_vault("load");
+    BenchVault lock_vault("lock");
+    BenchVault search_vault("search");
+    const platform::SystemClock clock;
+    const auto guide = fixtures::make_large_guide(kSteps);
+    must(storage::store_guide(store_vault.vault(), guide, clock).has_value(), "the first store");
+    must(storage::store_guide(load_vault.vault(), guide, clock).has_value(), "the store to load from");
+    must(storage::store_library_index(search_vault.vault(), large_index()).has_value(), "the index store");
+
+    FaultCount store_faults;
+    FaultCount load_faults;
+    const auto figures = bench::measure_sides(
+        {calls([&] { must(storage::store_guide(store_vault.vault(), guide, clock).has_value(), "store"); },
+               kCallsPerRound, &store_faults),
+         calls(
+             [&] {
+                 auto loaded = storage::load_guide(load_vault.vault(), guide.guide_id);
+                 must(loaded.has_value(), "load");
+                 benchmark::DoNotOptimize(loaded);
+             },
+             kCallsPerRound, &load_faults),
+         // What each index update and key set-up adds for the lock: taking and releasing it, uncontended.
+         calls(
+             [&] {
+                 for (int i = 0; i < kLocksPerRound; ++i) {
+                     auto lock = storage::lock_shared_files(lock_vault.vault().root());
+                     must(lock.has_value(), "lock");
+                     benchmark::DoNotOptimize(lock);
+                 }
+             },
+             1),
+         calls(
+             [&] {
+                 auto hits = storage::search_library(search_vault.vault(), "経費精算");
+                 must(hits && hits->size() == kIndexEntries / 10, "search");
+                 benchmark::DoNotOptimize(hits);
+             },
+             kCallsPerRound)},
+        kRounds);
+
+    std::printf("guide of %zu steps; index of %zu guides; one call each, in this process (no peer)\n", kSteps,
+                kIndexEntries);
+    bench::print_figure("store guide", figures[0]);
+    std::printf("    %.1f page faults per store\n", store_faults.per_call());
+    bench::print_figure("load guide", figures[1]);
+    std::printf("    %.1f page faults per load\n", load_faults.per_call());
+    bench::print_figure("lock shared files, 1,000 times", figures[2]);
+    bench::print_figure("search library", figures[3]);
+    return 0;
+}
