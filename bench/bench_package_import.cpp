@@ -1,90 +1,70 @@
-// Importing a shared package of a 100-step recorded guide (200 captures of 1920×1080 pictures),
-// plain and encrypted: reading and decrypting every entry, storing each picture and the guide.
+// Importing a shared package of a recorded 100-step guide (one different screenshot-like 1920 × 1080
+// picture per step), plain and encrypted, through the application's headless host as the window
+// runs it: the whole command, reading and decrypting every entry, storing each picture in the vault
+// and the guide, and answering with it. The packages are the application's own exports. The plain
+// package is set against unzip extracting it, as a user opens a ZIP file, timed as a whole process;
+// no common tool reads the encrypted one (WinZip AES). Each imported guide is deleted after its
+// round, untimed, so that every round meets the same vault.
 
-#include <benchmark/benchmark.h>
-#include <unistd.h>
-
+#include <cstdio>
 #include <filesystem>
-#include <fstream>
+#include <functional>
 #include <string>
-#include <vector>
 
-#include "image/image_codec.hpp"
-#include "importer/shared_package.hpp"
-#include "model/capture_walk.hpp"
-#include "platform/linux/clock.hpp"
-#include "screen_picture.hpp"
-#include "support/sample_guide.hpp"
-#include "util/zip_writer.hpp"
+#include "home_folder.hpp"
+#include "host_session.hpp"
+#include "recorded_guide.hpp"
+#include "side_by_side.hpp"
+#include "timed_command.hpp"
 
 namespace {
 
-namespace fs = std::filesystem;
 using namespace zv;
+namespace fs = std::filesystem;
 
-constexpr std::size_t kSteps = 100;
-
-class PackageBench {
-public:
-    explicit PackageBench(const char* name, const util::WipingBuffer* password)
-        : root_(fs::temp_directory_path() /
-                ("zv-bench-package-" + std::string(name) + "-" + std::to_string(::getpid()))) {
-        fs::remove_all(root_);
-        for (const char* dir : {"guides", "captures", "revisions"}) fs::create_directories(root_ / "vault" / dir);
-        vault_.emplace(root_ / "vault", false, util::WipingBuffer(std::vector<std::uint8_t>(32, 0x42)));
-
-        const auto guide = fixtures::make_large_guide(kSteps);
-        const auto picture = *image::encode_png(bench::screen_picture());
-        util::MemoryZipSink archive;
-        util::ZipWriter writer(archive, password);
-        std::string json;
-        model::write_guide_json_pretty(guide, json);
-        (void)writer.add("guide.json", std::string_view(json));
-        model::for_each_capture(guide.items,
-                                [&](const model::CaptureItem& c) { (void)writer.add(c.image_file, picture); });
-        (void)writer.finish();
-        const auto& bytes = archive.bytes;
-        std::ofstream(package(), std::ios::binary)
-            .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    }
-    ~PackageBench() {
-        vault_.reset();
-        std::error_code ec;
-        fs::remove_all(root_, ec);
-    }
-    fs::path package() const { return root_ / "package.zvale"; }
-    const storage::OpenVault& vault() const { return *vault_; }
-
-private:
-    fs::path root_;
-    std::optional<storage::OpenVault> vault_;
-};
-
-void run_import(benchmark::State& state, const char* name, std::optional<util::WipingBuffer> password) {
-    PackageBench bench(name, password ? &*password : nullptr);
-    const platform::SystemClock clock;
-    for (auto _ : state) {
-        if (!importer::import_shared_package(bench.package(), password, bench.vault(), clock)) {
-            state.SkipWithError("import failed");
-        }
-    }
-}
-
-void BM_ImportPackagePlain(benchmark::State& state) { run_import(state, "plain", std::nullopt); }
-void BM_ImportPackageEncrypted(benchmark::State& state) {
-    run_import(state, "encrypted", util::WipingBuffer::from_text("correct horse"));
-}
-BENCHMARK(BM_ImportPackagePlain)
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(3)
-    ->Repetitions(3)
-    ->ReportAggregatesOnly(true);
-BENCHMARK(BM_ImportPackageEncrypted)
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(3)
-    ->Repetitions(3)
-    ->ReportAggregatesOnly(true);
+constexpr std::uint32_t kSteps = 100;
+constexpr const char* kPassword = "correct horse battery staple";
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main() {
+    bench::BenchHome home("package-import");
+    const fs::path out = home.path() / "out";
+    const auto guide = bench::recorded_guide(kSteps);
+    home.store_guide(guide, bench::file_bytes(bench::realistic_screenshot_files(home.path() / "screens", kSteps)));
+
+    bench::HostSession host(bench::this_build(), home.environment());
+    const fs::path plain = home.path() / "plain.zvale";
+    const fs::path encrypted = home.path() / "encrypted.zvale";
+    bench::export_through_host(host, guide.guide_id, "zvale", plain, {{"encryptZvale", false}});
+    bench::export_through_host(host, guide.guide_id, "zvale", encrypted,
+                               {{"encryptZvale", true}, {"password", kPassword}});
+    std::printf(
+        "Shared package of %u steps, %u different 1920x1080 pictures: plain %.1f MB, AES-256 %.1f MB; ratio: our time "
+        "over unzip's, no goal set\n",
+        kSteps, kSteps, static_cast<double>(fs::file_size(plain)) / 1e6,
+        static_cast<double>(fs::file_size(encrypted)) / 1e6);
+
+    const auto host_import = [&host](nlohmann::json args) {
+        return [&host, args] {
+            nlohmann::json imported;
+            const bench::Run run = bench::timed_call(host, "import_zvale_file", args, &imported);
+            host.call("delete_guide", {{"guideId", imported["guideId"]}});
+            return run;
+        };
+    };
+    const std::vector<std::function<bench::Run()>> sides = {
+        host_import({{"filePath", plain.string()}}),
+        host_import({{"filePath", encrypted.string()}, {"password", kPassword}}),
+        [&] {
+            fs::remove_all(out);
+            return bench::run_whole({"unzip", "-q", "-o", plain.string(), "-d", out.string()});
+        },
+    };
+    const auto figures = bench::measure_sides(sides);
+    bench::print_figure("import, plain (host command)", figures[0]);
+    bench::print_figure("import, AES-256 (host command)", figures[1]);
+    bench::print_figure("unzip, plain", figures[2]);
+    bench::print_ratio("plain ours/unzip", figures[0], figures[2]);
+    return 0;
+}
