@@ -6,7 +6,7 @@
 
 #include <chrono>
 #include <cstdlib>
-#include <fstream>
+#include <ctime>
 #include <iostream>
 
 #include "run_program.hpp"
@@ -58,16 +58,13 @@ nlohmann::json HostSession::call(std::string_view command, const nlohmann::json&
     }
 }
 
+// The process's CPU clock: all its threads, ended ones too, to the nanosecond (/proc counts 10 ms
+// ticks, too coarse for a command of some tens of milliseconds).
 double HostSession::cpu_ms() const {
-    std::ifstream stat("/proc/" + std::to_string(pid_) + "/stat");
-    std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
-    // Fields 14 and 15 (user and system time in clock ticks) count from the field after the ")".
-    std::size_t at = text.rfind(')') + 2;
-    for (int field = 3; field < 14; ++field) at = text.find(' ', at) + 1;
-    char* end = nullptr;
-    const double user = std::strtod(text.c_str() + at, &end);
-    const double system = std::strtod(end, nullptr);
-    return (user + system) * 1000.0 / static_cast<double>(::sysconf(_SC_CLK_TCK));
+    clockid_t clock{};
+    timespec used{};
+    if (::clock_getcpuclockid(pid_, &clock) != 0 || ::clock_gettime(clock, &used) != 0) fail("no CPU clock");
+    return static_cast<double>(used.tv_sec) * 1e3 + static_cast<double>(used.tv_nsec) / 1e6;
 }
 
 long HostSession::finish() {
