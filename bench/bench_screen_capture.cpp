@@ -1,228 +1,224 @@
-// A full-screen capture with PNG encoding of a 1920 x 1080 screen, beside ImageMagick's
-// `import -window root` writing a PNG of the same screen. The screen shows a desktop drawn by
-// ImageMagick (panels, lines of text, a photographic area) so that compression does real work.
-// Runs on a private Xvfb display: without DISPLAY it starts itself again under the test display
-// script.
+// A full-screen capture as the user's click or hot key pays for it: the capture command of the
+// running application, whose headless host grabs the screen, encodes the PNG, stores it in the
+// vault and answers it as a data URL, beside scrot and maim (and ImageMagick's import as an extra
+// row), each run as a whole program writing a PNG of the same screen. The private Xvfb display
+// shows a screenshot-like desktop, another one for each run, in the same order for every side.
+//
+// Then where the command's time goes: its steps called in this process, each timed inside one run,
+// in rounds that alternate with the host's command. No peer program runs in those rounds: starting
+// one forks this process, after which every page the steps write faults once more (copy on
+// write), a cost the host never pays.
+//
+// Runs on a private display: without DISPLAY it starts itself again under the test display script.
 
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <ctime>
+#include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "capture/screen_capture.hpp"
-#include "image/image_codec.hpp"
+#include "commands/capture/capture_texts.hpp"
+#include "commands/capture_files.hpp"
+#include "desktop_background.hpp"
+#include "home_folder.hpp"
+#include "host_session.hpp"
+#include "model/command_results.hpp"
 #include "platform/linux/x11_screen_source.hpp"
-#include "run_program.hpp"
-#include "util/sha256.hpp"
-
-#include <X11/Xlib.h>
-#include <X11/Xutil.h>
+#include "side_by_side.hpp"
+#include "storage/capture_images.hpp"
+#include "util/base64.hpp"
+#include "util/uuid.hpp"
 
 namespace {
 
 using namespace zv;
+namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
-constexpr int kWidth = 1920;
-constexpr int kHeight = 1080;
-constexpr int kWarmUp = 3;
-constexpr int kRounds = 20;
+constexpr int kRounds = 11;
+constexpr double kGoalMs = 60;
+constexpr double kGoalRatio = 0.5;
 
-bool run(std::vector<std::string> args) { return bench::run_program(std::move(args)).ok; }
+const nlohmann::json kFullScreen = {{"kind", "full_screen"}, {"displayId", "display-1"}};
 
-// ImageMagick draws a plausible desktop: a gradient background, an application window with a
-// title bar and forty lines of anti-aliased text, a photographic area and a task bar.
-std::string desktop_drawing() {
-    std::string mvg =
-        "fill '#FFFFFF' rectangle 200,80 1500,1000 fill '#1E293B' rectangle 200,80 1500,112 "
-        "fill '#2563EB' rectangle 0,1040 1920,1080 fill '#1E293B' font-size 14 ";
-    for (int line = 0; line < 40; ++line) {
-        mvg += "text 230," + std::to_string(140 + line * 21) + " 'Step " + std::to_string(line + 1) +
-               ": Click the Settings button, then choose File > Export and confirm the dialog (0123456789)' ";
-    }
-    return mvg;
+[[noreturn]] void fail(const std::string& what) {
+    std::fprintf(stderr, "screen capture benchmark: %s\n", what.c_str());
+    std::exit(1);
 }
 
-// B, G, R, x pixels of the desktop (little-endian 32-bit words 0x00RRGGBB).
-std::vector<std::uint32_t> desktop_pixels() {
-    const std::string file = "/tmp/zv-bench-desktop-" + std::to_string(getpid()) + ".png";
-    const bool drawn = run({"convert",
-                            "-size",
-                            "1920x1080",
-                            "gradient:#DFE6EE-#F8FAFC",
-                            "(",
-                            "-size",
-                            "350x520",
-                            "-seed",
-                            "42",
-                            "plasma:fractal",
-                            "-blur",
-                            "0x2",
-                            ")",
-                            "-geometry",
-                            "+1550+80",
-                            "-composite",
-                            "-font",
-                            "DejaVu-Sans",
-                            "-draw",
-                            desktop_drawing(),
-                            "PNG32:" + file});
-    std::FILE* in = drawn ? std::fopen(file.c_str(), "rb") : nullptr;
-    std::vector<std::uint8_t> png;
-    for (int c; in != nullptr && (c = std::fgetc(in)) != EOF;) png.push_back(static_cast<std::uint8_t>(c));
-    if (in != nullptr) std::fclose(in);
-    std::remove(file.c_str());
-    const auto image = zv::image::decode_image(png);
-    if (!image || image->width != kWidth || image->height != kHeight) {
-        std::fprintf(stderr, "could not draw the desktop with ImageMagick\n");
-        std::exit(1);
-    }
-    std::vector<std::uint32_t> px(static_cast<std::size_t>(kWidth) * kHeight);
-    for (std::size_t i = 0; i < px.size(); ++i) {
-        const std::uint8_t* p = &image->pixels[i * 4];
-        px[i] = (std::uint32_t{p[0]} << 16) | (std::uint32_t{p[1]} << 8) | p[2];
-    }
-    return px;
+// Shows the next desktop, untimed, before each run of `run`: every side meets the same screens.
+std::function<bench::Run()> on_next_desktop(bench::DesktopBackground& desktop, std::function<bench::Run()> run) {
+    return [&desktop, run, variant = std::uint32_t{0}]() mutable {
+        desktop.show(variant++);
+        return run();
+    };
 }
 
-// A window covering the screen that shows the desktop picture; kept until the benchmark ends.
-class DesktopWindow {
+// The capture command through the host; `answer` keeps the last answer.
+std::function<bench::Run()> host_capture(bench::HostSession& host, nlohmann::json& answer) {
+    return [&host, &answer] {
+        const double cpu_before = host.cpu_ms();
+        const auto start = Clock::now();
+        answer = host.call("capture_single_screenshot", {{"scope", kFullScreen}});
+        return bench::Run{bench::ms_between(start, Clock::now()), host.cpu_ms() - cpu_before};
+    };
+}
+
+std::function<bench::Run()> program(std::vector<std::string> args) {
+    return [args] { return bench::run_whole(args); };
+}
+
+enum Stage { kGrab, kEncode, kStore, kAnswer, kStageCount };
+constexpr const char* kStageNames[kStageCount] = {"grab: copy the screen, B,G,R,x to RGBA",
+                                                  "encode: PNG and its SHA-256", "store in the vault",
+                                                  "answer: data URL as JSON"};
+
+struct StagedRun {
+    std::array<double, kStageCount> stage_ms{};
+    double total_ms = 0;
+};
+
+// The capture command's steps in this process, each timed inside the run: the stages follow one
+// another on one clock, so they add up to the run's total.
+class StagedCapture {
 public:
-    DesktopWindow() : display_(XOpenDisplay(nullptr)), pixels_(desktop_pixels()) {
-        XSetWindowAttributes attributes{};
-        attributes.override_redirect = True;
-        attributes.event_mask = ExposureMask;
-        window_ = XCreateWindow(display_, DefaultRootWindow(display_), 0, 0, kWidth, kHeight, 0, CopyFromParent,
-                                InputOutput, CopyFromParent, CWOverrideRedirect | CWEventMask, &attributes);
-        XMapRaised(display_, window_);
-        XEvent event;
-        XWindowEvent(display_, window_, ExposureMask, &event);
-        XImage* image = XCreateImage(display_, DefaultVisual(display_, DefaultScreen(display_)), 24, ZPixmap, 0,
-                                     reinterpret_cast<char*>(pixels_.data()), kWidth, kHeight, 32, 0);
-        GC gc = XCreateGC(display_, window_, 0, nullptr);
-        XPutImage(display_, window_, gc, image, 0, 0, 0, 0, kWidth, kHeight);
-        XFreeGC(display_, gc);
-        image->data = nullptr;  // owned by pixels_
-        XDestroyImage(image);
-        XSync(display_, False);
+    explicit StagedCapture(const storage::OpenVault& vault) : vault_(vault) {}
+
+    bench::Run operator()() {
+        const double cpu_before = bench::process_cpu_ms();
+        StagedRun run;
+        const auto start = Clock::now();
+        auto mark = start;
+        const auto end_stage = [&](Stage stage) {
+            const auto now = Clock::now();
+            run.stage_ms[stage] = bench::ms_between(mark, now);
+            mark = now;
+        };
+        auto grab = capture::grab_scope(screen_, model::CaptureScope{model::CaptureScope::FullScreen{"display-1"}});
+        if (!grab) fail(grab.error());
+        end_stage(kGrab);
+        auto captured = capture::encode_grab(std::move(*grab));
+        if (!captured) fail(captured.error());
+        end_stage(kEncode);
+        const std::string capture_id = std::string(commands::capture_texts::kSingleCapturePrefix) + uuid();
+        if (!storage::store_capture_image(vault_, commands::capture_image_name(capture_id), captured->png)) {
+            fail("could not store the picture");
+        }
+        end_stage(kStore);
+        std::string data_url(storage::kCaptureDataUrlPrefix);
+        util::append_base64(data_url, captured->png);
+        const std::string answer =
+            model::write_capture_image_result({capture_id, std::move(data_url), captured->width, captured->height});
+        if (answer.empty()) fail("no answer");
+        end_stage(kAnswer);
+        run.total_ms = bench::ms_between(start, mark);
+        runs_.push_back(run);
+        return {run.total_ms, bench::process_cpu_ms() - cpu_before};
     }
-    ~DesktopWindow() { XCloseDisplay(display_); }
+
+    // The run whose total is the median of the measured runs (the first, the warm-up, left out).
+    StagedRun median_run() const {
+        std::vector<StagedRun> measured(runs_.begin() + 1, runs_.end());
+        std::sort(measured.begin(), measured.end(),
+                  [](const StagedRun& a, const StagedRun& b) { return a.total_ms < b.total_ms; });
+        return measured[measured.size() / 2];
+    }
 
 private:
-    Display* display_;
-    std::vector<std::uint32_t> pixels_;
-    Window window_ = 0;
+    static std::string uuid() {
+        auto made = util::random_uuid_v4();
+        if (!made) fail("no UUID");
+        return *made;
+    }
+
+    const storage::OpenVault& vault_;
+    const platform::X11ScreenSource screen_;
+    std::vector<StagedRun> runs_;
 };
 
-double ms_since(Clock::time_point start) {
-    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+// The PNG in the host's answer, decoded from its data URL; also shows that the command stored it.
+std::size_t stored_png_bytes(bench::HostSession& host, const nlohmann::json& answer) {
+    const auto capture_id = answer["captureId"].get<std::string>();
+    const auto url = answer["imageDataUrl"].get<std::string>();
+    const auto stored =
+        host.call("get_capture_image_data_url", {{"imageFile", commands::capture_image_name(capture_id)}});
+    if (stored.get<std::string>() != url) fail("the host did not store the picture it answered");
+    return (url.size() - storage::kCaptureDataUrlPrefix.size()) * 3 / 4;
 }
 
-double median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
+double megabytes(std::uintmax_t bytes) { return static_cast<double>(bytes) / 1e6; }
+
+void compare_with_peers(bench::DesktopBackground& desktop, bench::HostSession& host, const fs::path& folder) {
+    nlohmann::json answer;
+    const fs::path scrot = folder / "scrot.png", maim = folder / "maim.png", import = folder / "import.png";
+    const auto figures =
+        bench::measure_sides({on_next_desktop(desktop, host_capture(host, answer)),
+                              on_next_desktop(desktop, program({"scrot", "-o", scrot.string()})),
+                              on_next_desktop(desktop, program({"maim", maim.string()})),
+                              on_next_desktop(desktop, program({"import", "-window", "root", import.string()}))},
+                             kRounds);
+    bench::print_figure("ours: the capture command through the host", figures[0]);
+    bench::print_figure("scrot, whole program", figures[1]);
+    bench::print_figure("maim, whole program", figures[2]);
+    bench::print_figure("ImageMagick import -window root, whole program", figures[3]);
+    bench::print_ratio("ours/scrot", figures[0], figures[1], kGoalRatio);
+    bench::print_ratio("ours/maim", figures[0], figures[2], kGoalRatio);
+    bench::print_ratio("ours/import", figures[0], figures[3], kGoalRatio);
+    std::printf("  %-46s %.1f ms (goal: under %.0f ms, %s)\n", "ours, median", figures[0].median_ms, kGoalMs,
+                figures[0].median_ms < kGoalMs ? "met" : "not met");
+    std::printf("  PNG of the last screen: ours %.2f MB, scrot %.2f MB, maim %.2f MB, import %.2f MB\n",
+                megabytes(stored_png_bytes(host, answer)), megabytes(fs::file_size(scrot)),
+                megabytes(fs::file_size(maim)), megabytes(fs::file_size(import)));
 }
 
-struct Stage {
-    const char* name;
-    std::vector<double> wall;
-    std::vector<double> cpu;  // of this thread: what the step itself costs, whatever else the machine runs
-};
-
-double thread_cpu_ms() {
-    timespec t{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
-}
-
-template <typename F>
-void measure(Stage& stage, F&& step) {
-    const double cpu = thread_cpu_ms();
-    const auto start = Clock::now();
-    step();
-    stage.wall.push_back(ms_since(start));
-    stage.cpu.push_back(thread_cpu_ms() - cpu);
-}
-
-std::size_t ours(const platform::X11ScreenSource& screen, std::vector<double>& total) {
-    const auto start = Clock::now();
-    const auto captured =
-        capture::capture_scope(screen, model::CaptureScope{model::CaptureScope::FullScreen{"display-1"}});
-    total.push_back(ms_since(start));
-    if (!captured) {
-        std::fprintf(stderr, "capture failed: %s\n", captured.error().c_str());
-        std::exit(1);
+void show_stages(bench::DesktopBackground& desktop, bench::HostSession& host) {
+    bench::BenchHome home("screen-capture-stages");
+    StagedCapture staged(home.vault());
+    nlohmann::json answer;
+    const auto figures = bench::measure_sides(
+        {on_next_desktop(desktop, host_capture(host, answer)), on_next_desktop(desktop, std::ref(staged))}, kRounds);
+    std::printf("where the command's time goes, its steps in this process (no peer started in these rounds):\n");
+    bench::print_figure("ours: the capture command through the host", figures[0]);
+    bench::print_figure("ours: its steps in this process", figures[1]);
+    const StagedRun median = staged.median_run();
+    double sum = 0;
+    for (int stage = 0; stage < kStageCount; ++stage) {
+        std::printf("    %-44s %9.1f ms\n", kStageNames[stage], median.stage_ms[stage]);
+        sum += median.stage_ms[stage];
     }
-    return captured->png.size();
-}
-
-void import_root(const std::string& out, std::vector<double>& total) {
-    const auto start = Clock::now();
-    const bool ok = run({"import", "-window", "root", out});
-    total.push_back(ms_since(start));
-    if (!ok) {
-        std::fprintf(stderr, "import failed\n");
-        std::exit(1);
-    }
-}
-
-// Where our time goes: the same steps as a capture, one at a time.
-void stages(const platform::X11ScreenSource& screen, std::vector<Stage>& out) {
-    Result<platform::ScreenPixels, platform::ScreenCopyError> copied = platform::ScreenPixels{};
-    measure(out[0], [&] { copied = screen.copy_area(0, 0, kWidth, kHeight); });
-    std::vector<std::uint8_t>& px = copied->bgrx;
-    measure(out[1], [&] {
-        for (std::size_t i = 0; i < px.size(); i += 4) {
-            std::swap(px[i], px[i + 2]);
-            px[i + 3] = 0xFF;
-        }
-    });
-    Result<std::vector<std::uint8_t>, std::string> png = std::vector<std::uint8_t>{};
-    measure(out[2], [&] { png = zv::image::encode_png(zv::image::RgbaImage{kWidth, kHeight, std::move(px)}); });
-    measure(out[3], [&] { (void)util::sha256_hex(*png); });
+    std::printf("    %-44s %9.1f ms, the total of that run %.1f ms\n", "sum of the steps in the median run", sum,
+                median.total_ms);
+    std::printf("    %-44s %9.1f ms\n", "the host's share: command in, answer out, read",
+                figures[0].median_ms - figures[1].median_ms);
 }
 
 }  // namespace
 
-int main(int argc, char** argv) {
+int main(int, char** argv) {
     if (std::getenv("DISPLAY") == nullptr) {
         const std::string wrapper = std::string(ZV_SOURCE_DIR) + "/scripts/with-test-display";
-        execv(wrapper.c_str(), std::vector<char*>{const_cast<char*>(wrapper.c_str()), argv[0], nullptr}.data());
+        execl(wrapper.c_str(), wrapper.c_str(), argv[0], static_cast<char*>(nullptr));
         std::perror("with-test-display");
         return 1;
     }
-    (void)argc;
-    DesktopWindow desktop;
-    const platform::X11ScreenSource screen;
-    const std::string out = "/tmp/zv-bench-import-" + std::to_string(getpid()) + ".png";
-    std::vector<double> ours_ms, import_ms, ignored;
-    std::size_t png_size = 0;
-    for (int i = 0; i < kWarmUp; ++i) {
-        ours(screen, ignored);
-        import_root(out, ignored);
-    }
-    std::vector<Stage> parts = {
-        {"copy (XShm)", {}, {}}, {"B,G,R,x to RGBA", {}, {}}, {"PNG encoding", {}, {}}, {"SHA-256", {}, {}}};
-    for (int i = 0; i < kRounds; ++i) {
-        png_size = ours(screen, ours_ms);
-        import_root(out, import_ms);
-        stages(screen, parts);
-    }
-    std::remove(out.c_str());
-    const double a = median(ours_ms);
-    const double b = median(import_ms);
-    std::printf("screen capture 1920x1080, median of %d alternating rounds\n", kRounds);
-    std::printf("  capture_scope + PNG       %8.1f ms  (PNG %zu bytes)\n", a, png_size);
-    std::printf("  import -window root (PNG) %8.1f ms\n", b);
-    std::printf("  ratio                     %8.2f  (goal: under 60 ms and under 0.5: %s)\n", a / b,
-                a < 60 && a < 0.5 * b ? "met" : "MISSED");
-    std::printf("  where the time goes (median wall / this thread's CPU):\n");
-    for (const Stage& s : parts) std::printf("    %-22s %8.1f ms  %8.1f ms\n", s.name, median(s.wall), median(s.cpu));
+    bench::DesktopBackground desktop;
+    bench::BenchHome home("screen-capture");
+    home.vault();  // set up as a first start sets it up: the host opens it and stores its captures there
+    bench::HostSession host(bench::this_build(), home.environment());
+    const fs::path peers = home.path() / "peers";
+    fs::create_directories(peers);
+    std::printf(
+        "full-screen capture 1920x1080 of a screenshot-like desktop, %ld cores, medians of %d alternating "
+        "rounds (%s)\n",
+        ::sysconf(_SC_NPROCESSORS_ONLN), kRounds, bench::load_average().c_str());
+    compare_with_peers(desktop, host, peers);
+    show_stages(desktop, host);
     return 0;
 }
