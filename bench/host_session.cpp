@@ -6,7 +6,6 @@
 
 #include <chrono>
 #include <cstdlib>
-#include <ctime>
 #include <iostream>
 
 #include "run_program.hpp"
@@ -58,14 +57,7 @@ nlohmann::json HostSession::call(std::string_view command, const nlohmann::json&
     }
 }
 
-// The process's CPU clock: all its threads, ended ones too, to the nanosecond (/proc counts 10 ms
-// ticks, too coarse for a command of some tens of milliseconds).
-double HostSession::cpu_ms() const {
-    clockid_t clock{};
-    timespec used{};
-    if (::clock_getcpuclockid(pid_, &clock) != 0 || ::clock_gettime(clock, &used) != 0) fail("no CPU clock");
-    return static_cast<double>(used.tv_sec) * 1e3 + static_cast<double>(used.tv_nsec) / 1e6;
-}
+double HostSession::cpu_ms() const { return process_cpu_ms(pid_); }
 
 long HostSession::finish() {
     if (pid_ < 0) return peak_kib_;

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <ctime>
 #include <string>
 #include <vector>
 
@@ -23,6 +24,16 @@ struct ProgramRun {
 inline double cpu_ms_of(const rusage& usage) {
     const auto ms = [](const timeval& t) { return static_cast<double>(t.tv_sec) * 1e3 + t.tv_usec / 1e3; };
     return ms(usage.ru_utime) + ms(usage.ru_stime);
+}
+
+// CPU time a running process has used so far: all its threads, ended ones too, to the nanosecond
+// (/proc counts 10 ms ticks, too coarse for a command of some tens of milliseconds); 0 when the
+// process is gone.
+inline double process_cpu_ms(pid_t pid) {
+    clockid_t clock{};
+    timespec used{};
+    if (::clock_getcpuclockid(pid, &clock) != 0 || ::clock_gettime(clock, &used) != 0) return 0;
+    return static_cast<double>(used.tv_sec) * 1e3 + static_cast<double>(used.tv_nsec) / 1e6;
 }
 
 // Sets NAME=value entries in the environment of this process (a child about to start a program).
