@@ -4,12 +4,15 @@
 #include <cstdlib>
 #include <vector>
 
+#include "image/image_codec.hpp"
 #include "realistic_screenshot.hpp"
 
 #include <X11/Xutil.h>
 
 namespace zv::bench {
 namespace {
+
+constexpr std::uint32_t kVariants = 100;
 
 // R, G, B, A to the 32-bit B, G, R, x pixels of a 24-bit X visual.
 std::vector<std::uint8_t> to_bgrx(const image::RgbaImage& picture) {
@@ -39,8 +42,16 @@ DesktopBackground::~DesktopBackground() {
     XCloseDisplay(display_);
 }
 
-void DesktopBackground::show(std::uint32_t variant) {
-    std::vector<std::uint8_t> pixels = to_bgrx(realistic_screenshot(variant));
+image::RgbaImage DesktopBackground::picture(std::uint32_t variant) {
+    while (drawn_.size() <= variant)
+        drawn_.push_back(realistic_screenshot_png(static_cast<std::uint32_t>(drawn_.size())));
+    auto decoded = image::decode_image(drawn_[variant]);
+    if (!decoded) std::abort();
+    return std::move(*decoded);
+}
+
+void DesktopBackground::show(std::uint32_t turn) {
+    std::vector<std::uint8_t> pixels = to_bgrx(picture(turn % kVariants));
     const int screen = DefaultScreen(display_);
     const Window root = RootWindow(display_, screen);
     XImage* image = XCreateImage(display_, DefaultVisual(display_, screen), 24, ZPixmap, 0,
