@@ -1,9 +1,12 @@
 // Click to stored step in real applications: XTest clicks on a toggle button of the GTK 3 and the
 // GTK 4 widget factory under a window manager, while the headless host records the display with
 // the real accessibility lookup and text recognition, each timed from the click to the host's
-// event line: the first step of a new recording, and the later steps of one. Runs itself on a
-// private X display and D-Bus session. Also reports how long the accessibility lookup alone takes
-// there, and the host's resident memory as a guide grows to 500 steps.
+// event line, with the CPU time the host used meanwhile: the first step of a new recording, and a
+// later step of one. Beside them, how long the accessibility lookup alone takes there; the three
+// take turns in each round. Under the windows the desktop shows a screenshot-like picture, another
+// one for each click, so that every step stores a picture that compresses like a real screen. Runs
+// itself on a private X display and D-Bus session. Last, the host's resident memory as a guide
+// grows to 500 steps.
 
 #include <stdlib.h>
 #include <unistd.h>
@@ -12,12 +15,16 @@
 #include <chrono>
 #include <cstdio>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "app/recording/host_session.hpp"
 #include "capture/element_lookup.hpp"
+#include "desktop_background.hpp"
+#include "home_folder.hpp"
 #include "platform/linux/accessibility.hpp"
+#include "side_by_side.hpp"
 #include "support/real_desktop/real_desktop.hpp"
 
 // Last: Xlib's macros (Bool, Status, ...) would break the declarations above.
@@ -28,25 +35,18 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 using zv::app::test::HostSession;
+namespace bench = zv::bench;
 
 constexpr const char* kOnDisplayVariable = "ZV_BENCH_ON_TEST_DISPLAY";
 constexpr const char* kPrograms[] = {"gtk3-widget-factory", "gtk4-widget-factory"};
 constexpr const char* kTarget = "togglebutton";
-constexpr std::size_t kRecordings = 15;   // first steps timed, one per recording
-constexpr std::size_t kLaterSteps = 40;   // later steps timed in one recording
-constexpr std::size_t kLookups = 50;
+constexpr int kRounds = 15;
 constexpr std::size_t kMemorySteps = 500;
 constexpr std::size_t kMemoryReports[] = {50, 250, 500};
 
-double ms_since(Clock::time_point start) {
-    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-}
-
-// The value at `fraction` of the sorted figures (nearest rank).
-double percentile(std::vector<double> figures, double fraction) {
-    std::sort(figures.begin(), figures.end());
-    const auto rank = static_cast<std::size_t>(fraction * static_cast<double>(figures.size()) + 0.999999);
-    return figures[std::clamp<std::size_t>(rank, 1, figures.size()) - 1];
+[[noreturn]] void fail(const char* why) {
+    std::fprintf(stderr, "recording benchmark: %s\n", why);
+    std::exit(1);
 }
 
 long resident_kib(pid_t pid) {
@@ -57,18 +57,12 @@ long resident_kib(pid_t pid) {
     return -1;
 }
 
-void report(const std::string& what, const std::vector<double>& figures) {
-    std::printf("%-58s p50 %7.1f ms   p95 %7.1f ms   (%zu runs)\n", what.c_str(), percentile(figures, 0.5),
-                percentile(figures, 0.95), figures.size());
-}
-
 class Clicker {
 public:
-    Clicker() : display_(XOpenDisplay(nullptr)) {}
-    ~Clicker() {
-        if (display_) XCloseDisplay(display_);
+    Clicker() : display_(XOpenDisplay(nullptr)) {
+        if (display_ == nullptr) fail("no display to click on");
     }
-    bool ready() const { return display_ != nullptr; }
+    ~Clicker() { XCloseDisplay(display_); }
     void move_to(std::pair<std::int32_t, std::int32_t> point) {
         XTestFakeMotionEvent(display_, -1, point.first, point.second, 0);
         XSync(display_, False);
@@ -83,87 +77,105 @@ private:
     Display* display_;
 };
 
-// Clicks once and times the click to the event line of step `step` of the host's events.
-bool timed_click(Clicker& clicker, HostSession& host, std::size_t step, std::vector<double>& figures) {
-    const auto start = Clock::now();
-    clicker.click();
-    if (!host.wait_for_events(step)) return false;
-    figures.push_back(ms_since(start));
-    return true;
+// The host recording a guide on the display, clicked where the pointer stands, on a desktop that
+// changes before each click.
+class RecordedClicks {
+public:
+    RecordedClicks(HostSession& host, std::string guide_id) : host_(host), guide_id_(std::move(guide_id)) {}
+
+    void start() {
+        host_.events.clear();
+        if (!zv::app::test::at(zv::app::test::start_recording(host_, guide_id_), "ok").is<zv::json::Object>()) {
+            fail("a recording did not start");
+        }
+    }
+    void stop() { host_.call("stop_recording"); }
+
+    // Clicks once and waits for the event line of step `step` of the recording; timed from the
+    // click to the event, with the host's CPU time meanwhile.
+    bench::Run click(std::size_t step) {
+        desktop_.show(next_variant_++);
+        const double cpu_before = bench::process_cpu_ms(host_.pid());
+        const auto start = Clock::now();
+        clicker_.click();
+        if (!host_.wait_for_events(step)) fail("no event for a step");
+        return {bench::ms_between(start, Clock::now()), bench::process_cpu_ms(host_.pid()) - cpu_before};
+    }
+
+    void point_at(std::pair<std::int32_t, std::int32_t> target) { clicker_.move_to(target); }
+
+private:
+    HostSession& host_;
+    std::string guide_id_;
+    Clicker clicker_;
+    bench::DesktopBackground desktop_;
+    std::uint32_t next_variant_ = 0;
+};
+
+void time_clicks_in(zv::test::RealDesktop& desktop, HostSession& host, RecordedClicks& clicks, const char* program) {
+    desktop.activate(program);
+    const auto control = desktop.control(program, kTarget);
+    if (!control) fail("the toggle button was not found");
+    const std::pair target{control->rect.centre_x(), control->rect.centre_y()};
+    if (!zv::app::test::wait_until_control_is_named(host, target, kTarget)) {
+        fail("the host could not record the toggle button");
+    }
+    clicks.point_at(target);
+    const auto accessibility = std::make_shared<zv::platform::LinuxAccessibility>();
+    const auto figures = bench::measure_sides({[&] {
+                                                   clicks.start();
+                                                   const bench::Run first = clicks.click(1);
+                                                   clicks.stop();
+                                                   return first;
+                                               },
+                                               [&] {
+                                                   clicks.start();
+                                                   clicks.click(1);
+                                                   const bench::Run later = clicks.click(2);
+                                                   clicks.stop();
+                                                   return later;
+                                               },
+                                               [&] {
+                                                   return bench::run_here([&] {
+                                                       zv::capture::accessible_element_at_with_timeout(
+                                                           accessibility, target.first, target.second, 60'000);
+                                                   });
+                                               }},
+                                              kRounds);
+    std::printf("%s:\n", program);
+    bench::print_figure("click to step, first step of a recording", figures[0]);
+    bench::print_figure("click to step, a later step (the second)", figures[1]);
+    bench::print_figure("accessibility lookup at the button alone", figures[2]);
 }
 
-int fail(const char* why) {
-    std::fprintf(stderr, "%s\n", why);
-    return 1;
+void report_memory(HostSession& host, RecordedClicks& clicks) {
+    clicks.start();
+    for (std::size_t step = 1; step <= kMemorySteps; ++step) {
+        clicks.click(step);
+        if (std::find(std::begin(kMemoryReports), std::end(kMemoryReports), step) != std::end(kMemoryReports)) {
+            std::printf("host resident memory after %3zu steps: %7.1f MiB\n", step,
+                        static_cast<double>(resident_kib(host.pid())) / 1024.0);
+        }
+    }
+    clicks.stop();
 }
 
 int run_on_display() {
     char folder[] = "/tmp/zv-bench-recording-XXXXXX";
     if (mkdtemp(folder) == nullptr) return 1;
     zv::test::RealDesktop desktop;
-    if (!desktop.ready()) return fail("the window manager did not start");
+    if (!desktop.ready()) fail("the window manager did not start");
     for (const char* program : kPrograms) {
-        if (!desktop.start(program) || !desktop.accessible(program)) return fail("a widget factory did not start");
+        if (!desktop.start(program) || !desktop.accessible(program)) fail("a widget factory did not start");
     }
     HostSession host(zv::app::test::host_variables(folder));
     const std::string guide_id = zv::app::test::set_up_vault_and_guide(host);
-    Clicker clicker;
-    if (guide_id.empty() || !clicker.ready()) return fail("the host or the display could not be used");
-
-    const auto accessibility = std::make_shared<zv::platform::LinuxAccessibility>();
-    std::pair<std::int32_t, std::int32_t> last_target;
-    for (const char* program : kPrograms) {
-        desktop.activate(program);
-        const auto control = desktop.control(program, kTarget);
-        if (!control) return fail("the toggle button was not found");
-        const std::pair target{control->rect.centre_x(), control->rect.centre_y()};
-        last_target = target;
-        if (!zv::app::test::wait_until_control_is_named(host, target, kTarget)) {
-            return fail("the host could not record the toggle button");
-        }
-        clicker.move_to(target);
-
-        std::vector<double> first, later;
-        for (std::size_t recording = 0; recording < kRecordings; ++recording) {
-            host.events.clear();
-            if (!zv::app::test::at(zv::app::test::start_recording(host, guide_id), "ok").is<zv::json::Object>()) {
-                return fail("a recording did not start");
-            }
-            if (!timed_click(clicker, host, 1, first)) return fail("no event for a first step");
-            host.call("stop_recording");
-        }
-        host.events.clear();
-        zv::app::test::start_recording(host, guide_id);
-        std::vector<double> unused;
-        if (!timed_click(clicker, host, 1, unused)) return fail("no event for a first step");
-        for (std::size_t step = 2; step <= kLaterSteps + 1; ++step) {
-            if (!timed_click(clicker, host, step, later)) return fail("no event for a later step");
-        }
-        host.call("stop_recording");
-        report(std::string(program) + ": click to step, first step of a recording", first);
-        report(std::string(program) + ": click to step, later steps", later);
-
-        std::vector<double> lookups;
-        for (std::size_t i = 0; i < kLookups; ++i) {
-            const auto start = Clock::now();
-            zv::capture::accessible_element_at_with_timeout(accessibility, target.first, target.second, 60'000);
-            lookups.push_back(ms_since(start));
-        }
-        report(std::string(program) + ": accessibility lookup at the button alone", lookups);
-    }
-
-    host.events.clear();
-    zv::app::test::start_recording(host, guide_id);
-    clicker.move_to(last_target);
-    for (std::size_t step = 1; step <= kMemorySteps; ++step) {
-        clicker.click();
-        if (!host.wait_for_events(step)) return fail("no event for a step of the long recording");
-        if (std::find(std::begin(kMemoryReports), std::end(kMemoryReports), step) != std::end(kMemoryReports)) {
-            std::printf("host resident memory after %3zu steps: %7.1f MiB\n", step,
-                        static_cast<double>(resident_kib(host.pid())) / 1024.0);
-        }
-    }
-    host.call("stop_recording");
+    if (guide_id.empty()) fail("the host could not set up its vault");
+    RecordedClicks clicks(host, guide_id);
+    std::printf("click to stored step, screenshot-like desktop, medians of %d alternating rounds (%s)\n", kRounds,
+                bench::load_average().c_str());
+    for (const char* program : kPrograms) time_clicks_in(desktop, host, clicks, program);
+    report_memory(host, clicks);
     std::filesystem::remove_all(folder);
     return 0;
 }
