@@ -3,13 +3,16 @@
 // peak resident memory and CPU time.
 
 #include <fcntl.h>
+#include <spawn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <ctime>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace zv::bench {
@@ -46,23 +49,41 @@ inline void put_environment(const std::vector<std::string>& environment) {
 
 enum class Output { Shown, Hidden };
 
-// `environment`: NAME=value entries the program gets on top of this process's own.
+// This process's environment with NAME=value entries set on top.
+inline std::vector<std::string> environment_with(const std::vector<std::string>& entries) {
+    std::vector<std::string> merged;
+    for (char** own = environ; *own != nullptr; ++own) {
+        const std::string_view entry(*own);
+        const std::string_view name = entry.substr(0, entry.find('=') + 1);
+        const auto replaced = [&](const std::string& e) { return std::string_view(e).starts_with(name); };
+        if (std::none_of(entries.begin(), entries.end(), replaced)) merged.emplace_back(entry);
+    }
+    merged.insert(merged.end(), entries.begin(), entries.end());
+    return merged;
+}
+
+// `environment`: NAME=value entries the program gets on top of this process's own. Started with
+// posix_spawn, which does not copy this process: after a fork every page this process writes
+// faults once more (copy on write), which work timed here after a peer would pay.
 inline ProgramRun run_program(std::vector<std::string> args, const std::vector<std::string>& environment = {},
                               Output output = Output::Shown) {
     std::vector<char*> argv;
     for (std::string& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
-    const pid_t child = fork();
-    if (child == 0) {
-        put_environment(environment);
-        if (output == Output::Hidden) {
-            const int null = ::open("/dev/null", O_WRONLY);
-            ::dup2(null, STDOUT_FILENO);
-            ::dup2(null, STDERR_FILENO);
-        }
-        execvp(argv[0], argv.data());
-        _exit(127);
+    std::vector<std::string> entries = environment_with(environment);
+    std::vector<char*> envp;
+    for (std::string& e : entries) envp.push_back(e.data());
+    envp.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    if (output == Output::Hidden) {
+        posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+        posix_spawn_file_actions_adddup2(&actions, STDOUT_FILENO, STDERR_FILENO);
     }
+    pid_t child = -1;
+    const int started = posix_spawnp(&child, argv[0], &actions, nullptr, argv.data(), envp.data());
+    posix_spawn_file_actions_destroy(&actions);
+    if (started != 0) return {};
     int status = 0;
     rusage usage{};
     wait4(child, &status, 0, &usage);
