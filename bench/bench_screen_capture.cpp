@@ -4,10 +4,8 @@
 // row), each run as a whole program writing a PNG of the same screen. The private Xvfb display
 // shows a screenshot-like desktop, another one for each run, in the same order for every side.
 //
-// Then where the command's time goes: its steps called in this process, each timed inside one run,
-// in rounds that alternate with the host's command. No peer program runs in those rounds: starting
-// one forks this process, after which every page the steps write faults once more (copy on
-// write), a cost the host never pays.
+// Then where the command's time goes: its steps called in this process as a side of the same rounds,
+// each step timed inside the run, so that the steps add up to that run's total.
 //
 // Runs on a private display: without DISPLAY it starts itself again under the test display script.
 
@@ -155,14 +153,27 @@ std::size_t stored_png_bytes(bench::HostSession& host, const nlohmann::json& ans
 
 double megabytes(std::uintmax_t bytes) { return static_cast<double>(bytes) / 1e6; }
 
-void compare_with_peers(bench::DesktopBackground& desktop, bench::HostSession& host, const fs::path& folder) {
+void print_stages(const StagedRun& median) {
+    double sum = 0;
+    for (int stage = 0; stage < kStageCount; ++stage) {
+        std::printf("    %-44s %9.1f ms\n", kStageNames[stage], median.stage_ms[stage]);
+        sum += median.stage_ms[stage];
+    }
+    std::printf("    %-44s %9.1f ms, the total of that run %.1f ms\n", "sum of the steps in the median run", sum,
+                median.total_ms);
+}
+
+void measure(bench::DesktopBackground& desktop, bench::HostSession& host, const fs::path& folder) {
+    bench::BenchHome stages_home("screen-capture-stages");
+    StagedCapture staged(stages_home.vault());
     nlohmann::json answer;
     const fs::path scrot = folder / "scrot.png", maim = folder / "maim.png", import = folder / "import.png";
     const auto figures =
         bench::measure_sides({on_next_desktop(desktop, host_capture(host, answer)),
                               on_next_desktop(desktop, program({"scrot", "-o", scrot.string()})),
                               on_next_desktop(desktop, program({"maim", maim.string()})),
-                              on_next_desktop(desktop, program({"import", "-window", "root", import.string()}))},
+                              on_next_desktop(desktop, program({"import", "-window", "root", import.string()})),
+                              on_next_desktop(desktop, std::ref(staged))},
                              kRounds);
     bench::print_figure("ours: the capture command through the host", figures[0]);
     bench::print_figure("scrot, whole program", figures[1]);
@@ -176,27 +187,11 @@ void compare_with_peers(bench::DesktopBackground& desktop, bench::HostSession& h
     std::printf("  PNG of the last screen: ours %.2f MB, scrot %.2f MB, maim %.2f MB, import %.2f MB\n",
                 megabytes(stored_png_bytes(host, answer)), megabytes(fs::file_size(scrot)),
                 megabytes(fs::file_size(maim)), megabytes(fs::file_size(import)));
-}
-
-void show_stages(bench::DesktopBackground& desktop, bench::HostSession& host) {
-    bench::BenchHome home("screen-capture-stages");
-    StagedCapture staged(home.vault());
-    nlohmann::json answer;
-    const auto figures = bench::measure_sides(
-        {on_next_desktop(desktop, host_capture(host, answer)), on_next_desktop(desktop, std::ref(staged))}, kRounds);
-    std::printf("where the command's time goes, its steps in this process (no peer started in these rounds):\n");
-    bench::print_figure("ours: the capture command through the host", figures[0]);
-    bench::print_figure("ours: its steps in this process", figures[1]);
-    const StagedRun median = staged.median_run();
-    double sum = 0;
-    for (int stage = 0; stage < kStageCount; ++stage) {
-        std::printf("    %-44s %9.1f ms\n", kStageNames[stage], median.stage_ms[stage]);
-        sum += median.stage_ms[stage];
-    }
-    std::printf("    %-44s %9.1f ms, the total of that run %.1f ms\n", "sum of the steps in the median run", sum,
-                median.total_ms);
+    std::printf("where the command's time goes:\n");
+    bench::print_figure("ours: the command's steps in this process", figures[4]);
+    print_stages(staged.median_run());
     std::printf("    %-44s %9.1f ms\n", "the host's share: command in, answer out, read",
-                figures[0].median_ms - figures[1].median_ms);
+                figures[0].median_ms - figures[4].median_ms);
 }
 
 }  // namespace
@@ -218,7 +213,6 @@ int main(int, char** argv) {
         "full-screen capture 1920x1080 of a screenshot-like desktop, %ld cores, medians of %d alternating "
         "rounds (%s)\n",
         ::sysconf(_SC_NPROCESSORS_ONLN), kRounds, bench::load_average().c_str());
-    compare_with_peers(desktop, host, peers);
-    show_stages(desktop, host);
+    measure(desktop, host, peers);
     return 0;
 }
