@@ -112,6 +112,30 @@ private:
     std::uint32_t next_variant_ = 0;
 };
 
+// The first step of a new recording.
+bench::Run first_step(RecordedClicks& clicks) {
+    clicks.start();
+    const bench::Run first = clicks.click(1);
+    clicks.stop();
+    return first;
+}
+
+// A later step: the second of a new recording.
+bench::Run later_step(RecordedClicks& clicks) {
+    clicks.start();
+    clicks.click(1);
+    const bench::Run second = clicks.click(2);
+    clicks.stop();
+    return second;
+}
+
+// The accessibility lookup alone, in this process, without a time limit.
+bench::Run lookup_at(const std::shared_ptr<const zv::platform::Accessibility>& accessibility,
+                     std::pair<std::int32_t, std::int32_t> point) {
+    return bench::run_here(
+        [&] { zv::capture::accessible_element_at_with_timeout(accessibility, point.first, point.second, 60'000); });
+}
+
 void time_clicks_in(zv::test::RealDesktop& desktop, HostSession& host, RecordedClicks& clicks, const char* program) {
     desktop.activate(program);
     const auto control = desktop.control(program, kTarget);
@@ -122,25 +146,8 @@ void time_clicks_in(zv::test::RealDesktop& desktop, HostSession& host, RecordedC
     }
     clicks.point_at(target);
     const auto accessibility = std::make_shared<zv::platform::LinuxAccessibility>();
-    const auto figures = bench::measure_sides({[&] {
-                                                   clicks.start();
-                                                   const bench::Run first = clicks.click(1);
-                                                   clicks.stop();
-                                                   return first;
-                                               },
-                                               [&] {
-                                                   clicks.start();
-                                                   clicks.click(1);
-                                                   const bench::Run later = clicks.click(2);
-                                                   clicks.stop();
-                                                   return later;
-                                               },
-                                               [&] {
-                                                   return bench::run_here([&] {
-                                                       zv::capture::accessible_element_at_with_timeout(
-                                                           accessibility, target.first, target.second, 60'000);
-                                                   });
-                                               }},
+    const auto figures = bench::measure_sides({[&] { return first_step(clicks); }, [&] { return later_step(clicks); },
+                                               [&] { return lookup_at(accessibility, target); }},
                                               kRounds);
     std::printf("%s:\n", program);
     bench::print_figure("click to step, first step of a recording", figures[0]);
