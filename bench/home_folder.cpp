@@ -41,9 +41,11 @@ BenchHome::BenchHome(std::string_view name)
             ("zv-bench-" + std::string(name) + "-" + std::to_string(::getpid()))) {
     std::filesystem::remove_all(path_);
     std::filesystem::create_directories(path_);
+    // The list is made before the handler is registered, so that it is destroyed only after the
+    // handler has run at exit.
+    live_homes().push_back(path_);
     static const bool cleanup_registered = std::atexit(remove_live_homes) == 0;
     (void)cleanup_registered;
-    live_homes().push_back(path_);
 }
 
 BenchHome::~BenchHome() {
