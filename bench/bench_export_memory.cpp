@@ -1,18 +1,21 @@
-// Peak memory of exports of a recorded 500-step guide (one 1920 × 1080 screenshot-like picture per
-// step): PDF, DOCX, the shared package (unencrypted), the click-through demo page and its SCORM
-// package, XLSX and the GIF animation, each run by a fresh headless host that loads the guide and
-// its pictures from its vault and exports it once. The figure is the host process's peak resident
-// memory over its whole run; the export's time is shown beside it. With ZV_BENCH_BEFORE naming an
-// earlier build's bin folder, that build's host exports the same guide from the same vault.
+// Peak memory of exports of a recorded 500-step guide (a different 1920 × 1080 screenshot-like
+// picture for each step): PDF, DOCX and the shared package (unencrypted), each run by a fresh
+// headless host that loads the guide and its pictures from its vault and exports it once. The
+// figure is the host process's peak resident memory over its whole run, the median of alternating
+// rounds with the lowest and highest; the export command's time is shown beside it. With
+// ZV_BENCH_BEFORE naming an earlier build's bin folder, that build's host exports the same guide
+// from the same vault.
 
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "home_folder.hpp"
 #include "host_session.hpp"
 #include "realistic_screenshot.hpp"
+#include "side_by_side.hpp"
 #include "support/sample_guide.hpp"
 
 namespace {
@@ -20,14 +23,20 @@ namespace {
 using namespace zv;
 namespace fs = std::filesystem;
 
-constexpr std::size_t kSteps = 500;
-constexpr std::uint32_t kPictureVariants = 10;
-constexpr long kGoalMb = 300;
+constexpr std::uint32_t kSteps = 500;
+constexpr double kGoalMib = 300;
 
 struct Format {
     const char* name;
     const char* id;
     nlohmann::json options;
+};
+
+struct Side {
+    std::string label;
+    fs::path bin;
+    const Format* format;
+    std::vector<double> peaks_mib;
 };
 
 }  // namespace
@@ -36,34 +45,46 @@ int main() {
     bench::BenchHome home("export-memory");
     auto guide = fixtures::make_large_guide(kSteps);
     for (auto& item : guide.items) std::get<model::StepItem>(item.value).captures.resize(1);  // as recorded
-    std::vector<std::vector<std::uint8_t>> pictures;
-    for (std::uint32_t v = 0; v < kPictureVariants; ++v) pictures.push_back(bench::realistic_screenshot_png(v));
-    home.store_guide(guide, pictures);
+    home.store_guide(guide, bench::realistic_screenshot_pngs(kSteps));
     const fs::path out = home.path() / "out";
     fs::create_directories(out);
 
     const Format formats[] = {
-        {"PDF", "pdf", nlohmann::json::object()},          {"DOCX", "docx", nlohmann::json::object()},
-        {"package", "zvale", {{"encryptZvale", false}}},   {"demo", "html_demo", nlohmann::json::object()},
-        {"SCORM", "scorm_2004", nlohmann::json::object()}, {"XLSX", "xlsx", nlohmann::json::object()},
-        {"GIF", "gif", nlohmann::json::object()},
+        {"PDF", "pdf", nlohmann::json::object()},
+        {"DOCX", "docx", nlohmann::json::object()},
+        {"package", "zvale", {{"encryptZvale", false}}},
     };
     std::vector<std::pair<std::string, fs::path>> builds = {{"ours", bench::this_build()}};
     if (const auto before = bench::before_build()) builds.emplace_back("before", *before);
-
-    std::printf("Peak memory of exports of a recorded %zu-step guide, 1920x1080 screenshot-like pictures (%s)\n",
-                kSteps, bench::load_average().c_str());
+    std::vector<Side> sides;
     for (const auto& format : formats) {
-        for (const auto& [build, bin] : builds) {
-            bench::HostSession host(bin, home.environment());
-            const fs::path file = out / (std::string("guide.") + format.id);
-            const auto timed = bench::export_through_host(host, guide.guide_id, format.id, file, format.options);
-            const long peak_mb = host.finish() / 1024;
+        for (const auto& [build, bin] : builds)
+            sides.push_back({std::string(format.name) + ", " + build, bin, &format, {}});
+    }
+    std::vector<std::function<bench::Run()>> runs;
+    for (auto& side : sides) {
+        runs.push_back([&home, &guide, &out, &side] {
+            bench::HostSession host(side.bin, home.environment());
+            const fs::path file = out / (std::string("guide.") + side.format->id);
+            const auto timed =
+                bench::export_through_host(host, guide.guide_id, side.format->id, file, side.format->options);
+            side.peaks_mib.push_back(static_cast<double>(host.finish()) / 1024.0);
             fs::remove(file);
-            std::printf("  %-8s %-7s peak %5ld MB (goal: under %ld)   %7.0f ms, file %6.1f MB\n", format.name,
-                        build.c_str(), peak_mb, kGoalMb, timed.wall_ms, static_cast<double>(timed.bytes) / 1e6);
-            std::fflush(stdout);
-        }
+            return bench::Run{timed.wall_ms, timed.cpu_ms};
+        });
+    }
+    const auto figures = bench::measure_sides(runs);
+
+    std::printf("Peak memory of exports of a recorded %u-step guide, %u different 1920x1080 screenshots\n", kSteps,
+                kSteps);
+    for (std::size_t i = 0; i < sides.size(); ++i) {
+        auto& peaks = sides[i].peaks_mib;
+        peaks.erase(peaks.begin());  // the warm-up's
+        const double peak = bench::median_of(peaks);
+        std::printf("  %-16s peak %5.0f MiB (%.0f to %.0f; goal: under %.0f, %s)\n", sides[i].label.c_str(), peak,
+                    *std::min_element(peaks.begin(), peaks.end()), *std::max_element(peaks.begin(), peaks.end()),
+                    kGoalMib, peak < kGoalMib ? "met" : "not met");
+        bench::print_figure("    its export command", figures[i]);
     }
     return 0;
 }
