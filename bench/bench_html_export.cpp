@@ -1,7 +1,7 @@
 // HTML export of a recorded 100-step guide (two 1920 × 1080 captures per step, each a different
 // screenshot-like picture with its annotations), and how much of it is rendering the step pictures:
 // the whole export through the runner (which renders on several threads) against rendering and
-// PNG-encoding the same 200 pictures alone on one thread, both in this process. Each figure is the median of alternating rounds after a shared
+// PNG-encoding the same 200 pictures alone, one at a time, both in this process. Each figure is the median of alternating rounds after a shared
 // warm-up.
 
 #include <unistd.h>
@@ -50,7 +50,7 @@ int main() {
     std::printf("HTML export, %zu steps, %zu different screenshots of 1920x1080, page %.1f MB\n", kSteps,
                 pictures.size(), static_cast<double>(page_bytes) / 1e6);
     bench::print_figure("the whole export", figures[0]);
-    bench::print_figure("rendering and PNG-encoding alone, one thread", figures[1]);
+    bench::print_figure("rendering and PNG-encoding alone, one at a time", figures[1]);
     bench::print_ratio("rendering alone/the whole export", figures[1], figures[0]);
     return 0;
 }
