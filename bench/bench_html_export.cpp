@@ -1,8 +1,8 @@
 // HTML export of a recorded 100-step guide (two 1920 × 1080 captures per step, each a different
 // screenshot-like picture with its annotations), and how much of it is rendering the step pictures:
 // the whole export through the runner (which renders on several threads) against rendering and
-// PNG-encoding the same 200 pictures alone, one at a time, both in this process. Each figure is the median of alternating rounds after a shared
-// warm-up.
+// PNG-encoding the same 200 pictures alone, one at a time, both in this process. Each figure is the
+// median of alternating rounds after a shared warm-up.
 
 #include <unistd.h>
 

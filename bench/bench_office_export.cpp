@@ -1,6 +1,6 @@
 // DOCX, XLSX and PPTX exports of a recorded 100-step guide (two 1920 × 1080 captures per step, each
 // a different screenshot-like picture with its annotations), and how much of each is rendering the
-// step pictures: each export through the runner against rendering and PNG-encoding on one thread
+// step pictures: each export through the runner against rendering and PNG-encoding, one at a time,
 // the pictures that format embeds (every capture of a step for DOCX, the first for XLSX and PPTX),
 // all in this process. Each figure is the median of alternating rounds after a shared warm-up.
 
