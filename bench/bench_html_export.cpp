@@ -50,7 +50,7 @@ int main() {
     std::printf("HTML export, %zu steps, %zu different screenshots of 1920x1080, page %.1f MB\n", kSteps,
                 pictures.size(), static_cast<double>(page_bytes) / 1e6);
     bench::print_figure("the whole export", figures[0]);
-    bench::print_figure("rendering and PNG-encoding alone, one at a time", figures[1]);
+    bench::print_figure("rendering + PNG-encoding alone, one at a time", figures[1]);
     bench::print_ratio("rendering alone/the whole export", figures[1], figures[0]);
     return 0;
 }

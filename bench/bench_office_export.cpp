@@ -70,7 +70,7 @@ int main() {
         bench::print_figure(label, figures[i]);
         bench::print_ratio("  rendering its pictures alone/" + format, *rendering[i], figures[i]);
     }
-    bench::print_figure("rendering every capture, one picture at a time", figures[3]);
-    bench::print_figure("rendering each step's first, one picture at a time", figures[4]);
+    bench::print_figure("rendering all captures, one at a time", figures[3]);
+    bench::print_figure("rendering each step's first, one at a time", figures[4]);
     return 0;
 }
