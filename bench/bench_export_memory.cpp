@@ -15,8 +15,8 @@
 #include "home_folder.hpp"
 #include "host_session.hpp"
 #include "realistic_screenshot.hpp"
+#include "recorded_guide.hpp"
 #include "side_by_side.hpp"
-#include "support/sample_guide.hpp"
 
 namespace {
 
@@ -43,8 +43,7 @@ struct Side {
 
 int main() {
     bench::BenchHome home("export-memory");
-    auto guide = fixtures::make_large_guide(kSteps);
-    for (auto& item : guide.items) std::get<model::StepItem>(item.value).captures.resize(1);  // as recorded
+    const auto guide = bench::recorded_guide(kSteps);
     home.store_guide(guide, bench::realistic_screenshot_pngs(kSteps));
     const fs::path out = home.path() / "out";
     fs::create_directories(out);

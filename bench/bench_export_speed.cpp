@@ -27,8 +27,8 @@
 #include "home_folder.hpp"
 #include "host_session.hpp"
 #include "realistic_screenshot.hpp"
+#include "recorded_guide.hpp"
 #include "side_by_side.hpp"
-#include "support/sample_guide.hpp"
 
 namespace {
 
@@ -44,13 +44,6 @@ constexpr const char* kConvertPolicy =
     "  <policy domain=\"resource\" name=\"map\" value=\"4GiB\"/>\n"
     "  <policy domain=\"resource\" name=\"disk\" value=\"8GiB\"/>\n"
     "</policymap>\n";
-
-// A recorded guide: one capture per step.
-model::GuideDocument recorded_guide(std::size_t steps) {
-    auto guide = fixtures::make_large_guide(steps);
-    for (auto& item : guide.items) std::get<model::StepItem>(item.value).captures.resize(1);
-    return guide;
-}
 
 struct Side {
     std::string label;
@@ -76,7 +69,7 @@ double mean_mb(const std::vector<fs::path>& files) {
 
 int main() {
     bench::BenchHome home("export-speed");
-    const auto guide = recorded_guide(kSteps);
+    const auto guide = bench::recorded_guide(kSteps);
     home.store_guide(guide, bench::realistic_screenshot_pngs(kSteps));
     const auto screens = bench::realistic_screenshot_files(home.path() / "screens", kSteps);
     const fs::path out = home.path() / "out";
