@@ -2,23 +2,18 @@
 
 #include <regex>
 #include <set>
-#include <sstream>
 
 #include "exporter/export_runner.hpp"
 #include "picture_fixture.hpp"
 #include "support/external_tool.hpp"
 #include "support/mixed_guide.hpp"
 #include "support/temp_folder.hpp"
+#include "support/text_lines.hpp"
 
 namespace zv::exporter {
 namespace {
 
-std::vector<std::string> lines_of(const std::string& text) {
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);) lines.push_back(line);
-    return lines;
-}
+using zv::test::lines_of;
 
 // The mixed guide with every block style, drawn with the system's fonts, read by the PDF tools.
 class PdfReaders : public test::TempFolderTest {

@@ -8,15 +8,12 @@
 
 #include <gtest/gtest.h>
 
+#include "support/text_lines.hpp"
+
 namespace zv::platform {
 namespace {
 
-std::vector<std::string> lines_of(const std::string& text) {
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);) lines.push_back(line);
-    return lines;
-}
+using zv::test::lines_of;
 
 // "slow" runs as a task that answers only after "fast" has answered; "fast" answers at once.
 TEST(HeadlessShell, AnAnswerWaitsForTheAnswersOfEarlierCallsWhileEventsGoOutAtOnce) {
