@@ -24,6 +24,7 @@
 #include "desktop_background.hpp"
 #include "home_folder.hpp"
 #include "platform/linux/accessibility.hpp"
+#include "private_display.hpp"
 #include "side_by_side.hpp"
 #include "support/real_desktop/real_desktop.hpp"
 
@@ -37,7 +38,6 @@ using Clock = std::chrono::steady_clock;
 using zv::app::test::HostSession;
 namespace bench = zv::bench;
 
-constexpr const char* kOnDisplayVariable = "ZV_BENCH_ON_TEST_DISPLAY";
 constexpr const char* kPrograms[] = {"gtk3-widget-factory", "gtk4-widget-factory"};
 constexpr const char* kTarget = "togglebutton";
 constexpr int kRounds = 15;
@@ -189,11 +189,4 @@ int run_on_display() {
 
 }  // namespace
 
-int main(int, char** argv) {
-    if (std::getenv(kOnDisplayVariable) != nullptr) return run_on_display();
-    setenv(kOnDisplayVariable, "1", 1);
-    const std::string script = std::string(ZV_SOURCE_DIR) + "/scripts/with-test-display";
-    execl(script.c_str(), script.c_str(), argv[0], static_cast<char*>(nullptr));
-    std::perror(script.c_str());
-    return 1;
-}
+int main(int, char** argv) { return zv::bench::on_private_display(argv, run_on_display); }

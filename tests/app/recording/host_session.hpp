@@ -43,8 +43,10 @@ inline std::map<std::string, std::string> host_variables(const std::filesystem::
 
 class HostSession {
 public:
-    // Runs the host with the test's environment and `overrides` on top.
-    explicit HostSession(const std::map<std::string, std::string>& overrides) {
+    // Runs the host of the build whose programs lie in `bin` with the test's environment and
+    // `overrides` on top.
+    explicit HostSession(const std::map<std::string, std::string>& overrides,
+                         const std::filesystem::path& bin = ZV_BIN_DIR) {
         std::map<std::string, std::string> variables;
         for (char** e = environ; *e != nullptr; ++e) {
             const std::string entry(*e);
@@ -67,7 +69,7 @@ public:
         posix_spawn_file_actions_adddup2(&actions, from_host[1], 1);
         posix_spawn_file_actions_addclose(&actions, to_host[1]);
         posix_spawn_file_actions_addclose(&actions, from_host[0]);
-        std::string program = (std::filesystem::path(ZV_BIN_DIR) / "zentrovale-ipc-host").string();
+        std::string program = (bin / "zentrovale-ipc-host").string();
         char* argv[] = {program.data(), nullptr};
         if (posix_spawn(&pid_, program.c_str(), &actions, nullptr, argv, envp.data()) != 0) pid_ = -1;
         posix_spawn_file_actions_destroy(&actions);
@@ -216,6 +218,13 @@ inline std::vector<model::StepItem> steps_of(const model::GuideDocument& guide) 
         if (const auto* step = std::get_if<model::StepItem>(&item.value)) steps.push_back(*step);
     }
     return steps;
+}
+
+// The rectangle of the step's annotation; none unless it has exactly one.
+inline std::optional<model::RectShape> only_annotation(const model::StepItem& step) {
+    const auto& annotations = step.captures.at(0).annotations;
+    if (annotations.size() != 1) return std::nullopt;
+    return std::get<model::RectShape>(annotations[0].geometry.shape);
 }
 
 // A window's accessible tree reaches the bus a little after the window is drawn: clicks on the

@@ -9,10 +9,9 @@
 #include <memory>
 #include <thread>
 
-#include "host_session.hpp"
 #include "image/image_codec.hpp"
+#include "real_desktop_recording.hpp"
 #include "support/real_desktop/real_desktop.hpp"
-#include "support/temp_folder.hpp"
 #include "util/base64.hpp"
 
 namespace zv::app::test {
@@ -30,22 +29,12 @@ std::pair<std::int32_t, std::int32_t> centre(const FoundControl& control) {
     return {control.rect.centre_x(), control.rect.centre_y()};
 }
 
-class RecordingApplications : public zv::test::TempFolderTest {
+bool start_programs(RealDesktop& desktop) {
+    return zv::test::start_widget_factories(desktop) && zv::test::start_framed_windows(desktop);
+}
+
+class RecordingApplications : public RealDesktopRecording<start_programs> {
 protected:
-    static void SetUpTestSuite() {
-        desktop_ = std::make_unique<RealDesktop>();
-        started_ = zv::test::start_widget_factories(*desktop_) && zv::test::start_framed_windows(*desktop_);
-    }
-    static void TearDownTestSuite() { desktop_.reset(); }
-
-    void SetUp() override {
-        TempFolderTest::SetUp();
-        ASSERT_TRUE(started_) << "the window manager or a program did not start";
-        host_ = std::make_unique<HostSession>(host_variables(dir_));
-        guide_id_ = set_up_vault_and_guide(*host_);
-        ASSERT_FALSE(guide_id_.empty());
-    }
-
     // Brings the program's window to the top and gives the focus to another window.
     void on_top_but_inactive(const char* program) {
         ASSERT_TRUE(desktop_->activate(program));
@@ -67,11 +56,6 @@ protected:
         const auto bytes = util::decode_base64_strict(base64);
         return image::decode_image(bytes.value()).value();
     }
-
-    static inline std::unique_ptr<RealDesktop> desktop_;
-    static inline bool started_ = false;
-    std::unique_ptr<HostSession> host_;
-    std::string guide_id_;
 };
 
 TEST_F(RecordingApplications, AClickNamesTheControlItHitInTheWindowItHitWhicheverWindowIsActive) {
@@ -106,9 +90,8 @@ TEST_F(RecordingApplications, AClickNamesTheControlItHitInTheWindowItHitWhicheve
         EXPECT_EQ(step.target->window_title, desktop_->window_title(expected[i].program));
         EXPECT_EQ(step.target->control_name, expected[i].control.name);
         EXPECT_EQ(step.target->control_type, expected[i].control_type);
-        ASSERT_EQ(step.captures.at(0).annotations.size(), 1u);
         const auto& r = expected[i].control.rect;
-        EXPECT_EQ(std::get<model::RectShape>(step.captures[0].annotations[0].geometry.shape),
+        EXPECT_EQ(only_annotation(step),
                   (model::RectShape{double(r.x), double(r.y), double(r.width), double(r.height)}));
     }
 }
@@ -235,9 +218,8 @@ TEST_F(RecordingApplications, ClicksInADecoratedWindowAMenuAndADialogNameTheCont
         EXPECT_TRUE(sentence == "「" + e.control.name + "」をクリックします。" ||
                     sentence.find(" の [" + e.control.name + "] ") != std::string::npos)
             << sentence;
-        ASSERT_EQ(step.captures.at(0).annotations.size(), 1u);
         const auto& r = e.control.rect;
-        EXPECT_EQ(std::get<model::RectShape>(step.captures[0].annotations[0].geometry.shape),
+        EXPECT_EQ(only_annotation(step),
                   (model::RectShape{double(r.x), double(r.y), double(r.width), double(r.height)}));
     }
 }

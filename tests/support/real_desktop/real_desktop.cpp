@@ -340,12 +340,13 @@ RealDesktop::~RealDesktop() {
     end(window_manager_);
 }
 
-bool RealDesktop::start(const std::string& program, const std::vector<std::string>& arguments) {
+bool RealDesktop::start(const std::string& program, const std::vector<std::string>& arguments,
+                        const std::string& name) {
     std::vector<std::string> command{program};
     command.insert(command.end(), arguments.begin(), arguments.end());
     const pid_t pid = spawn(command);
     if (pid <= 0) return false;
-    programs_[program] = pid;
+    programs_[name.empty() ? program : name] = pid;
     return eventually([&] { return state_->client_of(pid, program).has_value(); });
 }
 
@@ -372,6 +373,11 @@ std::optional<FoundControl> RealDesktop::shown_control(const std::string& progra
     std::optional<FoundControl> found;
     eventually([&] { return (found = control(program, name, role)).has_value(); });
     return found;
+}
+
+void RealDesktop::move_pointer(std::int32_t x, std::int32_t y) {
+    XTestFakeMotionEvent(state_->display, -1, x, y, CurrentTime);
+    XSync(state_->display, False);
 }
 
 void RealDesktop::press(std::int32_t x, std::int32_t y, unsigned button) {
@@ -450,6 +456,20 @@ bool start_framed_windows(RealDesktop& desktop) {
     return desktop.start(kFramedProgram, {"--run=button_box"}) &&
            desktop.start(kDialogProgram, {"--question", "--text=Keep the changes?"}) &&
            desktop.shown_control(kFramedProgram, "OK") && desktop.shown_control(kDialogProgram, "Yes");
+}
+
+std::optional<FoundControl> first_entry_in(const RealDesktop& desktop, const std::string& program,
+                                           const std::string& title) {
+    const auto window = desktop.window(program, title);
+    if (!window) return std::nullopt;
+    std::optional<FoundControl> first;
+    for (const FoundControl& entry : desktop.controls(program, "", "text")) {
+        const bool inside = entry.rect.x >= window->x && entry.rect.y >= window->y &&
+                            entry.rect.x + entry.rect.width <= window->x + window->width &&
+                            entry.rect.y + entry.rect.height <= window->y + window->height;
+        if (inside && (!first || entry.rect.y < first->rect.y)) first = entry;
+    }
+    return first;
 }
 
 }  // namespace zv::test

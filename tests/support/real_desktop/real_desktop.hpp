@@ -43,8 +43,10 @@ public:
 
     // Starts `program` and waits until the window manager shows its window. GTK 4 programs draw with
     // Cairo: the GL renderer under a virtual display keeps their main loop so busy that they never
-    // join the accessibility bus.
-    bool start(const std::string& program, const std::vector<std::string>& arguments = {});
+    // join the accessibility bus. The other calls know it by `name`, the program's own by default,
+    // so that one program can run more than once.
+    bool start(const std::string& program, const std::vector<std::string>& arguments = {},
+               const std::string& name = {});
     // Waits until the program's window is on the accessibility bus.
     bool accessible(const std::string& program) const;
 
@@ -71,6 +73,7 @@ public:
     pid_t pid(const std::string& program) const { return programs_.at(program); }
 
     // Input through XTest; each returns once the display has taken it.
+    void move_pointer(std::int32_t x, std::int32_t y);
     void press(std::int32_t x, std::int32_t y, unsigned button = 1);
     void release(unsigned button = 1);
     void click(std::int32_t x, std::int32_t y, unsigned button = 1);
@@ -97,5 +100,9 @@ inline constexpr const char* kFramedTitle = "Button Boxes";
 inline constexpr const char* kDialogProgram = "zenity";
 inline constexpr const char* kDialogTitle = "Question";
 bool start_framed_windows(RealDesktop& desktop);
+
+// The topmost of the unnamed text entries in the program's window titled `title`.
+std::optional<FoundControl> first_entry_in(const RealDesktop& desktop, const std::string& program,
+                                           const std::string& title);
 
 }  // namespace zv::test
