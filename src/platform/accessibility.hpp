@@ -3,6 +3,7 @@
 // has the keyboard focus, as the recorder describes and masks what the user works with.
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -53,10 +54,11 @@ public:
     virtual std::optional<AccessibleElement> element_at(std::int32_t x, std::int32_t y) const = 0;
     // The element that has the keyboard focus; nothing when that cannot be read.
     virtual std::optional<AccessibleElement> focused_element() const = 0;
-    // Starts, in the background, what the first lookup would otherwise do first (joining the
-    // service, learning its applications), so that the first click of a recording is answered as
-    // soon as later ones; returns at once.
-    virtual void prepare() const {}
+    // Starts, in the background, what the lookups of a recording's clicks would otherwise do after
+    // each click (joining the service, reading the elements where the pointer rests), so that a
+    // click is answered soon however busy its application is; returns at once. The work goes on
+    // while the returned object lives.
+    [[nodiscard]] virtual std::shared_ptr<void> prepare() const { return nullptr; }
 };
 
 }  // namespace zv::platform

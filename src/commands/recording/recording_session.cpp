@@ -16,7 +16,7 @@ Result<RecordingSession, std::string> start_recording_session(RecordingConfig co
     // The recogniser loads and the accessibility bus is joined in the background while the recording
     // starts; steps never wait for the one, and the first click's lookup finds the other ready.
     platform.ocr.prepare();
-    platform.accessibility->prepare();
+    auto lookups_ahead = platform.accessibility->prepare();
     auto [sender, receiver] = capture::make_channel<capture::HookEvent>();
     auto hooks = capture::start_hook_thread(
         platform.input, std::make_shared<capture::HookSession>(std::move(sender), config.capture_short_text_input));
@@ -45,6 +45,7 @@ Result<RecordingSession, std::string> start_recording_session(RecordingConfig co
         return unexpected(std::string(recording_texts::kWorkerStartFailed));
     }
     session.started_at = std::chrono::steady_clock::now();
+    session.lookups_ahead = std::move(lookups_ahead);
     return session;
 }
 
@@ -52,6 +53,7 @@ StoppedRecording stop_recording_session(RecordingSession session) {
     session.stop_flag->exchange(true);
     if (auto hooks = std::exchange(session.hook_thread, std::nullopt)) capture::stop_hook_thread(std::move(*hooks));
     if (auto worker = std::exchange(session.worker_thread, std::nullopt); worker && worker->joinable()) worker->join();
+    session.lookups_ahead.reset();
     session.stop_flag.reset();  // stopped: its destructor has nothing left to do
     return {session.guide_id, session.step_count->load()};
 }

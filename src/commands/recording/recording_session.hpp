@@ -33,6 +33,8 @@ public:
     StepCounter step_count;
     StopFlag stop_flag;
     std::optional<std::thread> worker_thread;
+    // The control lookups' work ahead of the clicks, for as long as the recording runs.
+    std::shared_ptr<void> lookups_ahead;
     bool paused = false;
 };
 

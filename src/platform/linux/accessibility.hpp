@@ -1,6 +1,9 @@
 #pragma once
 
+#include <memory>
+
 #include "platform/accessibility.hpp"
+#include "platform/linux/element_cache.hpp"
 #include "platform/linux/x11_desktop_windows.hpp"
 
 namespace zv::platform {
@@ -9,7 +12,8 @@ namespace zv::platform {
 // libatspi is not used: it shares one connection with the GTK accessibility bridge of this
 // process and would run the bridge's handlers on the lookup threads. The bus is found and joined
 // on the first call that needs it; while none answers, every call gives nothing and the next call
-// tries again.
+// tries again. While a recording runs, the elements where the pointer rests are read before it
+// clicks there (see `prepare`).
 class LinuxAccessibility final : public Accessibility {
 public:
     // The element in the window that a click at the point goes to (the topmost at the point by the
@@ -18,13 +22,20 @@ public:
     // size, those of the X window or of the window manager's frame around it; for toolkits that
     // report positions within the window (GTK 4), the point and the element's rectangle are turned
     // from and to screen positions by where the X window lies. A click on the frame itself finds
-    // nothing.
+    // nothing. A click in a menu that the toolkit keeps under the window it belongs to (GTK 3's
+    // menus of a menu bar) finds the item there that the menu shows at the point.
+    //
+    // The deepest element at the point is found by the elements' rectangles, the last drawn among
+    // siblings; a container of very many children is asked for its child at the point. Where a
+    // reading made while the pointer rested there still holds, no application is asked at all.
     std::optional<AccessibleElement> element_at(std::int32_t x, std::int32_t y) const override;
     std::optional<AccessibleElement> focused_element() const override;
-    void prepare() const override;
+    // Reads ahead while the result lives: see `ReadAhead`.
+    std::shared_ptr<void> prepare() const override;
 
 private:
     X11DesktopWindows windows_;
+    std::shared_ptr<ElementCache> cache_ = std::make_shared<ElementCache>();
 };
 
 }  // namespace zv::platform

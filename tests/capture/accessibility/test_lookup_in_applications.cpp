@@ -6,8 +6,7 @@
 
 #include <memory>
 
-#include "capture/element_lookup.hpp"
-#include "capture/foreground_window.hpp"
+#include "found_control.hpp"
 #include "platform/linux/accessibility.hpp"
 #include "platform/linux/x11_desktop_windows.hpp"
 #include "support/real_desktop/real_desktop.hpp"
@@ -17,16 +16,10 @@ namespace {
 
 using test::RealDesktop;
 
-// Generous: a loaded machine may be slow to answer, and only a broken lookup takes this long.
-constexpr std::uint64_t kPatientMs = 20'000;
 constexpr const char* kGtk3 = zv::test::kGtk3Factory;
 constexpr const char* kGtk4 = zv::test::kGtk4Factory;
 // A window of a third program, away from the other two, to hold the focus.
 constexpr const char* kNote = zv::test::kNoteWindow;
-
-model::Rect bounds(const test::ScreenRect& rect) {
-    return {double(rect.x), double(rect.y), double(rect.width), double(rect.height)};
-}
 
 bool holds(const test::ScreenRect& area, std::int32_t x, std::int32_t y) {
     return x >= area.x && y >= area.y && x < area.x + area.width && y < area.y + area.height;
@@ -47,19 +40,11 @@ protected:
     }
 
     // The control at the centre of `control` is that control, in the window titled `title` of
-    // `program` (as the recorder names the window of a click).
+    // `program`.
     void expect_found(const test::FoundControl& control, const char* control_type, const char* program,
                       const std::string& title) const {
-        const std::int32_t x = control.rect.centre_x(), y = control.rect.centre_y();
-        const auto found = lookup(x, y);
-        ASSERT_TRUE(found);
-        EXPECT_EQ(found->name, control.name);
-        EXPECT_EQ(found->control_type, control_type);
-        EXPECT_EQ(found->bounds, bounds(control.rect));
-        const auto window = get_clicked_window_info(windows_, x, y);
-        ASSERT_TRUE(window);
-        EXPECT_EQ(window->title, title);
-        EXPECT_EQ(window->process_name, program);
+        expect_found_at(accessibility_, windows_, control.rect.centre_x(), control.rect.centre_y(),
+                        {control, control.name, control_type, program, title});
     }
 
     static inline std::unique_ptr<RealDesktop> desktop_;
@@ -68,22 +53,24 @@ protected:
     platform::X11DesktopWindows windows_;
 };
 
+// GTK 4 names the controls nobody named by their class: that is no name.
 TEST_F(LookupInApplications, ControlsAtTheirCentresGiveTheirNameKindAndRectangle) {
     const struct {
         const char* program;
-        const char* name;
+        const char* name;  // as the bus reports it
         const char* control_type;
         bool password = false;
+        std::optional<std::string> named{};
     } cases[] = {
-        {kGtk3, "togglebutton", "Button"},
-        {kGtk3, "checkbutton", "CheckBox"},
-        {kGtk4, "togglebutton", "Button"},
-        {kGtk4, "checkbutton", "CheckBox"},
+        {kGtk3, "togglebutton", "Button", false, "togglebutton"},
+        {kGtk3, "checkbutton", "CheckBox", false, "checkbutton"},
+        {kGtk4, "togglebutton", "Button", false, "togglebutton"},
+        {kGtk4, "checkbutton", "CheckBox", false, "checkbutton"},
         {kGtk4, "GtkPasswordEntry", "Edit", true},
         {kGtk4, "GtkEntry", "Edit"},
         {kGtk4, "GtkSpinButton", "Element"},
         {kGtk4, "GtkScale", "Element"},
-        {kGtk4, "Tab", "TabItem"},
+        {kGtk4, "Tab", "TabItem", false, "Tab"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.program) + " " + c.name);
@@ -92,7 +79,7 @@ TEST_F(LookupInApplications, ControlsAtTheirCentresGiveTheirNameKindAndRectangle
         ASSERT_TRUE(control);
         const auto found = lookup(control->rect.centre_x(), control->rect.centre_y());
         ASSERT_TRUE(found);
-        EXPECT_EQ(found->name, c.name);
+        EXPECT_EQ(found->name, c.named);
         EXPECT_EQ(found->control_type, c.control_type);
         EXPECT_EQ(found->is_password, c.password);
         EXPECT_EQ(found->bounds, bounds(control->rect));

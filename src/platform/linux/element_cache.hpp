@@ -1,0 +1,61 @@
+#pragma once
+// The last reading of a window's elements around the pointer, kept for the click that follows: the
+// click then needs no question to the application, however busy the machine. A reading holds for
+// its window only while that window keeps its place and nothing the application reported about an
+// element in it has changed.
+
+#include <condition_variable>
+#include <cstdint>
+#include <mutex>
+#include <optional>
+#include <string_view>
+
+#include "platform/desktop_windows.hpp"
+#include "platform/linux/element_tree.hpp"
+
+namespace zv::platform {
+
+// The window that a click at a point goes to, as the X server shows it: the window itself, or a
+// popup (a menu) over its owner.
+struct ClickTarget {
+    DesktopWindow window;
+    std::optional<DesktopWindow> owner;  // where `window` is a popup
+    bool operator==(const ClickTarget&) const = default;
+};
+
+class ElementCache {
+public:
+    // Announces a reading of `target`'s elements; its ticket for `finish`.
+    std::uint64_t begin(const ClickTarget& target);
+    // Keeps the reading, unless something changed since its `begin`; none drops the announcement.
+    void finish(std::uint64_t ticket, std::optional<ElementTree> tree);
+
+    // The control that a click at (x, y) in `target` works, from the reading of that very target
+    // that covers the point; waits for such a reading still under way. None without one.
+    std::optional<AccessibleElement> answer(const ClickTarget& target, std::int32_t x, std::int32_t y);
+
+    // Whether the kept reading answers a click at (x, y) in `target`: a look again after a window
+    // changed elsewhere, or a pointer come back, need not read anything.
+    bool covers(const ClickTarget& target, std::int32_t x, std::int32_t y);
+
+    // An element of an application changed (its children, place, visibility or name): a reading
+    // that holds it is dropped. True when one was.
+    bool changed(std::string_view bus_name, std::string_view path);
+
+private:
+    // The control at the point in the kept reading, where that is of `target` and reaches the point.
+    std::optional<ControlAt> kept_control_at(const ClickTarget& target, std::int32_t x, std::int32_t y) const;
+
+    struct Reading {
+        ClickTarget target;
+        std::optional<ElementTree> tree;
+    };
+
+    std::mutex lock_;
+    std::condition_variable done_;
+    std::uint64_t generation_ = 0;  // grows with every reading begun and every change
+    std::optional<Reading> under_way_;
+    std::optional<Reading> kept_;
+};
+
+}  // namespace zv::platform

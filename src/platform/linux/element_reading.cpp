@@ -1,0 +1,338 @@
+#include "platform/linux/element_reading.hpp"
+
+#include <atspi/atspi-constants.h>
+
+#include <array>
+#include <utility>
+
+#include "platform/linux/accessible_names.hpp"
+
+namespace zv::platform::atspi {
+namespace {
+
+// A container with more children than this (a long list or table) is asked for its child at the
+// point instead: reading every row would cost more than the whole lookup may.
+constexpr std::size_t kMaxChildrenRead = 64;
+// Bounds what one reading holds, whatever the window.
+constexpr std::size_t kMaxElements = 600;
+constexpr int kMaxDepth = 64;
+
+bool is_whole_control(std::uint32_t role) {
+    switch (role) {
+        case ATSPI_ROLE_PUSH_BUTTON:
+        case ATSPI_ROLE_TOGGLE_BUTTON:
+        case ATSPI_ROLE_CHECK_BOX:
+        case ATSPI_ROLE_RADIO_BUTTON:
+        case ATSPI_ROLE_LINK:
+        case ATSPI_ROLE_MENU_ITEM:
+        case ATSPI_ROLE_CHECK_MENU_ITEM:
+        case ATSPI_ROLE_RADIO_MENU_ITEM:
+        case ATSPI_ROLE_PAGE_TAB:
+        case ATSPI_ROLE_COMBO_BOX:
+        case ATSPI_ROLE_LIST_ITEM:
+        case ATSPI_ROLE_TREE_ITEM: return true;
+        default: return false;
+    }
+}
+
+// Elements that only show something (text, a picture) or hold others.
+bool is_piece(std::uint32_t role) {
+    switch (role) {
+        case ATSPI_ROLE_LABEL:
+        case ATSPI_ROLE_STATIC:
+        case ATSPI_ROLE_IMAGE:
+        case ATSPI_ROLE_ICON:
+        case ATSPI_ROLE_FILLER:
+        case ATSPI_ROLE_PANEL:
+        case ATSPI_ROLE_SECTION:
+        case ATSPI_ROLE_UNKNOWN: return true;
+        default: return false;
+    }
+}
+
+// Elements whose text is what the user entered or chose, never a name; a password field's is never read.
+bool holds_value(std::uint32_t role) {
+    switch (role) {
+        case ATSPI_ROLE_ENTRY:
+        case ATSPI_ROLE_TEXT:
+        case ATSPI_ROLE_PASSWORD_TEXT:
+        case ATSPI_ROLE_SPIN_BUTTON:
+        case ATSPI_ROLE_SLIDER:
+        case ATSPI_ROLE_DOCUMENT_TEXT:
+        case ATSPI_ROLE_EDITBAR:
+        case ATSPI_ROLE_TERMINAL: return true;
+        default: return false;
+    }
+}
+
+ControlKind kind_of_role(std::uint32_t role) {
+    switch (role) {
+        case ATSPI_ROLE_PUSH_BUTTON:
+        case ATSPI_ROLE_TOGGLE_BUTTON: return ControlKind::button;
+        case ATSPI_ROLE_CHECK_BOX: return ControlKind::check_box;
+        case ATSPI_ROLE_COMBO_BOX: return ControlKind::combo_box;
+        case ATSPI_ROLE_ENTRY:
+        case ATSPI_ROLE_TEXT:
+        case ATSPI_ROLE_PASSWORD_TEXT: return ControlKind::edit;
+        case ATSPI_ROLE_LINK: return ControlKind::hyperlink;
+        case ATSPI_ROLE_LIST_ITEM: return ControlKind::list_item;
+        case ATSPI_ROLE_MENU_ITEM: return ControlKind::menu_item;
+        case ATSPI_ROLE_PAGE_TAB: return ControlKind::tab_item;
+        case ATSPI_ROLE_LABEL: return ControlKind::text;
+        case ATSPI_ROLE_DOCUMENT_TEXT: return ControlKind::document;
+        default: return ControlKind::other;
+    }
+}
+
+ObjectRef object_of(const TreeElement& element) { return ObjectRef{element.bus_name, element.path}; }
+
+bool meets(const ScreenExtents& a, const ScreenExtents& b) {
+    return std::int64_t{a.x} < std::int64_t{b.x} + b.width && std::int64_t{b.x} < std::int64_t{a.x} + a.width &&
+           std::int64_t{a.y} < std::int64_t{b.y} + b.height && std::int64_t{b.y} < std::int64_t{a.y} + a.height;
+}
+
+std::size_t add_child(ElementTree& tree, std::size_t parent, ObjectRef object) {
+    TreeElement child;
+    child.bus_name = std::move(object.name);
+    child.path = std::move(object.path);
+    child.parent = parent;
+    tree.elements.push_back(std::move(child));
+    tree.elements[parent].children.push_back(tree.elements.size() - 1);
+    tree.elements[parent].children_read = true;
+    return tree.elements.size() - 1;
+}
+
+// The place, state, role and name of each element, all asked at once.
+void read_facts(GDBusConnection* bus, ElementTree& tree, const std::vector<std::size_t>& elements,
+                const Placement& placement) {
+    std::vector<Request> requests;
+    for (std::size_t index : elements) {
+        const ObjectRef object = object_of(tree.elements[index]);
+        requests.push_back(extents_request(object, placement.coordinates));
+        requests.push_back(state_request(object));
+        requests.push_back(role_request(object));
+        requests.push_back(property_request(object, kAccessible, "Name"));
+    }
+    const std::vector<Variant> replies = call_all(bus, requests);
+    for (std::size_t i = 0; i < elements.size(); ++i) {
+        TreeElement& element = tree.elements[elements[i]];
+        element.extents = extents_in(replies[4 * i]);
+        if (element.extents) {
+            element.extents->x += placement.dx;
+            element.extents->y += placement.dy;
+        }
+        element.shown = has_state(replies[4 * i + 1], placement.shown_state);
+        if (const auto role = role_in(replies[4 * i + 2])) {
+            element.kind = kind_of_role(*role);
+            element.part = is_whole_control(*role) ? ElementPart::control
+                           : is_piece(*role)       ? ElementPart::piece
+                                                   : ElementPart::other;
+            element.is_password = *role == ATSPI_ROLE_PASSWORD_TEXT;
+            element.holds_value = holds_value(*role);
+        }
+        element.name = string_in(replies[4 * i + 3]);
+    }
+}
+
+// The child of a crowded container at the point, as the toolkit's own point lookup tells it.
+Request child_at_point_request(const TreeElement& element, const Placement& placement, std::int32_t x, std::int32_t y) {
+    return {object_of(element), kComponent, "GetAccessibleAtPoint",
+            g_variant_new("(iiu)", x - placement.dx, y - placement.dy, placement.coordinates), "((so))"};
+}
+
+std::optional<ObjectRef> object_in(const Variant& reply) {
+    if (reply == nullptr) return std::nullopt;
+    const gchar* name = nullptr;
+    const gchar* path = nullptr;
+    g_variant_get(reply.get(), "((&s&o))", &name, &path);
+    if (std::string_view(path) == "/org/a11y/atspi/null") return std::nullopt;
+    return ObjectRef{name, path};
+}
+
+// Reads the children of `parents` and their facts; the ones to look into next: shown, and within the
+// tree's area or without a place of their own.
+std::vector<std::size_t> read_level(GDBusConnection* bus, ElementTree& tree, const std::vector<std::size_t>& parents,
+                                    const Placement& placement, std::int32_t x, std::int32_t y) {
+    std::vector<Request> requests;
+    for (std::size_t parent : parents) requests.push_back(children_request(object_of(tree.elements[parent])));
+    const std::vector<Variant> replies = call_all(bus, requests);
+    std::vector<std::size_t> added;
+    std::vector<std::size_t> crowded;
+    for (std::size_t i = 0; i < parents.size(); ++i) {
+        if (replies[i] == nullptr) continue;
+        std::vector<ObjectRef> found = objects_in(replies[i]);
+        if (found.size() > kMaxChildrenRead || tree.elements.size() + found.size() > kMaxElements) {
+            crowded.push_back(parents[i]);
+            continue;
+        }
+        tree.elements[parents[i]].children_read = true;
+        for (ObjectRef& child : found) added.push_back(add_child(tree, parents[i], std::move(child)));
+    }
+    if (!crowded.empty()) {
+        requests.clear();
+        for (std::size_t parent : crowded) {
+            requests.push_back(child_at_point_request(tree.elements[parent], placement, x, y));
+        }
+        const std::vector<Variant> found = call_all(bus, requests);
+        for (std::size_t i = 0; i < crowded.size(); ++i) {
+            if (auto child = object_in(found[i])) added.push_back(add_child(tree, crowded[i], std::move(*child)));
+        }
+        // Of these containers only the point was read.
+        tree.area = ScreenExtents{x, y, 1, 1};
+    }
+    read_facts(bus, tree, added, placement);
+    std::vector<std::size_t> next;
+    for (std::size_t index : added) {
+        const TreeElement& element = tree.elements[index];
+        if (element.shown && (!element.extents || meets(*element.extents, tree.area))) next.push_back(index);
+    }
+    return next;
+}
+
+std::vector<ObjectRef> labelled_by_in(const Variant& reply) {
+    std::vector<ObjectRef> targets;
+    if (reply == nullptr) return targets;
+    GVariantIter* relations = nullptr;
+    g_variant_get(reply.get(), "(a(ua(so)))", &relations);
+    guint32 type = 0;
+    GVariantIter* objects = nullptr;
+    while (g_variant_iter_loop(relations, "(ua(so))", &type, &objects)) {
+        const gchar* name = nullptr;
+        const gchar* path = nullptr;
+        while (g_variant_iter_loop(objects, "(&s&o)", &name, &path)) {
+            if (type == ATSPI_RELATION_LABELLED_BY) targets.push_back(ObjectRef{name, path});
+        }
+    }
+    g_variant_iter_free(relations);
+    return targets;
+}
+
+std::optional<std::string> text_in(const Variant& reply) {
+    if (reply == nullptr) return std::nullopt;
+    const gchar* text = nullptr;
+    g_variant_get(reply.get(), "(&s)", &text);
+    return std::string(text);
+}
+
+// For the elements in the area that have no name of their own: the text they show (never a value
+// entered) and the name of the first element that labels them.
+void read_other_names(GDBusConnection* bus, ElementTree& tree) {
+    std::vector<std::size_t> unnamed;
+    // The window itself (or a popup's place) is never named so.
+    for (std::size_t i = 1; i < tree.elements.size(); ++i) {
+        const TreeElement& element = tree.elements[i];
+        if (element.shown && element.extents && meets(*element.extents, tree.area) &&
+            !readable_name(element.name.value_or(""))) {
+            unnamed.push_back(i);
+        }
+    }
+    std::vector<Request> requests;
+    for (std::size_t index : unnamed) {
+        const ObjectRef object = object_of(tree.elements[index]);
+        requests.push_back({object, kAccessible, "GetRelationSet", nullptr, "(a(ua(so)))"});
+        // A value entered is never asked for, a password least of all: a dummy question takes its place.
+        requests.push_back(tree.elements[index].holds_value
+                               ? role_request(object)
+                               : Request{object, kText, "GetText", g_variant_new("(ii)", 0, -1), "(s)"});
+    }
+    const std::vector<Variant> replies = call_all(bus, requests);
+    std::vector<std::pair<std::size_t, ObjectRef>> labels;
+    for (std::size_t i = 0; i < unnamed.size(); ++i) {
+        TreeElement& element = tree.elements[unnamed[i]];
+        if (!element.holds_value) element.text = text_in(replies[2 * i + 1]);
+        auto targets = labelled_by_in(replies[2 * i]);
+        if (!targets.empty()) labels.emplace_back(unnamed[i], std::move(targets.front()));
+    }
+    requests.clear();
+    for (const auto& [index, target] : labels) requests.push_back(property_request(target, kAccessible, "Name"));
+    const std::vector<Variant> names = call_all(bus, requests);
+    for (std::size_t i = 0; i < labels.size(); ++i) tree.elements[labels[i].first].label = string_in(names[i]);
+}
+
+// A rule for the bus's search of elements: the shown menu items of every kind.
+GVariant* shown_menu_items_rule() {
+    std::array<gint32, 2> states{};
+    states[ATSPI_STATE_SHOWING / 32] |= static_cast<gint32>(1U << (ATSPI_STATE_SHOWING % 32));
+    std::array<gint32, (ATSPI_ROLE_LAST_DEFINED + 31) / 32> roles{};
+    for (const std::uint32_t role : {ATSPI_ROLE_MENU_ITEM, ATSPI_ROLE_CHECK_MENU_ITEM, ATSPI_ROLE_RADIO_MENU_ITEM,
+                                     ATSPI_ROLE_MENU, ATSPI_ROLE_TEAROFF_MENU_ITEM}) {
+        roles[role / 32] |= static_cast<gint32>(1U << (role % 32));
+    }
+    GVariantBuilder no_attributes;
+    g_variant_builder_init(&no_attributes, G_VARIANT_TYPE("a{ss}"));
+    GVariantBuilder no_interfaces;
+    g_variant_builder_init(&no_interfaces, G_VARIANT_TYPE("as"));
+    return g_variant_new("(@aiia{ss}i@aii@asib)",
+                         g_variant_new_fixed_array(G_VARIANT_TYPE_INT32, states.data(), states.size(), sizeof(gint32)),
+                         ATSPI_Collection_MATCH_ALL, &no_attributes, ATSPI_Collection_MATCH_NONE,
+                         g_variant_new_fixed_array(G_VARIANT_TYPE_INT32, roles.data(), roles.size(), sizeof(gint32)),
+                         ATSPI_Collection_MATCH_ANY, g_variant_builder_end(&no_interfaces), ATSPI_Collection_MATCH_NONE,
+                         FALSE);
+}
+
+bool inside(const ScreenExtents& inner, const ScreenExtents& outer) {
+    return inner.x >= outer.x && inner.y >= outer.y &&
+           std::int64_t{inner.x} + inner.width <= std::int64_t{outer.x} + outer.width &&
+           std::int64_t{inner.y} + inner.height <= std::int64_t{outer.y} + outer.height;
+}
+
+}  // namespace
+
+ElementTree read_elements(GDBusConnection* bus, const ObjectRef& window, const ScreenExtents& window_extents,
+                          const Placement& placement, const ScreenExtents& area, std::int32_t x, std::int32_t y) {
+    ElementTree tree;
+    tree.area = area;
+    TreeElement root;
+    root.bus_name = window.name;
+    root.path = window.path;
+    root.extents = window_extents;
+    root.shown = true;
+    tree.elements.push_back(std::move(root));
+    std::vector<std::size_t> level{0};
+    for (int depth = 0; depth < kMaxDepth && !level.empty(); ++depth) {
+        level = read_level(bus, tree, level, placement, x, y);
+    }
+    read_other_names(bus, tree);
+    return tree;
+}
+
+ElementTree read_menu_items(GDBusConnection* bus, const ObjectRef& window, const ScreenExtents& popup) {
+    ElementTree tree;
+    tree.area = popup;
+    const Variant reply = call(bus, window, kCollection, "GetMatches",
+                               g_variant_new("(@(aiia{ss}iaiiasib)uib)", shown_menu_items_rule(),
+                                             ATSPI_Collection_SORT_ORDER_CANONICAL, 0, TRUE),
+                               "(a(so))");
+    if (reply == nullptr) return tree;
+    TreeElement shown_menu;
+    shown_menu.bus_name = window.name;
+    shown_menu.extents = popup;
+    shown_menu.shown = true;
+    tree.elements.push_back(std::move(shown_menu));
+    std::vector<std::size_t> items;
+    for (ObjectRef& item : objects_in(reply)) items.push_back(add_child(tree, 0, std::move(item)));
+    tree.elements[0].children_read = true;
+    read_facts(bus, tree, items, Placement{ATSPI_COORD_TYPE_SCREEN, 0, 0, ATSPI_STATE_SHOWING});
+    // Only the items this popup shows: a menu bar's titles and the items of the menu that opened a
+    // sub-menu lie elsewhere.
+    std::erase_if(tree.elements[0].children, [&](std::size_t index) {
+        const auto& extents = tree.elements[index].extents;
+        return !extents || !inside(*extents, popup);
+    });
+    for (std::size_t index : items) tree.elements[index].children_read = true;
+    read_other_names(bus, tree);
+    return tree;
+}
+
+AccessibleElement read_element(GDBusConnection* bus, const ObjectRef& element) {
+    ElementTree tree;
+    TreeElement only;
+    only.bus_name = element.name;
+    only.path = element.path;
+    tree.elements.push_back(std::move(only));
+    read_facts(bus, tree, {0}, Placement{ATSPI_COORD_TYPE_SCREEN, 0, 0, ATSPI_STATE_SHOWING});
+    const TreeElement& read = tree.elements.front();
+    return AccessibleElement{read.name, read.kind, read.extents, read.is_password};
+}
+
+}  // namespace zv::platform::atspi

@@ -1,0 +1,84 @@
+#include "platform/linux/element_tree.hpp"
+
+#include "platform/linux/accessible_names.hpp"
+
+namespace zv::platform {
+namespace {
+
+// How far elements without a place of their own are looked through, and how far above a piece the
+// control it belongs to is looked for.
+constexpr int kMaxLookThrough = 4;
+constexpr int kMaxPieceDepth = 3;
+// Deep enough for any real widget tree; stops a provider that reports an element as its own descendant.
+constexpr int kMaxDepth = 128;
+
+// The child of `parent` drawn at the point, the last drawn first; children without a place are looked
+// through. Where `parent`'s children were not read, `unread` is set.
+std::optional<std::size_t> child_at(const ElementTree& tree, std::size_t parent, std::int32_t x, std::int32_t y,
+                                    bool& unread, int look_through = 0) {
+    const TreeElement& element = tree.elements[parent];
+    if (!element.children_read) {
+        unread = true;
+        return std::nullopt;
+    }
+    for (auto it = element.children.rbegin(); it != element.children.rend(); ++it) {
+        const TreeElement& child = tree.elements[*it];
+        if (!child.shown) continue;
+        if (child.extents) {
+            if (holds(*child.extents, x, y)) return *it;
+        } else if (look_through < kMaxLookThrough) {
+            if (auto inner = child_at(tree, *it, x, y, unread, look_through + 1)) return inner;
+        }
+    }
+    return std::nullopt;
+}
+
+std::optional<std::string> first_name(std::initializer_list<const std::optional<std::string>*> sources) {
+    for (const auto* source : sources) {
+        if (*source) {
+            if (auto name = readable_name(**source)) return name;
+        }
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
+bool holds(const ScreenExtents& extents, std::int32_t x, std::int32_t y) {
+    return x >= extents.x && y >= extents.y && std::int64_t{x} < std::int64_t{extents.x} + extents.width &&
+           std::int64_t{y} < std::int64_t{extents.y} + extents.height;
+}
+
+std::optional<ControlAt> control_at(const ElementTree& tree, std::int32_t x, std::int32_t y) {
+    if (tree.elements.empty() || !holds(tree.area, x, y)) return std::nullopt;
+    std::size_t deepest = 0;
+    bool unread = false;
+    for (int depth = 0; depth < kMaxDepth; ++depth) {
+        const auto child = child_at(tree, deepest, x, y, unread);
+        if (!child) break;
+        deepest = *child;
+    }
+    // A label, picture or box inside a control is that control.
+    std::size_t at = deepest;
+    for (int depth = 0; depth < kMaxPieceDepth && at != 0 && tree.elements[at].part == ElementPart::piece; ++depth) {
+        at = tree.elements[at].parent;
+        if (tree.elements[at].part == ElementPart::control) return ControlAt{at, deepest, !unread};
+    }
+    return ControlAt{deepest, deepest, !unread};
+}
+
+AccessibleElement describe_control(const ElementTree& tree, const ControlAt& found) {
+    const TreeElement& control = tree.elements[found.control];
+    const TreeElement& piece = tree.elements[found.deepest];
+    static const std::optional<std::string> none;
+    AccessibleElement described;
+    described.name = first_name({&control.name, control.holds_value ? &none : &control.text, &control.label,
+                                 found.deepest == found.control ? &none : &piece.name,
+                                 found.deepest == found.control ? &none : &piece.text});
+    described.kind = control.kind;
+    described.extents = control.extents;
+    described.is_password = control.is_password;
+    return described;
+}
+
+}  // namespace zv::platform

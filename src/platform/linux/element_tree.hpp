@@ -1,0 +1,66 @@
+#pragma once
+// What was read of one window's accessible elements around a place on the screen, and the control
+// that a click at a point there works, found without asking the application again.
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/accessibility.hpp"
+
+namespace zv::platform {
+
+// How an element takes part in a click.
+enum class ElementPart {
+    control,  // a control that a click works as a whole (a button, a menu item, a tab)
+    piece,    // shows something or holds others: a label, a picture, a box (part of a control or not)
+    other,
+};
+
+struct TreeElement {
+    std::string bus_name;  // the application's name on the bus and the element's path there
+    std::string path;
+    std::optional<ScreenExtents> extents;  // on the screen; none for an element without a place (a stack's page)
+    bool shown = false;
+    std::optional<ControlKind> kind;  // none where the role could not be read
+    ElementPart part = ElementPart::other;
+    bool is_password = false;
+    bool holds_value = false;  // its text is what the user entered or chose (an entry, a spin button)
+    std::optional<std::string> name;   // as the toolkit reports it
+    std::optional<std::string> text;   // the text it shows
+    std::optional<std::string> label;  // the name of the element that labels it
+    std::size_t parent = 0;
+    std::vector<std::size_t> children;
+    bool children_read = false;
+};
+
+// Elements read from a window down, [0] the window; each child's index greater than its parent's.
+struct ElementTree {
+    std::vector<TreeElement> elements;
+    // Where every element was read down to the deepest one: a point outside needs the application
+    // asked again.
+    ScreenExtents area;
+};
+
+// The control a click at (x, y) works in the tree: the deepest shown element whose rectangle holds
+// the point, the last drawn among siblings (elements without a place are looked through), or the
+// control that element is a label, picture or box of. None where the point lies outside the area
+// read.
+struct ControlAt {
+    std::size_t control = 0;
+    std::size_t deepest = 0;  // the element found at the point: the control or a piece of it
+    bool complete = true;     // false where the tree stops above the deepest element at the point
+};
+std::optional<ControlAt> control_at(const ElementTree& tree, std::int32_t x, std::int32_t y);
+
+// What a click on the control tells: its kind, rectangle and the name a person knows it by, the
+// first that is a name of its own name, the text it shows (not a value entered), the name of what
+// labels it, and the text of the piece of it that was clicked.
+AccessibleElement describe_control(const ElementTree& tree, const ControlAt& found);
+
+// Whether the rectangle holds the point.
+bool holds(const ScreenExtents& extents, std::int32_t x, std::int32_t y);
+
+}  // namespace zv::platform

@@ -1,0 +1,123 @@
+#include "platform/linux/read_ahead.hpp"
+
+#include <array>
+#include <chrono>
+#include <mutex>
+#include <string_view>
+
+namespace zv::platform {
+namespace {
+
+constexpr const char* kEventInterface = "org.a11y.atspi.Event.Object";
+constexpr const char* kEventRule = "type='signal',interface='org.a11y.atspi.Event.Object'";
+constexpr const char* kRegistryPath = "/org/a11y/atspi/registry";
+
+// The changes that can make a reading wrong: elements added or removed, moved or resized, shown or
+// hidden, renamed.
+constexpr std::array<const char*, 5> kEvents = {
+    "object:children-changed",
+    "object:bounds-changed",
+    "object:state-changed:showing",
+    "object:state-changed:visible",
+    "object:property-change:accessible-name",
+};
+
+// An element that changes all the time (an animation) is read again at most this often.
+constexpr auto kMinRereadGap = std::chrono::seconds(1);
+
+bool is_relevant(GDBusMessage* message) {
+    if (g_dbus_message_get_message_type(message) != G_DBUS_MESSAGE_TYPE_SIGNAL ||
+        g_strcmp0(g_dbus_message_get_interface(message), kEventInterface) != 0) {
+        return false;
+    }
+    const std::string_view member = g_dbus_message_get_member(message) ? g_dbus_message_get_member(message) : "";
+    if (member == "ChildrenChanged" || member == "BoundsChanged") return true;
+    if (member != "StateChanged" && member != "PropertyChange") return false;
+    GVariant* body = g_dbus_message_get_body(message);
+    if (body == nullptr || !g_variant_is_of_type(body, G_VARIANT_TYPE_TUPLE) || g_variant_n_children(body) == 0) {
+        return false;
+    }
+    const atspi::Variant detail(g_variant_get_child_value(body, 0));
+    if (!g_variant_is_of_type(detail.get(), G_VARIANT_TYPE_STRING)) return false;
+    const std::string_view kind = g_variant_get_string(detail.get(), nullptr);
+    return kind == "showing" || kind == "visible" || kind == "accessible-name";
+}
+
+}  // namespace
+
+struct ReadAhead::Listener {
+    std::shared_ptr<ElementCache> cache;
+    std::mutex lock;
+    PointerRests* rests = nullptr;  // none once the read-ahead ends
+    std::chrono::steady_clock::time_point last_reread{};
+
+    void heard(GDBusMessage* message) {
+        if (!is_relevant(message)) return;
+        const char* sender = g_dbus_message_get_sender(message);
+        const char* path = g_dbus_message_get_path(message);
+        if (sender == nullptr || path == nullptr || !cache->changed(sender, path)) return;
+        const std::lock_guard guard(lock);
+        const auto now = std::chrono::steady_clock::now();
+        if (rests != nullptr && now - last_reread >= kMinRereadGap) {
+            last_reread = now;
+            rests->look_again();
+        }
+    }
+};
+
+namespace {
+
+// Runs on the connection's own thread for every message that comes in; lets each through.
+GDBusMessage* filter(GDBusConnection*, GDBusMessage* message, gboolean incoming, gpointer data) {
+    if (incoming) (*static_cast<std::shared_ptr<ReadAhead::Listener>*>(data))->heard(message);
+    return message;
+}
+
+void drop_listener(gpointer data) { delete static_cast<std::shared_ptr<ReadAhead::Listener>*>(data); }
+
+void ask_registry(GDBusConnection* bus, const char* method, GVariant* arguments) {
+    static_cast<void>(atspi::call(bus, atspi::ObjectRef{atspi::kRegistryName, kRegistryPath}, "org.a11y.atspi.Registry",
+                                  method, arguments, "()"));
+}
+
+void ask_bus(GDBusConnection* bus, const char* method, GVariant* arguments) {
+    static_cast<void>(atspi::call(bus, atspi::ObjectRef{"org.freedesktop.DBus", "/org/freedesktop/DBus"},
+                                  "org.freedesktop.DBus", method, arguments, "()"));
+}
+
+}  // namespace
+
+ReadAhead::ReadAhead(std::shared_ptr<ElementCache> cache, std::function<bool(std::int32_t, std::int32_t)> read)
+    : read_(std::move(read)), listener_(std::make_shared<Listener>()) {
+    listener_->cache = std::move(cache);
+    rests_.emplace([this](std::int32_t x, std::int32_t y) {
+        if (bus_ == nullptr) listen();
+        return read_(x, y);
+    });
+    const std::lock_guard guard(listener_->lock);
+    listener_->rests = &*rests_;
+}
+
+void ReadAhead::listen() {
+    bus_ = atspi::accessibility_bus();
+    if (bus_ == nullptr) return;
+    filter_ = g_dbus_connection_add_filter(bus_.get(), filter, new std::shared_ptr<Listener>(listener_), drop_listener);
+    ask_bus(bus_.get(), "AddMatch", g_variant_new("(s)", kEventRule));
+    for (const char* event : kEvents) {
+        ask_registry(bus_.get(), "RegisterEvent", g_variant_new("(s@ass)", event, g_variant_new_strv(nullptr, 0), ""));
+    }
+}
+
+ReadAhead::~ReadAhead() {
+    {
+        const std::lock_guard guard(listener_->lock);
+        listener_->rests = nullptr;
+    }
+    rests_.reset();  // no look runs from here on
+    if (bus_ == nullptr) return;
+    for (const char* event : kEvents) ask_registry(bus_.get(), "DeregisterEvent", g_variant_new("(s)", event));
+    ask_bus(bus_.get(), "RemoveMatch", g_variant_new("(s)", kEventRule));
+    g_dbus_connection_remove_filter(bus_.get(), filter_);
+}
+
+}  // namespace zv::platform

@@ -1,0 +1,125 @@
+#include "platform/linux/element_tree.hpp"
+
+#include <gtest/gtest.h>
+
+namespace zv::platform {
+namespace {
+
+// A tree built element by element, each child after its parent.
+class TreeBuilder {
+public:
+    TreeBuilder() {
+        tree.area = {0, 0, 1000, 1000};
+        tree.elements.push_back(element(ScreenExtents{0, 0, 1000, 1000}, ElementPart::other));
+    }
+
+    std::size_t add(std::size_t parent, TreeElement child) {
+        child.parent = parent;
+        tree.elements.push_back(std::move(child));
+        const std::size_t index = tree.elements.size() - 1;
+        tree.elements[parent].children.push_back(index);
+        tree.elements[parent].children_read = true;
+        tree.elements[index].children_read = true;
+        return index;
+    }
+
+    static TreeElement element(std::optional<ScreenExtents> extents, ElementPart part,
+                               std::optional<std::string> name = std::nullopt) {
+        TreeElement e;
+        e.extents = extents;
+        e.shown = true;
+        e.part = part;
+        e.kind = ControlKind::other;
+        e.name = std::move(name);
+        return e;
+    }
+
+    ElementTree tree;
+};
+
+std::optional<std::size_t> control_index(const ElementTree& tree, std::int32_t x, std::int32_t y) {
+    const auto found = control_at(tree, x, y);
+    if (!found || !found->complete) return std::nullopt;
+    return found->control;
+}
+
+TEST(ElementTree, TheDeepestShownElementAtThePointIsFoundThroughBoxesAndElementsWithoutAPlace) {
+    TreeBuilder b;
+    // A stack of two pages, which have no place of their own; the hidden page's elements are empty.
+    const auto shown_page = b.add(0, TreeBuilder::element(std::nullopt, ElementPart::piece, "Page _1"));
+    const auto hidden_page = b.add(0, TreeBuilder::element(std::nullopt, ElementPart::piece, "Page _2"));
+    const auto row = b.add(shown_page, TreeBuilder::element(ScreenExtents{10, 10, 400, 40}, ElementPart::piece));
+    const auto entry = b.add(row, TreeBuilder::element(ScreenExtents{10, 10, 200, 40}, ElementPart::other));
+    const auto insensitive = b.add(row, TreeBuilder::element(ScreenExtents{220, 10, 100, 40}, ElementPart::control));
+    b.add(hidden_page, TreeBuilder::element(ScreenExtents{10, 10, 0, 0}, ElementPart::control));
+    // A button whose label covers it, and a popover drawn over both, the window's last child.
+    const auto button = b.add(0, TreeBuilder::element(ScreenExtents{500, 500, 100, 30}, ElementPart::control));
+    b.add(button, TreeBuilder::element(ScreenExtents{500, 500, 100, 30}, ElementPart::piece));
+    const auto popover = b.add(0, TreeBuilder::element(ScreenExtents{550, 510, 200, 200}, ElementPart::piece));
+    const auto item = b.add(popover, TreeBuilder::element(ScreenExtents{560, 515, 100, 20}, ElementPart::control));
+    // A hidden element over the entry.
+    auto hidden = TreeBuilder::element(ScreenExtents{0, 0, 1000, 1000}, ElementPart::control);
+    hidden.shown = false;
+    b.add(0, std::move(hidden));
+
+    const struct {
+        std::int32_t x, y;
+        std::size_t control;
+    } cases[] = {
+        {50, 20, entry},  {250, 20, insensitive}, {350, 20, row}, {510, 505, button},
+        {570, 520, item}, {555, 535, popover},    {900, 900, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.x) + "," + std::to_string(c.y));
+        EXPECT_EQ(control_index(b.tree, c.x, c.y), c.control);
+    }
+}
+
+TEST(ElementTree, APointOutsideTheAreaReadOrBelowAnElementNotReadIsNotAnswered) {
+    TreeBuilder b;
+    b.tree.area = {0, 0, 100, 100};
+    const auto box = b.add(0, TreeBuilder::element(ScreenExtents{0, 0, 50, 50}, ElementPart::piece));
+    b.tree.elements[box].children_read = false;
+    EXPECT_FALSE(control_at(b.tree, 200, 200));
+    ASSERT_TRUE(control_at(b.tree, 10, 10));
+    EXPECT_FALSE(control_at(b.tree, 10, 10)->complete);
+    EXPECT_TRUE(control_at(b.tree, 60, 60)->complete);
+}
+
+TEST(ElementTree, AControlIsNamedByItsFirstSourceThatIsAName) {
+    const struct {
+        const char* what;
+        std::optional<std::string> name, text, label, piece_name, piece_text;
+        bool holds_value;
+        std::optional<std::string> expected;
+    } cases[] = {
+        {"own name", "Save", "Other", "Label", {}, {}, false, "Save"},
+        {"a class name, then the text shown", "GtkButton", "π", {}, {}, {}, false, "π"},
+        {"an empty name, then what labels it", "", {}, "Entry 1", {}, {}, false, "Entry 1"},
+        {"a value is never a name", "", "50", "Numeric", {}, {}, true, "Numeric"},
+        {"a value and nothing else", "GtkSpinButton", "50", {}, {}, {}, true, std::nullopt},
+        {"a label naming a class", "GtkImage", {}, "GtkImage", {}, {}, false, std::nullopt},
+        {"the clicked label's name", "GtkButton", {}, {}, "label", "x²", false, "x²"},
+        {"a doubled name", "7 7", {}, "7", {}, {}, false, "7"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TreeBuilder b;
+        auto control = TreeBuilder::element(ScreenExtents{0, 0, 10, 10}, ElementPart::control, c.name);
+        control.text = c.text;
+        control.label = c.label;
+        control.holds_value = c.holds_value;
+        control.kind = ControlKind::button;
+        const auto at = b.add(0, std::move(control));
+        auto piece = TreeBuilder::element(ScreenExtents{0, 0, 10, 10}, ElementPart::piece, c.piece_name);
+        piece.text = c.piece_text;
+        const auto deepest = b.add(at, std::move(piece));
+        const AccessibleElement described = describe_control(b.tree, ControlAt{at, deepest, true});
+        EXPECT_EQ(described.name, c.expected);
+        EXPECT_EQ(described.kind, ControlKind::button);
+        EXPECT_EQ(described.extents, (ScreenExtents{0, 0, 10, 10}));
+    }
+}
+
+}  // namespace
+}  // namespace zv::platform
