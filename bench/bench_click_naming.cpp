@@ -1,0 +1,326 @@
+// Controls named right: clicks made as a person makes them (the pointer rests 0.3 s on the control,
+// the button is held 80 ms) on real GTK 3 and GTK 4 programs under a window manager, recorded by the
+// headless host with the product's 300 ms lookup budget. Per kind of control, how many clicks gave a
+// step that names the control right (its stored name) and highlights it (the highlight covers at
+// least half of the control's rectangle as the accessibility bus reports it, and the control at
+// least half of the highlight). With ZV_BENCH_BEFORE naming an earlier build's bin folder, that
+// build's host records the same clicks in alternating rounds. With ZV_BENCH_BUSY_LOOPS=N, the clicked
+// programs run on the machine's last two cores beside N busy loops pinned there. Runs itself on a
+// private X display and D-Bus session.
+
+#include <sched.h>
+#include <signal.h>
+#include <stdlib.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "app/recording/host_session.hpp"
+#include "home_folder.hpp"
+#include "private_display.hpp"
+#include "support/real_desktop/real_desktop.hpp"
+
+namespace {
+
+using zv::app::test::HostSession;
+using zv::test::FoundControl;
+using zv::test::RealDesktop;
+using zv::test::ScreenRect;
+
+constexpr const char* kBusyLoopsVariable = "ZV_BENCH_BUSY_LOOPS";
+constexpr int kRounds = 3;
+constexpr auto kRest = std::chrono::milliseconds(300);
+constexpr auto kHold = std::chrono::milliseconds(80);
+constexpr const char* kLookupBudgetMs = "300";
+
+constexpr const char* kGtk3 = "gtk3-widget-factory";
+constexpr const char* kGtk4 = "gtk4-widget-factory";
+constexpr const char* kDemo = "gtk3-demo";
+constexpr const char* kMenus = "gtk3-demo menus";
+constexpr const char* kDialogs = "gtk3-demo dialog";
+constexpr const char* kSpins = "gtk3-demo spinbutton";
+constexpr const char* kCalculator = "gnome-calculator";
+
+// The kinds of the table the figures are given for.
+constexpr const char* kKinds[] = {
+    "GTK 3 buttons, toggles, menu-bar titles, a dialog's closing button",
+    "GTK 3 items of a menu bar's menu and sub-menu",
+    "GTK 3 spin button +, an entry named by its label",
+    "GTK 4 tabs, check, toggle and radio buttons",
+    "GTK 4 entry, spin arrows, slider, insensitive controls",
+    "gnome-calculator keys",
+};
+
+[[noreturn]] void fail(const std::string& why) {
+    std::fprintf(stderr, "click naming benchmark: %s\n", why.c_str());
+    std::exit(1);
+}
+
+// A click to make and what its step should say; `kind` < 0 for a click that only opens a menu.
+struct Aim {
+    int kind = -1;
+    std::int32_t x = 0, y = 0;
+    ScreenRect rect;
+    std::optional<std::string> name;
+};
+
+Aim at_centre(int kind, const FoundControl& control, std::optional<std::string> name) {
+    return {kind, control.rect.centre_x(), control.rect.centre_y(), control.rect, std::move(name)};
+}
+
+FoundControl found(const std::optional<FoundControl>& control, const char* what) {
+    if (!control) fail(std::string("not found: ") + what);
+    return *control;
+}
+
+double overlap(const ScreenRect& a, const zv::model::RectShape& b) {
+    const double left = std::max<double>(a.x, b.x), top = std::max<double>(a.y, b.y);
+    const double right = std::min<double>(a.x + a.width, b.x + b.w);
+    const double bottom = std::min<double>(a.y + a.height, b.y + b.h);
+    return right > left && bottom > top ? (right - left) * (bottom - top) : 0;
+}
+
+// The control's rectangle and the highlight cover at least half of each other.
+bool highlights(const zv::model::StepItem& step, const ScreenRect& rect) {
+    const auto shape = zv::app::test::only_annotation(step);
+    if (!shape) return false;
+    const double shared = overlap(rect, *shape);
+    return shared >= 0.5 * rect.width * rect.height && shared >= 0.5 * shape->w * shape->h;
+}
+
+class Person {
+public:
+    explicit Person(RealDesktop& desktop) : desktop_(desktop) {}
+    void click(HostSession& host, const Aim& aim) {
+        desktop_.move_pointer(aim.x, aim.y);
+        std::this_thread::sleep_for(kRest);
+        desktop_.press(aim.x, aim.y);
+        std::this_thread::sleep_for(kHold);
+        desktop_.release();
+        if (!host.wait_for_events(++steps_)) fail("no step for a click");
+        aims_.push_back(aim);
+    }
+    void begin(HostSession& host, const std::string& guide_id) {
+        host.events.clear();
+        steps_ = 0;
+        aims_.clear();
+        if (!zv::app::test::at(zv::app::test::start_recording(host, guide_id), "ok").is<zv::json::Object>()) {
+            fail("a recording did not start");
+        }
+    }
+    const std::vector<Aim>& aims() const { return aims_; }
+
+private:
+    RealDesktop& desktop_;
+    std::size_t steps_ = 0;
+    std::vector<Aim> aims_;
+};
+
+// The sensitive controls named `name`, at most `count`.
+std::vector<FoundControl> sensitive(RealDesktop& desktop, const char* program, const char* name, std::size_t count) {
+    std::vector<FoundControl> controls;
+    for (const FoundControl& control : desktop.controls(program, name)) {
+        if (control.sensitive && controls.size() < count) controls.push_back(control);
+    }
+    return controls;
+}
+
+// One round of every click, recorded by `host` into its guide.
+void click_everything(RealDesktop& desktop, Person& person, HostSession& host) {
+    const auto click = [&](const Aim& aim) { person.click(host, aim); };
+    desktop.activate(kGtk3);
+    for (const char* name : {"togglebutton", "checkbutton", "radiobutton"}) {
+        for (const FoundControl& control : sensitive(desktop, kGtk3, name, 2)) click(at_centre(0, control, name));
+    }
+    desktop.activate(kDialogs, "Dialogs and Message Boxes");
+    click(at_centre(0, found(desktop.shown_control(kDialogs, "Message Dialog"), "Message Dialog"), "Message Dialog"));
+    click(at_centre(0, found(desktop.shown_control(kDialogs, "OK"), "OK"), "OK"));
+
+    desktop.activate(kMenus, "Menus");
+    const std::pair<const char*, const char*> menus[] = {{"test\nline2", "item  2 - 1"}, {"foo", "item  3 - 1"}};
+    for (const auto& [title, opener] : menus) {
+        click(at_centre(0, found(desktop.shown_control(kMenus, title, "menu"), title), title));
+        click(at_centre(1, found(desktop.shown_control(kMenus, opener), opener), opener));
+        const char* inner = std::string_view(opener) == "item  2 - 1" ? "item  1 - 1" : "item  2 - 2";
+        click(at_centre(1, found(desktop.shown_control(kMenus, inner), inner), inner));
+        if (std::string_view(inner) == "item  2 - 2") {
+            click(at_centre(1, found(desktop.shown_control(kMenus, "item  1 - 3"), "item  1 - 3"), "item  1 - 3"));
+        }
+    }
+
+    desktop.activate(kSpins, "Spin Buttons");
+    std::vector<FoundControl> spins = desktop.controls(kSpins, "", "spin button");
+    std::ranges::sort(spins, {}, [](const FoundControl& c) { return c.rect.y; });
+    const char* spin_labels[] = {"Numeric", "Hexadecimal"};
+    for (std::size_t i = 0; i < 2 && i < spins.size(); ++i) {
+        const ScreenRect& r = spins[i].rect;
+        click(Aim{2, r.x + r.width - 10, r.centre_y(), r, spin_labels[i]});
+    }
+    desktop.activate(kDialogs, "Dialogs and Message Boxes");
+    const auto labelled = zv::test::first_entry_in(desktop, kDialogs, "Dialogs and Message Boxes");
+    click(at_centre(2, found(labelled, "Entry 1"), "Entry 1"));
+
+    desktop.activate(kGtk4);
+    for (const char* name : {"togglebutton", "checkbutton", "radiobutton", "Tab"}) {
+        click(at_centre(3, found(desktop.control(kGtk4, name), name), name));
+    }
+    click(at_centre(4, found(desktop.control(kGtk4, "GtkEntry"), "GtkEntry"), std::nullopt));
+    click(at_centre(4, found(desktop.control(kGtk4, "GtkScale"), "GtkScale"), std::nullopt));
+    const FoundControl spin = found(desktop.control(kGtk4, "GtkSpinButton"), "GtkSpinButton");
+    click(Aim{4, spin.rect.x + spin.rect.width - 8, spin.rect.centre_y(), spin.rect, std::nullopt});
+    std::optional<FoundControl> insensitive;
+    for (const FoundControl& toggle : desktop.controls(kGtk4, "togglebutton")) {
+        if (!toggle.sensitive) insensitive = toggle;
+    }
+    click(at_centre(4, found(insensitive, "an insensitive toggle"), "togglebutton"));
+
+    desktop.activate(kCalculator);
+    for (const auto& [reported, name] :
+         {std::pair("7 7", "7"), std::pair("+ +", "+"), std::pair("× ×", "×"), std::pair("= =", "=")}) {
+        click(at_centre(5, found(desktop.control(kCalculator, reported), reported), name));
+    }
+}
+
+struct Tally {
+    std::map<int, std::pair<int, int>> named_right;  // kind: right, clicked
+};
+
+void score(HostSession& host, const std::string& guide_id, const std::vector<Aim>& aims, Tally& tally) {
+    const auto guide = zv::app::test::guide_of(host, guide_id);
+    if (!guide) fail("the guide could not be read");
+    const auto steps = zv::app::test::steps_of(*guide);
+    if (steps.size() < aims.size()) fail("steps are missing");
+    for (std::size_t i = 0; i < aims.size(); ++i) {
+        if (aims[i].kind < 0) continue;
+        const auto& step = steps[steps.size() - aims.size() + i];
+        const bool right = step.target->control_name == aims[i].name && highlights(step, aims[i].rect);
+        auto& [named, clicked] = tally.named_right[aims[i].kind];
+        named += right ? 1 : 0;
+        ++clicked;
+    }
+}
+
+// A recording side: a build's host with its vault and guide.
+struct Side {
+    std::string label;
+    std::unique_ptr<HostSession> host;
+    std::string guide_id;
+    Tally tally;
+};
+
+Side start_side(const std::string& label, const std::filesystem::path& bin, const std::filesystem::path& home) {
+    std::filesystem::create_directories(home);
+    auto variables = zv::app::test::host_variables(home);
+    variables["ZENTROVALE_CONTROL_LOOKUP_MS"] = kLookupBudgetMs;
+    Side side{label, std::make_unique<HostSession>(variables, bin), {}, {}};
+    side.guide_id = zv::app::test::set_up_vault_and_guide(*side.host);
+    if (side.guide_id.empty()) fail("a host could not set up its vault");
+    return side;
+}
+
+// The machine's last two cores, where the clicked programs run beside the busy loops.
+cpu_set_t program_cores() {
+    cpu_set_t cores;
+    CPU_ZERO(&cores);
+    const long count = sysconf(_SC_NPROCESSORS_ONLN);
+    CPU_SET(static_cast<int>(count - 1), &cores);
+    CPU_SET(static_cast<int>(count - 2), &cores);
+    return cores;
+}
+
+void pin(pid_t pid, const cpu_set_t& cores) {
+    for (const auto& task : std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/task")) {
+        sched_setaffinity(std::stoi(task.path().filename().string()), sizeof cores, &cores);
+    }
+}
+
+std::vector<pid_t> start_busy_loops(int count, const cpu_set_t& cores) {
+    std::vector<pid_t> loops;
+    for (int i = 0; i < count; ++i) {
+        const pid_t pid = fork();
+        if (pid == 0) {
+            sched_setaffinity(0, sizeof cores, &cores);
+            for (volatile unsigned long spin = 0;; spin = spin + 1) {
+            }
+        }
+        if (pid > 0) loops.push_back(pid);
+    }
+    return loops;
+}
+
+int run_on_display() {
+    char folder[] = "/tmp/zv-bench-click-naming-XXXXXX";
+    if (mkdtemp(folder) == nullptr) return 1;
+    RealDesktop desktop;
+    if (!desktop.ready()) fail("the window manager did not start");
+    const bool started =
+        desktop.start(kGtk3) && desktop.start(kGtk4) && desktop.start(kDemo, {"--run=menus"}, kMenus) &&
+        desktop.start(kDemo, {"--run=dialog"}, kDialogs) && desktop.start(kDemo, {"--run=spinbutton"}, kSpins) &&
+        desktop.start(kCalculator) && desktop.accessible(kGtk3) && desktop.accessible(kGtk4) &&
+        desktop.accessible(kCalculator) && desktop.shown_control(kMenus, "foo", "menu") &&
+        desktop.shown_control(kDialogs, "Message Dialog") && desktop.shown_control(kSpins, "Numeric");
+    if (!started) fail("a program did not start");
+    const char* busy = std::getenv(kBusyLoopsVariable);
+    const int loops = busy != nullptr ? std::atoi(busy) : 0;
+    std::vector<pid_t> busy_loops;
+    if (loops > 0) {
+        const cpu_set_t cores = program_cores();
+        for (const char* program : {kGtk3, kGtk4, kMenus, kDialogs, kSpins, kCalculator})
+            pin(desktop.pid(program), cores);
+        busy_loops = start_busy_loops(loops, cores);
+    }
+
+    std::vector<Side> sides;
+    sides.push_back(start_side("this build", zv::bench::this_build(), std::filesystem::path(folder) / "after"));
+    if (const auto before = zv::bench::before_build()) {
+        sides.push_back(start_side("before", *before, std::filesystem::path(folder) / "before"));
+    }
+    Person person(desktop);
+    std::printf(
+        "controls named right, clicks as a person makes them, %d alternating rounds, %d busy loops on the "
+        "programs' cores (%s at the start)\n",
+        kRounds, loops, zv::bench::load_average().c_str());
+    for (int round = 0; round < kRounds; ++round) {
+        for (std::size_t turn = 0; turn < sides.size(); ++turn) {
+            Side& side = sides[(turn + static_cast<std::size_t>(round)) % sides.size()];
+            person.begin(*side.host, side.guide_id);
+            click_everything(desktop, person, *side.host);
+            side.host->call("stop_recording");
+            score(*side.host, side.guide_id, person.aims(), side.tally);
+        }
+    }
+    for (pid_t pid : busy_loops) kill(pid, SIGKILL);
+    for (pid_t pid : busy_loops) waitpid(pid, nullptr, 0);
+    std::printf("(%s at the end)\n", zv::bench::load_average().c_str());
+    for (int kind = 0; kind < static_cast<int>(std::size(kKinds)); ++kind) {
+        std::printf("%-56s", kKinds[kind]);
+        for (const Side& side : sides) {
+            const auto it = side.tally.named_right.find(kind);
+            const auto [right, clicked] = it == side.tally.named_right.end() ? std::pair(0, 0) : it->second;
+            std::printf("  %s %3d/%-3d", side.label.c_str(), right, clicked);
+        }
+        std::printf("\n");
+    }
+    for (const Side& side : sides) {
+        int right = 0, clicked = 0;
+        for (const auto& [kind, figures] : side.tally.named_right) right += figures.first, clicked += figures.second;
+        std::printf("all kinds, %s: %d/%d\n", side.label.c_str(), right, clicked);
+    }
+    sides.clear();
+    std::filesystem::remove_all(folder);
+    return 0;
+}
+
+}  // namespace
+
+int main(int, char** argv) { return zv::bench::on_private_display(argv, run_on_display); }
