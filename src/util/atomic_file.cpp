@@ -3,14 +3,13 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include <array>
 #include <cerrno>
 #include <string>
 #include <utility>
 
-#include "util/hex.hpp"
+#include "util/crash_point.hpp"
 #include "util/positioned_io.hpp"
-#include "util/secure_random.hpp"
+#include "util/temporaries.hpp"
 #include "util/unnamed_file.hpp"
 
 namespace zv::util {
@@ -25,13 +24,7 @@ std::filesystem::path folder_or_current(const std::filesystem::path& folder) {
 
 // A fresh temporary name for `target` in `dir`; O_EXCL or the link's own check keeps names unique.
 std::filesystem::path temp_name(const std::filesystem::path& dir, const std::filesystem::path& target) {
-    std::array<std::uint8_t, 6> bytes{};
-    if (!fill_random(bytes)) bytes.fill(0);
-    std::string name = ".";
-    name.append(target.filename().string()).append(".");
-    append_hex(name, bytes);
-    name.append(".tmp");
-    return dir / name;
+    return temporary_name(dir, target.filename().string());
 }
 
 // Creates a new named temporary file in `dir`, never reusing an existing name.
@@ -42,6 +35,7 @@ Result<std::filesystem::path, std::error_code> create_named_temp(const std::file
         auto temp = temp_name(dir, target);
         FileDescriptor fd(::open(temp.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, mode));
         if (fd.get() >= 0) {
+            hold_temporary(fd.get());
             fd_out = std::move(fd);
             return temp;
         }
@@ -53,6 +47,13 @@ Result<std::filesystem::path, std::error_code> create_named_temp(const std::file
 mode_t file_mode(FileAccess access) { return access == FileAccess::OwnerOnly ? 0600 : 0666; }
 
 }  // namespace
+
+std::filesystem::path replaced_file(const std::filesystem::path& target) {
+    std::error_code ignored;
+    if (!std::filesystem::is_symlink(std::filesystem::symlink_status(target, ignored))) return target;
+    auto linked = std::filesystem::canonical(target, ignored);
+    return linked.empty() ? target : linked;
+}
 
 void sync_folder(const std::filesystem::path& dir) {
     FileDescriptor fd(::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
@@ -85,14 +86,14 @@ Result<AtomicFile, std::error_code> AtomicFile::create(const std::filesystem::pa
         if (fd.get() < 0) return unexpected(last_system_error());
         return AtomicFile(target, {}, {}, std::move(fd), true);
     }
-    // A link keeps pointing at the file it names, which is the one replaced.
-    auto final_target = std::filesystem::is_symlink(std::filesystem::symlink_status(target, ignored))
-                            ? std::filesystem::canonical(target, ignored)
-                            : target;
-    if (final_target.empty()) final_target = target;
+    auto final_target = replaced_file(target);
     auto dir = folder_or_current(temp_dir.empty() ? final_target.parent_path() : temp_dir);
     auto unnamed = open_unnamed_file(dir, file_mode(access));
-    if (unnamed) return AtomicFile(std::move(final_target), std::move(dir), {}, std::move(*unnamed), false);
+    if (unnamed) {
+        // Held from the start: it may be given a temporary name before its own.
+        hold_temporary(unnamed->get());
+        return AtomicFile(std::move(final_target), std::move(dir), {}, std::move(*unnamed), false);
+    }
     if (unnamed.error() != std::errc::operation_not_supported) return unexpected(unnamed.error());
     FileDescriptor fd;
     auto temp = create_named_temp(dir, final_target, file_mode(access), fd);
@@ -127,6 +128,7 @@ Result<void, std::error_code> AtomicFile::name_in_place() {
             if (!linked && linked.error() != std::errc::file_exists) return linked;
         }
         if (temp_.empty()) return unexpected(std::make_error_code(std::errc::file_exists));
+        crash_point("file-temporarily-named");
     }
     if (::rename(temp_.c_str(), target_.c_str()) != 0) return unexpected(last_system_error());
     temp_.clear();
@@ -140,8 +142,10 @@ Result<void, std::error_code> AtomicFile::commit(Flush flush) {
     }
     std::error_code error;
     if (flush == Flush::ToDisk && ::fsync(fd()) != 0) error = last_system_error();
-    // A named file is closed first, so that a deferred write error stops it before it is named; an
-    // unnamed one can only be named through its open descriptor.
+    // A named file is closed first, so that a deferred write error stops it before it is named (a
+    // second descriptor keeps it held meanwhile); an unnamed one can only be named through its open
+    // descriptor.
+    const FileDescriptor holder(temp_.empty() ? -1 : ::fcntl(fd(), F_DUPFD_CLOEXEC, 0));
     if (!error && !temp_.empty() && !fd_.close()) error = last_system_error();
     if (!error) {
         if (auto named = name_in_place(); !named) error = named.error();

@@ -3,8 +3,9 @@
 // go to a file without a name on the same disk, which is flushed and then takes the target's name
 // (linked in place, or linked under a temporary name and renamed over the target). Until then a
 // process that dies leaves nothing behind. Where the file system has no unnamed files, the bytes go
-// to a named temporary file instead. Temporary names start with "." and end with ".tmp", so they
-// never look like data files (e.g. they never end in ".enc").
+// to a named temporary file instead. Temporary names are those of util/temporaries.hpp, so they
+// never look like data files (e.g. they never end in ".enc"), and the file is held by its process
+// for as long as it may have one.
 
 #include <cstdint>
 #include <filesystem>
@@ -70,6 +71,9 @@ private:
     FileDescriptor fd_;           // closed once committed or moved from
     bool in_place_;               // the target itself, neither a file nor a folder
 };
+
+// The file that replacing `target` replaces: the file a link names, else `target` itself.
+std::filesystem::path replaced_file(const std::filesystem::path& target);
 
 // Makes renames into `dir` durable; a folder that cannot be synced is no failure of the rename.
 void sync_folder(const std::filesystem::path& dir);

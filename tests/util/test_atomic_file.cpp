@@ -65,8 +65,8 @@ TEST_F(AtomicFile, FailureKeepsTheOldFileAndLeavesNoTemporary) {
     EXPECT_EQ(missing_folder.error(), std::errc::no_such_file_or_directory);
 }
 
-// Until it is committed the file has no name in any folder, so a process that dies while writing
-// leaves nothing; a file dropped uncommitted leaves the target as it was.
+// Until it is committed the file has no name of its own (see test_temporaries.cpp for what it has
+// meanwhile); a file dropped uncommitted leaves the target as it was.
 TEST_F(AtomicFile, TheNewFileHasNoNameUntilItIsCommitted) {
     const auto target = dir_ / "out.html";
     ASSERT_TRUE(write_file_atomically(target, text_bytes("earlier")));
@@ -74,7 +74,6 @@ TEST_F(AtomicFile, TheNewFileHasNoNameUntilItIsCommitted) {
         auto file = util::AtomicFile::create(target);
         ASSERT_TRUE(file);
         ASSERT_TRUE(write_all(file->fd(), text_bytes("half")));
-        EXPECT_EQ(entries(), 1u);
         EXPECT_EQ(text(*read_file(target)), "earlier");
     }
     EXPECT_EQ(entries(), 1u);

@@ -1,0 +1,64 @@
+#include "util/temporary_folder.hpp"
+
+#include <fcntl.h>
+#include <stdio.h>
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <string>
+#include <utility>
+
+#include "util/temporaries.hpp"
+
+namespace zv::util {
+namespace {
+
+constexpr int kCreateAttempts = 16;
+
+}  // namespace
+
+Result<TemporaryFolder, std::error_code> TemporaryFolder::create(const std::filesystem::path& parent,
+                                                                 std::string_view name) {
+    for (int attempt = 0; attempt < kCreateAttempts; ++attempt) {
+        auto path = temporary_name(parent.empty() ? std::filesystem::path(".") : parent, name);
+        if (::mkdir(path.c_str(), 0700) != 0) {
+            if (errno == EEXIST) continue;
+            return unexpected(last_system_error());
+        }
+        FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+        if (fd.get() < 0) {
+            const auto error = last_system_error();
+            ::rmdir(path.c_str());
+            return unexpected(error);
+        }
+        hold_temporary(fd.get());
+        return TemporaryFolder(std::move(path), std::move(fd));
+    }
+    return unexpected(std::make_error_code(std::errc::file_exists));
+}
+
+TemporaryFolder::TemporaryFolder(TemporaryFolder&& other) noexcept
+    : path_(std::exchange(other.path_, {})), fd_(std::move(other.fd_)) {}
+
+TemporaryFolder::~TemporaryFolder() {
+    if (path_.empty()) return;
+    // Removed while still held, so that no other process takes it for abandoned meanwhile.
+    std::error_code ignored;
+    std::filesystem::remove_all(path_, ignored);
+}
+
+Result<FileDescriptor, std::error_code> TemporaryFolder::create_file(std::string_view name, mode_t mode) const {
+    FileDescriptor fd(::openat(fd_.get(), std::string(name).c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode));
+    if (fd.get() < 0) return unexpected(last_system_error());
+    return fd;
+}
+
+Result<void, std::error_code> TemporaryFolder::move_out(std::string_view name,
+                                                        const std::filesystem::path& target) const {
+    if (::renameat(fd_.get(), std::string(name).c_str(), AT_FDCWD, target.c_str()) != 0) {
+        return unexpected(last_system_error());
+    }
+    return {};
+}
+
+}  // namespace zv::util
