@@ -1,6 +1,7 @@
 #include "commands/app_state.hpp"
 
 #include "commands/system/deep_link.hpp"
+#include "exporter/ooxml/xlsx_picture_folder.hpp"
 #include "policy/enforced_policy.hpp"
 #include "storage/vault_location.hpp"
 #include "util/unicode_text.hpp"
@@ -14,6 +15,8 @@ AppState::AppState(PlatformServices services, std::string vault_path, bool is_po
       pending_deep_link(std::move(pending_deep_link)), current_settings(model::default_app_settings()) {}
 
 std::shared_ptr<AppState> build_app_state(PlatformServices services, std::span<const std::string> arguments) {
+    // What a workbook export killed part-way left among the system's temporary files.
+    exporter::remove_abandoned_xlsx_picture_folders();
     const policy::EnforcedPolicy policy = policy::lookup_enforced_policy(services.registry);
 
     // A portable marker that the policy refuses falls back to the installed folder.

@@ -5,6 +5,7 @@
 #include "util/crash_point.hpp"
 #include "util/file_descriptor.hpp"
 #include "util/positioned_io.hpp"
+#include "util/temporaries.hpp"
 #include "util/text_bytes.hpp"
 
 namespace zv::exporter {
@@ -51,7 +52,13 @@ Result<void, ExportError> write_output(int fd, std::span<const std::uint8_t> byt
     return {};
 }
 
+void remove_abandoned_outputs(const std::filesystem::path& folder) {
+    util::remove_abandoned_temporaries(folder, util::is_temporary_name);
+}
+
 Result<OutputFile, ExportError> OutputFile::create(const std::filesystem::path& path) {
+    const auto parent = path.parent_path();
+    remove_abandoned_outputs(parent.empty() ? std::filesystem::path(".") : parent);
     auto file = util::AtomicFile::create(path);
     if (!file) return unexpected(output_failure(file.error()));
     return OutputFile(std::move(*file));
@@ -71,33 +78,6 @@ Result<void, ExportError> OutputFile::commit(util::Flush flush) {
 Result<void, ExportError> OutputFile::write_and_commit(std::span<const std::uint8_t> bytes) {
     if (auto written = write(bytes); !written) return written;
     return commit();
-}
-
-Result<OutputBatch, ExportError> OutputBatch::create(const std::filesystem::path& folder) {
-    auto spool = OutputSpool::create(folder);
-    if (!spool) return unexpected(std::move(spool).error());
-    return OutputBatch(std::move(*spool));
-}
-
-Result<void, ExportError> OutputBatch::add(std::filesystem::path path, std::span<const std::uint8_t> bytes) {
-    auto spooled = spool_.add(bytes);
-    if (!spooled) return unexpected(std::move(spooled).error());
-    files_.emplace_back(std::move(path), *spooled);
-    util::crash_point(kPieceWrittenCrashPoint);
-    return {};
-}
-
-Result<void, ExportError> OutputBatch::commit() {
-    for (const auto& [path, spooled] : files_) {
-        auto file = OutputFile::create(path);
-        if (!file) return unexpected(std::move(file).error());
-        if (auto copied = spool_.copy_to(spooled, file->fd()); !copied) return copied;
-        // Files the user opens after the export, not the program's own data: no wait for the disk
-        // for each of hundreds of pictures.
-        if (auto named = file->commit(util::Flush::ToFileCache); !named) return named;
-        spool_.release(spooled);
-    }
-    return {};
 }
 
 ExportError zip_failure(std::string_view prefix, std::string text) {

@@ -10,10 +10,8 @@
 #include <span>
 #include <string_view>
 #include <utility>
-#include <vector>
 
 #include "exporter/export_error.hpp"
-#include "exporter/output_spool.hpp"
 #include "util/atomic_file.hpp"
 #include "util/result.hpp"
 #include "util/wiping_buffer.hpp"
@@ -36,9 +34,13 @@ Result<void, ExportError> create_output_folder(const std::filesystem::path& fold
 // Creates the parent folder of `output_path` when it names one.
 Result<void, ExportError> create_parent_folder(const std::filesystem::path& output_path);
 
+// Removes what exports into `folder` left there when their process died before they were done:
+// their temporary files and waiting folders (util/temporaries.hpp) that no running process holds.
+void remove_abandoned_outputs(const std::filesystem::path& folder);
+
 // An output file made before its content is built, so that a folder that cannot be written fails
 // before that work; the content then goes in with one call, or piece by piece as it is made, and the
-// file takes its name with commit().
+// file takes its name with commit(). Making one first removes what dead exports left in its folder.
 class OutputFile {
 public:
     static Result<OutputFile, ExportError> create(const std::filesystem::path& path);
@@ -56,24 +58,6 @@ public:
 private:
     explicit OutputFile(util::AtomicFile file) : file_(std::move(file)) {}
     util::AtomicFile file_;
-};
-
-// The files of an export that writes several (a document and its pictures, a set of pictures):
-// each is spooled as it is made, and none takes its name before all are made; then they are named
-// in the order they were added, so the document, added last, comes after its pictures. A failure or
-// a kill before that leaves every earlier file as it was.
-class OutputBatch {
-public:
-    // Spooled on the disk of `folder`.
-    static Result<OutputBatch, ExportError> create(const std::filesystem::path& folder);
-    Result<void, ExportError> add(std::filesystem::path path, std::span<const std::uint8_t> bytes);
-    // Names every file added, each replacing an earlier file of its name; their folders must exist.
-    Result<void, ExportError> commit();
-
-private:
-    explicit OutputBatch(OutputSpool spool) : spool_(std::move(spool)) {}
-    OutputSpool spool_;
-    std::vector<std::pair<std::filesystem::path, SpooledBytes>> files_;
 };
 
 // Writes a ZIP-based output to `path` as `fill` adds its entries, each encrypted with `password`

@@ -1,6 +1,5 @@
 #include "exporter/output_spool.hpp"
 
-#include <fcntl.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -63,12 +62,6 @@ Result<void, ExportError> OutputSpool::copy_to(const SpooledBytes& piece, int ou
         left -= chunk.size();
     }
     return {};
-}
-
-void OutputSpool::release(const SpooledBytes& piece) const {
-    // Failure only keeps the space until the spool is closed.
-    (void)::fallocate(fd_.get(), FALLOC_FL_PUNCH_HOLE | FALLOC_FL_KEEP_SIZE, static_cast<off_t>(piece.offset),
-                      static_cast<off_t>(piece.size));
 }
 
 }  // namespace zv::exporter

@@ -1,8 +1,8 @@
 #pragma once
 // Bytes an export has made before their place in its output comes: the pictures of a PDF, whose page
-// tree comes first in the file, or the files of an export that writes several and names none until
-// all are made. Keeping them in memory would grow with the guide, so they wait in a scratch file on
-// the output's disk (see util/unnamed_file.hpp), which vanishes with the spool or the process.
+// tree comes first in the file. Keeping them in memory would grow with the guide, so they wait in a
+// scratch file on the output's disk (see util/unnamed_file.hpp), which vanishes with the spool or the
+// process.
 
 #include <cstdint>
 #include <filesystem>
@@ -32,8 +32,6 @@ public:
     // where the file system allows it: passing tens of megabytes through a buffer of ours would add
     // a read and a copy of each picture to the time the finished file takes.
     Result<void, ExportError> copy_to(const SpooledBytes& piece, int out) const;
-    // Gives the disk space of a piece that is no longer needed back, where the file system can.
-    void release(const SpooledBytes& piece) const;
 
 private:
     explicit OutputSpool(util::FileDescriptor fd) : fd_(std::move(fd)) {}

@@ -1,12 +1,19 @@
 #include <gtest/gtest.h>
 
+#include <map>
+#include <regex>
+
 #include "exporter/export_runner.hpp"
 #include "exporter/html/markdown.hpp"
+#include "exporter/html/markdown_picture_names.hpp"
 #include "picture_fixture.hpp"
 #include "support/external_tool.hpp"
 #include "support/mixed_guide.hpp"
 #include "support/temp_folder.hpp"
 #include "support/test_pictures.hpp"
+#include "util/sha256.hpp"
+#include "util/temporary_folder.hpp"
+#include "util/text_bytes.hpp"
 
 namespace zv::exporter {
 namespace {
@@ -45,16 +52,41 @@ TEST_F(WriterFiles, ImageSetsNumberTopLevelStepsAndKeepCapturePositions) {
     EXPECT_TRUE(std::filesystem::is_empty(dir_ / "empty"));
 }
 
-TEST_F(WriterFiles, ABrokenStoredPictureFailsTheImageSetAndLeavesTheEarlierSetAsItWas) {
-    ASSERT_TRUE(run("png", dir_ / "png"));
-    const auto earlier = test::contents_in(dir_ / "png");
-    pictures["images/cap-1a.png"] = test::png_picture(30, 20);  // the first file would change
-    pictures["images/cap-last.png"] = {1, 2, 3};
-    const auto failed = run("png", dir_ / "png");
-    ASSERT_FALSE(failed);
-    EXPECT_EQ(failed.error().kind, ExportErrorKind::OutputFailed);
-    EXPECT_TRUE(failed.error().detail.starts_with("画像読み込み失敗: ")) << failed.error().detail;
-    EXPECT_EQ(test::contents_in(dir_ / "png"), earlier);
+// A picture set or a document whose export fails half-way, at a broken stored picture (a document
+// leaves that one out) or at a folder where a later picture goes, leaves every earlier file as it was and nothing new: no file
+// takes its name before all are written.
+TEST_F(WriterFiles, AFailedMultiFileExportLeavesTheEarlierFilesAsTheyWere) {
+    const auto earlier_pictures = pictures;
+    const struct Case {
+        std::string format;
+        std::filesystem::path output;
+        std::string folder;  // of the files, under dir_
+        std::string in_the_way;  // the later file a folder stands in for; none: a broken picture
+    } cases[] = {{"png", "png", "png", ""},
+                 {"png", "png", "png", "step_002_1.png"},
+                 {"markdown", "md/guide.md", "md", "images/guide_step_002_1.png"}};
+    for (const auto& [format, output, folder, in_the_way] : cases) {
+        pictures = earlier_pictures;
+        ASSERT_TRUE(run(format, dir_ / output));
+        if (!in_the_way.empty()) {
+            std::filesystem::remove(dir_ / folder / in_the_way);
+            std::filesystem::create_directories(dir_ / folder / in_the_way / "kept");
+        }
+        const auto earlier = test::contents_in(dir_ / folder);
+        pictures["images/cap-1a.png"] = test::png_picture(30, 20);  // the first file would change
+        if (in_the_way.empty()) pictures["images/cap-last.png"] = {1, 2, 3};
+        const auto failed = run(format, dir_ / output);
+        ASSERT_FALSE(failed) << format << " " << in_the_way;
+        EXPECT_EQ(failed.error().kind, ExportErrorKind::OutputFailed);
+        if (in_the_way.empty()) {
+            EXPECT_TRUE(failed.error().detail.starts_with("画像読み込み失敗: ")) << failed.error().detail;
+        }
+        EXPECT_EQ(test::contents_in(dir_ / folder), earlier) << format << " " << in_the_way;
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(dir_ / folder)) {
+            EXPECT_FALSE(entry.path().filename().string().starts_with(".")) << entry.path();
+        }
+        std::filesystem::remove_all(dir_ / folder);
+    }
 }
 
 TEST_F(WriterFiles, MarkdownWritesTopLevelItemsAndPictureFiles) {
@@ -73,22 +105,105 @@ TEST_F(WriterFiles, MarkdownWritesTopLevelItemsAndPictureFiles) {
               (std::vector<std::string>{"guide_step_001_1.png", "guide_step_001_2.png", "guide_step_002_1.png"}));
 }
 
-// Each document's pictures are named after its own file, the name sanitised as the vault's files
-// are, so that documents of other guides in the same folder keep theirs.
-TEST_F(WriterFiles, MarkdownDocumentsInOneFolderKeepTheirOwnPictures) {
-    ASSERT_TRUE(run("markdown", dir_ / "a.md"));
-    const auto first = test::contents_in(dir_);
-    guide.items.resize(2);  // another guide: a section and one step with two pictures
-    pictures["images/cap-1a.png"] = test::png_picture(30, 20);
-    ASSERT_TRUE(run("markdown", dir_ / "手順 1.v2.md"));
+// Picture names keep the document's letters; only what cannot stand in a file name or a link is
+// replaced, and then a hash of the whole stem keeps the names apart.
+TEST(MarkdownPictureNames, StemsKeepTheirLettersAndStayApart) {
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"guide", "guide"},
+        {"手順", "手順"},
+        {"報告", "報告"},
+        {"a b (2)#1%", "a b (2)#1%"},
+        {"a:b", "a_b_" + util::sha256_hex(util::text_bytes("a:b")).substr(0, 8)},
+        {"a_b", "a_b"},
+        {"..hidden.v2", "__hidden.v2_" + util::sha256_hex(util::text_bytes("..hidden.v2")).substr(0, 8)},
+        {"x/\\*?\"<>|\t\x7f\u0085",
+         "x" + std::string(11, '_') + "_" + util::sha256_hex(util::text_bytes("x/\\*?\"<>|\t\x7f\u0085")).substr(0, 8)},
+        {"\xff\xfe"
+         "a",
+         "__a_" + util::sha256_hex(util::text_bytes("\xff\xfe"
+                                                    "a"))
+                      .substr(0, 8)},
+    };
+    for (const auto& [stem, expected] : cases) EXPECT_EQ(markdown_picture_stem(stem), expected) << stem;
+    EXPECT_NE(markdown_picture_stem("a:b"), markdown_picture_stem("a*b"));
+    EXPECT_EQ(markdown_link_destination("./images/手順 (1)#2%_step_001_1.png"),
+              "./images/手順%20%281%29%232%25_step_001_1.png");
+}
 
-    auto now = test::contents_in(dir_);
-    EXPECT_NE(now.at("手順 1.v2.md").find("](./images/___1.v2_step_001_1.png)"), std::string::npos);
-    EXPECT_NE(now.at("images/___1.v2_step_001_1.png"), first.at("images/a_step_001_1.png"));
-    EXPECT_TRUE(now.contains("images/___1.v2_step_001_2.png"));
-    std::erase_if(
-        now, [](const auto& file) { return !file.first.starts_with("a") && !file.first.starts_with("images/a_"); });
-    EXPECT_EQ(now, first);
+// The URL-decoded sources of the pictures in `html`, in order.
+std::vector<std::string> picture_sources(const std::string& html) {
+    std::vector<std::string> sources;
+    const std::regex source("<img[^>]* src=\"([^\"]*)\"");
+    for (auto it = std::sregex_iterator(html.begin(), html.end(), source); it != std::sregex_iterator(); ++it) {
+        const std::string encoded = (*it)[1];
+        std::string decoded;
+        for (std::size_t i = 0; i < encoded.size(); ++i) {
+            if (encoded[i] == '%' && i + 2 < encoded.size()) {
+                decoded.push_back(static_cast<char>(std::stoi(encoded.substr(i + 1, 2), nullptr, 16)));
+                i += 2;
+            } else {
+                decoded.push_back(encoded[i]);
+            }
+        }
+        sources.push_back(decoded);
+    }
+    return sources;
+}
+
+// Documents of other guides in one folder, whatever the script of their names, each show their own
+// pictures as Markdown readers render them.
+TEST_F(WriterFiles, MarkdownDocumentsInOneFolderShowTheirOwnPictures) {
+    const struct Reader {
+        std::string name;
+        std::string command;  // the document's path follows
+    } readers[] = {{"python-markdown", "/usr/bin/python3 -m markdown "},
+                   {"marked", "cd '" ZV_SOURCE_DIR "/frontend' && node -e "
+                              "\"process.stdout.write(require('marked').marked.parse("
+                              "require('fs').readFileSync(process.argv[1], 'utf8')))\" "}};
+    const std::vector<std::string> documents = {"手順.md", "報告.md", "a b (1).md", "a:b.md", "a_b.md"};
+    std::map<std::string, std::vector<std::string>> shown;  // document: its pictures, each alone in a folder
+    for (std::size_t i = 0; i < documents.size(); ++i) {
+        pictures["images/cap-1a.png"] = test::png_picture(30, 20, static_cast<std::uint8_t>(i));  // its own
+        const auto alone = dir_ / "alone" / std::to_string(i);
+        ASSERT_TRUE(run("markdown", alone / "guide.md"));
+        for (const auto& name : names_in(alone / "images"))
+            shown[documents[i]].push_back(test::read_text_file(alone / "images" / name));
+        ASSERT_TRUE(run("markdown", dir_ / "out" / documents[i]));
+    }
+    for (const auto& reader : readers) {
+        for (const auto& document : documents) {
+            const auto [status, html] = test::run_tool(reader.command + "'" + (dir_ / "out" / document).string() + "'");
+            ASSERT_EQ(status, 0) << reader.name << ": " << html;
+            std::vector<std::string> found;
+            for (const auto& source : picture_sources(html))
+                found.push_back(test::read_text_file(dir_ / "out" / source));
+            EXPECT_EQ(found, shown[document]) << reader.name << " " << document << "\n" << html;
+        }
+    }
+}
+
+// What exports left in the folders they write to when their process died goes with the next export
+// into that folder; what a running export holds there stays.
+TEST_F(WriterFiles, TheNextExportRemovesWhatDeadExportsLeftInItsFolders) {
+    const auto hidden_in = [](const std::filesystem::path& folder) {
+        std::vector<std::string> hidden;
+        for (const auto& name : names_in(folder)) {
+            if (name.starts_with(".")) hidden.push_back(name);
+        }
+        return hidden;
+    };
+    for (const auto& [format, file] : {std::pair{"markdown", "guide.md"}, std::pair{"html", "guide.html"}}) {
+        const auto out = dir_ / format;
+        std::filesystem::create_directories(out / "images" / ".zentrovale-export.abcdefabcdef.tmp");
+        test::write_text_file(out / "images" / ".zentrovale-export.abcdefabcdef.tmp" / "3", "left");
+        std::filesystem::create_directories(out / ".zentrovale-export.0123456789ab.tmp");
+        test::write_text_file(out / ".guide.html.0123456789ab.tmp", "left");
+        const auto running = util::TemporaryFolder::create(out, "zentrovale-export");
+        ASSERT_TRUE(running);
+        ASSERT_TRUE(run(format, out / file));
+        EXPECT_EQ(hidden_in(out), std::vector<std::string>{running->path().filename().string()}) << format;
+        EXPECT_EQ(hidden_in(out / "images").empty(), std::string_view(format) == "markdown") << format;
+    }
 }
 
 TEST_F(WriterFiles, MarkdownEmbeddedPicturesWriteNoFolder) {

@@ -4,11 +4,12 @@
 
 #include "exporter/exported_captures.hpp"
 #include "exporter/guide_texts.hpp"
+#include "exporter/html/markdown_picture_names.hpp"
 #include "exporter/markup_text.hpp"
+#include "exporter/output_batch.hpp"
 #include "exporter/output_files.hpp"
 #include "exporter/picture/step_png.hpp"
 #include "exporter/writer_texts.hpp"
-#include "storage/storage_name.hpp"
 #include "util/text_bytes.hpp"
 
 namespace zv::exporter {
@@ -97,7 +98,8 @@ private:
         if (auto created = create_output_folder(files_->images); !created) return created;
         const auto name = files_->name_prefix + step_picture_name(number, position, "png");
         if (auto added = files_->files.add(files_->images / name, png); !added) return added;
-        out_.append(alt).append("./").append(kImagesFolder).append("/").append(name).append(")\n\n");
+        const auto link = std::string("./").append(kImagesFolder).append("/").append(name);
+        out_.append(alt).append(markdown_link_destination(link)).append(")\n\n");
         return {};
     }
 
@@ -116,7 +118,7 @@ std::optional<MarkdownPictureFiles> markdown_picture_files(const std::filesystem
                                                            OutputBatch& files) {
     if (!output_path.has_parent_path()) return std::nullopt;
     return MarkdownPictureFiles{output_path.parent_path() / kImagesFolder,
-                                storage::sanitize_storage_name(output_path.stem().string()) + "_", files};
+                                markdown_picture_stem(output_path.stem().string()) + "_", files};
 }
 
 Result<std::string, ExportError> render_markdown(const model::GuideDocument& guide, const StoredPictures& pictures,

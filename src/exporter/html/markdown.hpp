@@ -8,7 +8,7 @@
 #include <string>
 
 #include "exporter/format_dispatch.hpp"
-#include "exporter/output_files.hpp"
+#include "exporter/output_batch.hpp"
 
 namespace zv::exporter {
 
@@ -21,8 +21,8 @@ struct MarkdownPictureFiles {
     OutputBatch& files;
 };
 
-// The picture files of a document written to `output_path`: the stem of its name sanitised as the
-// vault's file names are; none when the path names no folder.
+// The picture files of a document written to `output_path`, named after the stem of its name (see
+// markdown_picture_names.hpp); none when the path names no folder.
 std::optional<MarkdownPictureFiles> markdown_picture_files(const std::filesystem::path& output_path,
                                                            OutputBatch& files);
 

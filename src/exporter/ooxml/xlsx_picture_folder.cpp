@@ -1,45 +1,51 @@
 #include "exporter/ooxml/xlsx_picture_folder.hpp"
 
-#include <fcntl.h>
-#include <stdlib.h>
-
 #include <string>
 #include <system_error>
 #include <utility>
 
 #include "exporter/output_files.hpp"
 #include "util/crash_point.hpp"
-#include "util/file_descriptor.hpp"
+#include "util/temporaries.hpp"
 
 namespace zv::exporter {
+namespace {
+
+constexpr std::string_view kFolderName = "zv-xlsx-pictures";
+
+// A temporary name made for kFolderName: "." and that name, then "." and the rest.
+bool is_picture_folder(std::string_view name) {
+    return util::is_temporary_name(name) && name.substr(1).starts_with(kFolderName) &&
+           name[1 + kFolderName.size()] == '.';
+}
+
+}  // namespace
 
 Result<XlsxPictureFolder, ExportError> XlsxPictureFolder::create() {
     std::error_code error;
     const auto temp = std::filesystem::temp_directory_path(error);
     if (error) return unexpected(ExportError::output_failed(error.message()));
-    std::string name = (temp / "zv-xlsx-pictures-XXXXXX").string();
-    if (!::mkdtemp(name.data())) return unexpected(system_failure());
-    return XlsxPictureFolder(std::move(name));
-}
-
-XlsxPictureFolder::XlsxPictureFolder(XlsxPictureFolder&& other) noexcept
-    : folder_(std::exchange(other.folder_, {})), added_(other.added_) {}
-
-XlsxPictureFolder::~XlsxPictureFolder() {
-    if (folder_.empty()) return;
-    std::error_code ignored;
-    std::filesystem::remove_all(folder_, ignored);
+    auto folder = util::TemporaryFolder::create(temp, kFolderName);
+    if (!folder) return unexpected(ExportError::output_failed(folder.error().message()));
+    return XlsxPictureFolder(std::move(*folder));
 }
 
 Result<std::filesystem::path, ExportError> XlsxPictureFolder::add(std::span<const std::uint8_t> png) {
-    auto file = folder_ / (std::to_string(++added_) + ".png");
+    const auto name = std::to_string(++added_) + ".png";
     // A scratch file of a private folder: nothing else reads it while it is written.
-    util::FileDescriptor fd(::open(file.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600));
-    if (fd.get() < 0) return unexpected(system_failure());
-    if (auto written = write_output(fd.get(), png); !written) return unexpected(std::move(written).error());
-    if (!fd.close()) return unexpected(system_failure());
+    auto fd = folder_.create_file(name, 0600);
+    if (!fd) return unexpected(ExportError::output_failed(fd.error().message()));
+    if (auto written = write_output(fd->get(), png); !written) return unexpected(std::move(written).error());
+    if (!fd->close()) return unexpected(system_failure());
     util::crash_point(kPieceWrittenCrashPoint);
-    return file;
+    return folder_.path() / name;
+}
+
+void remove_abandoned_xlsx_picture_folders() {
+    std::error_code error;
+    const auto temp = std::filesystem::temp_directory_path(error);
+    if (error) return;
+    util::remove_abandoned_temporaries(temp, is_picture_folder);
 }
 
 }  // namespace zv::exporter

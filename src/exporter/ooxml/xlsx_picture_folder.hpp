@@ -4,7 +4,7 @@
 // picture handed to it by file name it reads only to place it and again while saving. So each
 // picture goes to a file of its own in a private folder among the system's temporary files (never
 // beside the user's output), which is removed with everything in it when the folder is dropped,
-// whatever the export's outcome.
+// whatever the export's outcome; one that a killed export left goes at the next start.
 
 #include <cstddef>
 #include <cstdint>
@@ -13,6 +13,7 @@
 
 #include "exporter/export_error.hpp"
 #include "util/result.hpp"
+#include "util/temporary_folder.hpp"
 
 namespace zv::exporter {
 
@@ -21,18 +22,19 @@ public:
     // A new folder, readable by the owner only, in the system's temporary folder. Fails as the
     // output would: with the system's description.
     static Result<XlsxPictureFolder, ExportError> create();
-    XlsxPictureFolder(XlsxPictureFolder&& other) noexcept;
-    XlsxPictureFolder& operator=(XlsxPictureFolder&&) = delete;
-    ~XlsxPictureFolder();
 
-    const std::filesystem::path& path() const { return folder_; }
+    const std::filesystem::path& path() const { return folder_.path(); }
     // Writes `png` to a new file in the folder and returns the file's path.
     Result<std::filesystem::path, ExportError> add(std::span<const std::uint8_t> png);
 
 private:
-    explicit XlsxPictureFolder(std::filesystem::path folder) : folder_(std::move(folder)) {}
-    std::filesystem::path folder_;  // empty once moved from
+    explicit XlsxPictureFolder(util::TemporaryFolder folder) : folder_(std::move(folder)) {}
+    util::TemporaryFolder folder_;
     std::size_t added_ = 0;
 };
+
+// Removes the picture folders in the system's temporary folder that exports left when their process
+// died.
+void remove_abandoned_xlsx_picture_folders();
 
 }  // namespace zv::exporter

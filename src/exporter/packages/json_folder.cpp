@@ -4,6 +4,7 @@
 #include <unordered_set>
 
 #include "exporter/exported_captures.hpp"
+#include "exporter/output_batch.hpp"
 #include "exporter/output_files.hpp"
 #include "util/text_bytes.hpp"
 #include "util/unicode_text.hpp"

@@ -14,7 +14,6 @@
 #include "exporter/picture/render.hpp"
 #include "exporter/picture/step_picture_queue.hpp"
 #include "image/image_codec.hpp"
-#include "util/atomic_file.hpp"
 
 namespace zv::exporter {
 namespace {
@@ -199,14 +198,14 @@ Result<std::uint64_t, ExportError> export_gif(const model::GuideDocument& guide,
     // ahead are held. The file is created at the first frame, so a guide that gives none leaves no
     // file, and it takes the output's place only when the animation is complete.
     const auto delay_ms = gif_frame_delay_ms(delay_seconds);
-    std::optional<util::AtomicFile> file;
+    std::optional<OutputFile> file;
     std::optional<AnimationEncoder> encoder;
     Result<void, ExportError> encoded;
     for_each_gif_frame(guide, pictures, render, [&](zv::image::RgbaImage frame) {
         if (!file) {
-            auto created = util::AtomicFile::create(output_path);
+            auto created = OutputFile::create(output_path);
             if (!created) {
-                encoded = unexpected(ExportError::output_failed(created.error().message()));
+                encoded = unexpected(std::move(created).error());
                 return false;
             }
             file.emplace(std::move(created).value());
@@ -218,9 +217,7 @@ Result<std::uint64_t, ExportError> export_gif(const model::GuideDocument& guide,
     if (!encoded) return unexpected(std::move(encoded).error());
     if (!file) return unexpected(ExportError::output_failed(std::string(texts::kNoGifFrames)));
     if (auto finished = encoder->finish(); !finished) return unexpected(std::move(finished).error());
-    if (auto committed = file->commit(); !committed) {
-        return unexpected(ExportError::output_failed(committed.error().message()));
-    }
+    if (auto committed = file->commit(); !committed) return unexpected(std::move(committed).error());
     return output_file_size(output_path);
 }
 

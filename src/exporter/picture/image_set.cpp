@@ -4,6 +4,7 @@
 #include <variant>
 
 #include "exporter/exported_captures.hpp"
+#include "exporter/output_batch.hpp"
 #include "exporter/output_files.hpp"
 #include "exporter/picture/render.hpp"
 #include "exporter/picture/step_picture_queue.hpp"

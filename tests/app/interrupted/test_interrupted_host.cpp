@@ -8,6 +8,7 @@
 #include <sys/statvfs.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -136,6 +137,26 @@ protected:
         return library;
     }
 
+    // The files in `folder` and below that the user sees: temporary ones (hidden) aside.
+    static std::map<std::string, std::string> visible_contents(const fs::path& folder) {
+        auto files = contents_in(folder);
+        std::erase_if(files, [](const auto& file) { return is_hidden(file.first); });
+        return files;
+    }
+    // The hidden entries in `folder` and below.
+    static std::vector<std::string> hidden_entries(const fs::path& folder) {
+        std::vector<std::string> hidden;
+        for (const auto& entry : fs::recursive_directory_iterator(folder)) {
+            const auto name = entry.path().lexically_relative(folder).string();
+            if (is_hidden(name)) hidden.push_back(name);
+        }
+        return hidden;
+    }
+    static bool is_hidden(const fs::path& relative) {
+        return std::any_of(relative.begin(), relative.end(),
+                           [](const fs::path& part) { return part.string().starts_with("."); });
+    }
+
     static std::set<std::string> names(const fs::path& folder) {
         const auto listed = zv::test::names_in(folder);
         return {listed.begin(), listed.end()};
@@ -145,8 +166,10 @@ protected:
 };
 
 // Kills part-way through exports of single files: amid the steps of one that replaces an earlier
-// file and at the first piece of one at a new name. The earlier file keeps its bytes, the new one
-// leaves no file, and the workbook's waiting pictures were never beside the output.
+// file, between its temporary name and its own, and at the first piece of one at a new name. The
+// earlier file keeps its bytes and the new one leaves no file; what the kills left hidden goes with
+// the next export into the folder, and the workbook's waiting pictures, never beside the output, with
+// the next start.
 TEST_F(InterruptedHostTest, KilledExportsLeaveTheEarlierFileAndNoPartOfTheNewOne) {
     fs::create_directories(dir_ / "temp");
     variables["TMPDIR"] = (dir_ / "temp").string();
@@ -157,29 +180,80 @@ TEST_F(InterruptedHostTest, KilledExportsLeaveTheEarlierFileAndNoPartOfTheNewOne
             HostSession host(variables);
             ASSERT_TRUE(at(export_guide(host, format, file, options), "ok").is<json::Object>()) << format;
         }
-        const auto earlier = contents_in(out());
-        EXPECT_TRUE(crashes_at("export-piece-written:250", [&](HostSession& host) {
-            export_guide(host, format, file, options);
-        })) << format;
+        const auto earlier = visible_contents(out());
+        for (const std::string place : {"export-piece-written:250", "file-temporarily-named"}) {
+            EXPECT_TRUE(crashes_at(place, [&](HostSession& host) { export_guide(host, format, file, options); }))
+                << format << " " << place;
+        }
         EXPECT_TRUE(crashes_at("export-piece-written:1", [&](HostSession& host) {
             export_guide(host, format, out() / "new", options);
         })) << format;
-        EXPECT_EQ(contents_in(out()), earlier) << format;
+        EXPECT_EQ(visible_contents(out()), earlier) << format;
+        EXPECT_EQ(hidden_entries(out()).size(), 1u) << format;  // the complete file under its temporary name
+        EXPECT_EQ(zv::test::names_in(dir_ / "temp").empty(), format != "xlsx") << format;
+        {
+            HostSession host(variables);
+            ASSERT_TRUE(at(export_guide(host, format, file, options), "ok").is<json::Object>()) << format;
+        }
+        EXPECT_TRUE(hidden_entries(out()).empty()) << format;
+        EXPECT_TRUE(zv::test::names_in(dir_ / "temp").empty()) << format;
     }
 }
 
-// A Markdown export killed while its pictures are made leaves the earlier document and pictures.
-TEST_F(InterruptedHostTest, AKilledMarkdownExportLeavesTheEarlierDocumentAndItsPictures) {
+// Re-exports of the 500 pictures as Markdown and as a PNG set after the guide changed (a new title,
+// every picture cropped), killed while their files are written, right before the first takes its
+// name, and half-way through the naming. Killed outside the naming, the earlier export stays whole;
+// inside it, every file is whole, the first half new and the rest old. The next export finishes and
+// leaves no temporary file behind.
+TEST_F(InterruptedHostTest, KilledReExportsOfManyFilesLeaveEveryFileWhole) {
+    const struct Case {
+        std::string format;
+        fs::path output;
+        fs::path folder;
+        std::size_t files;  // in the order they are named, the document last
+    } cases[] = {{"markdown", out() / "md" / "guide.md", out() / "md", kSteps + 1},
+                 {"png", out() / "png", out() / "png", kSteps}};
     {
         HostSession host(variables);
-        ASSERT_TRUE(at(export_guide(host, "markdown", out() / "guide.md"), "ok").is<json::Object>());
+        for (const auto& c : cases) {
+            ASSERT_TRUE(at(export_guide(host, c.format, c.output), "ok").is<json::Object>()) << c.format;
+        }
+        auto guide = guide_of(host, guide_id());
+        ASSERT_TRUE(guide);
+        guide->metadata.title[guide->source_language] = "切り抜いた手順";
+        model::for_each_capture(guide->items, [](model::CaptureItem& capture) {
+            capture.crop = model::Rect{0, 0, 40, 30};
+        });
+        ASSERT_TRUE(at(host.call("save_guide", R"({"guide":)" + model::write_guide_json(*guide) + "}"), "ok")
+                        .is<json::Object>());
     }
-    const auto earlier = contents_in(out());
-    ASSERT_EQ(earlier.size(), kSteps + 1);
-    for (const std::string place : {"export-piece-written:1", "export-piece-written:250"}) {
-        EXPECT_TRUE(crashes_at(place, [&](HostSession& host) { export_guide(host, "markdown", out() / "guide.md"); }))
-            << place;
-        EXPECT_EQ(contents_in(out()), earlier) << place;
+    for (const auto& [format, output, folder, files] : cases) {
+        const auto earlier = visible_contents(folder);
+        ASSERT_EQ(earlier.size(), files) << format;
+        const auto reexport = [&](HostSession& host) { export_guide(host, format, output); };
+        for (const auto& place :
+             {std::string("export-piece-written:250"), "export-piece-written:" + std::to_string(files)}) {
+            EXPECT_TRUE(crashes_at(place, reexport)) << format << " " << place;
+            EXPECT_EQ(visible_contents(folder), earlier) << format << " " << place;
+        }
+        EXPECT_TRUE(crashes_at("export-file-named:" + std::to_string(files / 2), reexport)) << format;
+        const auto mixed = visible_contents(folder);
+        {
+            HostSession host(variables);
+            ASSERT_TRUE(at(export_guide(host, format, output), "ok").is<json::Object>()) << format;
+        }
+        EXPECT_TRUE(hidden_entries(folder).empty()) << format;
+        const auto newer = visible_contents(folder);
+        ASSERT_EQ(mixed.size(), files) << format;
+        ASSERT_EQ(newer.size(), files) << format;
+        std::size_t renewed = 0;
+        for (const auto& [name, bytes] : mixed) {
+            const bool is_new = bytes == newer.at(name);
+            EXPECT_TRUE(is_new || bytes == earlier.at(name)) << format << " " << name;
+            EXPECT_NE(newer.at(name), earlier.at(name)) << format << " " << name;
+            renewed += is_new ? 1 : 0;
+        }
+        EXPECT_EQ(renewed, files / 2) << format;
     }
 }
 
