@@ -31,7 +31,7 @@ std::string record_text(const ChangedFiles& files) {
         text.append(folder).append("/").append(name).append("\n");
     };
     for (const auto& name : files.guide_files) add(layout::kGuidesDir, name);
-    for (const auto& name : files.new_capture_files) add(layout::kCapturesDir, name);
+    for (const auto& name : files.capture_files) add(layout::kCapturesDir, name);
     return text;
 }
 
@@ -53,7 +53,7 @@ ChangedFiles parse_record(std::string_view text) {
         if (folder == layout::kGuidesDir && is_data_file_name(name, layout::kJsonFileSuffix)) {
             files.guide_files.emplace_back(name);
         } else if (folder == layout::kCapturesDir && is_data_file_name(name, layout::kCaptureFileSuffix)) {
-            files.new_capture_files.emplace_back(name);
+            files.capture_files.emplace_back(name);
         }
     }
     return files;
@@ -72,10 +72,10 @@ bool is_record_name(std::string_view name) { return name.starts_with(kRecordPref
 }  // namespace
 
 Result<ChangeRecord, VaultError> ChangeRecord::begin(const OpenVault& vault, std::string_view guide_id,
-                                                     std::span<const std::filesystem::path> new_captures) {
+                                                     std::span<const std::filesystem::path> captures) {
     ChangedFiles files;
     files.guide_files.push_back(guide_file_path(vault, guide_id).filename().string());
-    for (const auto& capture : new_captures) files.new_capture_files.push_back(capture.filename().string());
+    for (const auto& capture : captures) files.capture_files.push_back(capture.filename().string());
     const auto text = record_text(files);
 
     // Locked before it has its name, so that no opening of the vault takes it for abandoned.
@@ -91,13 +91,6 @@ Result<ChangeRecord, VaultError> ChangeRecord::begin(const OpenVault& vault, std
     if (auto named = file->commit(util::Flush::ToFileCache); !named)
         return unexpected(VaultError::io(named.error(), path));
     return ChangeRecord(path, std::move(*lock));
-}
-
-Result<ChangeRecord, VaultError> ChangeRecord::begin_with_picture(const OpenVault& vault, std::string_view guide_id,
-                                                                  std::string_view image_name) {
-    const auto capture = capture_file_path(vault, image_name);
-    if (entry_exists(capture)) return begin(vault, guide_id);
-    return begin(vault, guide_id, std::span(&capture, 1));
 }
 
 ChangeRecord::ChangeRecord(ChangeRecord&& other) noexcept

@@ -1,6 +1,7 @@
 #pragma once
 // Changes that span several files of the vault (a guide file and its index entry, the pictures an
-// import or a retake adds for a guide) are noted in a record file of the vault root while they run,
+// import adds for a guide, the picture a retake puts in place of another) are noted in a record file
+// of the vault root while they run,
 // locked by their process. A record whose lock no process holds was left by a process that died
 // part-way through; the next opening of the vault finishes its change from the files as they stand
 // (see library_repair.hpp) and removes the record.
@@ -21,19 +22,16 @@ namespace zv::storage {
 // The files a change touches, by their names in "guides" and in "captures".
 struct ChangedFiles {
     std::vector<std::string> guide_files;
-    std::vector<std::string> new_capture_files;  // pictures the change adds: none existed before
+    // Pictures the change adds or replaces: once it is over, each stays only while a guide names it.
+    std::vector<std::string> capture_files;
 };
 
 class ChangeRecord {
 public:
-    // Notes a change of the guide file of `guide_id` and its index entry that adds the pictures
-    // `new_captures` (capture files that do not exist yet). Io.
+    // Notes a change of the guide file of `guide_id` and its index entry that adds or replaces the
+    // pictures `captures` (capture files). Io.
     static Result<ChangeRecord, VaultError> begin(const OpenVault& vault, std::string_view guide_id,
-                                                  std::span<const std::filesystem::path> new_captures = {});
-    // The same for a change that stores the picture `image_name` for the guide: a new picture when
-    // no file holds that name yet. Io.
-    static Result<ChangeRecord, VaultError> begin_with_picture(const OpenVault& vault, std::string_view guide_id,
-                                                               std::string_view image_name);
+                                                  std::span<const std::filesystem::path> captures = {});
     ChangeRecord(ChangeRecord&& other) noexcept;
     ChangeRecord& operator=(ChangeRecord&&) = delete;
     // The change is over, whatever its outcome: the record goes.

@@ -98,7 +98,10 @@ bool mend_index(const OpenVault& vault, const Names& changed) {
         }
         bool changed_index = false;
         for (const auto& name : to_mend) {
-            const auto state = files->contains(name) ? read_guide_file(vault, name) : GuideFileState(Gone{});
+            // Read again even when the listing lacks it: a file renamed into place while the folder
+            // was listed can be missing from the listing, and only a file that is gone loses its
+            // entry and its revisions.
+            const auto state = read_guide_file(vault, name);
             changed_index = mend_entries(vault, index, name, state) || changed_index;
         }
         return changed_index;
@@ -128,13 +131,14 @@ std::optional<Names> named_pictures(const OpenVault& vault) {
     return named;
 }
 
-// True when every picture of `added` that no guide names is gone.
-bool remove_unnamed_pictures(const OpenVault& vault, const Names& added) {
-    if (added.empty()) return true;
+}  // namespace
+
+bool remove_unnamed_pictures(const OpenVault& vault, const std::set<std::string>& capture_files) {
+    if (capture_files.empty()) return true;
     const auto named = named_pictures(vault);
     if (!named) return false;
     bool removed = true;
-    for (const auto& name : added) {
+    for (const auto& name : capture_files) {
         if (named->contains(name)) continue;
         std::error_code error;
         std::filesystem::remove(vault.path(layout::kCapturesDir) / name, error);
@@ -143,15 +147,13 @@ bool remove_unnamed_pictures(const OpenVault& vault, const Names& added) {
     return removed;
 }
 
-}  // namespace
-
 void repair_library(const OpenVault& vault) {
     const auto abandoned = take_abandoned_changes(vault.root());
     Names guides;
     Names pictures;
     for (const auto& change : abandoned) {
         guides.insert(change.files.guide_files.begin(), change.files.guide_files.end());
-        pictures.insert(change.files.new_capture_files.begin(), change.files.new_capture_files.end());
+        pictures.insert(change.files.capture_files.begin(), change.files.capture_files.end());
     }
     const bool index_mended = mend_index(vault, guides);
     if (!index_mended || !remove_unnamed_pictures(vault, pictures)) return;

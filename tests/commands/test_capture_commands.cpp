@@ -3,6 +3,7 @@
 #include "export_fixture.hpp"
 #include "image/image_codec.hpp"
 #include "storage/capture_images.hpp"
+#include "support/file_size_limit.hpp"
 #include "util/base64.hpp"
 #include "util/sha256.hpp"
 
@@ -140,16 +141,26 @@ std::string retake_arguments(std::string_view step, std::string_view capture, bo
            R"(","scope":)" + std::string(scope) + R"(,"keepAnnotations":)" + (keep ? "true" : "false") + "}";
 }
 
+// The pattern of the file a retake of `capture_id` stores its picture under: one of its own.
+std::regex retaken_file(std::string_view capture_id) {
+    return std::regex("images/" + std::string(capture_id) +
+                      "-[0-9a-f]{8}-[0-9a-f]{4}-4[0-9a-f]{3}-[0-9a-f]{4}-[0-9a-f]{12}\\.png");
+}
+
+// The new picture goes to a file of its own, which the stored guide names with the picture's hash
+// and size; the old picture goes.
 TEST_F(CaptureCommandTest, RetakeReplacesThePictureAndDropsFindings) {
     start_unlocked();
     for (const bool keep : {false, true}) {
         store(retake_guide());
+        store_picture("images/cap-1.png", std::vector<std::uint8_t>{1, 2, 3});
         const Answer answer = call("retake_step_capture", retake_arguments("s", "cap-1", keep));
         ASSERT_TRUE(answer.ok) << answer.text;
         const auto stored = load("g");
         const auto& capture = std::get<model::StepItem>(stored.items.front().value).captures.front();
-        const auto picture = stored_picture("images/cap-1.png");
-        EXPECT_EQ(capture.sha256, util::sha256_hex(picture));
+        EXPECT_TRUE(std::regex_match(capture.image_file, retaken_file("cap-1"))) << capture.image_file;
+        EXPECT_EQ(capture.sha256, util::sha256_hex(stored_picture(capture.image_file)));
+        EXPECT_TRUE(stored_picture("images/cap-1.png").empty());
         EXPECT_EQ(capture.width, 64u);
         EXPECT_EQ(capture.height, 48u);
         EXPECT_TRUE(capture.privacy_findings.empty());
@@ -159,12 +170,32 @@ TEST_F(CaptureCommandTest, RetakeReplacesThePictureAndDropsFindings) {
     }
 }
 
+// A guide that cannot be stored (a full disk) keeps its picture: the new one goes, and the guide
+// and the picture it names still match.
+TEST_F(CaptureCommandTest, ARetakeWhoseGuideCannotBeStoredLeavesTheGuideAndItsPicture) {
+    start_unlocked();
+    auto guide = retake_guide();
+    guide.metadata.title = {{"ja-JP", std::string(256 << 10, 'x')}};  // far larger than any picture
+    store(guide);
+    const std::vector<std::uint8_t> picture = {1, 2, 3};
+    store_picture("images/cap-1.png", picture);
+    const auto captures = test::names_in(dir_ / "local/Zentrovale/vault/captures");
+    Answer answer;
+    {
+        test::FileSizeLimit full_disk(64 << 10);
+        answer = call("retake_step_capture", retake_arguments("s", "cap-1", false));
+    }
+    EXPECT_FALSE(answer.ok);
+    EXPECT_EQ(load("g").items, guide.items);
+    EXPECT_EQ(stored_picture("images/cap-1.png"), picture);
+    EXPECT_EQ(test::names_in(dir_ / "local/Zentrovale/vault/captures"), captures);
+}
+
 // Stores the retake guide with a copy of step "s" ("s-copy", capture "cap-1-copy") that shows the
 // same picture file; returns that picture.
 class DuplicatedStepRetakeTest : public CaptureCommandTest {
 protected:
     std::vector<std::uint8_t> store_step_and_its_copy() {
-        start_unlocked();
         auto guide = retake_guide();
         auto copy = std::get<model::StepItem>(guide.items.front().value);
         copy.id = "s-copy";
@@ -177,33 +208,26 @@ protected:
     }
 };
 
-// A duplicated step shows its original's picture file: retaking the copy's picture gives the copy a
-// file of its own and leaves the original's picture as it was.
-TEST_F(DuplicatedStepRetakeTest, RetakeOfACopyLeavesTheOriginalsPicture) {
-    const auto original = store_step_and_its_copy();
-
-    ASSERT_TRUE(call("retake_step_capture", retake_arguments("s-copy", "cap-1-copy", true)).ok);
-    const auto stored = load("g");
-    const auto& retaken = std::get<model::StepItem>(stored.items.back().value).captures.front();
-    EXPECT_EQ(retaken.image_file, "images/cap-1-copy.png");
-    EXPECT_EQ(retaken.sha256, util::sha256_hex(stored_picture("images/cap-1-copy.png")));
-    EXPECT_EQ(stored_picture("images/cap-1.png"), original);
-    EXPECT_EQ(std::get<model::StepItem>(stored.items.front().value).captures.front().image_file, "images/cap-1.png");
-}
-
-// The original of a duplicated step already stores under its own id: retaking it moves it to a fresh
-// file, so that the copy keeps showing the old picture.
-TEST_F(DuplicatedStepRetakeTest, RetakeOfAnOriginalLeavesItsCopysPicture) {
-    const auto original = store_step_and_its_copy();
-
-    ASSERT_TRUE(call("retake_step_capture", retake_arguments("s", "cap-1", true)).ok);
-    const auto stored = load("g");
-    const auto& retaken = std::get<model::StepItem>(stored.items.front().value).captures.front();
-    EXPECT_TRUE(std::regex_match(retaken.image_file, std::regex("images/cap-1-[0-9a-f-]{36}\\.png")))
-        << retaken.image_file;
-    EXPECT_EQ(retaken.sha256, util::sha256_hex(stored_picture(retaken.image_file)));
-    EXPECT_EQ(stored_picture("images/cap-1.png"), original);
-    EXPECT_EQ(std::get<model::StepItem>(stored.items.back().value).captures.front().image_file, "images/cap-1.png");
+// A duplicated step shows its original's picture file: retaking either one's picture gives it a file
+// of its own and leaves the other's picture as it was.
+TEST_F(DuplicatedStepRetakeTest, RetakeOfAStepOrItsCopyLeavesTheOthersPicture) {
+    struct Case {
+        std::string step;
+        std::string capture;
+        std::size_t retaken;  // item of the retaken step; the other is 1 - retaken
+    };
+    start_unlocked();
+    for (const auto& [step, capture_id, retaken_item] : {Case{"s-copy", "cap-1-copy", 1}, Case{"s", "cap-1", 0}}) {
+        const auto original = store_step_and_its_copy();
+        ASSERT_TRUE(call("retake_step_capture", retake_arguments(step, capture_id, true)).ok);
+        const auto stored = load("g");
+        const auto& retaken = std::get<model::StepItem>(stored.items.at(retaken_item).value).captures.front();
+        EXPECT_TRUE(std::regex_match(retaken.image_file, retaken_file(capture_id))) << retaken.image_file;
+        EXPECT_EQ(retaken.sha256, util::sha256_hex(stored_picture(retaken.image_file)));
+        EXPECT_EQ(stored_picture("images/cap-1.png"), original);
+        const auto& other = std::get<model::StepItem>(stored.items.at(1 - retaken_item).value).captures.front();
+        EXPECT_EQ(other.image_file, "images/cap-1.png");
+    }
 }
 
 TEST_F(CaptureCommandTest, RetakeOfWhatIsNotATopLevelCapture) {

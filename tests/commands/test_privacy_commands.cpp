@@ -1,12 +1,9 @@
-#include <sys/resource.h>
-
-#include <csignal>
-
 #include "commands/privacy/privacy_commands.hpp"
 #include "export_fixture.hpp"
 #include "image/image_codec.hpp"
 #include "storage/capture_images.hpp"
 #include "storage/vault_paths.hpp"
+#include "support/file_size_limit.hpp"
 #include "util/sha256.hpp"
 
 namespace zv::commands {
@@ -347,34 +344,13 @@ TEST_F(PrivacyCommandTest, AFindingWhosePictureCannotBePixelatedStaysPending) {
     EXPECT_EQ(apply_privacy_mask(state(), "g", "c", {"f1"})->privacy_findings.front().status, FindingStatus::Pending);
 }
 
-// While it lives, no file written by this process may grow beyond a few bytes (as on a full disk).
-class FileSizeLimit {
-public:
-    FileSizeLimit() {
-        getrlimit(RLIMIT_FSIZE, &previous_);
-        previous_handler_ = std::signal(SIGXFSZ, SIG_IGN);  // a failed write instead of the end of the process
-        const rlimit tight{16, previous_.rlim_max};
-        setrlimit(RLIMIT_FSIZE, &tight);
-    }
-    ~FileSizeLimit() {
-        setrlimit(RLIMIT_FSIZE, &previous_);
-        std::signal(SIGXFSZ, previous_handler_);
-    }
-    FileSizeLimit(const FileSizeLimit&) = delete;
-    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
-
-private:
-    rlimit previous_{};
-    void (*previous_handler_)(int) = nullptr;
-};
-
 TEST_F(PrivacyCommandTest, AMaskedPictureThatCannotBeStoredFailsTheCommand) {
     start_unlocked();
     store_one_capture(capture_named("c", {finding("f1")}));
     const auto original = stored_picture("images/c.png");
     Result<model::CaptureItem, std::string> masked = model::CaptureItem{};
     {
-        FileSizeLimit full_disk;
+        test::FileSizeLimit full_disk(16);
         masked = apply_privacy_mask(state(), "g", "c", {"f1"});
     }
     ASSERT_FALSE(masked);

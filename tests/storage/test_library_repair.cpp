@@ -160,13 +160,15 @@ TEST_F(LibraryRepairTest, PicturesOfACutShortChangeGoUnlessAGuideNamesThem) {
     EXPECT_TRUE(hidden_entries().empty());
 }
 
+// A second process opens the vault while a first has stored a picture that its guide does not name
+// yet: the picture stays as long as the first lives, and goes once it died without naming it.
 TEST_F(LibraryRepairTest, ARunningChangeIsLeftAloneUntilItsProcessDies) {
-    ASSERT_TRUE(store_capture_image(vault(), "images/new.png", kPicture));
     std::optional<ChangeRecord> record;  // begun in the child only
     test::HeldChild changing([&] {
-        auto begun = ChangeRecord::begin_with_picture(vault(), "guide-1", "images/other.png");
+        const auto picture = capture_file_path(vault(), "images/new.png");
+        auto begun = ChangeRecord::begin(vault(), "guide-1", std::span(&picture, 1));
         if (begun) record.emplace(std::move(*begun));
-        return begun.has_value();
+        return begun && store_capture_image(vault(), "images/new.png", kPicture);
     });
     ASSERT_TRUE(changing.holding());
     write_guide_file_only(titled("guide-1", "途中"));  // what the running change is doing
@@ -180,7 +182,7 @@ TEST_F(LibraryRepairTest, ARunningChangeIsLeftAloneUntilItsProcessDies) {
     changing.kill();
     reopen();
     EXPECT_TRUE(hidden_entries().empty());
-    EXPECT_TRUE(load_capture_image(vault(), "images/new.png"));  // stored before, not by the change
+    EXPECT_FALSE(load_capture_image(vault(), "images/new.png"));
 }
 
 // Temporary files of vault writes are a dead process's only when no other process has the vault

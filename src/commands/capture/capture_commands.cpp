@@ -1,5 +1,6 @@
 #include "commands/capture/capture_commands.hpp"
 
+#include <array>
 #include <thread>
 
 #include "capture/capture_targets.hpp"
@@ -14,6 +15,8 @@
 #include "privacy/text_recognition.hpp"
 #include "storage/capture_images.hpp"
 #include "storage/change_records.hpp"
+#include "storage/library_repair.hpp"
+#include "storage/vault_paths.hpp"
 #include "util/base64.hpp"
 #include "util/crash_point.hpp"
 #include "util/uuid.hpp"
@@ -52,6 +55,44 @@ model::StepItem* find_top_level_step(model::GuideDocument& guide, const std::str
     return nullptr;
 }
 
+model::CaptureItem* find_own_capture(model::StepItem& step, const std::string& capture_id) {
+    for (auto& capture : step.captures) {
+        if (capture.id == capture_id) return &capture;
+    }
+    return nullptr;
+}
+
+// Puts the new picture in place of the capture's: stored under a file name of its own, named by the
+// guide once that file exists, and the old picture removed only once the guide is stored, so that
+// the guide always names a picture that matches its size, hash and annotations. The change record
+// names both pictures: after a process dies at any point, the next opening of the vault keeps the
+// one the guide file names and removes the other, as this does when storing the guide fails.
+Result<void, std::string> replace_picture(const storage::OpenVault& vault, model::GuideDocument& guide,
+                                          model::CaptureItem& capture, const image::CapturedImage& captured,
+                                          bool keep_annotations, const platform::Clock& clock) {
+    const auto uuid = util::random_uuid_v4();
+    if (!uuid) return unexpected(std::string(messages::kRandomUnavailable));
+    const std::string new_file = capture_image_name(capture.id + "-" + *uuid);
+    const std::array pictures = {storage::capture_file_path(vault, new_file),
+                                 storage::capture_file_path(vault, capture.image_file)};
+    auto record = with_vault_message(storage::ChangeRecord::begin(vault, guide.guide_id, pictures));
+    if (!record) return unexpected(std::move(record).error());
+    if (auto stored = with_vault_message(storage::store_capture_image(vault, new_file, captured.png)); !stored) {
+        return stored;
+    }
+    util::crash_point("retake-picture-stored");
+    capture.image_file = new_file;
+    capture.sha256 = captured.sha256;
+    capture.width = captured.width;
+    capture.height = captured.height;
+    if (!keep_annotations) capture.annotations.clear();
+    capture.privacy_findings.clear();
+    auto stored = with_vault_message(storage::store_guide(vault, guide, clock));
+    if (stored) util::crash_point("retake-guide-stored");
+    (void)storage::remove_unnamed_pictures(vault, {pictures[0].filename().string(), pictures[1].filename().string()});
+    return stored;
+}
+
 }  // namespace
 
 model::CaptureTargets list_capture_targets(const PlatformServices& platform) {
@@ -83,31 +124,14 @@ Result<model::StepItem, std::string> retake_step_capture(AppState& state, std::s
     if (!guide) return unexpected(std::move(guide).error());
     model::StepItem* step = find_top_level_step(*guide, step_id);
     if (step == nullptr) return unexpected(std::string(capture_texts::kStepNotFound));
-    // Held until the guide names the new picture: a process that dies before leaves no picture.
-    std::optional<storage::ChangeRecord> record;
-    for (auto& capture : step->captures) {
-        if (capture.id != capture_id) continue;
-        if (auto own = give_capture_own_image_file(*guide, capture); !own) return unexpected(std::move(own).error());
-        auto begun = with_vault_message(storage::ChangeRecord::begin_with_picture(open, guide_id, capture.image_file));
-        if (!begun) return unexpected(std::move(begun).error());
-        record.emplace(std::move(*begun));
-        if (auto stored = with_vault_message(storage::store_capture_image(open, capture.image_file, captured->png));
-            !stored) {
-            return unexpected(std::move(stored).error());
-        }
-        util::crash_point("retake-picture-stored");
-        capture.sha256 = captured->sha256;
-        capture.width = captured->width;
-        capture.height = captured->height;
-        if (!keep_annotations) capture.annotations.clear();
-        capture.privacy_findings.clear();
-        break;
-    }
-    model::StepItem result = *step;
-    if (auto stored = with_vault_message(storage::store_guide(open, *guide, state.platform.clock)); !stored) {
+    // A capture that is not the step's own leaves the guide as it is; it is stored all the same.
+    if (model::CaptureItem* capture = find_own_capture(*step, capture_id)) {
+        auto replaced = replace_picture(open, *guide, *capture, *captured, keep_annotations, state.platform.clock);
+        if (!replaced) return unexpected(std::move(replaced).error());
+    } else if (auto stored = with_vault_message(storage::store_guide(open, *guide, state.platform.clock)); !stored) {
         return unexpected(std::move(stored).error());
     }
-    return result;
+    return *step;
 }
 
 model::FlagMapResult set_desktop_clean_mode(PlatformServices& platform, bool hide_icons) {

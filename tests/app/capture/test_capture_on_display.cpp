@@ -3,13 +3,16 @@
 
 #include <filesystem>
 #include <fstream>
+#include <set>
 
 #include <gtest/gtest.h>
 
 #include "app/recording/host_session.hpp"
 #include "image/image_codec.hpp"
 #include "image/image_mosaic.hpp"
+#include "model/capture_walk.hpp"
 #include "model/guide.hpp"
+#include "storage/storage_name.hpp"
 #include "support/drawn_text.hpp"
 #include "support/hang_guard.hpp"
 #include "support/temp_folder.hpp"
@@ -103,9 +106,10 @@ TEST_F(CaptureOnDisplayTest, ScanFindsAnAddressAndTheMaskChangesExactlyItsBlocks
               image::decode_image(image::mosaic_image_region(original, box).value())->pixels);
 }
 
-// A retake gives a duplicated step's capture a picture file of its own; a host killed before the
-// guide names that file leaves no picture behind once the vault is opened again.
-TEST_F(CaptureOnDisplayTest, ARetakeKilledBeforeItsGuideIsStoredLeavesNoPicture) {
+// A retake killed once it stored the new picture and once it stored the guide, of a step's own picture
+// and of the one a duplicated step shares: after the vault is opened again, every capture of the
+// guide names a picture that matches its hash and size, and no picture is left that no capture names.
+TEST_F(CaptureOnDisplayTest, AKilledRetakeLeavesTheGuideMatchingItsPictures) {
     std::filesystem::create_directories(dir_ / "pictures");
     const auto drawn = zv::test::draw_text_picture(200, 100, {{"A", 10, 10, 30}});
     std::ofstream(dir_ / "pictures/001.png", std::ios::binary)
@@ -118,30 +122,46 @@ TEST_F(CaptureOnDisplayTest, ARetakeKilledBeforeItsGuideIsStoredLeavesNoPicture)
     auto guide = guide_of(*host, guide_id);
     ASSERT_TRUE(guide);
     auto duplicate = std::get<model::StepItem>(guide->items.at(0).value);
+    const std::pair<std::string, std::string> own = {duplicate.id, duplicate.captures.at(0).id};
     duplicate.id = "step-copy";
     duplicate.captures.at(0).id = "cap-copy";
     guide->items.push_back({duplicate});
     ASSERT_TRUE(
         at(host->call("save_guide", R"({"guide":)" + model::write_guide_json(*guide) + "}"), "ok").is<json::Object>());
-    const auto saved = guide_of(*host, guide_id);
-    host.reset();
-    const auto captures = zv::test::names_in(dir_ / "local/Zentrovale/vault/captures");
 
-    auto crashing = host_variables(dir_);
-    crashing["ZENTROVALE_CRASH_AT"] = "retake-picture-stored";
-    HostSession retaking(crashing);
-    retaking.call("retake_step_capture",
-                  R"({"guideId":")" + guide_id +
-                      R"(","stepId":"step-copy","captureId":"cap-copy","keepAnnotations":false,)"
-                      R"("scope":{"kind":"region","displayId":"display-1","rect":{"x":0,"y":0,"w":50,"h":40}}})");
-    const int status = retaking.finish();
-    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "the retake ended by itself";
-    EXPECT_EQ(zv::test::names_in(dir_ / "local/Zentrovale/vault/captures").size(), captures.size() + 1);
+    const auto captures_folder = dir_ / "local/Zentrovale/vault/captures";
+    for (const auto& [step_id, capture_id] : {own, std::pair<std::string, std::string>{"step-copy", "cap-copy"}}) {
+        for (const std::string place : {"retake-picture-stored", "retake-guide-stored"}) {
+            const auto saved = guide_of(*host, guide_id);
+            host.reset();
+            auto crashing = host_variables(dir_);
+            crashing["ZENTROVALE_CRASH_AT"] = place;
+            HostSession retaking(crashing);
+            retaking.call(
+                "retake_step_capture",
+                R"({"guideId":")" + guide_id + R"(","stepId":")" + step_id + R"(","captureId":")" + capture_id +
+                    R"(","keepAnnotations":false,)"
+                    R"("scope":{"kind":"region","displayId":"display-1","rect":{"x":0,"y":0,"w":50,"h":40}}})");
+            const int status = retaking.finish();
+            ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << place << ": the retake ended by itself";
 
-    host.emplace(host_variables(dir_));
-    ASSERT_TRUE(at(host->call("list_guides"), "ok").is<json::Array>());
-    EXPECT_EQ(zv::test::names_in(dir_ / "local/Zentrovale/vault/captures"), captures);
-    EXPECT_EQ(guide_of(*host, guide_id), saved);
+            host.emplace(host_variables(dir_));
+            const auto after = guide_of(*host, guide_id);  // the vault was opened again
+            ASSERT_TRUE(after && saved);
+            EXPECT_EQ(*after == *saved, place == "retake-picture-stored") << capture_id << " " << place;
+            std::set<std::string> named;
+            model::for_each_capture(after->items, [&](const model::CaptureItem& capture) {
+                named.insert(storage::sanitize_storage_name(capture.image_file) + ".enc");
+                const auto picture = data_url_bytes(picture_url(capture.image_file));
+                EXPECT_EQ(util::sha256_hex(picture), capture.sha256) << capture.id << " " << place;
+                const auto decoded = image::decode_image(picture);
+                ASSERT_TRUE(decoded) << capture.id << " " << place;
+                EXPECT_EQ(std::pair(decoded->width, decoded->height), std::pair(capture.width, capture.height));
+            });
+            const auto stored = zv::test::names_in(captures_folder);
+            EXPECT_EQ(std::set<std::string>(stored.begin(), stored.end()), named) << capture_id << " " << place;
+        }
+    }
 }
 
 // A command sent while the selector waits for the user runs at once; its answer follows the
