@@ -1,5 +1,7 @@
 #include "exporter/output_batch.hpp"
 
+#include <fcntl.h>
+
 #include <string>
 #include <system_error>
 
@@ -13,6 +15,7 @@ namespace {
 // The files that wait stand in for the export as a whole.
 constexpr std::string_view kWaitingFolderName = "zentrovale-export";
 constexpr mode_t kFileMode = 0666;  // as narrowed by the umask, like every output file
+constexpr std::string_view kEarlierSuffix = ".earlier";
 
 ExportError output_failure(std::error_code error) { return ExportError::output_failed(error.message()); }
 
@@ -49,7 +52,10 @@ Result<void, ExportError> OutputBatch::add(const std::filesystem::path& path, st
     if (!file) return unexpected(output_failure(file.error()));
     if (auto written = write_output(file->get(), bytes); !written) return written;
     // Files the user opens after the export, not the program's own data: no wait for the disk for
-    // each of hundreds of pictures, only for a write error the file system reports late.
+    // each of hundreds of pictures, only for a write error the file system reports late. Their way
+    // to the disk starts now all the same: a file system that writes a file out when it is renamed
+    // over another (ext4) would otherwise do it during the naming.
+    (void)::sync_file_range(file->get(), 0, 0, SYNC_FILE_RANGE_WRITE);
     if (!file->close()) return unexpected(system_failure());
     files_.push_back({std::move(target), *folder, std::move(name)});
     util::crash_point(kPieceWrittenCrashPoint);
@@ -57,6 +63,13 @@ Result<void, ExportError> OutputBatch::add(const std::filesystem::path& path, st
 }
 
 Result<void, ExportError> OutputBatch::commit() {
+    // Replacing a file gives its data back to the disk, which takes far longer than the rename (a
+    // third of a second for 500 screenshots): a second link keeps each earlier file's data until
+    // the waiting folders go, after the naming. Without one (a file system without links) the
+    // naming only takes longer.
+    for (const auto& file : files_) {
+        (void)folders_[file.folder].second.link_in(file.target, std::string(file.name).append(kEarlierSuffix));
+    }
     for (const auto& file : files_) {
         if (auto moved = folders_[file.folder].second.move_out(file.name, file.target); !moved) {
             return unexpected(output_failure(moved.error()));
@@ -64,7 +77,6 @@ Result<void, ExportError> OutputBatch::commit() {
         util::crash_point(kFileNamedCrashPoint);
     }
     files_.clear();
-    folders_.clear();  // empty now: each goes
     return {};
 }
 

@@ -3,8 +3,9 @@
 // their bytes are written before any file is named: each file waits in a hidden folder of its own
 // destination folder (util/temporary_folder.hpp), on the same disk, and commit() then moves them to
 // their names in the order they were added, so the document, added last, comes after its pictures.
-// A failure or a kill before commit() leaves every earlier file as it was; commit() writes no data
-// and needs no room, so only a kill during its renames can leave some files new and others old.
+// A failure or a kill before commit() leaves every earlier file as it was; commit() writes no data,
+// needs no room and takes milliseconds, so only a kill during its renames can leave some files new
+// and others old.
 
 #include <cstdint>
 #include <filesystem>
@@ -31,7 +32,8 @@ public:
     // Writes `bytes` as the file that will take the name `path`; its folder must exist. A folder at
     // that name fails here, before anything is named.
     Result<void, ExportError> add(const std::filesystem::path& path, std::span<const std::uint8_t> bytes);
-    // Names every file added, each replacing an earlier file of its name.
+    // Names every file added, each replacing an earlier file of its name. The disk gets the earlier
+    // files' space back when the batch goes.
     Result<void, ExportError> commit();
 
 private:

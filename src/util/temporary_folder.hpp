@@ -32,6 +32,10 @@ public:
     // Gives the file `name` of the folder the name `target`, on the same disk, replacing a file there.
     Result<void, std::error_code> move_out(std::string_view name, const std::filesystem::path& target) const;
 
+    // Links the file `file` (on the same disk) into the folder as `name`: its data then stays until
+    // the folder goes, even when `file` is replaced meanwhile.
+    Result<void, std::error_code> link_in(const std::filesystem::path& file, std::string_view name) const;
+
 private:
     TemporaryFolder(std::filesystem::path path, FileDescriptor fd) : path_(std::move(path)), fd_(std::move(fd)) {}
     std::filesystem::path path_;  // empty once moved from

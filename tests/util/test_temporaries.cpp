@@ -57,8 +57,8 @@ TEST_F(Temporaries, AbandonedOnesGoAndHeldOnesStay) {
                                               held->path().filename().string(), "guide.html"}));
 }
 
-// A file made in a temporary folder takes its name outside, replacing a file there; the folder goes
-// with whatever was not moved out.
+// A file made in a temporary folder takes its name outside, replacing a file there, whose data a link
+// into the folder keeps; the folder goes with whatever was not moved out.
 TEST_F(Temporaries, FilesOfAFolderMoveOutAndTheRestGoesWithIt) {
     test::write_text_file(dir_ / "a.png", "earlier");
     {
@@ -71,8 +71,10 @@ TEST_F(Temporaries, FilesOfAFolderMoveOutAndTheRestGoesWithIt) {
             ASSERT_TRUE(write_all(file->get(), text_bytes("new " + name)));
         }
         EXPECT_EQ(folder->create_file("0", 0666).error(), std::errc::file_exists);
+        ASSERT_TRUE(folder->link_in(dir_ / "a.png", "0.earlier"));
         ASSERT_TRUE(folder->move_out("0", dir_ / "a.png"));
         EXPECT_EQ(test::read_text_file(dir_ / "a.png"), "new 0");
+        EXPECT_EQ(test::read_text_file(folder->path() / "0.earlier"), "earlier");
     }
     EXPECT_EQ(names(), std::set<std::string>{"a.png"});
 }

@@ -165,8 +165,8 @@ protected:
     std::map<std::string, std::string> variables;
 };
 
-// Kills part-way through exports of single files: amid the steps of one that replaces an earlier
-// file, between its temporary name and its own, and at the first piece of one at a new name. The
+// Kills part-way through exports of single files: at the first piece of one at a new name, amid the
+// steps of one that replaces an earlier file, and between its temporary name and its own. The
 // earlier file keeps its bytes and the new one leaves no file; what the kills left hidden goes with
 // the next export into the folder, and the workbook's waiting pictures, never beside the output, with
 // the next start.
@@ -181,13 +181,13 @@ TEST_F(InterruptedHostTest, KilledExportsLeaveTheEarlierFileAndNoPartOfTheNewOne
             ASSERT_TRUE(at(export_guide(host, format, file, options), "ok").is<json::Object>()) << format;
         }
         const auto earlier = visible_contents(out());
+        EXPECT_TRUE(crashes_at("export-piece-written:1", [&](HostSession& host) {
+            export_guide(host, format, out() / "new", options);
+        })) << format;
         for (const std::string place : {"export-piece-written:250", "file-temporarily-named"}) {
             EXPECT_TRUE(crashes_at(place, [&](HostSession& host) { export_guide(host, format, file, options); }))
                 << format << " " << place;
         }
-        EXPECT_TRUE(crashes_at("export-piece-written:1", [&](HostSession& host) {
-            export_guide(host, format, out() / "new", options);
-        })) << format;
         EXPECT_EQ(visible_contents(out()), earlier) << format;
         EXPECT_EQ(hidden_entries(out()).size(), 1u) << format;  // the complete file under its temporary name
         EXPECT_EQ(zv::test::names_in(dir_ / "temp").empty(), format != "xlsx") << format;
