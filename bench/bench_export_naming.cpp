@@ -28,8 +28,8 @@ constexpr std::size_t kFiles = 500;
 constexpr std::uint32_t kDifferentPictures = 100;  // each written five times: their sizes are what counts
 
 void write_file(const fs::path& path, const std::vector<std::uint8_t>& bytes) {
-    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
-                                                static_cast<std::streamsize>(bytes.size()));
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
 }
 
 std::string picture_name(std::size_t i) { return exporter::step_picture_name(i + 1, 1, "png"); }

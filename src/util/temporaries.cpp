@@ -20,7 +20,8 @@ constexpr std::size_t kRandomBytes = 6;
 constexpr std::string_view kSuffix = ".tmp";
 
 bool is_lower_hex(std::string_view text) {
-    return std::all_of(text.begin(), text.end(), [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); });
+    return std::all_of(text.begin(), text.end(),
+                       [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); });
 }
 
 // Removes `path`, open as `fd`, once this process holds its lock: no other process does.

@@ -61,8 +61,7 @@ Result<void, std::error_code> TemporaryFolder::move_out(std::string_view name,
     return {};
 }
 
-Result<void, std::error_code> TemporaryFolder::link_in(const std::filesystem::path& file,
-                                                       std::string_view name) const {
+Result<void, std::error_code> TemporaryFolder::link_in(const std::filesystem::path& file, std::string_view name) const {
     if (::linkat(AT_FDCWD, file.c_str(), fd_.get(), std::string(name).c_str(), 0) != 0) {
         return unexpected(last_system_error());
     }

@@ -53,8 +53,8 @@ TEST_F(Temporaries, AbandonedOnesGoAndHeldOnesStay) {
     const auto held = TemporaryFolder::create(dir_, "zentrovale-export");
     ASSERT_TRUE(held);
     remove_abandoned();
-    EXPECT_EQ(names(), (std::set<std::string>{".link.0123456789ab.tmp", ".notes.tmp",
-                                              held->path().filename().string(), "guide.html"}));
+    EXPECT_EQ(names(), (std::set<std::string>{".link.0123456789ab.tmp", ".notes.tmp", held->path().filename().string(),
+                                              "guide.html"}));
 }
 
 // A file made in a temporary folder takes its name outside, replacing a file there, whose data a link
