@@ -2,6 +2,7 @@
 
 #include <atspi/atspi-constants.h>
 
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <cstdlib>
@@ -208,7 +209,7 @@ struct PlacedWindow {
 };
 
 // The accessible window that the X window shows; none when its application is not on the bus.
-std::optional<PlacedWindow> accessible_window(GDBusConnection* bus, const DesktopWindow& x_window) {
+std::optional<PlacedWindow> find_accessible_window(GDBusConnection* bus, const DesktopWindow& x_window) {
     if (!x_window.rect || x_window.process_id == 0) {
         return std::nullopt;
     }
@@ -229,6 +230,72 @@ std::optional<PlacedWindow> accessible_window(GDBusConnection* bus, const Deskto
     return std::nullopt;
 }
 
+// The accessible windows of the X windows looked into lately: finding one costs several round trips
+// to its application. One holds while its X window keeps its place, size and title.
+class KnownWindows {
+public:
+    std::optional<PlacedWindow> find(GDBusConnection* bus, const DesktopWindow& x_window) {
+        {
+            const std::lock_guard guard(lock_);
+            const auto known = std::ranges::find(windows_, x_window, &Known::x_window);
+            if (known != windows_.end()) return known->window;
+        }
+        auto window = find_accessible_window(bus, x_window);
+        if (window) {
+            const std::lock_guard guard(lock_);
+            if (windows_.size() == kKept) windows_.erase(windows_.begin());
+            windows_.push_back(Known{x_window, *window});
+        }
+        return window;
+    }
+    void forget(const DesktopWindow& x_window) {
+        const std::lock_guard guard(lock_);
+        std::erase_if(windows_, [&](const Known& known) { return known.x_window == x_window; });
+    }
+
+private:
+    static constexpr std::size_t kKept = 16;
+    struct Known {
+        DesktopWindow x_window;
+        PlacedWindow window;
+    };
+    std::mutex lock_;
+    std::vector<Known> windows_;
+};
+
+KnownWindows& known_windows() {
+    static KnownWindows known;
+    return known;
+}
+
+// What a reading of a window found: nothing (no accessible window), the point outside what the
+// application calls its window (a window manager's title bar, a drawn shadow), or its elements.
+struct WindowReading {
+    bool found = false;
+    std::optional<ElementTree> elements;
+};
+
+// The elements within `area` of the accessible window of the X window. A window found earlier whose
+// elements cannot be read any more (the application made it anew) is looked for again.
+WindowReading read_window(GDBusConnection* bus, const DesktopWindow& x_window, const ScreenExtents& area,
+                          std::int32_t x, std::int32_t y) {
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        const auto window = known_windows().find(bus, x_window);
+        if (!window) {
+            return {};
+        }
+        if (!holds(window->on_screen, x, y)) {
+            return {true, std::nullopt};
+        }
+        ElementTree tree = atspi::read_elements(bus, window->object, window->on_screen, window->placement, area, x, y);
+        if (tree.elements.front().children_read) {
+            return {true, std::move(tree)};
+        }
+        known_windows().forget(x_window);
+    }
+    return {};
+}
+
 std::optional<ScreenExtents> extents_of(const DesktopWindow& window) {
     if (!window.rect) return std::nullopt;
     return ScreenExtents{window.rect->x, window.rect->y, static_cast<std::int32_t>(window.rect->width),
@@ -241,17 +308,14 @@ std::optional<ScreenExtents> extents_of(const DesktopWindow& window) {
 // window (a window manager's title bar, a drawn shadow).
 std::optional<ElementTree> read_target(GDBusConnection* bus, const ClickTarget& target, std::int32_t x, std::int32_t y,
                                        const ScreenExtents& area) {
-    if (const auto window = accessible_window(bus, target.window)) {
-        if (!holds(window->on_screen, x, y)) {
-            return std::nullopt;
-        }
-        return atspi::read_elements(bus, window->object, window->on_screen, window->placement, area, x, y);
+    if (auto window = read_window(bus, target.window, area, x, y); window.found) {
+        return std::move(window.elements);
     }
     const auto popup = extents_of(target.window);
     if (!target.owner || !popup) {
         return std::nullopt;
     }
-    const auto owner = accessible_window(bus, *target.owner);
+    const auto owner = known_windows().find(bus, *target.owner);
     if (!owner) {
         return std::nullopt;
     }

@@ -97,6 +97,9 @@ Variant call(GDBusConnection* bus, const ObjectRef& object, const char* interfac
 // threads at once are not mixed in.
 std::vector<Variant> call_all(GDBusConnection* bus, const std::vector<Request>& requests) {
     std::vector<Variant> replies(requests.size());
+    if (requests.empty()) {
+        return replies;
+    }
     std::size_t waiting = requests.size();
     GMainContext* context = g_main_context_new();
     g_main_context_push_thread_default(context);

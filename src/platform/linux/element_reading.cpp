@@ -3,6 +3,7 @@
 #include <atspi/atspi-constants.h>
 
 #include <array>
+#include <map>
 #include <utility>
 
 #include "platform/linux/accessible_names.hpp"
@@ -102,35 +103,68 @@ std::size_t add_child(ElementTree& tree, std::size_t parent, ObjectRef object) {
     return tree.elements.size() - 1;
 }
 
-// The place, state, role and name of each element, all asked at once.
-void read_facts(GDBusConnection* bus, ElementTree& tree, const std::vector<std::size_t>& elements,
+// The element that labels each element of a reading, where one does (by the element's index).
+using Labellers = std::map<std::size_t, ObjectRef>;
+
+// The questions about an element asked in every reading: its place, state, role, name and relations.
+constexpr std::size_t kFactQuestions = 5;
+
+void ask_facts(std::vector<Request>& requests, const ObjectRef& object, const Placement& placement) {
+    requests.push_back(extents_request(object, placement.coordinates));
+    requests.push_back(state_request(object));
+    requests.push_back(role_request(object));
+    requests.push_back(property_request(object, kAccessible, "Name"));
+    requests.push_back({object, kAccessible, "GetRelationSet", nullptr, "(a(ua(so)))"});
+}
+
+std::optional<ObjectRef> labelled_by_in(const Variant& reply) {
+    std::optional<ObjectRef> labeller;
+    if (reply == nullptr) return labeller;
+    GVariantIter* relations = nullptr;
+    g_variant_get(reply.get(), "(a(ua(so)))", &relations);
+    guint32 type = 0;
+    GVariantIter* objects = nullptr;
+    while (g_variant_iter_loop(relations, "(ua(so))", &type, &objects)) {
+        const gchar* name = nullptr;
+        const gchar* path = nullptr;
+        while (g_variant_iter_loop(objects, "(&s&o)", &name, &path)) {
+            if (type == ATSPI_RELATION_LABELLED_BY && !labeller) labeller = ObjectRef{name, path};
+        }
+    }
+    g_variant_iter_free(relations);
+    return labeller;
+}
+
+// Takes the replies to `ask_facts` for the element at `index`.
+void take_facts(ElementTree& tree, Labellers& labellers, std::size_t index, const Variant* replies,
+                const Placement& placement) {
+    TreeElement& element = tree.elements[index];
+    element.extents = extents_in(replies[0]);
+    if (element.extents) {
+        element.extents->x += placement.dx;
+        element.extents->y += placement.dy;
+    }
+    element.shown = has_state(replies[1], placement.shown_state);
+    if (const auto role = role_in(replies[2])) {
+        element.kind = kind_of_role(*role);
+        element.part = is_whole_control(*role) ? ElementPart::control
+                       : is_piece(*role)       ? ElementPart::piece
+                                               : ElementPart::other;
+        element.is_password = *role == ATSPI_ROLE_PASSWORD_TEXT;
+        element.holds_value = holds_value(*role);
+    }
+    element.name = string_in(replies[3]);
+    if (auto labeller = labelled_by_in(replies[4])) labellers[index] = std::move(*labeller);
+}
+
+// The facts of each element, all asked at once.
+void read_facts(GDBusConnection* bus, ElementTree& tree, Labellers& labellers, const std::vector<std::size_t>& elements,
                 const Placement& placement) {
     std::vector<Request> requests;
-    for (std::size_t index : elements) {
-        const ObjectRef object = object_of(tree.elements[index]);
-        requests.push_back(extents_request(object, placement.coordinates));
-        requests.push_back(state_request(object));
-        requests.push_back(role_request(object));
-        requests.push_back(property_request(object, kAccessible, "Name"));
-    }
+    for (std::size_t index : elements) ask_facts(requests, object_of(tree.elements[index]), placement);
     const std::vector<Variant> replies = call_all(bus, requests);
     for (std::size_t i = 0; i < elements.size(); ++i) {
-        TreeElement& element = tree.elements[elements[i]];
-        element.extents = extents_in(replies[4 * i]);
-        if (element.extents) {
-            element.extents->x += placement.dx;
-            element.extents->y += placement.dy;
-        }
-        element.shown = has_state(replies[4 * i + 1], placement.shown_state);
-        if (const auto role = role_in(replies[4 * i + 2])) {
-            element.kind = kind_of_role(*role);
-            element.part = is_whole_control(*role) ? ElementPart::control
-                           : is_piece(*role)       ? ElementPart::piece
-                                                   : ElementPart::other;
-            element.is_password = *role == ATSPI_ROLE_PASSWORD_TEXT;
-            element.holds_value = holds_value(*role);
-        }
-        element.name = string_in(replies[4 * i + 3]);
+        take_facts(tree, labellers, elements[i], &replies[kFactQuestions * i], placement);
     }
 }
 
@@ -149,24 +183,34 @@ std::optional<ObjectRef> object_in(const Variant& reply) {
     return ObjectRef{name, path};
 }
 
-// Reads the children of `parents` and their facts; the ones to look into next: shown, and within the
-// tree's area or without a place of their own.
-std::vector<std::size_t> read_level(GDBusConnection* bus, ElementTree& tree, const std::vector<std::size_t>& parents,
-                                    const Placement& placement, std::int32_t x, std::int32_t y) {
+// Reads the facts of the elements of `level` and, in the same round trip to the application, their
+// children; returns the children of those to look into (shown, and within the tree's area or
+// without a place of their own), the next level.
+std::vector<std::size_t> read_level(GDBusConnection* bus, ElementTree& tree, Labellers& labellers,
+                                    const std::vector<std::size_t>& level, const Placement& placement, std::int32_t x,
+                                    std::int32_t y) {
     std::vector<Request> requests;
-    for (std::size_t parent : parents) requests.push_back(children_request(object_of(tree.elements[parent])));
+    for (std::size_t index : level) {
+        const ObjectRef object = object_of(tree.elements[index]);
+        ask_facts(requests, object, placement);
+        requests.push_back(children_request(object));
+    }
     const std::vector<Variant> replies = call_all(bus, requests);
-    std::vector<std::size_t> added;
+    std::vector<std::size_t> next;
     std::vector<std::size_t> crowded;
-    for (std::size_t i = 0; i < parents.size(); ++i) {
-        if (replies[i] == nullptr) continue;
-        std::vector<ObjectRef> found = objects_in(replies[i]);
+    for (std::size_t i = 0; i < level.size(); ++i) {
+        const Variant* reply = &replies[(kFactQuestions + 1) * i];
+        take_facts(tree, labellers, level[i], reply, placement);
+        const TreeElement& element = tree.elements[level[i]];
+        if (level[i] != 0 && (!element.shown || (element.extents && !meets(*element.extents, tree.area)))) continue;
+        if (reply[kFactQuestions] == nullptr) continue;
+        std::vector<ObjectRef> found = objects_in(reply[kFactQuestions]);
         if (found.size() > kMaxChildrenRead || tree.elements.size() + found.size() > kMaxElements) {
-            crowded.push_back(parents[i]);
+            crowded.push_back(level[i]);
             continue;
         }
-        tree.elements[parents[i]].children_read = true;
-        for (ObjectRef& child : found) added.push_back(add_child(tree, parents[i], std::move(child)));
+        tree.elements[level[i]].children_read = true;
+        for (ObjectRef& child : found) next.push_back(add_child(tree, level[i], std::move(child)));
     }
     if (!crowded.empty()) {
         requests.clear();
@@ -175,36 +219,13 @@ std::vector<std::size_t> read_level(GDBusConnection* bus, ElementTree& tree, con
         }
         const std::vector<Variant> found = call_all(bus, requests);
         for (std::size_t i = 0; i < crowded.size(); ++i) {
-            if (auto child = object_in(found[i])) added.push_back(add_child(tree, crowded[i], std::move(*child)));
+            tree.elements[crowded[i]].children_read = true;
+            if (auto child = object_in(found[i])) next.push_back(add_child(tree, crowded[i], std::move(*child)));
         }
         // Of these containers only the point was read.
         tree.area = ScreenExtents{x, y, 1, 1};
     }
-    read_facts(bus, tree, added, placement);
-    std::vector<std::size_t> next;
-    for (std::size_t index : added) {
-        const TreeElement& element = tree.elements[index];
-        if (element.shown && (!element.extents || meets(*element.extents, tree.area))) next.push_back(index);
-    }
     return next;
-}
-
-std::vector<ObjectRef> labelled_by_in(const Variant& reply) {
-    std::vector<ObjectRef> targets;
-    if (reply == nullptr) return targets;
-    GVariantIter* relations = nullptr;
-    g_variant_get(reply.get(), "(a(ua(so)))", &relations);
-    guint32 type = 0;
-    GVariantIter* objects = nullptr;
-    while (g_variant_iter_loop(relations, "(ua(so))", &type, &objects)) {
-        const gchar* name = nullptr;
-        const gchar* path = nullptr;
-        while (g_variant_iter_loop(objects, "(&s&o)", &name, &path)) {
-            if (type == ATSPI_RELATION_LABELLED_BY) targets.push_back(ObjectRef{name, path});
-        }
-    }
-    g_variant_iter_free(relations);
-    return targets;
 }
 
 std::optional<std::string> text_in(const Variant& reply) {
@@ -214,39 +235,36 @@ std::optional<std::string> text_in(const Variant& reply) {
     return std::string(text);
 }
 
-// For the elements in the area that have no name of their own: the text they show (never a value
-// entered) and the name of the first element that labels them.
-void read_other_names(GDBusConnection* bus, ElementTree& tree) {
-    std::vector<std::size_t> unnamed;
+// For the controls and innermost elements in the area that have no name of their own (those a
+// click can name): the text they show (never a value entered, a password least of all) and the name
+// of the element that labels them, all asked at once.
+void read_other_names(GDBusConnection* bus, ElementTree& tree, const Labellers& labellers) {
+    std::vector<Request> requests;
+    std::vector<std::pair<std::size_t, bool>> asked;  // the element, and whether its text was asked
     // The window itself (or a popup's place) is never named so.
     for (std::size_t i = 1; i < tree.elements.size(); ++i) {
         const TreeElement& element = tree.elements[i];
-        if (element.shown && element.extents && meets(*element.extents, tree.area) &&
-            !readable_name(element.name.value_or(""))) {
-            unnamed.push_back(i);
+        if (!element.shown || !element.extents || !meets(*element.extents, tree.area) ||
+            (element.part != ElementPart::control && !element.children.empty()) ||
+            readable_name(element.name.value_or(""))) {
+            continue;
         }
-    }
-    std::vector<Request> requests;
-    for (std::size_t index : unnamed) {
-        const ObjectRef object = object_of(tree.elements[index]);
-        requests.push_back({object, kAccessible, "GetRelationSet", nullptr, "(a(ua(so)))"});
-        // A value entered is never asked for, a password least of all: a dummy question takes its place.
-        requests.push_back(tree.elements[index].holds_value
-                               ? role_request(object)
-                               : Request{object, kText, "GetText", g_variant_new("(ii)", 0, -1), "(s)"});
+        const bool text = !element.holds_value;
+        if (text) requests.push_back({object_of(element), kText, "GetText", g_variant_new("(ii)", 0, -1), "(s)"});
+        if (const auto labeller = labellers.find(i); labeller != labellers.end()) {
+            requests.push_back(property_request(labeller->second, kAccessible, "Name"));
+        } else if (!text) {
+            continue;
+        }
+        asked.emplace_back(i, text);
     }
     const std::vector<Variant> replies = call_all(bus, requests);
-    std::vector<std::pair<std::size_t, ObjectRef>> labels;
-    for (std::size_t i = 0; i < unnamed.size(); ++i) {
-        TreeElement& element = tree.elements[unnamed[i]];
-        if (!element.holds_value) element.text = text_in(replies[2 * i + 1]);
-        auto targets = labelled_by_in(replies[2 * i]);
-        if (!targets.empty()) labels.emplace_back(unnamed[i], std::move(targets.front()));
+    std::size_t next = 0;
+    for (const auto& [index, text] : asked) {
+        TreeElement& element = tree.elements[index];
+        if (text) element.text = text_in(replies[next++]);
+        if (labellers.contains(index)) element.label = string_in(replies[next++]);
     }
-    requests.clear();
-    for (const auto& [index, target] : labels) requests.push_back(property_request(target, kAccessible, "Name"));
-    const std::vector<Variant> names = call_all(bus, requests);
-    for (std::size_t i = 0; i < labels.size(); ++i) tree.elements[labels[i].first].label = string_in(names[i]);
 }
 
 // A rule for the bus's search of elements: the shown menu items of every kind.
@@ -285,14 +303,15 @@ ElementTree read_elements(GDBusConnection* bus, const ObjectRef& window, const S
     TreeElement root;
     root.bus_name = window.name;
     root.path = window.path;
-    root.extents = window_extents;
-    root.shown = true;
     tree.elements.push_back(std::move(root));
+    Labellers labellers;
     std::vector<std::size_t> level{0};
     for (int depth = 0; depth < kMaxDepth && !level.empty(); ++depth) {
-        level = read_level(bus, tree, level, placement, x, y);
+        level = read_level(bus, tree, labellers, level, placement, x, y);
     }
-    read_other_names(bus, tree);
+    tree.elements[0].extents = window_extents;
+    tree.elements[0].shown = true;
+    read_other_names(bus, tree, labellers);
     return tree;
 }
 
@@ -312,7 +331,8 @@ ElementTree read_menu_items(GDBusConnection* bus, const ObjectRef& window, const
     std::vector<std::size_t> items;
     for (ObjectRef& item : objects_in(reply)) items.push_back(add_child(tree, 0, std::move(item)));
     tree.elements[0].children_read = true;
-    read_facts(bus, tree, items, Placement{ATSPI_COORD_TYPE_SCREEN, 0, 0, ATSPI_STATE_SHOWING});
+    Labellers labellers;
+    read_facts(bus, tree, labellers, items, Placement{ATSPI_COORD_TYPE_SCREEN, 0, 0, ATSPI_STATE_SHOWING});
     // Only the items this popup shows: a menu bar's titles and the items of the menu that opened a
     // sub-menu lie elsewhere.
     std::erase_if(tree.elements[0].children, [&](std::size_t index) {
@@ -320,7 +340,7 @@ ElementTree read_menu_items(GDBusConnection* bus, const ObjectRef& window, const
         return !extents || !inside(*extents, popup);
     });
     for (std::size_t index : items) tree.elements[index].children_read = true;
-    read_other_names(bus, tree);
+    read_other_names(bus, tree, labellers);
     return tree;
 }
 
@@ -330,7 +350,8 @@ AccessibleElement read_element(GDBusConnection* bus, const ObjectRef& element) {
     only.bus_name = element.name;
     only.path = element.path;
     tree.elements.push_back(std::move(only));
-    read_facts(bus, tree, {0}, Placement{ATSPI_COORD_TYPE_SCREEN, 0, 0, ATSPI_STATE_SHOWING});
+    Labellers labellers;
+    read_facts(bus, tree, labellers, {0}, Placement{ATSPI_COORD_TYPE_SCREEN, 0, 0, ATSPI_STATE_SHOWING});
     const TreeElement& read = tree.elements.front();
     return AccessibleElement{read.name, read.kind, read.extents, read.is_password};
 }
