@@ -38,7 +38,7 @@ using zv::test::RealDesktop;
 using zv::test::ScreenRect;
 
 constexpr const char* kBusyLoopsVariable = "ZV_BENCH_BUSY_LOOPS";
-constexpr int kRounds = 3;
+constexpr int kRounds = 3;  // unless ZV_BENCH_ROUNDS says otherwise
 constexpr auto kRest = std::chrono::milliseconds(300);
 constexpr auto kHold = std::chrono::milliseconds(80);
 constexpr const char* kLookupBudgetMs = "300";
@@ -195,7 +195,8 @@ struct Tally {
     std::map<int, std::pair<int, int>> named_right;  // kind: right, clicked
 };
 
-void score(HostSession& host, const std::string& guide_id, const std::vector<Aim>& aims, Tally& tally) {
+void score(const std::string& side, HostSession& host, const std::string& guide_id, const std::vector<Aim>& aims,
+           Tally& tally) {
     const auto guide = zv::app::test::guide_of(host, guide_id);
     if (!guide) fail("the guide could not be read");
     const auto steps = zv::app::test::steps_of(*guide);
@@ -204,6 +205,18 @@ void score(HostSession& host, const std::string& guide_id, const std::vector<Aim
         if (aims[i].kind < 0) continue;
         const auto& step = steps[steps.size() - aims.size() + i];
         const bool right = step.target->control_name == aims[i].name && highlights(step, aims[i].rect);
+        if (!right) {
+            const auto shape = zv::app::test::only_annotation(step);
+            std::fprintf(stderr, "miss (%s), %s: expected [%s] at %d,%d %dx%d; stored [%s], highlight %s, lookup %s\n",
+                         side.c_str(), kKinds[aims[i].kind], aims[i].name.value_or("").c_str(), aims[i].rect.x,
+                         aims[i].rect.y, aims[i].rect.width, aims[i].rect.height,
+                         step.target->control_name.value_or("").c_str(),
+                         shape ? (std::to_string(int(shape->x)) + "," + std::to_string(int(shape->y)) + " " +
+                                  std::to_string(int(shape->w)) + "x" + std::to_string(int(shape->h)))
+                                     .c_str()
+                               : "none",
+                         step.target->uia_available ? "answered" : "not answered in time");
+        }
         auto& [named, clicked] = tally.named_right[aims[i].kind];
         named += right ? 1 : 0;
         ++clicked;
@@ -286,17 +299,19 @@ int run_on_display() {
         sides.push_back(start_side("before", *before, std::filesystem::path(folder) / "before"));
     }
     Person person(desktop);
+    const char* rounds_text = std::getenv("ZV_BENCH_ROUNDS");
+    const int rounds = rounds_text != nullptr ? std::max(1, std::atoi(rounds_text)) : kRounds;
     std::printf(
         "controls named right, clicks as a person makes them, %d alternating rounds, %d busy loops on the "
         "programs' cores (%s at the start)\n",
-        kRounds, loops, zv::bench::load_average().c_str());
-    for (int round = 0; round < kRounds; ++round) {
+        rounds, loops, zv::bench::load_average().c_str());
+    for (int round = 0; round < rounds; ++round) {
         for (std::size_t turn = 0; turn < sides.size(); ++turn) {
             Side& side = sides[(turn + static_cast<std::size_t>(round)) % sides.size()];
             person.begin(*side.host, side.guide_id);
             click_everything(desktop, person, *side.host);
             side.host->call("stop_recording");
-            score(*side.host, side.guide_id, person.aims(), side.tally);
+            score(side.label, *side.host, side.guide_id, person.aims(), side.tally);
         }
     }
     for (pid_t pid : busy_loops) kill(pid, SIGKILL);

@@ -4,6 +4,7 @@
 // early when the host ends, and with a failure after the hang guard, so a host that hangs fails the
 // test instead of stalling it.
 
+#include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
@@ -62,7 +63,9 @@ public:
 
         int to_host[2];
         int from_host[2];
-        if (pipe(to_host) != 0 || pipe(from_host) != 0) return;
+        // The ends kept here are not handed to any other child: a host whose input is held open
+        // by another never ends.
+        if (pipe2(to_host, O_CLOEXEC) != 0 || pipe2(from_host, O_CLOEXEC) != 0) return;
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
         posix_spawn_file_actions_adddup2(&actions, to_host[0], 0);
