@@ -20,8 +20,9 @@ namespace {
 constexpr std::uint64_t kLeastHeaderBytes = 30 + 46;
 // Salt, password verifier and authentication code around a WinZip AES entry's data.
 constexpr std::uint64_t kMostAesOverheadBytes = 16 + 2 + 10;
-// What the first read of an entry makes room for; the buffer then doubles as data arrives.
-constexpr std::uint64_t kFirstReadBytes = std::uint64_t{1} << 20;
+// What the first read of an entry makes room for (a buffer that grows with the data then doubles),
+// and how much more of a buffer of the entry's size is filled at a time.
+constexpr std::uint64_t kPieceBytes = std::uint64_t{1} << 20;
 // DEFLATE gives at most 258 bytes for two bits of its input: data that declares more than this many
 // times its size cannot hold it.
 constexpr std::uint64_t kMostDeflateRatio = 1032;
@@ -72,9 +73,22 @@ std::string unsupported(std::string_view what) {
 
 std::string invalid(std::string_view what) { return std::string(zip_texts::kInvalidArchivePrefix) + std::string(what); }
 
-// The size a buffer holding `filled` of `size` bytes grows to: it doubles, from kFirstReadBytes.
-std::uint64_t grown_size(std::uint64_t filled, std::uint64_t size) {
-    return std::min(size, std::max(kFirstReadBytes, filled * 2));
+// Refuses an entry that would inflate past kMostInflateRatio times its compressed size, before any
+// of it is inflated; the data is then held to its declared size as it is read.
+Result<void, std::string> check_inflate_ratio(const zip_stat_t& stat) {
+    if (stat.size <= kInflateRatioGraceBytes) return {};
+    const std::uint64_t compressed = (stat.valid & ZIP_STAT_COMP_SIZE) ? stat.comp_size : 0;
+    if (stat.size / kMostInflateRatio <= compressed) return {};
+    return unexpected(unsupported(std::string(zip_texts::kInflatesTooFarPrefix) + std::to_string(kMostInflateRatio) +
+                                  std::string(zip_texts::kInflatesTooFarSuffix)));
+}
+
+// Grows a buffer holding `filled` of `size` bytes: it doubles, from kPieceBytes, to `size` at most,
+// and takes exactly that room (a vector left to grow by itself would take the next doubling).
+void grow(std::vector<std::uint8_t>& bytes, std::uint64_t filled, std::uint64_t size) {
+    const auto grown = static_cast<std::size_t>(std::min(size, std::max(kPieceBytes, filled * 2)));
+    bytes.reserve(grown);
+    bytes.resize(grown);
 }
 
 // Reads exactly `size` bytes of the open entry. The buffer grows with the data that arrives, so an
@@ -83,24 +97,12 @@ Result<std::vector<std::uint8_t>, std::string> read_exactly(zip_file_t* file, st
     std::vector<std::uint8_t> bytes;
     std::uint64_t filled = 0;
     while (filled < size) {
-        if (filled == bytes.size()) bytes.resize(grown_size(filled, size));
+        if (filled == bytes.size()) grow(bytes, filled, size);
         const zip_int64_t got = zip_fread(file, bytes.data() + filled, bytes.size() - filled);
         if (got < 0) return unexpected(std::string(zip_file_strerror(file)));
         if (got == 0) return unexpected(std::string(zip_texts::kEntryShorterThanDeclared));
         filled += static_cast<std::uint64_t>(got);
     }
-    return bytes;
-}
-
-// Reads the open entry to its end: exactly `size` bytes, then the end, where the library checks the
-// CRC. Data that goes on past the declared size is refused, not cut short.
-Result<std::vector<std::uint8_t>, std::string> read_all(zip_file_t* file, std::uint64_t size) {
-    auto bytes = read_exactly(file, size);
-    if (!bytes) return bytes;
-    std::uint8_t probe = 0;
-    const zip_int64_t more = zip_fread(file, &probe, 1);
-    if (more < 0) return unexpected(std::string(zip_file_strerror(file)));
-    if (more > 0) return unexpected(std::string(zip_texts::kEntryLongerThanDeclared));
     return bytes;
 }
 
@@ -120,7 +122,7 @@ Result<std::vector<std::uint8_t>, std::string> inflate_exactly(const std::vector
     do {
         if (stream.avail_out == 0 && bytes.size() < size) {
             const std::size_t filled = bytes.size();
-            bytes.resize(grown_size(filled, size));
+            grow(bytes, filled, size);
             stream.next_out = bytes.data() + filled;
             stream.avail_out = static_cast<uInt>(bytes.size() - filled);
         }
@@ -153,6 +155,7 @@ Result<std::vector<std::uint8_t>, std::string> read_aes_entry(zip_t* archive, zi
         return unexpected(unsupported(zip_texts::kCompressionNotSupported));
     }
     if (!password || password->size() == 0) return unexpected(unsupported(zip_texts::kPasswordRequired));
+    if (auto ratio = check_inflate_ratio(stat); !ratio) return unexpected(std::move(ratio).error());
     zip_file_t* file = zip_fopen_index(archive, entry, ZIP_FL_ENCRYPTED);
     if (!file) return unexpected(entry_error_text(zip_get_error(archive)));
     const OpenEntry open_entry{file};
@@ -192,6 +195,81 @@ Result<void, std::string> check_entries_fit(zip_t* archive, std::uint64_t archiv
 }
 
 }  // namespace
+
+struct ZipEntryReader::State {
+    zip_file_t* file = nullptr;          // inflated and checked by the library as it is read
+    std::vector<std::uint8_t> decrypted;  // else the WinZip AES entry, decrypted and checked whole
+    std::uint64_t size = 0;
+    std::uint64_t delivered = 0;
+    ~State() {
+        if (file) zip_fclose(file);
+    }
+};
+
+ZipEntryReader::ZipEntryReader(std::unique_ptr<State> state) : state_(std::move(state)) {}
+ZipEntryReader::ZipEntryReader(ZipEntryReader&&) noexcept = default;
+ZipEntryReader& ZipEntryReader::operator=(ZipEntryReader&&) noexcept = default;
+ZipEntryReader::~ZipEntryReader() = default;
+
+std::uint64_t ZipEntryReader::size() const { return state_->size; }
+
+Result<std::size_t, std::string> ZipEntryReader::read_some(std::span<std::uint8_t> out) {
+    State& entry = *state_;
+    if (!entry.file) {
+        const auto count = static_cast<std::size_t>(std::min<std::uint64_t>(out.size(), entry.size - entry.delivered));
+        if (count > 0) std::memcpy(out.data(), entry.decrypted.data() + entry.delivered, count);
+        entry.delivered += count;
+        return count;
+    }
+    if (entry.delivered == entry.size) {
+        // The end, where the library checks the CRC. Data that goes on past the declared size is
+        // refused, not cut short.
+        std::uint8_t probe = 0;
+        const zip_int64_t more = zip_fread(entry.file, &probe, 1);
+        if (more < 0) return unexpected(std::string(zip_file_strerror(entry.file)));
+        if (more > 0) return unexpected(std::string(zip_texts::kEntryLongerThanDeclared));
+        return std::size_t{0};
+    }
+    const zip_int64_t got =
+        zip_fread(entry.file, out.data(), std::min<std::uint64_t>(out.size(), entry.size - entry.delivered));
+    if (got < 0) return unexpected(std::string(zip_file_strerror(entry.file)));
+    if (got == 0) return unexpected(std::string(zip_texts::kEntryShorterThanDeclared));
+    entry.delivered += static_cast<std::uint64_t>(got);
+    return static_cast<std::size_t>(got);
+}
+
+Result<std::size_t, std::string> ZipEntryReader::read(std::span<std::uint8_t> out) {
+    std::size_t filled = 0;
+    while (filled < out.size()) {
+        auto got = read_some(out.subspan(filled));
+        if (!got) return got;
+        if (*got == 0) break;
+        filled += *got;
+    }
+    return filled;
+}
+
+Result<std::vector<std::uint8_t>, std::string> ZipEntryReader::read_to_end(std::vector<std::uint8_t> start) {
+    State& entry = *state_;
+    if (!entry.file) {  // decrypted whole, `start` included
+        entry.delivered = entry.size;
+        return std::move(entry.decrypted);
+    }
+    std::vector<std::uint8_t> bytes = std::move(start);
+    // The declared size, which opening the entry bounded, is only reserved: pages are touched as
+    // the data fills them, so a size that the data does not make costs nothing.
+    bytes.reserve(static_cast<std::size_t>(entry.size));
+    while (entry.delivered < entry.size) {
+        const std::size_t filled = bytes.size();
+        bytes.resize(filled + static_cast<std::size_t>(std::min(kPieceBytes, entry.size - entry.delivered)));
+        auto got = read(std::span(bytes).subspan(filled));
+        if (!got) return unexpected(std::move(got).error());
+        bytes.resize(filled + *got);
+    }
+    std::uint8_t probe = 0;
+    if (auto end = read(std::span(&probe, 1)); !end) return unexpected(std::move(end).error());
+    return bytes;
+}
 
 struct ZipReader::State {
     zip_t* archive = nullptr;
@@ -237,8 +315,8 @@ std::vector<std::string> ZipReader::entry_names() const {
     return names;
 }
 
-Result<std::vector<std::uint8_t>, std::string> ZipReader::read(std::string_view name, const WipingBuffer* password,
-                                                               std::uint64_t max_size) const {
+Result<ZipEntryReader, std::string> ZipReader::open_entry(std::string_view name, const WipingBuffer* password,
+                                                          std::uint64_t max_size) const {
     zip_t* archive = state_->archive;
     const std::string entry_name(name);
     const zip_int64_t index = zip_name_locate(archive, entry_name.c_str(), 0);
@@ -256,23 +334,34 @@ Result<std::vector<std::uint8_t>, std::string> ZipReader::read(std::string_view 
         aes_key_bytes(stat) == 0 && !zip_encryption_method_supported(stat.encryption_method, 0)) {
         return unexpected(unsupported(zip_texts::kEncryptionNotSupported));
     }
+    auto opened = std::make_unique<ZipEntryReader::State>();
+    opened->size = stat.size;
     if (aes_key_bytes(stat) != 0) {
         if (!(stat.valid & ZIP_STAT_COMP_SIZE) || stat.comp_size > max_size + kMostAesOverheadBytes) {
             return unexpected(unsupported(zip_texts::kEntryTooLarge));
         }
-        return read_aes_entry(archive, entry, stat, password);
+        auto decrypted = read_aes_entry(archive, entry, stat, password);
+        if (!decrypted) return unexpected(std::move(decrypted).error());
+        opened->decrypted = std::move(decrypted).value();
+        return ZipEntryReader(std::move(opened));
     }
-    zip_file_t* file = nullptr;
     if (password && password->size() > 0) {
         WipingBuffer text(password->size() + 1);
         std::memcpy(text.data(), password->data(), password->size());
-        file = zip_fopen_index_encrypted(archive, entry, 0, reinterpret_cast<const char*>(text.data()));
+        opened->file = zip_fopen_index_encrypted(archive, entry, 0, reinterpret_cast<const char*>(text.data()));
     } else {
-        file = zip_fopen_index(archive, entry, 0);
+        opened->file = zip_fopen_index(archive, entry, 0);
     }
-    if (!file) return unexpected(entry_error_text(zip_get_error(archive)));
-    const OpenEntry open_entry{file};
-    return read_all(file, stat.size);
+    if (!opened->file) return unexpected(entry_error_text(zip_get_error(archive)));
+    if (auto ratio = check_inflate_ratio(stat); !ratio) return unexpected(std::move(ratio).error());
+    return ZipEntryReader(std::move(opened));
+}
+
+Result<std::vector<std::uint8_t>, std::string> ZipReader::read(std::string_view name, const WipingBuffer* password,
+                                                               std::uint64_t max_size) const {
+    auto entry = open_entry(name, password, max_size);
+    if (!entry) return unexpected(std::move(entry).error());
+    return entry->read_to_end();
 }
 
 std::optional<std::uint64_t> ZipReader::declared_size(std::string_view name) const {

@@ -22,6 +22,9 @@ inline constexpr std::string_view kAesStrengthMismatch = "entry's AES strength d
 inline constexpr std::string_view kCrcMismatch = "CRC error";
 inline constexpr std::string_view kOverlappingEntries = "entries overlap";
 inline constexpr std::string_view kTooManyEntries = "too many entries";
+// Around the most an entry may inflate to, as a multiple of its compressed size.
+inline constexpr std::string_view kInflatesTooFarPrefix = "entry inflates to more than ";
+inline constexpr std::string_view kInflatesTooFarSuffix = " times its compressed size";
 
 inline constexpr std::string_view kEntryExists = "File already exists";
 inline constexpr std::string_view kInvalidEntryName = "Invalid argument";

@@ -268,15 +268,13 @@ TEST_F(ZipTest, EntriesCostWhatTheyHoldAndAnAesStrengthThatDoesNotFitIsDamage) {
     constexpr std::uint64_t kMaxSize = 512u << 20;
     const auto lie = [](std::vector<std::uint8_t>& zip) { declare_size(zip, (512u << 20) - 1); };
 
-    // 512 MiB - 1 declared, some 600 KB held: read as far as the data goes, then refused.
+    // 512 MiB - 1 declared, some 600 KB held: more than a hundred times the data, refused unread.
     for (const WipingBuffer* key : {static_cast<const WipingBuffer*>(nullptr), &password}) {
         const auto reader = archive_of(key, lie);
         const test::LargestAllocation largest;
         const auto read = reader.read("picture.png", key, kMaxSize);
         ASSERT_FALSE(read) << (key ? "aes" : "plain");
-        if (key) {
-            EXPECT_EQ(read.error(), "data error");
-        }
+        EXPECT_EQ(read.error(), "unsupported Zip archive: entry inflates to more than 100 times its compressed size");
         if constexpr (test::kCountsAllocations) {
             EXPECT_LT(largest.bytes(), 4u << 20) << (key ? "aes" : "plain");
         }
@@ -290,6 +288,89 @@ TEST_F(ZipTest, EntriesCostWhatTheyHoldAndAnAesStrengthThatDoesNotFitIsDamage) {
     const auto wrong = WipingBuffer::from_text("PW");
     EXPECT_EQ(text_of(renamed.read("picture.png", &wrong, kMaxSize)), "error: provided password is incorrect");
     EXPECT_EQ(text_of(archive_of(&password, [](auto&) {}).read("picture.png", &password, kMaxSize)), noise);
+}
+
+// Entries read a piece at a time give the bytes of a whole read, and their checks at the end; a whole
+// read fills one buffer of the entry's size.
+TEST_F(ZipTest, EntriesReadInPiecesOrWhole) {
+    std::string text;
+    for (int i = 0; text.size() < (std::size_t{3} << 20); ++i) text += "<p>step " + std::to_string(i) + "</p>\n";
+    const auto password = WipingBuffer::from_text("pw");
+    auto wrong_crc = test::honest_entry("crc.bin", text);
+    wrong_crc.crc ^= 1;
+    const auto damaged = test::forge_zip({wrong_crc});
+    std::ofstream(dir_ / "crc.zip", std::ios::binary)
+        .write(reinterpret_cast<const char*>(damaged.data()), static_cast<std::streamsize>(damaged.size()));
+    for (const WipingBuffer* key : {static_cast<const WipingBuffer*>(nullptr), &password}) {
+        SCOPED_TRACE(key ? "aes" : "plain");
+        const auto reader = ZipReader::open(write_archive("pieces.zip", key, {{"text.html", text}})).value();
+        auto entry = reader.open_entry("text.html", key, 1 << 30);
+        ASSERT_TRUE(entry) << entry.error();
+        EXPECT_EQ(entry->size(), text.size());
+        std::string pieces;
+        std::vector<std::uint8_t> piece(100'003);
+        for (;;) {
+            const auto got = entry->read(piece);
+            ASSERT_TRUE(got) << got.error();
+            if (*got == 0) break;
+            EXPECT_TRUE(*got == piece.size() || pieces.size() + *got == text.size());
+            pieces.append(piece.begin(), piece.begin() + static_cast<std::ptrdiff_t>(*got));
+        }
+        EXPECT_TRUE(pieces == text);
+
+        const test::LargestAllocation largest;
+        const auto whole = reader.read("text.html", key, 1 << 30);
+        const std::size_t most = largest.bytes();
+        EXPECT_TRUE(text_of(whole) == text);
+        if constexpr (test::kCountsAllocations) {
+            EXPECT_EQ(most, text.size());
+        }
+    }
+
+    // A damaged entry gives its pieces, then fails at the end, where its CRC is checked.
+    const auto crc_archive = ZipReader::open(dir_ / "crc.zip").value();
+    auto crc = crc_archive.open_entry("crc.bin", nullptr, 1 << 30);
+    ASSERT_TRUE(crc);
+    std::vector<std::uint8_t> all(text.size());
+    EXPECT_EQ(crc->read(std::span(all).first(text.size() - 1)).value_or(0), text.size() - 1);
+    const auto end = crc->read(all);
+    ASSERT_FALSE(end);
+    EXPECT_EQ(end.error(), "CRC error");
+}
+
+// An entry past 8 MiB may inflate to at most a hundred times its compressed size: a bomb is refused
+// before any of it is inflated, whatever the reader was willing to take.
+TEST_F(ZipTest, EntriesThatInflateTooFarAreRefusedUnread) {
+    std::string digits;  // compresses about twofold
+    std::uint32_t state = 99;
+    while (digits.size() < (std::size_t{12} << 20)) digits += std::to_string((state = state * 1103515245 + 12345));
+    const std::string refused =
+        "error: unsupported Zip archive: entry inflates to more than 100 times its compressed size";
+    struct Case {
+        std::string name;
+        std::string content;
+        bool read;
+    };
+    const std::vector<Case> cases = {
+        {"grace.bin", std::string(std::size_t{8} << 20, '\0'), true},
+        {"bomb.bin", std::string((std::size_t{8} << 20) + 1, '\0'), false},
+        {"digits.txt", digits, true},
+    };
+    for (const auto& [name, content, read] : cases) {
+        SCOPED_TRACE(name);
+        const auto reader = ZipReader::open(write_archive(name + ".zip", nullptr, {{name, content}})).value();
+        const test::LargestAllocation largest;
+        const auto bytes = reader.read(name, nullptr, 1 << 30);
+        if (read) {
+            EXPECT_TRUE(text_of(bytes) == content);
+        } else {
+            EXPECT_EQ(text_of(bytes), refused);
+            EXPECT_FALSE(reader.open_entry(name, nullptr, 1 << 30));
+            if constexpr (test::kCountsAllocations) {
+                EXPECT_LT(largest.bytes(), 1u << 20);
+            }
+        }
+    }
 }
 
 // The archive the archive library writes for the same entries with the settings this writer keeps

@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include "support/deflated_zeros.hpp"
 #include "support/external_tool.hpp"
 #include "support/temp_folder.hpp"
 #include "util/zip_reader.hpp"
@@ -83,39 +84,10 @@ private:
     void* data_;
 };
 
-// Zeros of `size` (a whole number of MiB) as a compressed entry, built without compressing 4 GiB:
-// one MiB of zeros compressed and ended with a full flush is byte-aligned and refers to nothing
-// before it, so copies of it follow one another in a valid stream, which an empty final block ends.
-DeflatedEntry deflated_zeros(std::uint64_t size) {
-    constexpr std::size_t kBlock = std::size_t{1} << 20;
-    const std::vector<Bytef> zeros(kBlock);
-    z_stream stream{};
-    EXPECT_EQ(deflateInit2(&stream, Z_BEST_COMPRESSION, Z_DEFLATED, -MAX_WBITS, MAX_MEM_LEVEL, Z_DEFAULT_STRATEGY),
-              Z_OK);
-    std::vector<Bytef> block(deflateBound(&stream, kBlock) + 64);
-    stream.next_in = const_cast<Bytef*>(zeros.data());
-    stream.avail_in = kBlock;
-    stream.next_out = block.data();
-    stream.avail_out = static_cast<uInt>(block.size());
-    EXPECT_EQ(deflate(&stream, Z_FULL_FLUSH), Z_OK);
-    block.resize(block.size() - stream.avail_out);
-    deflateEnd(&stream);
-
-    DeflatedEntry entry;
-    const uLong block_crc = crc32(0, zeros.data(), kBlock);
-    for (std::uint64_t at = 0; at < size; at += kBlock) {
-        entry.data.insert(entry.data.end(), block.begin(), block.end());
-        entry.crc = static_cast<std::uint32_t>(crc32_combine(entry.crc, block_crc, kBlock));
-    }
-    entry.data.insert(entry.data.end(), {0x03, 0x00});  // final fixed block with no symbols but its end
-    entry.size = size;
-    return entry;
-}
-
 TEST_F(Zip64Test, EntriesOverFourGiBWholeCompressedAheadOrStreamed) {
     const Zeros zeros(kLargeEntry);
     ASSERT_EQ(zeros.bytes().size(), kLargeEntry);
-    const auto deflated = deflated_zeros(kLargeEntry);
+    const auto deflated = test::deflated_zeros(kLargeEntry);
     ASSERT_LT(deflated.data.size(), std::size_t{16} << 20);
 
     const auto write = [&](const std::string& file, const WipingBuffer* password, bool streamed) {
