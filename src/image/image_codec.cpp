@@ -16,6 +16,8 @@ bool starts_with(std::span<const std::uint8_t> bytes, std::span<const std::uint8
     return bytes.size() >= prefix.size() && std::equal(prefix.begin(), prefix.end(), bytes.begin());
 }
 
+static_assert(kPngSignature.size() <= kPictureSignatureBytes && kJpegStart.size() <= kPictureSignatureBytes);
+
 }  // namespace
 
 bool fits_decode_limit(std::uint32_t width, std::uint32_t height) {
@@ -27,6 +29,10 @@ std::optional<std::string> pixel_buffer_problem(const RgbaImage& image) {
         return std::string(texts::kPixelBufferTooShort);
     }
     return std::nullopt;
+}
+
+bool has_picture_signature(std::span<const std::uint8_t> start) {
+    return starts_with(start, kPngSignature) || starts_with(start, kJpegStart);
 }
 
 Result<RgbaImage, std::string> decode_image(std::span<const std::uint8_t> bytes, std::vector<std::uint8_t> storage) {

@@ -22,6 +22,13 @@ inline constexpr std::uint64_t kMaxDecodedImageBytes = 512ull * 1024 * 1024;
 Result<RgbaImage, std::string> decode_image(std::span<const std::uint8_t> bytes,
                                             std::vector<std::uint8_t> storage = {});
 
+// How many of a file's first bytes tell whether decode_image may read it.
+inline constexpr std::size_t kPictureSignatureBytes = 8;
+
+// Whether `start` (the first kPictureSignatureBytes of a file, or all of a shorter one) begins as a
+// PNG or JPEG file begins: a file that does not is refused by decode_image whatever follows.
+bool has_picture_signature(std::span<const std::uint8_t> start);
+
 struct ImageSize {
     std::uint32_t width = 0;
     std::uint32_t height = 0;

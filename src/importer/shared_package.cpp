@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "image/image_codec.hpp"
+#include "image/image_texts.hpp"
 #include "importer/import_texts.hpp"
 #include "importer/imported_guide.hpp"
 #include "importer/picture_capture.hpp"
@@ -42,6 +43,21 @@ Result<std::vector<std::uint8_t>, std::string> read_package_entry(const util::Zi
                                                                   const std::optional<util::WipingBuffer>& password,
                                                                   std::uint64_t max_size) {
     return archive.read(name, password_of(password), max_size);
+}
+
+// A picture entry, refused as soon as its first bytes show that it is no picture the codecs read,
+// so that whatever else it holds is never inflated; a picture is read into a buffer of its size.
+Result<std::vector<std::uint8_t>, std::string> read_package_picture(const util::ZipReader& archive,
+                                                                    std::string_view name,
+                                                                    const std::optional<util::WipingBuffer>& password) {
+    auto entry = archive.open_entry(name, password_of(password), kMaxPictureEntryBytes);
+    if (!entry) return unexpected(std::move(entry).error());
+    std::vector<std::uint8_t> start(image::kPictureSignatureBytes);
+    auto got = entry->read(start);
+    if (!got) return unexpected(std::move(got).error());
+    start.resize(*got);
+    if (!image::has_picture_signature(start)) return unexpected(std::string(image::texts::kUnknownImageFormat));
+    return entry->read_to_end(std::move(start));
 }
 
 ImportError entry_failure(std::string_view entry, std::string_view text) {
@@ -99,7 +115,7 @@ Result<std::map<std::string, std::string>, ImportError> stage_package_pictures(
     std::map<std::string, std::string> renamed;
     DecodeBudget budget;
     for (const auto& [vault_name, entry] : pictures) {
-        auto bytes = read_package_entry(archive, entry, password, kMaxPictureEntryBytes);
+        auto bytes = read_package_picture(archive, entry, password);
         if (!bytes) return unexpected(entry_failure(entry, bytes.error()));
         if (!budget.take(*bytes)) return unexpected(ImportError::failed(std::string(texts::kPackageTooLarge)));
         if (auto picture = image::decode_image(*bytes); !picture) {

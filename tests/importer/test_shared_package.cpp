@@ -10,9 +10,11 @@
 #include "storage/capture_images.hpp"
 #include "storage/guides.hpp"
 #include "storage/open_vault.hpp"
+#include "support/deflated_zeros.hpp"
 #include "support/external_tool.hpp"
 #include "support/fake_clock.hpp"
 #include "support/forged_zip.hpp"
+#include "support/largest_allocation.hpp"
 #include "support/temp_folder.hpp"
 #include "util/zip_reader.hpp"
 #include "util/zip_writer.hpp"
@@ -231,7 +233,7 @@ TEST_F(SharedPackageTest, HostilePackagesAreRefusedAndLeaveNothingBehind) {
         entry.size = size;
         return entry;
     };
-    auto inflating = test::honest_entry("images/cap-1.png", std::string(100000, '\0'));
+    auto inflating = test::honest_entry("images/cap-1.png", "\x89PNG\r\n\x1A\n" + std::string(100000, '\0'));
     inflating.size = 1000;
     auto wrong_crc = test::honest_entry("images/cap-1.png", png_text(1), false);
     wrong_crc.crc ^= 1;
@@ -282,6 +284,59 @@ TEST_F(SharedPackageTest, HostilePackagesAreRefusedAndLeaveNothingBehind) {
     ASSERT_FALSE(quoted);
     EXPECT_TRUE(quoted.error().message.starts_with("unknown variant `mmm")) << quoted.error().message.substr(0, 100);
     EXPECT_LT(quoted.error().message.size(), 300U);
+}
+
+// Compression bombs, written as any package is: entries of 500 MiB of zeros, which deflate a
+// thousandfold. Each is refused before it inflates, at a cost of next to nothing; below the size
+// where the ratio counts, an entry that does not begin as a picture is refused at its first bytes.
+TEST_F(SharedPackageTest, CompressionBombsAreRefusedBeforeTheyInflate) {
+    constexpr std::uint64_t kBomb = std::uint64_t{500} << 20;
+    constexpr std::uint64_t kGrace = std::uint64_t{8} << 20;
+    const std::vector<std::uint8_t> png_signature = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    const auto zeros = test::deflated_zeros(kBomb);
+    const auto png_zeros = test::deflated_zeros(kBomb, png_signature);
+    const auto few_zeros = test::deflated_zeros(kGrace);
+    const auto package = [&](const std::vector<std::pair<std::string, const util::DeflatedEntry*>>& pictures) {
+        util::MemoryZipSink archive;
+        util::ZipWriter writer(archive);
+        EXPECT_TRUE(writer.add("guide.json", std::string_view(json_of(package_guide()))));
+        for (const auto& [name, entry] : pictures) EXPECT_TRUE(writer.add(name, *entry));
+        EXPECT_TRUE(writer.finish());
+        const auto path = dir_ / ("bomb-" + std::to_string(++packages_) + ".zvale");
+        write(path, archive.bytes);
+        return path;
+    };
+    // Eight in some 4 MB, three of them named by captures.
+    std::vector<std::pair<std::string, const util::DeflatedEntry*>> eight = {
+        {"images/cap-1.png", &zeros}, {"images/pic.png", &zeros}, {"images/cap-3.png", &zeros}};
+    for (int i = 4; i <= 8; ++i) eight.emplace_back("images/other-" + std::to_string(i) + ".png", &zeros);
+
+    const std::string bomb =
+        "images/cap-1.png: unsupported Zip archive: entry inflates to more than 100 times its "
+        "compressed size";
+    struct Case {
+        std::string what;
+        std::filesystem::path package;
+        std::string message;
+        std::size_t most_bytes;
+    };
+    const std::vector<Case> cases = {
+        {"zeros", package({{"images/cap-1.png", &zeros}}), bomb, 64u << 20},
+        {"a PNG signature, then zeros", package({{"images/cap-1.png", &png_zeros}}), bomb, 64u << 20},
+        {"eight of them", package(eight), bomb, 64u << 20},
+        {"8 MiB of zeros", package({{"images/cap-1.png", &few_zeros}}),
+         "images/cap-1.png: unrecognised picture format (neither PNG nor JPEG)", 1u << 20},
+    };
+    for (const auto& [what, path, message, most_bytes] : cases) {
+        SCOPED_TRACE(what);
+        EXPECT_LT(std::filesystem::file_size(path), 4u << 20);
+        const test::HeapPeak heap;
+        EXPECT_EQ(import(path).error(), ImportError::failed(message));
+        if constexpr (test::kCountsAllocations) {
+            EXPECT_LT(heap.bytes_above_rest(), most_bytes);
+        }
+        EXPECT_TRUE(vault_is_untouched());
+    }
 }
 
 }  // namespace
