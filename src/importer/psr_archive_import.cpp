@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -18,7 +19,6 @@
 #include "util/os_error_text.hpp"
 #include "util/read_file.hpp"
 #include "util/sha256.hpp"
-#include "util/unicode_text.hpp"
 #include "util/zip_reader.hpp"
 #include "util/zip_texts.hpp"
 
@@ -60,44 +60,56 @@ bool cannot_be_opened(const std::string& error) {
            error.ends_with(util::zip_texts::kCompressionNotSupported);
 }
 
-// The document's bytes, read once and parsed in place.
-using DocumentBytes = std::vector<std::uint8_t>;
+// How much of the document is read at a time.
+constexpr std::size_t kPieceBytes = std::size_t{1} << 20;
 
-std::string_view text_of(const DocumentBytes& bytes) {
+std::string_view text_of(std::span<const std::uint8_t> bytes) {
     return {reinterpret_cast<const char*>(bytes.data()), bytes.size()};
 }
 
-Result<DocumentBytes, ImportError> utf8_only(DocumentBytes bytes) {
-    if (!util::is_valid_utf8(text_of(bytes))) return unexpected(ImportError::failed(std::string(texts::kNotUtf8)));
-    return bytes;
+// The document that `reader` took piece by piece.
+Result<PsrDocument, ImportError> document_read(PsrMhtReader& reader) {
+    auto document = reader.finish();
+    if (!document) return unexpected(ImportError::failed(std::string(texts::kNotUtf8)));
+    return std::move(document).value();
+}
+
+// The entry read a piece at a time, each read as it arrives.
+Result<PsrDocument, ImportError> read_document_entry(util::ZipEntryReader& entry) {
+    PsrMhtReader reader;
+    std::vector<std::uint8_t> piece(kPieceBytes);
+    for (;;) {
+        auto got = entry.read(piece);
+        if (!got) return unexpected(ImportError::failed(std::move(got).error()));
+        if (*got == 0 || !reader.add(text_of(std::span(piece).first(*got)))) break;
+    }
+    return document_read(reader);
 }
 
 // The first entry, in directory order, whose name ends in ".mht" or ".mhtml" and that opens without
 // a password; entries in folders count.
-Result<DocumentBytes, ImportError> read_archived_document(const std::filesystem::path& path) {
+Result<PsrDocument, ImportError> read_archived_document(const std::filesystem::path& path) {
     auto archive = util::ZipReader::open(path);
     if (!archive) return unexpected(ImportError::failed(std::move(archive).error()));
     for (const auto& name : archive->entry_names()) {
         if (!names_document(name)) continue;
-        auto bytes = archive->read(name, nullptr, kMaxDocumentBytes);
-        if (!bytes && cannot_be_opened(bytes.error())) continue;
-        if (!bytes) return unexpected(ImportError::failed(std::move(bytes).error()));
-        return utf8_only(std::move(bytes).value());
+        auto entry = archive->open_entry(name, nullptr, kMaxDocumentBytes);
+        if (!entry && cannot_be_opened(entry.error())) continue;
+        if (!entry) return unexpected(ImportError::failed(std::move(entry).error()));
+        return read_document_entry(*entry);
     }
     return unexpected(ImportError::failed(make_missing_mht_error()));
 }
 
-Result<DocumentBytes, ImportError> read_document(const std::filesystem::path& path, SourceKind kind) {
-    if (kind == SourceKind::Archive) return read_archived_document(path);
-    auto bytes = util::read_file(path, kMaxDocumentBytes);
-    if (!bytes) return unexpected(ImportError::failed(convert_io_error_to_string(bytes.error())));
-    return utf8_only(std::move(bytes).value());
-}
-
+// The document read as a stream, its parts read as they arrive: a recording costs about its
+// pictures, not its whole text besides them.
 Result<PsrDocument, ImportError> read_recording(const std::filesystem::path& path, SourceKind kind) {
-    auto bytes = read_document(path, kind);
-    if (!bytes) return unexpected(std::move(bytes).error());
-    return parse_psr_mht(text_of(*bytes));
+    if (kind == SourceKind::Archive) return read_archived_document(path);
+    PsrMhtReader reader;
+    const auto read = util::read_file_in_pieces(
+        path, kMaxDocumentBytes, [&](std::span<const std::uint8_t> piece) { return reader.add(text_of(piece)); });
+    if (!read) return unexpected(ImportError::failed(convert_io_error_to_string(read.error())));
+    return document_read(reader);
 }
 
 // One step to make: its sentence and the picture of its capture, if any.

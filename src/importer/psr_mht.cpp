@@ -105,6 +105,7 @@ void for_each_unspaced_run(std::string_view text, Keep&& keep) {
 std::optional<std::vector<std::uint8_t>> decode_wrapped_base64(std::string_view body) {
     constexpr std::size_t kBlock = 64 * 1024;  // a multiple of 4 symbols
     std::vector<std::uint8_t> bytes;
+    bytes.reserve(body.size() / 4 * 3);  // the most the symbols among the body's bytes decode to
     std::string pending;
     bool valid = true;
     const auto decode = [&](std::string_view symbols) {
@@ -151,17 +152,57 @@ void read_part(std::string_view part, PsrDocument& document) {
     }
 }
 
+// Calls `read` with each part of `text` (which begins a part) that a following "Content-Type:"
+// shows whole, looking for one from `from` on, until `read` returns false; returns where the rest of
+// `text` begins.
+template <typename Read>
+std::size_t read_whole_parts(std::string_view text, std::size_t from, Read&& read) {
+    std::size_t start = 0;
+    for (auto next = text.find(kPartSeparator, from); next != std::string_view::npos;
+         next = text.find(kPartSeparator, start)) {
+        if (!read(text.substr(start, next - start))) break;
+        start = next + kPartSeparator.size();
+    }
+    return start;
+}
+
 }  // namespace
 
 PsrDocument parse_psr_mht(std::string_view document) {
     PsrDocument parsed;
-    for (std::size_t start = 0;;) {
-        const auto next = document.find(kPartSeparator, start);
-        read_part(document.substr(start, next == std::string_view::npos ? next : next - start), parsed);
-        if (next == std::string_view::npos) break;
-        start = next + kPartSeparator.size();
-    }
+    const auto read = [&](std::string_view part) {
+        read_part(part, parsed);
+        return true;
+    };
+    read(document.substr(read_whole_parts(document, 0, read)));
     return parsed;
+}
+
+bool PsrMhtReader::add(std::string_view piece) {
+    if (!utf8_) return false;
+    const auto read = [this](std::string_view part) { return take(part); };
+    if (pending_.empty()) {
+        pending_.assign(piece.substr(read_whole_parts(piece, 0, read)));
+    } else {
+        pending_.append(piece);
+        pending_.erase(0, read_whole_parts(pending_, searched_, read));
+    }
+    // A "Content-Type:" that begins further back would have been found whole.
+    searched_ = pending_.size() < kPartSeparator.size() ? 0 : pending_.size() - kPartSeparator.size() + 1;
+    return utf8_;
+}
+
+std::optional<PsrDocument> PsrMhtReader::finish() {
+    take(pending_);
+    pending_ = std::string();
+    if (!utf8_) return std::nullopt;
+    return std::move(document_);
+}
+
+bool PsrMhtReader::take(std::string_view part) {
+    if (utf8_ && !util::is_valid_utf8(part)) utf8_ = false;
+    if (utf8_) read_part(part, document_);
+    return utf8_;
 }
 
 }  // namespace zv::importer

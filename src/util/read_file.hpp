@@ -1,9 +1,11 @@
 #pragma once
-// Reading a whole file into memory.
+// Reading a whole file into memory, or piece by piece.
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <limits>
+#include <span>
 #include <system_error>
 #include <vector>
 
@@ -25,6 +27,11 @@ std::error_code not_a_regular_file();
 // reading when the file's size says so.
 Result<std::vector<std::uint8_t>, std::error_code> read_file(const std::filesystem::path& path,
                                                              std::uint64_t max_bytes = kNoSizeLimit);
+
+// The file's bytes a piece at a time, each handed to `take` as it is read, until the file ends or
+// `take` returns false; the errors are those of read_file, found as the bytes come.
+Result<void, std::error_code> read_file_in_pieces(const std::filesystem::path& path, std::uint64_t max_bytes,
+                                                  const std::function<bool(std::span<const std::uint8_t>)>& take);
 
 // The same for files that hold secrets (key files): the bytes never leave wiped memory.
 Result<WipingBuffer, std::error_code> read_secret_file(const std::filesystem::path& path);

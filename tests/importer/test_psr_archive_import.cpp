@@ -10,6 +10,8 @@
 #include "storage/capture_images.hpp"
 #include "storage/guides.hpp"
 #include "storage/vault_error.hpp"
+#include "support/deflated_zeros.hpp"
+#include "support/largest_allocation.hpp"
 #include "support/psr_recording.hpp"
 #include "support/test_pictures.hpp"
 #include "util/zip_writer.hpp"
@@ -211,6 +213,78 @@ TEST_F(PsrArchiveImportTest, Failures) {
         import(zip("two.zip", {{"a.mht", document}, {"b.mht", test::line_scan_mht({"x1", "y2", "z3"}, {})}}));
     ASSERT_TRUE(two);
     EXPECT_EQ(two->items.size(), 1U);
+}
+
+// A step-recorder archive whose 1 GiB document deflates to some 1 MB is refused before it inflates.
+TEST_F(PsrArchiveImportTest, ACompressionBombIsRefusedBeforeItInflates) {
+    const std::string start = "Content-Type: text/html\r\n\r\n<p>Step 1: User left click</p>\r\n";
+    const auto document = test::deflated_zeros(
+        std::uint64_t{1} << 30, std::span(reinterpret_cast<const std::uint8_t*>(start.data()), start.size()));
+    util::MemoryZipSink archive;
+    util::ZipWriter writer(archive);
+    EXPECT_TRUE(writer.add("Recording/Problem.mht", document));
+    EXPECT_TRUE(writer.finish());
+    const auto path = dir_ / "bomb.zip";
+    write(path, archive.bytes);
+    EXPECT_LT(std::filesystem::file_size(path), 2u << 20);
+
+    const test::HeapPeak heap;
+    EXPECT_EQ(
+        import(path).error(),
+        ImportError::failed("unsupported Zip archive: entry inflates to more than 100 times its compressed size"));
+    if constexpr (test::kCountsAllocations) {
+        EXPECT_LT(heap.bytes_above_rest(), 64u << 20);
+    }
+    EXPECT_TRUE(vault_is_untouched());
+}
+
+// A small screenshot that carries some 400 KB of metadata segments after its start, which the
+// decoder passes over: as many bytes to read as a large screenshot, and little to decode.
+std::vector<std::uint8_t> padded_jpeg(std::uint32_t& state) {
+    auto jpeg = test::screenshot_jpeg(64);
+    std::vector<std::uint8_t> segments;
+    for (int i = 0; i < 6; ++i) {
+        segments.insert(segments.end(), {0xFF, 0xEF, 0xFF, 0xFF});  // APP15 of the longest length
+        for (int k = 0; k < 0xFFFF - 2; ++k)
+            segments.push_back(static_cast<std::uint8_t>((state = state * 1103515245 + 12345) >> 16));
+    }
+    jpeg.insert(jpeg.begin() + 2, segments.begin(), segments.end());
+    return jpeg;
+}
+
+// The document is read as it arrives, a part at a time: a recording costs about its pictures, not
+// its whole text (Base64, a third larger) besides them. Two different screenshots, each written out
+// for every other one of 60 steps: some 24 MB of pictures in a document of some 32 MB.
+TEST_F(PsrArchiveImportTest, ARecordingCostsAboutItsPictures) {
+    std::vector<std::string> pictures;
+    std::uint64_t picture_bytes = 0;
+    std::uint32_t state = 1;
+    for (int screenshot = 0; screenshot < 2; ++screenshot) {
+        const auto jpeg = padded_jpeg(state);
+        for (int i = 0; i < 30; ++i) {
+            pictures.push_back(test::base64_lines(jpeg));
+            picture_bytes += jpeg.size();
+        }
+    }
+    std::string document = test::line_scan_mht({}, pictures);
+    pictures.clear();
+    const auto plain = mht("recording.mht", document);
+    const auto zipped = zip("recording.zip", {{"recording.mht", document}});
+    const std::uint64_t document_bytes = document.size();
+    document = std::string();
+
+    for (const auto& path : {plain, zipped}) {
+        SCOPED_TRACE(path.filename());
+        const test::HeapPeak heap;
+        const auto guide = import(path);
+        ASSERT_TRUE(guide) << guide.error().message;
+        EXPECT_EQ(guide->items.size(), 60U);
+        if constexpr (test::kCountsAllocations) {
+            EXPECT_LT(heap.bytes_above_rest(), picture_bytes + (8u << 20));
+            EXPECT_LT(heap.bytes_above_rest(), document_bytes);
+        }
+    }
+    EXPECT_EQ(stored_pictures(), 4U);  // two for each import
 }
 
 TEST_F(PsrArchiveImportTest, APictureThatCannotBeStoredFailsTheImport) {

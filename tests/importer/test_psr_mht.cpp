@@ -138,6 +138,55 @@ TEST(PsrMhtTest, ARecordingCarriesItsActionsBesideTheLineScan) {
     EXPECT_NE(std::ranges::find(parsed.step_texts, "Previous Next"), parsed.step_texts.end());
 }
 
+// What a reading found, written out to be compared.
+std::string summary(const PsrDocument& document) {
+    std::string out;
+    for (const auto& text : document.step_texts) out += "text " + text + "\n";
+    for (const auto& action : document.recorded_actions) {
+        out += "action " + action.description + " " + action.screenshot_file + "\n";
+    }
+    for (const auto& picture : document.pictures) {
+        out += "picture " + picture.location + " " + std::string(picture.bytes.begin(), picture.bytes.end()) + "\n";
+    }
+    return out;
+}
+
+// The reader of a document that arrives in pieces finds what a reading of the whole finds, however
+// the pieces cut the parts, their separator, or a character; a part that is not UTF-8 ends it.
+TEST(PsrMhtTest, ADocumentReadInPiecesReadsAsAWhole) {
+    const std::string document = test::recorder_mht({
+        {"User left click on \"はい (button)\" in \"ダイアログ\"", test::screenshot_jpeg(20)},
+        {"User keyboard input [Enter]", std::nullopt},
+        {"User left click on \"OK\"", test::screenshot_jpeg(30)},
+    });
+    const std::string whole = summary(parse_psr_mht(document));
+    ASSERT_NE(whole.find("picture screenshot0003.JPEG"), std::string::npos);
+    const auto read_in_pieces = [](std::string_view text, std::size_t piece) {
+        PsrMhtReader reader;
+        bool utf8 = true;
+        for (std::size_t at = 0; at < text.size(); at += piece) utf8 = reader.add(text.substr(at, piece)) && utf8;
+        auto read = reader.finish();
+        if (!utf8) {
+            EXPECT_FALSE(read);  // once refused, it stays so
+        }
+        return read ? summary(*read) : "not UTF-8";
+    };
+    for (const std::size_t piece :
+         {std::size_t{1}, std::size_t{2}, std::size_t{12}, std::size_t{13}, std::size_t{4096}, document.size()}) {
+        EXPECT_EQ(read_in_pieces(document, piece), whole) << piece;
+    }
+
+    const std::size_t second_part = document.find("Content-Type:", document.find("Content-Type:") + 1);
+    std::string broken = document;
+    broken.insert(second_part + 20, "\xC0");
+    const std::string cut_short = document + "\xE3\x81";
+    for (const auto& text : {broken, cut_short}) {
+        for (const std::size_t piece : {std::size_t{1}, std::size_t{4096}, text.size()}) {
+            EXPECT_EQ(read_in_pieces(text, piece), "not UTF-8") << piece;
+        }
+    }
+}
+
 TEST(PsrMhtTest, RecordedActionTexts) {
     const auto actions = read_recorded_actions(
         "<EachActions><Description>not an action</Description></EachActions>"
