@@ -14,6 +14,7 @@ extern "C" {
 #include "image/image_codec.hpp"
 #include "importer/video_scenes.hpp"
 #include "platform/linux/ffmpeg_media.hpp"
+#include "support/largest_allocation.hpp"
 #include "support/temp_folder.hpp"
 #include "util/base64.hpp"
 
@@ -48,13 +49,15 @@ protected:
     platform::FfmpegMedia media_;
 };
 
-std::vector<std::uint8_t> first_pixel(const model::VideoSceneCandidate& candidate) {
+std::vector<std::uint8_t> pixel_at(const model::VideoSceneCandidate& candidate, std::uint32_t x = 0,
+                                   std::uint32_t y = 0) {
     const std::string_view url = candidate.thumbnail_data_url;
     auto png = util::decode_base64_strict(url.substr(url.find(',') + 1));
     if (!png) return {};
     auto picture = image::decode_image(*png);
-    if (!picture) return {};
-    return {picture->pixels.begin(), picture->pixels.begin() + 4};
+    if (!picture || x >= picture->width || y >= picture->height) return {};
+    const auto at = picture->pixels.begin() + (std::ptrdiff_t{y} * picture->width + x) * 4;
+    return {at, at + 4};
 }
 
 void expect_colour(const std::vector<std::uint8_t>& pixel, std::vector<int> rgb) {
@@ -76,9 +79,9 @@ TEST_F(FfmpegVideoScanTest, FindsTheSceneCutsOfRealClips) {
             EXPECT_EQ(std::make_pair(result->candidates[i].width, result->candidates[i].height),
                       std::make_pair(320u, 240u));
         }
-        expect_colour(first_pixel(result->candidates[0]), {0x20, 0x20, 0x20});
-        expect_colour(first_pixel(result->candidates[1]), {255, 255, 255});
-        expect_colour(first_pixel(result->candidates[2]), {0x20, 0x40, 0xC0});
+        expect_colour(pixel_at(result->candidates[0]), {0x20, 0x20, 0x20});
+        expect_colour(pixel_at(result->candidates[1]), {255, 255, 255});
+        expect_colour(pixel_at(result->candidates[2]), {0x20, 0x40, 0xC0});
     }
 }
 
@@ -221,6 +224,100 @@ TEST_F(FfmpegVideoScanTest, FilesThatAreNoVideoFailWithTheReadersText) {
 
     // A URL is not a path: it names no file here, and is not fetched.
     EXPECT_EQ(scan("http://127.0.0.1:9/clip.mp4").error(), "指定された動画ファイルが見つかりません");
+}
+
+// A recording whose frame size changes on the way (a window resized while it was recorded) gives
+// every frame at the size it began with: the later ones scaled, not read as rows of another width.
+TEST_F(FfmpegVideoScanTest, FramesOfAnotherSizeAreScaledToTheFirst) {
+    const auto part = [&](const std::string& name, const std::string& size, const std::string& picture) {
+        const auto path = dir_ / name;
+        const std::string command = "ffmpeg -nostdin -v error -y -f lavfi -i " + picture + ":s=" + size +
+                                    ":r=10:d=2 -vf drawbox=x=iw/2:y=0:w=iw/2:h=ih:color=0x2040C0:t=fill -threads 1 "
+                                    "-c:v libvpx -deadline realtime '" +
+                                    path.string() + "'";
+        EXPECT_EQ(std::system(command.c_str()), 0) << command;
+        return path;
+    };
+    const auto joined = [&](const std::string& name, const std::filesystem::path& first,
+                            const std::filesystem::path& second) {
+        const auto list = dir_ / (name + ".txt");
+        std::ofstream(list) << "file '" << first.string() << "'\nfile '" << second.string() << "'\n";
+        const auto path = dir_ / name;
+        const std::string command =
+            "ffmpeg -nostdin -v error -y -f concat -safe 0 -i '" + list.string() + "' -c copy '" + path.string() + "'";
+        EXPECT_EQ(std::system(command.c_str()), 0) << command;
+        return path;
+    };
+    // Dark grey, then white with a blue right half; the colour of the left half is the picture's.
+    const auto small_grey = part("small-grey.webm", "160x120", "color=c=0x202020");
+    const auto small_white = part("small-white.webm", "160x120", "color=c=white");
+    const auto large_grey = part("large-grey.webm", "320x240", "color=c=0x202020");
+    const auto large_white = part("large-white.webm", "320x240", "color=c=white");
+    struct Case {
+        std::filesystem::path video;
+        std::uint32_t width;
+        std::uint32_t height;
+    };
+    for (const auto& [video, width, height] : {Case{joined("grows.webm", small_grey, large_white), 160, 120},
+                                               Case{joined("shrinks.webm", large_grey, small_white), 320, 240}}) {
+        SCOPED_TRACE(video.filename());
+        auto result = scan(video);
+        ASSERT_TRUE(result) << result.error();
+        ASSERT_EQ(result->candidates.size(), 2u);
+        for (const auto& candidate : result->candidates) {
+            EXPECT_EQ(std::make_pair(candidate.width, candidate.height), std::make_pair(width, height));
+        }
+        const auto& white = result->candidates[1];
+        EXPECT_NEAR(white.timestamp_seconds, 2.4, 1e-6);
+        for (const std::uint32_t y : {0u, height / 2, height - 1}) {
+            expect_colour(pixel_at(white, width / 4, y), {255, 255, 255});
+            expect_colour(pixel_at(white, width * 3 / 4, y), {0x20, 0x40, 0xC0});
+        }
+    }
+}
+
+// Files found by fuzzing the reader, whose frame size changes in the middle of the stream (one grows
+// from 32 x 24 to 15648 x 6144): each gives frames of the size its header reports, or a refusal,
+// and costs little either way, as the decoder is not let make a picture far larger than that.
+TEST_F(FfmpegVideoScanTest, StreamsWhoseFrameSizeRunsAwayGiveOneSizeOrARefusal) {
+    const std::filesystem::path folder = std::filesystem::path(ZV_TESTDATA_DIR) / "video-frame-size-changes";
+    int files = 0;
+    for (const auto& file : std::filesystem::directory_iterator(folder)) {
+        SCOPED_TRACE(file.path().filename());
+        ++files;
+        const test::HeapPeak heap;
+        auto session = media_.start().value();
+        auto reader = session->open(file.path());
+        ASSERT_TRUE(reader) << reader.error().text;
+        ASSERT_TRUE((*reader)->set_rgb32_output());
+        const auto size = (*reader)->frame_size().value();
+        for (;;) {
+            auto sample = (*reader)->read_sample();
+            if (!sample) {
+                EXPECT_TRUE(sample.error().text.starts_with("Picture too large for the video's frame size of ") ||
+                            sample.error().text.starts_with("Invalid data found"))
+                    << sample.error().text;
+                break;
+            }
+            if (!*sample) break;
+            const auto buffer = (*sample)->lock_buffer();
+            ASSERT_TRUE(buffer);
+            EXPECT_EQ(buffer->size(), std::size_t{size.width} * size.height * 4);
+        }
+
+        auto result = scan(file.path());
+        if (result) {
+            for (const auto& candidate : result->candidates) {
+                EXPECT_EQ(std::make_pair(candidate.width, candidate.height), std::make_pair(size.width, size.height));
+            }
+        } else {
+            EXPECT_TRUE(result.error().starts_with("フレーム読取失敗: ")) << result.error();
+        }
+        if constexpr (test::kCountsAllocations) {
+            EXPECT_LT(heap.bytes_above_rest(), 64u << 20);
+        }
+    }
+    EXPECT_EQ(files, 4);
 }
 
 TEST(FfmpegErrorText, MessageWithTheCodeInHexadecimal) {

@@ -32,6 +32,15 @@ namespace {
 constexpr AVRational kHundredNanoseconds{1, 10'000'000};
 constexpr int kReadBufferBytes = 64 * 1024;
 constexpr std::string_view kNotARegularFile = "not a regular file";
+// Followed by the frame size, e.g. "32x24".
+constexpr std::string_view kPictureTooLarge = "Picture too large for the video's frame size of ";
+
+// "0x" and the code as eight upper-case hexadecimal digits.
+std::string hex_code(int code) {
+    char hex[16];
+    std::snprintf(hex, sizeof hex, "0x%08X", static_cast<unsigned>(code));
+    return hex;
+}
 
 struct FormatCloser {
     void operator()(AVFormatContext* c) const { avformat_close_input(&c); }
@@ -355,6 +364,21 @@ AVStream* first_video_stream(const AVFormatContext& format) {
     return nullptr;
 }
 
+// The most pixels a decoded picture may hold: four times the frame size that the stream's header
+// reports (room for a recording whose window grew), and at least a 4K screen's. The decoder refuses a
+// larger picture before it allocates for it, as a few bytes of a damaged file can declare
+// gigapixels.
+constexpr std::int64_t kLeastDecodedPixels = std::int64_t{3840} * 2160;
+std::int64_t most_decoded_pixels(const AVCodecParameters& header) {
+    const std::int64_t reported = std::int64_t{std::max(header.width, 0)} * std::max(header.height, 0);
+    return std::max(kLeastDecodedPixels, 4 * reported);
+}
+
+std::optional<VideoFrameSize> reported_size(const AVCodecContext& codec) {
+    if (codec.width <= 0 || codec.height <= 0 || codec.width > INT_MAX / 4) return std::nullopt;
+    return VideoFrameSize{static_cast<std::uint32_t>(codec.width), static_cast<std::uint32_t>(codec.height)};
+}
+
 class FfmpegReader final : public MediaSourceReader {
 public:
     FfmpegReader(std::unique_ptr<InputFile> input, FormatPtr format)
@@ -371,22 +395,22 @@ public:
         if (!codec || !packet_) return failure(AVERROR(ENOMEM));
         if (int r = avcodec_parameters_to_context(codec.get(), stream->codecpar); r < 0) return failure(r);
         codec->thread_count = threads_;
+        codec->max_pixels = most_decoded_pixels(*stream->codecpar);
         if (int r = avcodec_open2(codec.get(), decoder, nullptr); r < 0) return failure(r);
         for (unsigned i = 0; i < format_->nb_streams; ++i) {
             if (format_->streams[i] != stream) format_->streams[i]->discard = AVDISCARD_ALL;
         }
         stream_ = stream;
         codec_ = std::move(codec);
+        size_ = reported_size(*codec_);
         return {};
     }
 
-    // The stream's frame size; a stream that does not say it (or says more than a row of 32-bit
-    // pixels can hold) is no video this reader can deliver.
+    // The stream's frame size as it was when decoding was set up; a stream that does not say it (or
+    // says more than a row of 32-bit pixels can hold) is no video this reader can deliver.
     Result<VideoFrameSize, MediaError> frame_size() override {
-        if (!codec_ || codec_->width <= 0 || codec_->height <= 0 || codec_->width > INT_MAX / 4) {
-            return failure(AVERROR_INVALIDDATA);
-        }
-        return VideoFrameSize{static_cast<std::uint32_t>(codec_->width), static_cast<std::uint32_t>(codec_->height)};
+        if (!size_) return failure(AVERROR_INVALIDDATA);
+        return *size_;
     }
 
     void pass_over_frames_before(std::int64_t timestamp) override { pass_over_before_ = timestamp; }
@@ -441,12 +465,20 @@ public:
                     std::make_unique<FfmpegSample>(std::move(frame), timestamp, *size, bands_, spares_));
             }
             if (received == AVERROR_EOF) return std::unique_ptr<MediaSample>();
-            if (received != AVERROR(EAGAIN)) return failure(received);
+            if (received != AVERROR(EAGAIN)) return decoding_failure(received);
             feed_decoder();
         }
     }
 
 private:
+    // The decoder's failure; one that refused a picture too large to decode (which leaves the
+    // decoder without a picture size) says so.
+    Unexpected<MediaError> decoding_failure(int code) const {
+        if (code != AVERROR(EINVAL) || codec_->width != 0 || codec_->height != 0 || !size_) return failure(code);
+        return unexpected(MediaError{std::string(kPictureTooLarge) + std::to_string(size_->width) + "x" +
+                                     std::to_string(size_->height) + " (" + hex_code(code) + ")"});
+    }
+
     // Hands the decoder the next packet of the stream. The end of the file, and a rest of it that
     // cannot be read (a truncated file), drain the decoder: its last frames come out, then the end.
     void feed_decoder() {
@@ -508,6 +540,7 @@ private:
     PacketPtr packet_;
     AVStream* stream_ = nullptr;  // owned by format_
     CodecPtr codec_;
+    std::optional<VideoFrameSize> size_;  // every sample's, whatever size its picture was decoded at
     std::shared_ptr<BandConverter> bands_ = std::make_shared<BandConverter>();
     std::shared_ptr<SparePictures> spares_ = std::make_shared<SparePictures>();
     std::optional<std::int64_t> pass_over_before_;
@@ -525,6 +558,17 @@ bool header_names_video_timing(const AVFormatContext& format) {
     if ((format.ctx_flags & AVFMTCTX_NOHEADER) != 0) return false;
     const AVStream* stream = first_video_stream(format);
     return stream && stream->time_base.num > 0 && stream->time_base.den > 0;
+}
+
+// Probes the streams, decoding their first packets with pictures bounded as the reader's are.
+int find_stream_info(AVFormatContext& format) {
+    std::vector<AVDictionary*> options(format.nb_streams, nullptr);
+    for (unsigned i = 0; i < format.nb_streams; ++i) {
+        av_dict_set_int(&options[i], "max_pixels", most_decoded_pixels(*format.streams[i]->codecpar), 0);
+    }
+    const int found = avformat_find_stream_info(&format, options.data());
+    for (AVDictionary*& stream_options : options) av_dict_free(&stream_options);
+    return found;
 }
 
 class FfmpegSession final : public MediaSession {
@@ -560,7 +604,7 @@ private:
         if (opened < 0) return failure(opened);  // FFmpeg has freed the context
         FormatPtr format(raw);
         if (probe == Probe::always || !header_names_video_timing(*format)) {
-            if (int r = avformat_find_stream_info(format.get(), nullptr); r < 0) return failure(r);
+            if (int r = find_stream_info(*format); r < 0) return failure(r);
         }
         return std::unique_ptr<MediaSourceReader>(
             std::make_unique<FfmpegReader>(std::move(input).value(), std::move(format)));
@@ -570,8 +614,7 @@ private:
 }  // namespace
 
 std::string ffmpeg_error_text(int code) {
-    char hex[16];
-    std::snprintf(hex, sizeof hex, "0x%08X", static_cast<unsigned>(code));
+    const std::string hex = hex_code(code);
     char message[AV_ERROR_MAX_STRING_SIZE] = {};
     if (av_strerror(code, message, sizeof message) < 0) return hex;
     return std::string(message) + " (" + hex + ")";
