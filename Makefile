@@ -53,7 +53,7 @@ bench: build
 fuzz: deps
 	CC=clang-16 CXX=clang++-16 cmake -S . -B $(FUZZ_DIR) $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
 		-DZV_FUZZ=ON -DZV_TESTS=OFF
-	cmake --build $(FUZZ_DIR) -j $(JOBS) --target fuzz_targets
+	cmake --build $(FUZZ_DIR) -j $(JOBS) --target fuzz_targets fuzz_corpora
 
 # Rewrites the C++ and front-end files in the layout that make test checks (scripts/check-format).
 format: deps $(FRONTEND_INSTALLED)
