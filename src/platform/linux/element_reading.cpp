@@ -330,7 +330,6 @@ ElementTree read_menu_items(GDBusConnection* bus, const ObjectRef& window, const
     tree.elements.push_back(std::move(shown_menu));
     std::vector<std::size_t> items;
     for (ObjectRef& item : objects_in(reply)) items.push_back(add_child(tree, 0, std::move(item)));
-    tree.elements[0].children_read = true;
     Labellers labellers;
     read_facts(bus, tree, labellers, items, Placement{ATSPI_COORD_TYPE_SCREEN, 0, 0, ATSPI_STATE_SHOWING});
     // Only the items this popup shows: a menu bar's titles and the items of the menu that opened a
@@ -339,6 +338,8 @@ ElementTree read_menu_items(GDBusConnection* bus, const ObjectRef& window, const
         const auto& extents = tree.elements[index].extents;
         return !extents || !inside(*extents, popup);
     });
+    // A menu just opened may not have placed its items yet: then nothing of it counts as read.
+    tree.elements[0].children_read = !tree.elements[0].children.empty();
     for (std::size_t index : items) tree.elements[index].children_read = true;
     read_other_names(bus, tree, labellers);
     return tree;
