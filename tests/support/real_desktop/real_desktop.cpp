@@ -138,8 +138,12 @@ std::string accessibility_bus_address() {
 
 }  // namespace
 
+// A window that closes between two requests about it (a dialog answered, a menu gone) fails the
+// later one: that is no reason to end the process, as Xlib's default handler would.
+static int ignore_x_error(Display*, XErrorEvent*) { return 0; }
+
 struct RealDesktop::State {
-    Display* display = XOpenDisplay(nullptr);
+    Display* display = (XSetErrorHandler(ignore_x_error), XOpenDisplay(nullptr));
     GDBusConnection* bus = nullptr;
 
     ~State() {
