@@ -20,6 +20,11 @@ constexpr std::size_t kShortestRun = 2;
 // Where a recogniser may see a space inside an e-mail address, and what an address is made of.
 constexpr std::string_view kAddressJoints = ".-_@";
 constexpr std::string_view kAddressPunctuation = ".-_@+%";
+// Pieces of one word lie closer together than this share of their height: a space is wider.
+constexpr double kTouchingGap = 0.15;
+// Brightness differences in the room between two words above this show something drawn there.
+constexpr int kDrawnContrast = 32;
+constexpr double kFaintEdge = 1;
 
 // Runs of words are joined only for kinds whose numbers a recogniser may split into groups.
 bool is_run_kind(model::PiiKind kind) {
@@ -68,30 +73,22 @@ bool is_address_text(std::string_view text) {
     });
 }
 
-// Two neighbouring words that a recogniser may have cut out of one e-mail address: no wider apart
-// than about a character, and one of them ends or begins at a dot, hyphen, underscore or at sign.
-bool address_continues(const OcrWord& left, const OcrWord& right) {
-    const double gap = right.rect.x - (left.rect.x + left.rect.w);
-    if (gap > std::max(left.rect.h, right.rect.h)) return false;
-    const std::string left_text = normalized_word(left), right_text = normalized_word(right);
-    const auto at_joint = [](char c) { return kAddressJoints.find(c) != std::string_view::npos; };
-    return (!left_text.empty() && at_joint(left_text.back())) || (!right_text.empty() && at_joint(right_text.front()));
+bool is_joint(char c) { return kAddressJoints.find(c) != std::string_view::npos; }
+bool ends_at_joint(const OcrWord& word) {
+    const std::string text = normalized_word(word);
+    return !text.empty() && is_joint(text.back());
+}
+bool begins_at_joint(const OcrWord& word) {
+    const std::string text = normalized_word(word);
+    return !text.empty() && is_joint(text.front());
 }
 
-class FindingList {
-public:
-    void add(model::PiiKind kind, const model::Rect& rect) {
-        model::PrivacyFinding finding;
-        finding.id = std::string(kFindingIdPrefix) + std::to_string(findings_.size() + 1);
-        finding.kind = kind;
-        finding.rect = rect;
-        findings_.push_back(std::move(finding));
-    }
-    std::vector<model::PrivacyFinding> take() { return std::move(findings_); }
+double gap_between(const OcrWord& left, const OcrWord& right) { return right.rect.x - (left.rect.x + left.rect.w); }
 
-private:
-    std::vector<model::PrivacyFinding> findings_;
-};
+// No wider apart than about a character.
+bool near(const OcrWord& left, const OcrWord& right) {
+    return gap_between(left, right) <= std::max(left.rect.h, right.rect.h);
+}
 
 // Consecutive words of a line, from `first` to `last`.
 struct Span {
@@ -103,10 +100,9 @@ struct Span {
 // The words of one line, each used by at most one finding.
 class LineScan {
 public:
-    LineScan(const OcrWordLine& line, FindingList& findings)
-        : line_(line), used_(line.size(), false), findings_(findings) {}
+    LineScan(const OcrWordLine& line, const CutWord& cut) : line_(line), cut_(cut), used_(line.size(), false) {}
 
-    void detect() {
+    std::vector<PersonalDataWords> detect() && {
         std::vector<std::pair<std::size_t, model::PiiKind>> single;
         for (std::size_t i = 0; i < line_.size(); ++i) {
             if (const auto kind = classify_text(line_[i].text)) {
@@ -120,6 +116,7 @@ public:
             if (const auto address = split_address(i)) add(model::PiiKind::Email, *address);
         }
         find_runs();
+        return std::move(found_);
     }
 
 private:
@@ -127,7 +124,7 @@ private:
     bool free(std::size_t i) const { return i < line_.size() && !used_[i]; }
 
     void add(model::PiiKind kind, const Span& span) {
-        findings_.add(kind, bounding_box(words(span)));
+        found_.push_back({span.first, span.last, kind});
         std::fill(used_.begin() + span.first, used_.begin() + span.last + 1, true);
     }
 
@@ -138,25 +135,47 @@ private:
         return {i, i};
     }
 
+    // Two pieces of one word: touching, or with something drawn between them that cut the word.
+    bool one_word(const OcrWord& left, const OcrWord& right) const {
+        if (gap_between(left, right) <= kTouchingGap * std::max(left.rect.h, right.rect.h)) return true;
+        return near(left, right) && cut_ && cut_(left, right);
+    }
+
+    // A piece of an address's local part before `first`: a piece of the same word, or a near piece
+    // joined to it at a dot, hyphen, underscore or at sign.
+    bool goes_on_before(const OcrWord& before, const OcrWord& first) const {
+        return one_word(before, first) || (near(before, first) && (ends_at_joint(before) || begins_at_joint(first)));
+    }
+
+    // A piece after `last`: any near piece while the address is not whole yet ("exam", then
+    // "ple.co.jp"); once it is, a piece that carries it on from a joint (".co", then ".jp") or a
+    // piece of the same word, but not a word after the full stop that ended a sentence.
+    bool goes_on_after(const OcrWord& last, const OcrWord& next, bool whole) const {
+        if (!whole) return near(last, next);
+        return one_word(last, next) || (near(last, next) && begins_at_joint(next));
+    }
+
     // The e-mail address that the words around word `i` spell when read without the spaces the
-    // recogniser saw at its dots, hyphens, underscores or at sign: the local part's pieces before,
-    // and the domain's pieces after until the address is whole.
+    // recogniser saw inside it: the pieces of its local part before, and after it every piece it
+    // goes on with, as far as it still reads as an address.
     std::optional<Span> split_address(std::size_t i) const {
         Span span{i, i};
         const auto fits = [&](std::size_t j) {
             return span.size() < kLongestRun && free(j) && is_address_text(normalized_word(line_[j]));
         };
-        while (span.first > 0 && fits(span.first - 1) && address_continues(line_[span.first - 1], line_[span.first])) {
+        while (span.first > 0 && fits(span.first - 1) && goes_on_before(line_[span.first - 1], line_[span.first])) {
             --span.first;
         }
         const auto is_address = [&] {
             return classify_text(joined_run_text(words(span), "")) == model::PiiKind::Email;
         };
-        while (!is_address() && fits(span.last + 1) && address_continues(line_[span.last], line_[span.last + 1])) {
+        std::optional<Span> address;
+        if (is_address()) address = span;
+        while (fits(span.last + 1) && goes_on_after(line_[span.last], line_[span.last + 1], address.has_value())) {
             ++span.last;
+            if (is_address()) address = span;
         }
-        if (is_address()) return span;
-        return std::nullopt;
+        return address;
     }
 
     // The telephone number of word `i` with the neighbours that still read as one number with it.
@@ -192,8 +211,9 @@ private:
     }
 
     const OcrWordLine& line_;
+    const CutWord& cut_;
     std::vector<bool> used_;
-    FindingList& findings_;
+    std::vector<PersonalDataWords> found_;
 };
 
 std::vector<OcrWordLine> readable_words(std::vector<platform::OcrTextLine>& lines) {
@@ -210,18 +230,55 @@ std::vector<OcrWordLine> readable_words(std::vector<platform::OcrTextLine>& line
     return kept;
 }
 
+// Something drawn between two words of the picture: the room between their boxes is not all of one
+// brightness, as the background of a space is. A pixel at each side may hold a letter's faint edge.
+bool drawn_between(const image::RgbaImage& picture, const model::Rect& left, const model::Rect& right) {
+    const auto column = [&](double x) { return static_cast<std::int64_t>(std::clamp(x, 0.0, double(picture.width))); };
+    const auto row = [&](double y) { return static_cast<std::int64_t>(std::clamp(y, 0.0, double(picture.height))); };
+    const std::int64_t from = column(std::ceil(left.x + left.w) + kFaintEdge);
+    const std::int64_t to = column(std::floor(right.x) - kFaintEdge);
+    const std::int64_t top = row(std::floor(std::min(left.y, right.y)));
+    const std::int64_t bottom = row(std::ceil(std::max(left.y + left.h, right.y + right.h)));
+    int darkest = 255, brightest = 0;
+    for (std::int64_t y = top; y < bottom; ++y) {
+        for (std::int64_t x = from; x < to; ++x) {
+            const std::uint8_t* p = &picture.pixels[(static_cast<std::size_t>(y) * picture.width + x) * 4];
+            const int luma = (299 * p[0] + 587 * p[1] + 114 * p[2] + 500) / 1000;
+            darkest = std::min(darkest, luma);
+            brightest = std::max(brightest, luma);
+        }
+    }
+    return brightest - darkest > kDrawnContrast;
+}
+
 }  // namespace
 
 CapturePrivacyScan scan_capture_privacy(platform::OcrEngine& engine, std::span<const std::uint8_t> image_bytes) {
     auto run = run_ocr(engine, image_bytes);
     if (!run) return {{}, std::move(run).error()};
-    return {detect_personal_data(readable_words(run->lines)), std::nullopt};
+    const image::RgbaImage& picture = run->picture;
+    const auto cut = [&](const OcrWord& left, const OcrWord& right) {
+        return drawn_between(picture, left.rect, right.rect);
+    };
+    return {detect_personal_data(readable_words(run->lines), cut), std::nullopt};
 }
 
-std::vector<model::PrivacyFinding> detect_personal_data(const std::vector<OcrWordLine>& lines) {
-    FindingList findings;
-    for (const OcrWordLine& line : lines) LineScan(line, findings).detect();
-    return findings.take();
+std::vector<PersonalDataWords> find_personal_data_words(const OcrWordLine& line, const CutWord& cut) {
+    return LineScan(line, cut).detect();
+}
+
+std::vector<model::PrivacyFinding> detect_personal_data(const std::vector<OcrWordLine>& lines, const CutWord& cut) {
+    std::vector<model::PrivacyFinding> findings;
+    for (const OcrWordLine& line : lines) {
+        for (const PersonalDataWords& found : find_personal_data_words(line, cut)) {
+            const std::span<const OcrWord> words(line.data() + found.first, found.last - found.first + 1);
+            model::PrivacyFinding& finding = findings.emplace_back();
+            finding.id = std::string(kFindingIdPrefix) + std::to_string(findings.size());
+            finding.kind = found.kind;
+            finding.rect = bounding_box(words);
+        }
+    }
+    return findings;
 }
 
 }  // namespace zv::privacy

@@ -3,6 +3,7 @@
 // card or individual numbers, IPv4 addresses or IBANs, each with the rectangle to mask.
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <span>
 #include <string>
@@ -25,16 +26,32 @@ struct CapturePrivacyScan {
     std::optional<std::string> warning;  // the recognition failure; set only when the picture was not read
 };
 
-// Recognises the picture's words and detects the personal data among them. Words without text or
-// without a rectangle are left out.
+// Recognises the picture's words and detects the personal data among them, with the picture telling
+// where something drawn into a word cut it. Words without text or without a rectangle are left out.
 CapturePrivacyScan scan_capture_privacy(platform::OcrEngine& engine, std::span<const std::uint8_t> image_bytes);
+
+// Whether the recogniser cut one word in two where something was drawn into it between `left` and
+// `right` (a text cursor, the edge of a selection), where a space would show nothing.
+using CutWord = std::function<bool(const OcrWord& left, const OcrWord& right)>;
+
+// The words of one line that hold an address or a number: the first and last word of each.
+struct PersonalDataWords {
+    std::size_t first = 0;
+    std::size_t last = 0;
+    model::PiiKind kind{};
+};
 
 // Every word is tried on its own first; a word's e-mail address or telephone number then takes in
 // the neighbouring words of its line that the recogniser cut from it (pieces of the address joined
-// at a dot, hyphen, underscore or at sign; numbers that still read as one number), and pieces of an
-// address that no word holds whole are joined likewise. Last, runs of two to six adjacent words that
-// gave no finding are joined with a space, so that numbers split by the recogniser are found too;
-// the longest run wins. Findings are "pending", with ids "pf-1", "pf-2", ... counted over the call.
-std::vector<model::PrivacyFinding> detect_personal_data(const std::vector<OcrWordLine>& lines);
+// at a dot, hyphen, underscore or at sign, touching, or cut apart as `cut` tells; the whole
+// address, as far as it goes on: ".co", then ".jp"; numbers that still read as one number), and
+// pieces of an address that no word holds whole are joined likewise. Last, runs of two to six
+// adjacent words that gave no finding are joined with a space, so that numbers split by the
+// recogniser are found too; the longest run wins. In the order found.
+std::vector<PersonalDataWords> find_personal_data_words(const OcrWordLine& line, const CutWord& cut = {});
+
+// The personal data of every line as find_personal_data_words finds it, each with the bounding box
+// of its words. Findings are "pending", with ids "pf-1", "pf-2", ... counted over the call.
+std::vector<model::PrivacyFinding> detect_personal_data(const std::vector<OcrWordLine>& lines, const CutWord& cut = {});
 
 }  // namespace zv::privacy

@@ -52,11 +52,11 @@ std::optional<model::Rect> word_bounds(const std::vector<platform::OcrWordBox>& 
 
 Result<OcrRun, std::string> run_ocr(platform::OcrEngine& engine, std::span<const std::uint8_t> image_bytes,
                                     const platform::OcrOptions& options) {
-    const auto image = zv::image::decode_image(image_bytes);
+    auto image = zv::image::decode_image(image_bytes);
     if (!image) return unexpected(std::string(kImageDecodeFailed));
     auto lines = engine.recognize({image->width, image->height, image->pixels}, options);
     if (!lines) return unexpected(failure_text(lines.error()));
-    return OcrRun{std::move(*lines), image->width};
+    return OcrRun{std::move(*lines), std::move(*image)};
 }
 
 model::OcrResult recognize_capture_text(platform::OcrEngine& engine, std::span<const std::uint8_t> image_bytes,
@@ -66,7 +66,7 @@ model::OcrResult recognize_capture_text(platform::OcrEngine& engine, std::span<c
     model::OcrResult result;
     for (platform::OcrTextLine& line : run->lines) {
         if (util::trim_unicode_whitespace(line.text).empty()) continue;
-        const model::Rect unbounded{0, 0, double(run->width), kUnboundedLineHeight};
+        const model::Rect unbounded{0, 0, double(run->picture.width), kUnboundedLineHeight};
         result.lines.push_back({std::move(line.text), word_bounds(line.words).value_or(unbounded)});
     }
     return result;

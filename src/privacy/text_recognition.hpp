@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "image/rgba_image.hpp"
 #include "model/command_results.hpp"
 #include "platform/ocr_engine.hpp"
 #include "util/result.hpp"
@@ -16,7 +17,7 @@ namespace zv::privacy {
 
 struct OcrRun {
     std::vector<platform::OcrTextLine> lines;
-    std::uint32_t width = 0;  // of the decoded picture
+    image::RgbaImage picture;  // as decoded and read
 };
 
 // Decodes the picture (PNG or JPEG, by content) and recognises its text. The error is the text

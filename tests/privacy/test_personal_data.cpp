@@ -66,6 +66,14 @@ TEST(PersonalData, FindsEachKindInWordsAndRunsOfWords) {
          {{"taro.yamada", "@example.com", "x", "hana@", "ex-ample.jp"}},
          {{PiiKind::Email, 0, 0, 1}, {PiiKind::Email, 0, 3, 4}}},
         {"a whole address takes no next word", {{"mail", "taro@example.com.", "Thanks"}}, {{PiiKind::Email, 0, 1, 1}}},
+        // A whole address goes on with every piece that carries it on from a joint.
+        {"address going on at dots",
+         {{"hanako-suzuki@example.co", ".jp", "x"}, {"taro@mail", ".example", ".co", ".jp"}},
+         {{PiiKind::Email, 0, 0, 1}, {PiiKind::Email, 1, 0, 3}}},
+        {"as far as it reads as an address", {{"taro@example.co.jp", "-", "x"}}, {{PiiKind::Email, 0, 0, 0}}},
+        // An address cut before its domain is whole goes on with the next piece, joint or not.
+        {"address cut inside its domain", {{"Contact:", "taro.yamada@exam", "ple.co.jp"}}, {{PiiKind::Email, 0, 1, 2}}},
+        {"a domain that never becomes whole", {{"taro@exam", "ple"}}, {}},
         {"country code before a number", {{"+81", "90-1234-5678"}}, {{PiiKind::Phone, 0, 0, 1}}},
         {"last digit cut off a number", {{"Tel", "090-1234-567", "8"}}, {{PiiKind::Phone, 0, 1, 2}}},
         // Runs neither cross lines nor take in a word that already gave a finding.
@@ -102,6 +110,32 @@ TEST(PersonalData, WordsFarApartAreNotOneAddress) {
     const auto findings = detect_personal_data(lines);
     ASSERT_EQ(findings.size(), 1u);
     EXPECT_EQ(findings[0].rect, (model::Rect{80, 0, 120, 12}));
+}
+
+// A text cursor or the edge of a selection cuts a word where a recogniser sees no joint: pieces
+// that touch, or that have something drawn between them, belong to one address; pieces a space
+// apart do not.
+TEST(PersonalData, PiecesOfOneWordCutApartAreOneAddress) {
+    const auto line = [](double gap) {
+        return OcrWordLine{
+            {"Mail", {0, 0, 40, 20}}, {"taro", {48, 0, 40, 20}}, {"yamada@example.co.jp", {88 + gap, 0, 160, 20}}};
+    };
+    const struct {
+        const char* name;
+        double gap;
+        bool drawn;
+        double left;  // of the finding
+    } cases[] = {
+        {"touching pieces", 2, false, 48},
+        {"something drawn between", 8, true, 48},
+        {"a space between", 8, false, 88 + 8},
+    };
+    for (const auto& c : cases) {
+        const auto cut = [&](const OcrWord& left, const OcrWord&) { return c.drawn && left.text == "taro"; };
+        const auto findings = detect_personal_data({line(c.gap)}, cut);
+        ASSERT_EQ(findings.size(), 1u) << c.name;
+        EXPECT_EQ(findings[0].rect, (model::Rect{c.left, 0, 88 + c.gap + 160 - c.left, 20})) << c.name;
+    }
 }
 
 TEST(PersonalData, TokensOfAWord) {

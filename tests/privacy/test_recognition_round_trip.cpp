@@ -3,7 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+
 #include "control_pictures.hpp"
+#include "image/image_codec.hpp"
 #include "image/image_mosaic.hpp"
 #include "platform/linux/tesseract_ocr.hpp"
 #include "privacy/personal_data.hpp"
@@ -82,6 +85,14 @@ TEST_F(RecognitionRoundTrip, ReadsTheLabelsOfOrdinaryControls) {
     }
 }
 
+std::vector<std::string> words_read(platform::OcrEngine& engine, std::span<const std::uint8_t> png) {
+    std::vector<std::string> words;
+    const auto run = run_ocr(engine, png);
+    for (const auto& line : run->lines)
+        for (const auto& word : line.words) words.push_back(word.text);
+    return words;
+}
+
 // A text editor in a monospaced font leaves a gap after the dot inside "taro.yamada@example.com",
 // where the recogniser sees a space: the mask still covers the whole address, and nothing of it can
 // be read from the masked picture.
@@ -95,14 +106,7 @@ TEST(RecognisedAddress, AnAddressReadAsTwoWordsIsMaskedWhole) {
     test::FakeEnvironment environment;
     platform::TesseractOcr engine(environment);
 
-    const auto words_read = [&](std::span<const std::uint8_t> png) {
-        std::vector<std::string> words;
-        const auto run = run_ocr(engine, png);
-        for (const auto& line : run->lines)
-            for (const auto& word : line.words) words.push_back(word.text);
-        return words;
-    };
-    ASSERT_EQ(words_read(drawn.png), (std::vector<std::string>{"Contact:", "taro.", "yamada@example.com"}));
+    ASSERT_EQ(words_read(engine, drawn.png), (std::vector<std::string>{"Contact:", "taro.", "yamada@example.com"}));
 
     const CapturePrivacyScan scan = scan_capture_privacy(engine, drawn.png);
     ASSERT_EQ(scan.findings.size(), 1u);
@@ -115,12 +119,123 @@ TEST(RecognisedAddress, AnAddressReadAsTwoWordsIsMaskedWhole) {
     EXPECT_GE(mask.x, drawn.ink[0].x + drawn.ink[0].w);
 
     // The mosaic may be read as a mark or two, but no piece of the address is left.
-    const auto masked = words_read(image::mosaic_image_region(drawn.png, mask).value());
+    const auto masked = words_read(engine, image::mosaic_image_region(drawn.png, mask).value());
     ASSERT_FALSE(masked.empty());
     EXPECT_EQ(masked.front(), "Contact:");
     for (const std::string& word : masked) {
         for (const char* piece : {"taro", "yamada", "example", "com"})
             EXPECT_EQ(word.find(piece), std::string::npos) << word;
+    }
+}
+
+std::int32_t advance(const std::string& text, std::int32_t font_px) {
+    return platform::system_text_drawing().measure_line(text, {font_px}).value().width;
+}
+
+// A pixel of the letters as drawn: darker than mid-grey.
+bool is_letter(const zv::image::RgbaImage& picture, std::uint32_t x, std::uint32_t y) {
+    return picture.pixels[(std::size_t{y} * picture.width + x) * 4 + 1] < 128;
+}
+
+// How many pixels of the letters inside `ink` the masked picture still shows as they were.
+std::size_t letters_left(const zv::image::RgbaImage& drawn, const zv::image::RgbaImage& masked,
+                         const model::Rect& ink) {
+    std::size_t left = 0;
+    for (auto y = std::uint32_t(ink.y); y < std::uint32_t(ink.y + ink.h); ++y) {
+        for (auto x = std::uint32_t(ink.x); x < std::uint32_t(ink.x + ink.w); ++x) {
+            const std::size_t at = (std::size_t{y} * drawn.width + x) * 4;
+            if (is_letter(drawn, x, y) && std::equal(&drawn.pixels[at], &drawn.pixels[at] + 3, &masked.pixels[at]))
+                ++left;
+        }
+    }
+    return left;
+}
+
+struct CutAddress {
+    const char* name;
+    zv::image::RgbaImage picture;
+    model::Rect address;  // the ink of the address
+    std::vector<std::string> words;  // as the recogniser reads them
+};
+
+// "Mail: hanako-suzuki@example.co.jp" with ".jp" set a little apart, as a monospaced font sets the
+// dot: the recogniser reads the address and ".jp" as two words.
+CutAddress address_with_its_last_label_apart() {
+    constexpr std::int32_t kSize = 20;
+    const std::int32_t address_x = 20 + advance("Mail: ", kSize);
+    const std::int32_t jp_x = address_x + advance("hanako-suzuki@example.co", kSize) + 4;
+    const test::DrawnPicture drawn = test::draw_text_picture(
+        700, 80,
+        {{"Mail:", 20, 20, kSize}, {"hanako-suzuki@example.co", address_x, 20, kSize}, {".jp", jp_x, 20, kSize}});
+    const model::Rect &first = drawn.ink[1], &last = drawn.ink[2];
+    const double top = std::min(first.y, last.y), bottom = std::max(first.y + first.h, last.y + last.h);
+    return {"last label apart",
+            zv::image::decode_image(drawn.png).value(),
+            {first.x, top, last.x + last.w - first.x, bottom - top},
+            {"Mail:", "hanako-suzuki@example.co", ".jp"}};
+}
+
+void fill(zv::image::RgbaImage& picture, std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h,
+          std::array<std::uint8_t, 3> colour) {
+    for (std::int32_t row = y; row < y + h; ++row) {
+        for (std::int32_t column = x; column < x + w; ++column) {
+            std::copy(colour.begin(), colour.end(), &picture.pixels[(std::size_t(row) * picture.width + column) * 4]);
+        }
+    }
+}
+
+// "taro.yamada@example.co.jp" in a text field with the text cursor after "taro.y".
+CutAddress address_with_a_text_cursor() {
+    constexpr std::int32_t kSize = 16, kTextX = 16;
+    const test::DrawnPicture drawn =
+        test::draw_text_picture(600, 60, {{"taro.yamada@example.co.jp", kTextX, 17, kSize}});
+    zv::image::RgbaImage picture = zv::image::decode_image(drawn.png).value();
+    // The field's border, one pixel wide, then the cursor.
+    for (const std::int32_t x : {10, 409}) fill(picture, x, 10, 1, 32, {120, 120, 120});
+    for (const std::int32_t y : {10, 41}) fill(picture, 10, y, 400, 1, {120, 120, 120});
+    fill(picture, kTextX + advance("taro.y", kSize), 13, 1, 26, {0, 0, 0});
+    return {"text cursor", std::move(picture), drawn.ink[0], {"taro", "yamada@example.co.jp"}};
+}
+
+// "Contact: taro.yamada@example.co.jp" with "yamada@exam" selected: light blue behind dark text.
+CutAddress address_partly_selected() {
+    constexpr std::int32_t kSize = 18, kTextX = 20, kTextY = 20;
+    const std::string lead = "Contact: ";
+    const test::DrawnPicture drawn =
+        test::draw_text_picture(900, 80, {{lead + "taro.yamada@example.co.jp", kTextX, kTextY, kSize}});
+    zv::image::RgbaImage picture = zv::image::decode_image(drawn.png).value();
+    const std::int32_t from = kTextX + advance(lead + "taro.", kSize);
+    const std::int32_t to = kTextX + advance(lead + "taro.yamada@exam", kSize);
+    constexpr std::array<int, 3> kSelection = {170, 200, 240};
+    for (std::int32_t y = kTextY; y < kTextY + kSize * 5 / 4 + 2; ++y) {
+        for (std::int32_t x = from; x < to; ++x) {
+            std::uint8_t* p = &picture.pixels[(std::size_t(y) * picture.width + x) * 4];
+            // The letters' ink over the selection's colour in place of white.
+            for (int c = 0; c < 3; ++c) p[c] = std::uint8_t(20 + (p[c] - 20) * (kSelection[c] - 20) / 235);
+        }
+    }
+    const model::Rect& ink = drawn.ink[0];
+    const double address_x = kTextX + advance(lead, kSize);
+    return {"partly selected",
+            std::move(picture),
+            {address_x, ink.y, ink.x + ink.w - address_x, ink.h},
+            {"Contact:", "taro", "yamada@example.co.jp"}};
+}
+
+// Whatever the recogniser cuts an address into where something is drawn into it or a label stands
+// apart, the mask covers every letter of it.
+TEST(RecognisedAddress, AnAddressCutIntoPiecesIsMaskedWhole) {
+    test::FakeEnvironment environment;
+    platform::TesseractOcr engine(environment);
+    for (const CutAddress& c :
+         {address_with_its_last_label_apart(), address_with_a_text_cursor(), address_partly_selected()}) {
+        const auto png = zv::image::encode_png(c.picture).value();
+        EXPECT_EQ(words_read(engine, png), c.words) << c.name;
+        const CapturePrivacyScan scan = scan_capture_privacy(engine, png);
+        ASSERT_EQ(scan.findings.size(), 1u) << c.name;
+        EXPECT_EQ(scan.findings[0].kind, model::PiiKind::Email) << c.name;
+        const auto masked = zv::image::decode_image(image::mosaic_image_region(png, scan.findings[0].rect).value());
+        EXPECT_EQ(letters_left(c.picture, masked.value(), c.address), 0u) << c.name;
     }
 }
 

@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "control_pictures.hpp"
 #include "privacy/personal_data.hpp"
 #include "support/drawn_text.hpp"
 #include "support/fake_ocr_engine.hpp"
@@ -96,6 +97,39 @@ TEST(TextRecognition, PrivacyScanKeepsWordsWithTextAndRectangle) {
     EXPECT_EQ(scan.findings[0].rect, (model::Rect{10, 40, 51, 10}));
     EXPECT_EQ(scan.findings[1].kind, model::PiiKind::Email);
     EXPECT_EQ(scan.findings[1].rect, (model::Rect{5, 80, 1, 9}));
+}
+
+// Where the recogniser cut a word in two, the picture tells why: something drawn between the
+// pieces (a text cursor, the edge of a selection) joins them into one address; the plain
+// background of a space, with at most a letter's faint edge beside the boxes, does not.
+TEST(TextRecognition, PrivacyScanLooksBetweenPiecesForWhatCutThem) {
+    const std::vector<platform::OcrTextLine> pieces = {
+        {"taro yamada@example.co.jp",
+         {{"taro", OcrBox{10, 10, 30, 14}}, {"yamada@example.co.jp", OcrBox{50, 10, 120, 14}}}}};
+    const struct {
+        const char* name;
+        std::int32_t x, w;  // of what is drawn across the line
+        std::uint8_t r, g, b;
+        double left;  // of the finding
+    } cases[] = {
+        {"text cursor", 44, 1, 0, 0, 0, 10},
+        {"edge of a selection", 46, 160, 170, 200, 240, 10},
+        {"space", 0, 0, 0, 0, 0, 50},
+    };
+    for (const auto& c : cases) {
+        test::Canvas canvas(200, 40, "", 0, 0, 255);
+        // The faint edges of the letters just outside the recogniser's boxes.
+        canvas.fill(40, 10, 1, 14, 200, 200, 200);
+        canvas.fill(49, 10, 1, 14, 200, 200, 200);
+        canvas.fill(c.x, 8, c.w, 18, c.r, c.g, c.b);
+        test::FakeOcrEngine engine;
+        engine.answer = pieces;
+        const CapturePrivacyScan scan =
+            scan_capture_privacy(engine, zv::image::encode_png(canvas.done().image).value());
+        ASSERT_EQ(scan.findings.size(), 1u) << c.name;
+        EXPECT_EQ(scan.findings[0].rect.x, c.left) << c.name;
+        EXPECT_EQ(scan.findings[0].rect.x + scan.findings[0].rect.w, 170) << c.name;
+    }
 }
 
 }  // namespace
