@@ -1,6 +1,7 @@
 #include "capture/step_sentences.hpp"
 
 #include <algorithm>
+#include <utility>
 
 #include "util/unicode_text.hpp"
 
@@ -85,6 +86,14 @@ std::string describe_japanese_click(ClickKind kind, std::string_view window_titl
     return sentence.append(kJapaneseVerbEndings[index_of(kind)]).append(kJapaneseFullStop);
 }
 
+// What stands before and after the label in a labelled click's sentence.
+std::pair<std::string, std::string> labelled_click_frame(std::string_view language, std::string_view action_type) {
+    const ClickKind kind = click_kind(action_type);
+    if (language == kAmericanEnglishTag) return {std::string(kEnglishLabelVerbs[index_of(kind)]) + " [", "]."};
+    return {std::string(kJapaneseQuoteOpen),
+            std::string(kJapaneseQuoteClose).append(kJapaneseVerbEndings[index_of(kind)]).append(kJapaneseFullStop)};
+}
+
 }  // namespace
 
 const StepTemplateSet& lookup_step_templates(std::string_view language) {
@@ -138,16 +147,18 @@ std::string fill_typing_template(std::string_view language, std::string_view win
 }
 
 std::string describe_labelled_click(std::string_view language, std::string_view action_type, std::string_view label) {
-    const ClickKind kind = click_kind(action_type);
-    const std::string_view trimmed = util::trim_unicode_whitespace(label);
-    if (language == kAmericanEnglishTag) {
-        return std::string(kEnglishLabelVerbs[index_of(kind)]).append(" [").append(trimmed).append("].");
+    const auto [before, after] = labelled_click_frame(language, action_type);
+    return std::string(before).append(util::trim_unicode_whitespace(label)).append(after);
+}
+
+std::optional<std::string> labelled_click_label(std::string_view language, std::string_view action_type,
+                                                std::string_view sentence) {
+    const auto [before, after] = labelled_click_frame(language, action_type);
+    if (sentence.size() <= before.size() + after.size() || !sentence.starts_with(before) ||
+        !sentence.ends_with(after)) {
+        return std::nullopt;
     }
-    return std::string(kJapaneseQuoteOpen)
-        .append(trimmed)
-        .append(kJapaneseQuoteClose)
-        .append(kJapaneseVerbEndings[index_of(kind)])
-        .append(kJapaneseFullStop);
+    return std::string(sentence.substr(before.size(), sentence.size() - before.size() - after.size()));
 }
 
 }  // namespace zv::capture

@@ -34,4 +34,9 @@ std::string fill_typing_template(std::string_view language, std::string_view win
 // English has its own wording; every other language gets the Japanese one.
 std::string describe_labelled_click(std::string_view language, std::string_view action_type, std::string_view label);
 
+// The label of a sentence that describe_labelled_click gives for this language and action, as it
+// stands there; none for any other sentence.
+std::optional<std::string> labelled_click_label(std::string_view language, std::string_view action_type,
+                                                std::string_view sentence);
+
 }  // namespace zv::capture

@@ -10,25 +10,30 @@
 
 namespace zv::exporter {
 
-// Calls `visit` with each such capture in document order; `Items` may be const or not.
+// Calls `visit` with each step and sub-step whose own captures are such captures, in document
+// order; `Items` may be const or not.
 template <typename Items, typename Visit>
-void for_each_exported_capture(Items& items, Visit&& visit) {
+void for_each_exported_capture_owner(Items& items, Visit&& visit) {
     for (auto& item : items) {
         if (auto* step = std::get_if<model::StepItem>(&item.value)) {
-            for (auto& capture : step->captures) visit(capture);
-            for (auto& sub_step : step->sub_steps) {
-                for (auto& capture : sub_step.captures) visit(capture);
-            }
+            visit(*step);
+            for (auto& sub_step : step->sub_steps) visit(sub_step);
         } else if (auto* branch = std::get_if<model::BranchItem>(&item.value)) {
             for (auto& branch_case : branch->cases) {
                 for (auto& inner : branch_case.items) {
-                    if (auto* inner_step = std::get_if<model::StepItem>(&inner.value)) {
-                        for (auto& capture : inner_step->captures) visit(capture);
-                    }
+                    if (auto* inner_step = std::get_if<model::StepItem>(&inner.value)) visit(*inner_step);
                 }
             }
         }
     }
+}
+
+// Calls `visit` with each such capture in document order; `Items` may be const or not.
+template <typename Items, typename Visit>
+void for_each_exported_capture(Items& items, Visit&& visit) {
+    for_each_exported_capture_owner(items, [&](auto& owner) {
+        for (auto& capture : owner.captures) visit(capture);
+    });
 }
 
 // The captures of the top-level steps in document order, all of them or the first of each: the

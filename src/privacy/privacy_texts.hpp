@@ -34,4 +34,7 @@ inline constexpr std::array<std::string_view, 2> kLabelSeparators = {":", "："}
 inline constexpr std::size_t kMaxLabelCharacters = 31;
 inline constexpr std::string_view kLabelEllipsis = "…";
 
+// Stands in text for an address or a number that was read from a picture, in every export alike.
+inline constexpr std::string_view kMaskedTextMark = "■■■";
+
 }  // namespace zv::privacy

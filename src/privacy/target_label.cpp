@@ -10,6 +10,7 @@
 
 #include "image/image_codec.hpp"
 #include "privacy/label_picture.hpp"
+#include "privacy/personal_data_text.hpp"
 #include "privacy/privacy_texts.hpp"
 #include "privacy/text_recognition.hpp"
 #include "util/unicode_text.hpp"
@@ -183,8 +184,10 @@ std::optional<std::string> recognize_target_label(platform::OcrEngine& engine, s
         if (!joined.empty()) joined.push_back(' ');
         joined.append(line.text);
     }
-    const std::string label = clean_label_reading(joined);
-    if (!has_alphanumeric(label)) return std::nullopt;
+    const std::string reading = clean_label_reading(joined);
+    if (!has_alphanumeric(reading)) return std::nullopt;
+    // Masked before it is cut short, while every address and number in it is whole.
+    const std::string label = mask_personal_data_in_text(reading);
     std::string truncated = truncate_target_label(label);
     if (truncated.size() < label.size()) truncated.append(kLabelEllipsis);
     return truncated;

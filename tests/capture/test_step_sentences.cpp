@@ -119,5 +119,32 @@ TEST(StepSentences, LabelledClicks) {
     EXPECT_EQ(describe_labelled_click("en-GB", "right_click", "OK"), "「OK」を右クリックします。");
 }
 
+// The label is found again only in the sentence the language and the action give it.
+TEST(StepSentences, TheLabelOfALabelledClicksSentence) {
+    const struct {
+        const char* language;
+        const char* action;
+        const char* sentence;
+        std::optional<std::string> label;
+    } cases[] = {
+        {"ja-JP", "left_click", "「Contact: a@b.jp」をクリックします。", "Contact: a@b.jp"},
+        {"ja-JP", "double_click", "「保存」をダブルクリックします。", "保存"},
+        {"fr-FR", "left_click", "「Enregistrer」をクリックします。", "Enregistrer"},
+        {"en-US", "right_click", "Right-clicked [Save].", "Save"},
+        {"ja-JP", "right_click", "「保存」をクリックします。", std::nullopt},  // another action's
+        {"en-US", "left_click", "「Save」をクリックします。", std::nullopt},
+        {"en-US", "left_click", "Click the [Save] button in Notepad.", std::nullopt},
+        {"ja-JP", "left_click", "メモ帳 の [保存] ボタンをクリックします。", std::nullopt},
+        {"ja-JP", "left_click", "「」をクリックします。", std::nullopt},
+        {"ja-JP", "left_click", "「保存」をクリックします。続けて入力します。", std::nullopt},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(labelled_click_label(c.language, c.action, c.sentence), c.label) << c.sentence;
+        if (c.label) {
+            EXPECT_EQ(describe_labelled_click(c.language, c.action, *c.label), c.sentence);
+        }
+    }
+}
+
 }  // namespace
 }  // namespace zv::capture

@@ -37,6 +37,16 @@ inline platform::Answer call_on(test::FakeShell& shell, std::string command, std
     return answer.value_or(platform::Answer::failure("<no answer>"));
 }
 
+// The same for a command that runs as a task: unanswered until the test runs the task.
+inline platform::Answer call_task_on(test::FakeShell& shell, std::string command, std::string_view arguments) {
+    auto parsed = json::parse_value(arguments);
+    EXPECT_TRUE(parsed) << arguments;
+    const auto index = shell.call(std::move(command), std::move(parsed).value());
+    EXPECT_FALSE(shell.answer_to(index).has_value());
+    shell.app->run_tasks();
+    return shell.answer_to(index).value_or(platform::Answer::failure("<no answer>"));
+}
+
 class CommandTest : public test::TempFolderTest, protected test::FakePlatform {
 protected:
     void SetUp() override {
@@ -52,6 +62,9 @@ protected:
 
     platform::Answer call(std::string command, std::string_view arguments = "{}") {
         return call_on(shell, std::move(command), arguments);
+    }
+    platform::Answer call_task(std::string command, std::string_view arguments = "{}") {
+        return call_task_on(shell, std::move(command), arguments);
     }
 
     test::FakeShell shell;

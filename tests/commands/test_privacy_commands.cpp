@@ -70,10 +70,7 @@ protected:
     }
     // The scan as the page calls it: it runs as a task, which answers when it ends.
     Answer call_scan(const std::string& guide_id) {
-        const auto index = shell.call("scan_guide_privacy", json::Object{{"guideId", guide_id}});
-        EXPECT_FALSE(shell.answer_to(index).has_value());
-        shell.app->run_tasks();
-        return shell.answer_to(index).value_or(Answer::failure("<no answer>"));
+        return call_task("scan_guide_privacy", R"({"guideId":")" + guide_id + "\"}");
     }
 };
 
@@ -292,6 +289,41 @@ TEST_F(PrivacyCommandTest, MaskPixelatesTheFindingsBlocksAndRecordsIt) {
     EXPECT_EQ(masked->privacy_findings[0].status, FindingStatus::Masked);
     EXPECT_EQ(masked->privacy_findings[0].annotation_id, "ann-mask-f1");
     EXPECT_EQ(masked->privacy_findings[1].status, FindingStatus::Pending);
+}
+
+// A guide recorded before labels were masked as they were read: once a finding on a step's picture
+// is masked, its sentences that still hold the label as it was recorded lose the label's addresses
+// and numbers too. A sentence the user changed stays as written, and so do other steps'.
+TEST_F(PrivacyCommandTest, MaskingAFindingMasksTheLabelRecordedFromItsPicture) {
+    start_unlocked();
+    const auto sentences = [](std::string ja, std::string en, bool edited) {
+        return model::StepText{{"ja-JP", {std::move(ja), false}}, {"en-US", {std::move(en), edited}}};
+    };
+    const std::string contact = "「Contact: taro.yamada@example.co…」をクリックします。";
+    model::StepItem step{.id = "s", .action = {.type = "left_click"}};
+    step.text = sentences(contact, "Clicked [Tel 03-1234-5678].", false);
+    step.captures = {capture_named("c", {finding("f1", {12, 12, 12, 12})})};
+    step.sub_steps = {model::SubStepItem{.id = "sub", .action = {.type = "double_click"}}};
+    step.sub_steps[0].text = sentences("「hanako@example.jp」をダブルクリックします。", "Clicked [a@b.jp].", true);
+    step.sub_steps[0].captures = {capture_named("cs", {finding("f2", {12, 12, 12, 12})})};
+    model::StepItem other{.id = "t", .action = {.type = "left_click"}, .text = sentences(contact, "", false)};
+    other.captures = {capture_named("ct")};
+    model::GuideDocument guide;
+    guide.guide_id = "g";
+    guide.items = {model::GuideItem{step}, model::GuideItem{other}};
+    store(guide);
+    for (const char* name : {"c", "cs", "ct"}) store_picture(std::string("images/") + name + ".png", picture());
+
+    ASSERT_TRUE(apply_privacy_mask(state(), "g", "c", {}));  // nothing masked: nothing changes
+    EXPECT_EQ(std::get<model::StepItem>(load("g").items[0].value).text, step.text);
+
+    ASSERT_TRUE(apply_privacy_mask(state(), "g", "c", {"f1"}));
+    ASSERT_TRUE(apply_privacy_mask(state(), "g", "cs", {"f2"}));
+    const auto stored = load("g");
+    const auto& masked = std::get<model::StepItem>(stored.items[0].value);
+    EXPECT_EQ(masked.text, sentences("「Contact: ■■■…」をクリックします。", "Clicked [Tel ■■■].", false));
+    EXPECT_EQ(masked.sub_steps[0].text, sentences("「■■■」をダブルクリックします。", "Clicked [a@b.jp].", true));
+    EXPECT_EQ(std::get<model::StepItem>(stored.items[1].value).text, other.text);
 }
 
 // A duplicated step shows its original's picture file: masking the copy gives the copy a file of its

@@ -6,6 +6,7 @@
 #include <span>
 #include <thread>
 
+#include "capture/step_sentences.hpp"
 #include "commands/capture/capture_texts.hpp"
 #include "commands/capture_files.hpp"
 #include "commands/export_command_texts.hpp"
@@ -14,6 +15,7 @@
 #include "exporter/exported_captures.hpp"
 #include "image/image_mosaic.hpp"
 #include "model/compact_text.hpp"
+#include "privacy/personal_data_text.hpp"
 #include "privacy/recognition_memory.hpp"
 #include "storage/capture_images.hpp"
 #include "util/sha256.hpp"
@@ -140,6 +142,19 @@ private:
     bool language_pack_reported_ = false;
 };
 
+// A sentence that still holds the label the recorder read from the picture, as it wrote it, gets
+// the label's addresses and numbers masked: a guide recorded before labels were masked as they were
+// read shows no more of them in its text than in its masked picture.
+void mask_recognised_labels(model::StepText& sentences, std::string_view action_type) {
+    for (auto& [language, sentence] : sentences) {
+        if (sentence.edited) continue;
+        const auto label = capture::labelled_click_label(language, action_type, sentence.instruction);
+        if (!label) continue;
+        sentence.instruction =
+            capture::describe_labelled_click(language, action_type, privacy::mask_personal_data_in_label(*label));
+    }
+}
+
 }  // namespace
 
 bool is_duplicate_finding(const model::Rect& stored, const model::Rect& found) {
@@ -202,8 +217,15 @@ Result<model::CaptureItem, std::string> apply_privacy_mask(AppState& state, std:
     auto guide = with_vault_message(storage::load_guide(open, guide_id));
     if (!guide) return unexpected(std::move(guide).error());
     model::CaptureItem* capture = nullptr;
-    exporter::for_each_exported_capture(guide->items, [&](model::CaptureItem& c) {
-        if (capture == nullptr && c.id == capture_id) capture = &c;
+    model::StepText* sentences = nullptr;
+    std::string_view action_type;
+    exporter::for_each_exported_capture_owner(guide->items, [&](auto& owner) {
+        for (model::CaptureItem& c : owner.captures) {
+            if (capture != nullptr || c.id != capture_id) continue;
+            capture = &c;
+            sentences = &owner.text;
+            action_type = owner.action.type;
+        }
     });
     if (capture == nullptr) return unexpected(std::string(messages::kCaptureNotFound));
 
@@ -232,6 +254,7 @@ Result<model::CaptureItem, std::string> apply_privacy_mask(AppState& state, std:
         capture->sha256 = util::sha256_hex(*picture);
         state.recognised_pictures.keep_masked(unmasked_sha256, capture->sha256, masked_areas);
     }
+    if (!masked_areas.empty()) mask_recognised_labels(*sentences, action_type);
     model::CaptureItem result = *capture;
     if (auto stored = with_vault_message(storage::store_guide(open, *guide, state.platform.clock)); !stored) {
         return unexpected(std::move(stored).error());

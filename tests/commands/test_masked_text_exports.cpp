@@ -1,0 +1,125 @@
+// A guide whose step sentences were made from pictures showing an e-mail address and a telephone
+// number goes through the privacy check and out in the formats that carry its text: once the
+// findings are masked, neither the address nor the number is left as text anywhere.
+
+#include <gtest/gtest.h>
+
+#include "capture/step_sentences.hpp"
+#include "export_fixture.hpp"
+#include "privacy/target_label.hpp"
+#include "storage/capture_images.hpp"
+#include "support/drawn_text.hpp"
+#include "support/external_tool.hpp"
+
+namespace zv::commands {
+namespace {
+
+// What the pictures show, as the recogniser reads them.
+const std::vector<platform::OcrTextLine> kContactCard = {
+    {"Contact: taro.yamada@example.co.jp",
+     {{"Contact:", platform::OcrBox{4, 4, 40, 10}}, {"taro.yamada@example.co.jp", platform::OcrBox{48, 4, 120, 10}}}},
+    {"Tel 03-1234-5678",
+     {{"Tel", platform::OcrBox{4, 20, 16, 10}}, {"03-1234-5678", platform::OcrBox{24, 20, 60, 10}}}},
+};
+const char* const kPieces[] = {"taro.yamada", "example.co", "03-1234", "1234-5678"};
+
+// A picture with some text on it, which the fake recogniser reads as the contact card.
+std::vector<std::uint8_t> card_picture(const std::string& text) {
+    return test::draw_text_picture(200, 40, {{text, 4, 8, 16}}).png;
+}
+
+model::GuideItem labelled_step(std::string id, std::string sentence) {
+    model::StepItem step{.id = id, .action = {.type = "left_click"}};
+    step.text = {{"ja-JP", {std::move(sentence), false}}};
+    model::CaptureItem capture;
+    capture.id = "cap-" + id;
+    capture.image_file = "images/" + capture.id + ".png";
+    step.captures.push_back(std::move(capture));
+    return model::GuideItem{std::move(step)};
+}
+
+class MaskedTextExportTest : public ExportCommandTest {
+protected:
+    // Scans the guide as the page does and masks every finding, picture by picture.
+    void mask_all(const std::string& guide_id) {
+        const auto scanned = ok_value(call_task("scan_guide_privacy", R"({"guideId":")" + guide_id + "\"}"));
+        std::map<std::string, json::Array> by_capture;
+        for (const auto& row : at(scanned, "findings").as<json::Array>()) {
+            by_capture[text_at(row, "captureId")].push_back(at(row, "findingId"));
+        }
+        ASSERT_FALSE(by_capture.empty());
+        for (auto& [capture, ids] : by_capture) {
+            json::Object arguments{{"guideId", guide_id}, {"captureId", capture}, {"findingIds", std::move(ids)}};
+            ASSERT_TRUE(call_on(shell, "apply_privacy_mask", json::write_value(json::Value(std::move(arguments)))).ok);
+        }
+    }
+
+    // The text of each export, as the programs that read the format see it.
+    std::map<std::string, std::string> exported_texts(const std::string& token) {
+        std::map<std::string, std::string> texts;
+        for (const std::string format : {"markdown", "html", "docx", "pdf"}) {
+            const auto path = dir_ / ("guide." + format);
+            const auto arguments = R"({"guideId":"g","format":")" + format + R"(","outputPath":")" + path.string() +
+                                   R"(","options":{"includeCheckboxes":false},"privacyCheckToken":")" + token + "\"}";
+            EXPECT_TRUE(call("export_guide", arguments).ok) << format;
+            texts[format] = read(format, path);
+        }
+        return texts;
+    }
+
+    // A PDF's text layer holds its page labels; it shows the sentences as pictures, which are read
+    // from its pages as drawn.
+    std::string read(const std::string& format, const std::filesystem::path& path) {
+        if (format == "pdf") {
+            const auto pages = dir_ / "page";
+            std::string text = test::run_tool("pdftotext '" + path.string() + "' -").second;
+            EXPECT_EQ(test::run_tool("pdftoppm -r 150 -png '" + path.string() + "' '" + pages.string() + "'").first, 0);
+            for (const auto& entry : std::filesystem::directory_iterator(dir_)) {
+                if (entry.path().filename().string().starts_with("page")) {
+                    text += test::run_tool("tesseract '" + entry.path().string() + "' - -l eng+jpn").second;
+                }
+            }
+            return text;
+        }
+        if (format == "docx") {
+            return test::run_tool(
+                       "/usr/bin/python3 -c 'import docx, sys\n"
+                       "for p in docx.Document(sys.argv[1]).paragraphs: print(p.text)' '" +
+                       path.string() + "'")
+                .second;
+        }
+        return test::read_text_file(path);
+    }
+};
+
+TEST_F(MaskedTextExportTest, NeitherTheAddressNorTheNumberLeavesAsText) {
+    start_unlocked();
+    // A step recorded now takes its sentence from the label read on its picture; two recorded
+    // before that hold the label as read, one of them cut short.
+    ocr.answer = std::vector<platform::OcrTextLine>{{kContactCard[0].text, {}}, {kContactCard[1].text, {}}};
+    const auto label = privacy::recognize_target_label(ocr, card_picture("Contact"), {0, 0, 200, 40});
+    ASSERT_TRUE(label);
+    model::GuideDocument guide;
+    guide.guide_id = "g";
+    guide.languages = {"ja-JP"};
+    guide.items = {labelled_step("now", capture::describe_labelled_click("ja-JP", "left_click", *label)),
+                   labelled_step("cut", "「Contact: taro.yamada@example.co…」をクリックします。"),
+                   labelled_step("tel", "「Tel 03-1234-5678」をクリックします。")};
+    store(guide);
+    for (const std::string id : {"now", "cut", "tel"}) {
+        auto vault = state().vault_handle->lock();
+        ASSERT_TRUE(storage::store_capture_image(**vault, "images/cap-" + id + ".png", card_picture(id)));
+    }
+
+    ocr.answer = kContactCard;
+    mask_all("g");
+    auto texts = exported_texts(guide_token("g"));
+    texts["editor"] = call("get_guide", R"({"guideId":"g"})").text;
+    for (const auto& [where, text] : texts) {
+        EXPECT_NE(text.find("Contact"), std::string::npos) << where << ":\n" << text;
+        for (const char* piece : kPieces) EXPECT_EQ(text.find(piece), std::string::npos) << where << " holds " << piece;
+    }
+}
+
+}  // namespace
+}  // namespace zv::commands

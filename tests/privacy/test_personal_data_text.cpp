@@ -1,0 +1,67 @@
+#include "privacy/personal_data_text.hpp"
+
+#include <gtest/gtest.h>
+
+#include "control_pictures.hpp"
+#include "image/image_codec.hpp"
+#include "privacy/target_label.hpp"
+#include "support/fake_ocr_engine.hpp"
+
+namespace zv::privacy {
+namespace {
+
+// A label cut short with the ellipsis is read as if the cut word went on: a cut word holding an at
+// sign is the beginning of an address. Other text is masked alike as text and as a label.
+TEST(PersonalDataText, AddressesAndNumbersGiveWayToTheMark) {
+    const struct {
+        const char* text;
+        const char* masked;
+        const char* as_label = nullptr;  // when it differs
+    } cases[] = {
+        {"Contact: taro.yamada@example.co.jp", "Contact: ■■■"},
+        {"Tel 03-1234-5678", "Tel ■■■"},
+        {"TEL:03-1234-5678 内線", "■■■ 内線"},  // the word is masked whole, as in the picture
+        {"Call 03 1234 5678 now", "Call ■■■ now"},
+        {"「hanako-suzuki@example.co.jp」", "■■■"},
+        {"mail taro. yamada@example.co .jp then", "mail ■■■ then"},
+        {"Card 4111 1111 1111 1111", "Card ■■■"},
+        {"Server 192.168.0.1 ok", "Server ■■■ ok"},
+        {"a@example.com\u3000b@example.com", "■■■\u3000■■■"},
+        {"  Save  ", "  Save  "},
+        {"Version 12.3", "Version 12.3"},
+        {"", ""},
+        {"Contact: taro.yamada@example.co…", "Contact: taro.yamada@example.co…", "Contact: ■■■…"},
+        {"Please mail taro.yamada@exampl…", "Please mail taro.yamada@exampl…", "Please mail ■■■…"},
+        {"Tel 03-1234-5678 or write to a…", "Tel ■■■ or write to a…"},
+        {"Settings and more…", "Settings and more…"},
+        {"…", "…"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(mask_personal_data_in_text(c.text), c.masked) << c.text;
+        EXPECT_EQ(mask_personal_data_in_label(c.text), c.as_label ? c.as_label : c.masked) << c.text;
+    }
+}
+
+// The label read from a picture holds the mark in place of what it read, masked while whole:
+// cutting the label short afterwards cuts no address in two.
+TEST(PersonalDataText, TheLabelReadFromAPictureIsMaskedBeforeItIsCut) {
+    const auto png = image::encode_png(test::push_button("x", 400, 60).image).value();
+    const struct {
+        const char* reading;
+        std::optional<std::string> label;
+    } cases[] = {
+        {"Contact: taro.yamada@example.co.jp", "Contact: ■■■"},
+        {"Write to taro.yamada@example.co.jp for details", "Write to ■■■ for details"},
+        {"The support line Tel 03-1234-5678", "The support line Tel ■■■"},
+        {"taro@example.com", "■■■"},
+        {"Please contact our office at taro.yamada@example.co.jp", "Please contact our office at ■■…"},
+    };
+    for (const auto& c : cases) {
+        test::FakeOcrEngine engine;
+        engine.answer = std::vector<platform::OcrTextLine>{{c.reading, {}}};
+        EXPECT_EQ(recognize_target_label(engine, png, {0, 0, 400, 60}), c.label) << c.reading;
+    }
+}
+
+}  // namespace
+}  // namespace zv::privacy
