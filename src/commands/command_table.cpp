@@ -132,7 +132,7 @@ const std::array kCommands = {
               }),
     on_loop("set_desktop_clean_mode",
             [](CommandCall& c) { return c.with_platform(set_desktop_clean_mode, flag("hideIcons")); }),
-    on_loop("extract_text_from_capture",
+    as_task("extract_text_from_capture",
             [](CommandCall& c) { return c.with_state(extract_text_from_capture, text("imageFile")); }),
 
     // Privacy check and export.

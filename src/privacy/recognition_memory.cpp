@@ -21,9 +21,25 @@ std::optional<std::vector<model::PrivacyFinding>> RecognitionMemory::find(const 
     return it->second;
 }
 
+std::optional<std::vector<model::PrivacyFinding>> RecognitionMemory::find_or_read(const std::string& sha256) {
+    std::unique_lock lock(mutex_);
+    settled_.wait(lock, [&] { return !reading_.contains(sha256); });
+    if (const auto it = findings_.find(sha256); it != findings_.end()) return it->second;
+    reading_.insert(sha256);
+    return std::nullopt;
+}
+
+void RecognitionMemory::give_up(const std::string& sha256) {
+    const std::lock_guard lock(mutex_);
+    reading_.erase(sha256);
+    settled_.notify_all();
+}
+
 void RecognitionMemory::keep(const std::string& sha256, std::vector<model::PrivacyFinding> findings) {
     const std::lock_guard lock(mutex_);
     findings_.insert_or_assign(sha256, std::move(findings));
+    reading_.erase(sha256);
+    settled_.notify_all();
 }
 
 void RecognitionMemory::keep_masked(const std::string& original, const std::string& masked,
@@ -39,9 +55,13 @@ void RecognitionMemory::keep_masked(const std::string& original, const std::stri
 CapturePrivacyScan scan_capture_privacy_once(platform::OcrEngine& engine, RecognitionMemory& memory,
                                              std::span<const std::uint8_t> image_bytes) {
     const std::string digest = util::sha256_hex(image_bytes);
-    if (auto known = memory.find(digest)) return {std::move(*known), std::nullopt};
+    if (auto known = memory.find_or_read(digest)) return {std::move(*known), std::nullopt};
     CapturePrivacyScan scan = scan_capture_privacy(engine, image_bytes);
-    if (!scan.warning) memory.keep(digest, scan.findings);
+    if (scan.warning) {
+        memory.give_up(digest);
+    } else {
+        memory.keep(digest, scan.findings);
+    }
     return scan;
 }
 

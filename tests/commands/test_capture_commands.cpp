@@ -111,16 +111,17 @@ TEST_F(CaptureCommandTest, TextOfAStoredPicture) {
     const auto png = image::encode_png({2, 2, std::vector<std::uint8_t>(16, 255)}).value();
     store_picture("images/p.png", png);
     ocr.answer = std::vector<platform::OcrTextLine>{{"mail a@b.jp", {{"mail", platform::OcrBox{1, 2, 3, 4}}}}};
-    EXPECT_EQ(call("extract_text_from_capture", R"({"imageFile":"images/p.png"})"),
+    EXPECT_EQ(call_task("extract_text_from_capture", R"({"imageFile":"images/p.png"})"),
               Answer::success(
                   R"({"lines":[{"text":"mail a@b.jp","rect":{"x":1.0,"y":2.0,"w":3.0,"h":4.0}}],"warning":null})"));
-    EXPECT_EQ(call("extract_text_from_capture", R"({"imageFile":"images/none.png"})"),
+    EXPECT_EQ(call_task("extract_text_from_capture", R"({"imageFile":"images/none.png"})"),
               Answer::failure("指定された手順書または画像が見つかりません"));
 }
 
 TEST_F(CaptureCommandTest, TextNeedsTheVault) {
     start_absent();
-    EXPECT_EQ(call("extract_text_from_capture", R"({"imageFile":"images/p.png"})"), Answer::failure(kVaultUnavailable));
+    EXPECT_EQ(call_task("extract_text_from_capture", R"({"imageFile":"images/p.png"})"),
+              Answer::failure(kVaultUnavailable));
 }
 
 // A guide whose top-level step "s" holds "cap-1" (annotated, with a finding) and whose sub-step

@@ -1,3 +1,5 @@
+#include <thread>
+
 #include "commands/privacy/privacy_commands.hpp"
 #include "export_fixture.hpp"
 #include "image/image_codec.hpp"
@@ -63,6 +65,21 @@ protected:
         model::GuideDocument guide;
         guide.guide_id = "g";
         guide.items.push_back(step_with({std::move(capture)}));
+        store(guide);
+    }
+    // A guide "g" of `count` steps "s-1", "s-2", ..., each with a capture "c-1", "c-2", ... showing a
+    // picture of its own.
+    void store_steps(std::size_t count) {
+        model::GuideDocument guide;
+        guide.guide_id = "g";
+        for (std::size_t n = 1; n <= count; ++n) {
+            auto capture = capture_named("c-" + std::to_string(n));
+            store_picture(capture.image_file, picture(static_cast<std::uint8_t>(n)));
+            model::StepItem step;
+            step.id = "s-" + std::to_string(n);
+            step.captures.push_back(std::move(capture));
+            guide.items.push_back(model::GuideItem{std::move(step)});
+        }
         store(guide);
     }
     model::CaptureItem stored_capture() {
@@ -182,6 +199,54 @@ TEST_F(PrivacyCommandTest, ThePagesScanTellsItsProgress) {
         {"privacy://scan-progress", R"({"guideId":"g","checkedPictures":2,"totalPictures":2})"},
     };
     EXPECT_EQ(shell.app->events, progress);
+}
+
+// The scan holds the vault only to read the guide and each picture and to store what it found:
+// commands that the window calls while the pictures are recognised are answered at once.
+TEST_F(PrivacyCommandTest, CommandsAreAnsweredWhileTheScanRecognises) {
+    start_unlocked();
+    constexpr std::size_t kPictures = 40;
+    store_steps(kPictures);
+    ocr.answer = address_lines();
+    ocr.hold();
+    const auto scan = shell.call("scan_guide_privacy", json::Object{{"guideId", "g"}});
+    std::thread task([&] { shell.app->run_tasks(); });
+    ocr.wait_until_seen(1);
+
+    EXPECT_TRUE(call("get_guide", R"({"guideId":"g"})").ok);
+    EXPECT_TRUE(call("search_guides", R"({"query":"g"})").ok);
+    EXPECT_TRUE(call("apply_privacy_mask", R"({"guideId":"g","captureId":"c-2","findingIds":[]})").ok);
+    EXPECT_FALSE(shell.answer_to(scan).has_value());  // the scan is still reading
+
+    ocr.let_go();
+    task.join();
+    const auto findings = at(ok_value(shell.answer_to(scan).value_or(Answer::failure("<no answer>"))), "findings");
+    EXPECT_EQ(findings.as<json::Array>().size(), kPictures);
+    EXPECT_EQ(ocr.seen.size(), kPictures);
+}
+
+// A picture stored anew while the scan reads the old one is read again, and its findings are what
+// the new picture shows.
+TEST_F(PrivacyCommandTest, APictureRetakenWhileTheScanReadsIsScannedAgain) {
+    start_unlocked();
+    screen.monitor_list = {platform::MonitorArea{{0, 0, 64, 48}, true}};
+    store_steps(1);
+    ocr.answer = address_lines();
+    ocr.hold();
+    const auto scan = shell.call("scan_guide_privacy", json::Object{{"guideId", "g"}});
+    std::thread task([&] { shell.app->run_tasks(); });
+    ocr.wait_until_seen(1);
+    ASSERT_TRUE(call("retake_step_capture",
+                     R"({"guideId":"g","stepId":"s-1","captureId":"c-1","keepAnnotations":false,)"
+                     R"("scope":{"kind":"full_screen","displayId":"display-1"}})")
+                    .ok);
+    ocr.let_go();
+    task.join();
+
+    ASSERT_TRUE(shell.answer_to(scan).value_or(Answer::failure("")).ok);
+    ASSERT_EQ(ocr.seen.size(), 2u);
+    EXPECT_EQ(ocr.seen[1].width, 64u);  // the retaken picture
+    EXPECT_EQ(stored_capture().privacy_findings.size(), 1u);
 }
 
 TEST_F(PrivacyCommandTest, NewFindingsTakeTheNextFreeNumbers) {

@@ -1,8 +1,9 @@
 #pragma once
 // Text recognition set up by the test: answers every call with the same lines or failure, and
 // keeps the pictures it was given with the options of each call. Until it is made ready (ready by
-// default), calls that may not wait fail as the real engine fails while it loads. Calls may come
-// from several threads at once.
+// default), calls that may not wait fail as the real engine fails while it loads. While it is held,
+// calls answer only once the test lets them go: recognition that takes as long as the test needs.
+// Calls may come from several threads at once.
 
 #include <condition_variable>
 #include <mutex>
@@ -33,11 +34,22 @@ public:
 
     Result<std::vector<platform::OcrTextLine>, platform::OcrError> recognize(
         const platform::OcrPicture& picture, const platform::OcrOptions& options) override {
-        std::lock_guard lock(mutex_);
+        std::unique_lock lock(mutex_);
         if (!ready && options.only_if_ready) return unexpected(platform::OcrError{platform::OcrStep::NotReady, {}});
         seen.push_back({picture.width, picture.height, {picture.rgba.begin(), picture.rgba.end()}, options});
         changed_.notify_all();
+        changed_.wait(lock, [&] { return !held_; });
         return answer;
+    }
+
+    void hold() {
+        std::lock_guard lock(mutex_);
+        held_ = true;
+    }
+    void let_go() {
+        std::lock_guard lock(mutex_);
+        held_ = false;
+        changed_.notify_all();
     }
 
     // Blocks until `count` pictures have been seen.
@@ -49,6 +61,7 @@ public:
 private:
     std::mutex mutex_;
     std::condition_variable changed_;
+    bool held_ = false;
 };
 
 }  // namespace zv::test

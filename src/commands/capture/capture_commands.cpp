@@ -140,13 +140,12 @@ model::FlagMapResult set_desktop_clean_mode(PlatformServices& platform, bool hid
 }
 
 Result<model::OcrResult, std::string> extract_text_from_capture(AppState& state, std::string image_file) {
-    // Recognition runs under the lock: the picture cannot change meanwhile.
-    return with_open_vault(state, messages::kVaultUnavailable,
-                           [&](const storage::OpenVault& vault) -> Result<model::OcrResult, storage::VaultError> {
-                               auto bytes = storage::load_capture_image(vault, image_file);
-                               if (!bytes) return unexpected(bytes.error());
-                               return privacy::recognize_capture_text(state.platform.ocr, *bytes);
-                           });
+    // The picture as it was stored when asked for; recognised without the lock.
+    auto bytes = with_open_vault(state, messages::kVaultUnavailable, [&](const storage::OpenVault& vault) {
+        return storage::load_capture_image(vault, image_file);
+    });
+    if (!bytes) return unexpected(std::move(bytes).error());
+    return privacy::recognize_capture_text(state.platform.ocr, *bytes);
 }
 
 Result<void, std::string> show_capture_preview_border(PlatformServices& platform, model::Rect rect) {

@@ -33,7 +33,7 @@ Result<model::StepItem, std::string> retake_step_capture(AppState& state, std::s
 // {"applied": whether the desktop has an icon view to hide or show}.
 model::FlagMapResult set_desktop_clean_mode(PlatformServices& platform, bool hide_icons);
 
-// Text recognition on a stored picture, under the vault lock.
+// Text recognition on a stored picture, loaded under the vault lock and read without it.
 Result<model::OcrResult, std::string> extract_text_from_capture(AppState& state, std::string image_file);
 
 Result<void, std::string> show_capture_preview_border(PlatformServices& platform, model::Rect rect);

@@ -1,10 +1,12 @@
 #include "commands/privacy/privacy_commands.hpp"
 
 #include <algorithm>
+#include <map>
 #include <mutex>
 #include <optional>
 #include <span>
 #include <thread>
+#include <utility>
 
 #include "capture/step_sentences.hpp"
 #include "commands/capture/capture_texts.hpp"
@@ -83,27 +85,79 @@ model::AnnotationItem mask_annotation(const model::PrivacyFinding& finding) {
                                  std::nullopt};
 }
 
-// Recognition takes most of a second per full-screen picture: the pictures are loaded and
-// scanned on a few threads at once, each with an engine of the process's pool, loaded only once.
+// A picture as the guide showed it when it was read: its file, and the hash the guide gives for it.
+// A picture stored anew comes with a new hash in the guide, or in a file of its own.
+using PictureKey = std::pair<std::string, std::string>;
+
+PictureKey picture_key(const model::CaptureItem& capture) { return {capture.image_file, capture.sha256}; }
+
+// The scans of a guide's pictures; none for a picture that could not be loaded.
+using PictureScans = std::map<PictureKey, std::optional<privacy::CapturePrivacyScan>>;
+
+// The pictures of the guide's captures that `scans` does not hold, each once: a picture the guide
+// shows several times (a duplicated step's) is read once.
+std::vector<PictureKey> unscanned_pictures(std::vector<model::GuideItem>& items, const PictureScans& scans) {
+    std::vector<PictureKey> unscanned;
+    exporter::for_each_exported_capture(items, [&](const model::CaptureItem& capture) {
+        PictureKey key = picture_key(capture);
+        if (!scans.contains(key) && std::ranges::find(unscanned, key) == unscanned.end()) {
+            unscanned.push_back(std::move(key));
+        }
+    });
+    return unscanned;
+}
+
+// Tells how many of how many pictures are checked, over every round of the scan, one call at a time.
+class ScanCounter {
+public:
+    explicit ScanCounter(const ScanProgress& progress) : progress_(progress) {}
+    void add(std::uint64_t pictures) {
+        tell([&] { total_ += pictures; });
+    }
+    void checked_one() {
+        tell([&] { ++checked_; });
+    }
+
+private:
+    template <typename Change>
+    void tell(Change change) {
+        if (!progress_) return;
+        const std::lock_guard lock(mutex_);
+        change();
+        progress_(checked_, total_);
+    }
+
+    const ScanProgress& progress_;
+    std::mutex mutex_;
+    std::uint64_t checked_ = 0;
+    std::uint64_t total_ = 0;
+};
+
+std::optional<std::vector<std::uint8_t>> load_picture(AppState& state, const std::string& image_file) {
+    auto vault = state.vault_handle->lock();
+    if (!vault->has_value()) return std::nullopt;
+    auto bytes = storage::load_capture_image(**vault, image_file);
+    if (!bytes) return std::nullopt;
+    return std::move(bytes).value();
+}
+
+// Recognition takes most of a second per full-screen picture: the pictures are scanned on a few
+// threads at once, each with an engine of the process's pool, loaded only once.
 unsigned scan_threads() { return std::clamp(std::thread::hardware_concurrency(), 1u, kMaxScanThreads); }
 
-// The scan of each picture in the order given; none for a picture that could not be loaded.
-std::vector<std::optional<privacy::CapturePrivacyScan>> scan_pictures(const storage::OpenVault& vault, AppState& state,
-                                                                      const std::vector<std::string>& image_files,
-                                                                      const ScanProgress& progress) {
-    std::vector<std::optional<privacy::CapturePrivacyScan>> scans(image_files.size());
-    std::mutex telling;  // one progress call at a time, in order
-    std::uint64_t checked = 0;
-    if (progress) progress(0, image_files.size());
-    util::share_among_threads(image_files.size(), scan_threads(), [&](std::size_t i) {
-        if (auto bytes = storage::load_capture_image(vault, image_files[i])) {
-            scans[i] = privacy::scan_capture_privacy_once(state.platform.ocr, state.recognised_pictures, *bytes);
+// Scans the pictures into `scans`. Each is loaded under the vault lock and recognised without it,
+// so that commands and the recorder use the vault meanwhile.
+void scan_pictures(AppState& state, const std::vector<PictureKey>& pictures, ScanCounter& counter,
+                   PictureScans& scans) {
+    std::vector<std::optional<privacy::CapturePrivacyScan>> scanned(pictures.size());
+    counter.add(pictures.size());
+    util::share_among_threads(pictures.size(), scan_threads(), [&](std::size_t i) {
+        if (const auto bytes = load_picture(state, pictures[i].first)) {
+            scanned[i] = privacy::scan_capture_privacy_once(state.platform.ocr, state.recognised_pictures, *bytes);
         }
-        if (!progress) return;
-        const std::lock_guard lock(telling);
-        progress(++checked, image_files.size());
+        counter.checked_one();
     });
-    return scans;
+    for (std::size_t i = 0; i < pictures.size(); ++i) scans.insert_or_assign(pictures[i], std::move(scanned[i]));
 }
 
 // Gathers the scanned captures' rows and warnings, and their new findings.
@@ -142,6 +196,22 @@ private:
     bool language_pack_reported_ = false;
 };
 
+// Adds the new findings of every capture to the guide, stores it when one was added, and gives
+// every finding and warning; under the vault lock, with every picture of the guide in `scans`.
+Result<model::PrivacyScanResult, std::string> store_scan(AppState& state, const storage::OpenVault& vault,
+                                                         model::GuideDocument& guide, const PictureScans& scans) {
+    GuideScan scan;
+    for_each_labelled_capture(guide.items, [&](model::CaptureItem& capture, const std::string& label) {
+        scan.add(capture, label, scans.at(picture_key(capture)));
+    });
+    if (scan.changed()) {
+        if (auto stored = with_vault_message(storage::store_guide(vault, guide, state.platform.clock)); !stored) {
+            return unexpected(std::move(stored).error());
+        }
+    }
+    return scan.take_result(guide.guide_id);
+}
+
 // A sentence that still holds the label the recorder read from the picture, as it wrote it, gets
 // the label's addresses and numbers masked: a guide recorded before labels were masked as they were
 // read shows no more of them in its text than in its masked picture.
@@ -170,33 +240,22 @@ bool is_duplicate_finding(const model::Rect& stored, const model::Rect& found) {
 
 Result<model::PrivacyScanResult, std::string> scan_guide_privacy(AppState& state, std::string guide_id,
                                                                  const ScanProgress& progress) {
-    auto vault = state.vault_handle->lock();  // held through recognition: no step is stored meanwhile
-    if (!vault->has_value()) return unexpected(std::string(messages::kVaultUnavailable));
-    const storage::OpenVault& open = **vault;
-    auto guide = with_vault_message(storage::load_guide(open, guide_id));
-    if (!guide) return unexpected(std::move(guide).error());
-    std::vector<std::pair<model::CaptureItem*, std::string>> captures;
-    for_each_labelled_capture(guide->items, [&](model::CaptureItem& capture, const std::string& label) {
-        captures.emplace_back(&capture, label);
-    });
-    // Captures that show one picture file (a duplicated step's) share its scan.
-    std::vector<std::string> image_files;
-    for (const auto& entry : captures) {
-        if (std::ranges::find(image_files, entry.first->image_file) == image_files.end())
-            image_files.push_back(entry.first->image_file);
-    }
-    const auto scans = scan_pictures(open, state, image_files, progress);
-    GuideScan scan;
-    for (const auto& [capture, label] : captures) {
-        const auto file = std::ranges::find(image_files, capture->image_file) - image_files.begin();
-        scan.add(*capture, label, scans[static_cast<std::size_t>(file)]);
-    }
-    if (scan.changed()) {
-        if (auto stored = with_vault_message(storage::store_guide(open, *guide, state.platform.clock)); !stored) {
-            return unexpected(std::move(stored).error());
+    PictureScans scans;
+    ScanCounter counter(progress);
+    // Read the guide under the lock, recognise its pictures without it, and again: until the guide
+    // as stored shows no picture that was not scanned, its own or one changed meanwhile.
+    for (;;) {
+        std::vector<PictureKey> unscanned;
+        {
+            auto vault = state.vault_handle->lock();
+            if (!vault->has_value()) return unexpected(std::string(messages::kVaultUnavailable));
+            auto guide = with_vault_message(storage::load_guide(**vault, guide_id));
+            if (!guide) return unexpected(std::move(guide).error());
+            unscanned = unscanned_pictures(guide->items, scans);
+            if (unscanned.empty()) return store_scan(state, **vault, *guide, scans);
         }
+        scan_pictures(state, unscanned, counter, scans);
     }
-    return scan.take_result(std::move(guide_id));
 }
 
 Result<model::PrivacyScanResult, std::string> scan_guide_privacy_reporting(platform::AppHandle& app, AppState& state,

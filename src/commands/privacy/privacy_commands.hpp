@@ -25,7 +25,9 @@ using ScanProgress = std::function<void(std::uint64_t checked, std::uint64_t tot
 // warning per picture that could not be read (the missing language pack only once). The guide is
 // stored only when a finding was added. A picture is recognised only the first time its content is
 // scanned; later scans take what was found then, so that they add nothing to a picture that did not
-// change.
+// change. The vault lock is held only to read the guide and each picture and to store the findings,
+// never through recognition: a picture stored anew meanwhile, or a step added, is scanned too before
+// the findings are stored.
 Result<model::PrivacyScanResult, std::string> scan_guide_privacy(AppState& state, std::string guide_id,
                                                                  const ScanProgress& progress = {});
 
