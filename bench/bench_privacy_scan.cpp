@@ -2,7 +2,8 @@
 // other one with a contact card holding an e-mail address and a telephone number, recognised by
 // Tesseract. It times the check as the front end runs it:
 //   - opening: how soon the scan first tells its progress, and how long until its result, when every
-//     picture is read for the first time;
+//     picture is read for the first time; and how long a library command (reading the guide) called
+//     as the scan tells its first progress waits for its answer;
 //   - a scan of the guide unchanged since the last one;
 //   - each mask and each accept of a finding, with what follows it: the guide read back and the
 //     guide scanned again (the other 99 pictures unchanged).
@@ -15,6 +16,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "commands/app_state.hpp"
@@ -118,17 +120,26 @@ int main() {
         std::exit(1);
     };
 
-    // Opening: the first scan reads every picture, once.
+    // Opening: the first scan reads every picture, once. As it first tells its progress, the
+    // window asks for the guide.
     const auto opened_at = Clock::now();
-    double first_progress_ms = -1;
+    double first_progress_ms = -1, command_ms = -1;
+    std::thread command;
     std::optional<model::PrivacyScanResult> opened;
     const bench::Run opening = bench::run_here([&] {
         auto scanned = commands::scan_guide_privacy(state, guide.guide_id, [&](std::uint64_t, std::uint64_t) {
-            if (first_progress_ms < 0) first_progress_ms = ms_since(opened_at);
+            if (first_progress_ms >= 0) return;
+            first_progress_ms = ms_since(opened_at);
+            command = std::thread([&] {
+                const auto asked_at = Clock::now();
+                if (!commands::get_guide(state, guide.guide_id)) fail("reading the guide during the scan", "");
+                command_ms = ms_since(asked_at);
+            });
         });
         if (!scanned) fail("the first scan", scanned.error());
         opened = std::move(*scanned);
     });
+    command.join();
 
     // Masks and accepts, one finding of another picture each, each followed by what the front end
     // does next: the guide read back, then a new scan; they take turns with a scan of the guide as
@@ -182,7 +193,8 @@ int main() {
                 found(model::PiiKind::Email), kSteps / 2, found(model::PiiKind::Phone), kSteps / 2,
                 opened->findings.size() - static_cast<std::size_t>(found(model::PiiKind::Email)) -
                     static_cast<std::size_t>(found(model::PiiKind::Phone)));
-    std::printf("  first progress after %.1f ms\n", first_progress_ms);
+    std::printf("  first progress after %.1f ms; the guide, asked for then, answered after %.1f ms\n",
+                first_progress_ms, command_ms);
     bench::print_figure("opening, every picture read", single_round(opening));
     bench::print_figure("the guide scanned again, unchanged", figures[0]);
     bench::print_figure("mask + guide + scan", figures[1]);
