@@ -35,6 +35,8 @@ const COLLECTED_EVENT = {
   timeCreated: "2026-12-14T09:12:03.000Z",
 };
 const PIXEL_BLOCK = 12;
+/** Each step's screen is the test desktop in a red of its own, so that no two pictures are alike. */
+const redOf = (step: number) => 0x80 + step;
 
 // Virtual key codes of the keys the user presses.
 const VK = { enter: 0x0d, control: 0x11, s: 0x53 } as const;
@@ -65,46 +67,44 @@ async function maskTheAddress(privacy: Locator): Promise<string> {
 
 interface PictureFacts {
   size: string;
-  /** Pixels outside the rectangle that differ from the unmasked picture. */
+  /** Pixels outside the rectangle that differ from the step's screen. */
   changedOutside: number;
-  /** Pixels inside the rectangle that still have the unmasked picture's colour. */
+  /** Pixels inside the rectangle that still show the step's screen. */
   keptInside: number;
   /** Blocks of the rectangle, counted from its top-left corner, that hold more than one colour. */
   mixedBlocks: number;
-  /** Pixels of the unmasked picture that differ from the test desktop (red 128, green y, blue x, mod 256). */
-  originalOffDesktop: number;
 }
 
-// Decodes both pictures with PIL and compares them, inside and outside the rectangle.
+// Decodes the picture with PIL and compares it with the test desktop in the step's red (green y,
+// blue x, mod 256), inside and outside the rectangle.
 const PICTURE_READER = `
 import json, sys
 from PIL import Image
-masked, original = (Image.open(path).convert("RGB") for path in sys.argv[1:3])
-x, y, w, h, block = (int(round(float(v))) for v in sys.argv[3:8])
-m, o = masked.load(), original.load()
+picture = Image.open(sys.argv[1]).convert("RGB")
+red, x, y, w, h, block = (int(round(float(v))) for v in sys.argv[2:8])
+m = picture.load()
+screen = lambda i, j: (red, j % 256, i % 256)
 inside = lambda i, j: x <= i < x + w and y <= j < y + h
-changed_outside = sum(1 for j in range(masked.height) for i in range(masked.width) if not inside(i, j) and m[i, j] != o[i, j])
-kept_inside = sum(1 for j in range(y, y + h) for i in range(x, x + w) if m[i, j] == o[i, j])
+changed_outside = sum(1 for j in range(picture.height) for i in range(picture.width) if not inside(i, j) and m[i, j] != screen(i, j))
+kept_inside = sum(1 for j in range(y, y + h) for i in range(x, x + w) if m[i, j] == screen(i, j))
 mixed = 0
 for by in range(y, y + h, block):
     for bx in range(x, x + w, block):
         colours = {m[i, j] for j in range(by, min(by + block, y + h)) for i in range(bx, min(bx + block, x + w))}
         mixed += len(colours) > 1
-off_desktop = sum(1 for j in range(original.height) for i in range(original.width) if o[i, j] != (128, j % 256, i % 256))
-print(json.dumps({"size": f"{masked.width}x{masked.height}", "changedOutside": changed_outside, "keptInside": kept_inside, "mixedBlocks": mixed, "originalOffDesktop": off_desktop}))
+print(json.dumps({"size": f"{picture.width}x{picture.height}", "changedOutside": changed_outside, "keptInside": kept_inside, "mixedBlocks": mixed}))
 `;
 
-async function comparePictures(masked: string, original: string, rect: Rect): Promise<PictureFacts> {
-  const args = [masked, original, ...[rect.x, rect.y, rect.w, rect.h, PIXEL_BLOCK].map(String)];
+async function comparePicture(picture: string, step: number, rect: Rect): Promise<PictureFacts> {
+  const args = [picture, ...[redOf(step), rect.x, rect.y, rect.w, rect.h, PIXEL_BLOCK].map(String)];
   return JSON.parse(await runTool("/usr/bin/python3", ["-c", PICTURE_READER, ...args])) as PictureFacts;
 }
 
 /** The masked picture shows the rectangle in blocks of one colour each, none of them as recorded, and
- *  every other pixel as in the unmasked picture of the same screen. */
-async function expectMaskedOnlyIn(masked: string, original: string, rect: Rect): Promise<void> {
-  const facts = await comparePictures(masked, original, rect);
+ *  every other pixel as the step's screen showed it. */
+async function expectMaskedOnlyIn(masked: string, step: number, rect: Rect): Promise<void> {
+  const facts = await comparePicture(masked, step, rect);
   expect(facts.size).toBe(`${PICTURE.width}x${PICTURE.height}`);
-  expect(facts.originalOffDesktop).toBe(0);
   expect(facts.changedOutside).toBe(0);
   expect(facts.mixedBlocks).toBe(0);
   // A block's average may match a pixel or two near its middle; the rest is new.
@@ -118,14 +118,18 @@ it("a ticket link leads to a problem report whose address is masked in the help-
   await confirmation.getByRole("button", { name: "範囲を選んで開始する" }).click();
   await confirmation.waitFor({ state: "detached" });
 
+  const actions = [
+    () => fixture.host.control("click", { x: 300, y: 200 }),
+    () => press(VK.enter),
+    () => press(VK.s, [VK.control]),
+    () => fixture.host.control("click", { x: 500, y: 300 }),
+  ];
   await recordInScopeDialog(
     page,
-    [
-      () => fixture.host.control("click", { x: 300, y: 200 }),
-      () => press(VK.enter),
-      () => press(VK.s, [VK.control]),
-      () => fixture.host.control("click", { x: 500, y: 300 }),
-    ],
+    actions.map((act, i) => async () => {
+      await fixture.host.control("screen", { red: redOf(i + 1) });
+      return act();
+    }),
     "problem_report",
   );
   // The recovery key of the new library waited under the link's dialogs; the report is open behind it.
@@ -182,20 +186,22 @@ it("a ticket link leads to a problem report whose address is masked in the help-
   const rect = finding.rect;
   expect(rect).toEqual({ x: ADDRESS_WORD.x, y: ADDRESS_WORD.y, w: ADDRESS_WORD.width, h: ADDRESS_WORD.height });
 
-  // Every step shows the same screen, so an unmasked step's picture is the masked one's original.
   const unpacked = join(fixture.profile.root, "report");
   await runTool("unzip", ["-q", "-d", unpacked, archive]);
   const inArchive = (step: number) => join(unpacked, imageFiles[step - 1]);
-  await expectMaskedOnlyIn(inArchive(masked), inArchive(unmasked), rect);
+  await expectMaskedOnlyIn(inArchive(masked), masked, rect);
   // The help desk's page carries the pictures drawn the same way.
   const onPage = pagePictures(helpDeskPage, join(unpacked, "page"));
   expect(onPage).toHaveLength(steps.length);
-  await expectMaskedOnlyIn(onPage[masked - 1], onPage[unmasked - 1], rect);
+  await expectMaskedOnlyIn(onPage[masked - 1], masked, rect);
   expect(filesIn(pictures)).toEqual(steps.map((_, i) => `step_00${i + 1}_1.png`));
   const inFolder = (step: number) => join(pictures, `step_00${step}_1.png`);
-  await expectMaskedOnlyIn(inFolder(masked), inFolder(unmasked), rect);
-  expect(await comparePictures(inFolder(unmasked), inArchive(unmasked), rect)).toMatchObject({
-    changedOutside: 0,
-    keptInside: rect.w * rect.h,
-  });
+  await expectMaskedOnlyIn(inFolder(masked), masked, rect);
+  // An unmasked step's picture shows its screen as it was.
+  for (const picture of [inArchive(unmasked), onPage[unmasked - 1], inFolder(unmasked)]) {
+    expect(await comparePicture(picture, unmasked, rect)).toMatchObject({
+      changedOutside: 0,
+      keptInside: rect.w * rect.h,
+    });
+  }
 });
