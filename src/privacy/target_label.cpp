@@ -76,6 +76,11 @@ std::u32string code_points(std::string_view word) {
     return points;
 }
 
+// Signs that a label is written with on their own: "Save & Close", a calculator's "+" and "=".
+bool is_label_sign(char32_t c) {
+    return std::u32string_view(U"&+=×÷−±%#@$€¥£＆＋＝％＃＠").find(c) != std::u32string_view::npos;
+}
+
 // A word made of nothing a label is written with: the recogniser's reading of a border, a
 // separator, a drop-down arrow or a spin button's minus ("|", "—", "ーー"; a long-vowel mark on its
 // own is a dash, and so is a lone 一).
@@ -83,6 +88,7 @@ bool is_noise_word(std::string_view word) {
     if (word == "\u4E00") return true;
     for (std::size_t i = 0; i < word.size();) {
         const util::Utf8Char c = util::decode_utf8_at(word, i);
+        if (is_label_sign(c.code_point)) return false;
         if (is_alphanumeric(c) && c.code_point != U'ー' && c.code_point != U'ｰ') return false;
         i += c.length;
     }
@@ -119,9 +125,11 @@ std::vector<std::string> words_of(std::string_view text) {
     return words;
 }
 
-bool is_lone_letter(const std::string& word) {
+// An icon read as a letter comes out in lower case ("e Record", "Save As x"); a capital on its own
+// is a word of the label ("Plan B").
+bool is_lone_small_letter(const std::string& word) {
     const std::u32string points = code_points(word);
-    return points.size() == 1 && is_ascii_letter(points[0]);
+    return points.size() == 1 && points[0] >= U'a' && points[0] <= U'z';
 }
 
 // The byte length of the first `count` characters of `text`.
@@ -144,8 +152,8 @@ std::string clean_label_reading(std::string_view reading) {
     }
     // An icon beside the text, read as a letter: only where a real word stands beside it.
     const bool has_word = std::ranges::any_of(words, [](const std::string& w) { return code_points(w).size() > 1; });
-    if (has_word && words.size() > 1 && is_lone_letter(words.front())) words.erase(words.begin());
-    if (has_word && words.size() > 1 && is_lone_letter(words.back())) words.pop_back();
+    if (has_word && words.size() > 1 && is_lone_small_letter(words.front())) words.erase(words.begin());
+    if (has_word && words.size() > 1 && is_lone_small_letter(words.back())) words.pop_back();
     // The text read twice, from its two renderings (a pressed face and its shadow).
     const std::size_t half = words.size() / 2;
     if (half > 0 && words.size() % 2 == 0 && std::equal(words.begin(), words.begin() + half, words.begin() + half)) {

@@ -23,11 +23,11 @@ std::optional<std::string> recognize_target_label(platform::OcrEngine& engine, s
                                                   const model::Rect& area, bool only_if_ready = false);
 
 // The reading of a control's text cleaned of what the recogniser took from around the text: a
-// mnemonic's underline inside a word read again without it ("S_elect Select"), words of neither letters nor digits (a border or
-// an arrow read as "|" or "ーー"), a lone letter at either end beside longer words (an icon read as
-// "e"), the same words read twice ("9 9"); nothing at all when three or more words are each a
-// single character (the ticks of a scale). Trimmed; a reading with nothing to clean keeps its
-// spacing.
+// mnemonic's underline inside a word read again without it ("S_elect Select"), words of neither
+// letters nor digits (a border or an arrow read as "|" or "ーー"; the signs a label is written with,
+// "&", "+", "=", stay), a lone small letter at either end beside longer words (an icon read as "e"),
+// the same words read twice ("9 9"); nothing at all when three or more words are each a single
+// character (the ticks of a scale). Trimmed; a reading with nothing to clean keeps its spacing.
 std::string clean_label_reading(std::string_view reading);
 
 // The first 31 characters of `text`.

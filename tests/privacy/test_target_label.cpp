@@ -115,7 +115,10 @@ TEST(TargetLabel, AReadingIsCleanedOfWhatWasReadAroundTheText) {
     } cases[] = {
         {"9 9", "9"},                                   // read twice
         {"Select All Select All", "Select All"},
-        {"= =", ""},                                    // nothing but signs
+        {"= =", "="},                                   // a sign read twice
+        {"Save & Close", "Save & Close"},               // signs and capitals of the label stay
+        {"Plan B", "Plan B"},
+        {"+ +", "+"},
         {"S_elect Select", "Select"},                   // a mnemonic's underline, then read twice
         {"e Record", "Record"},                         // an icon before the text
         {"Save As x", "Save As"},
