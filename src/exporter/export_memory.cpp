@@ -1,42 +1,9 @@
 #include "exporter/export_memory.hpp"
 
-#include <malloc.h>
-
-#include <cstddef>
-#include <cstdlib>
-#include <mutex>
-
 #include "exporter/picture/render.hpp"
 
 namespace zv::exporter {
-namespace {
 
-// The largest block whose freeing still raises the allocator's thresholds: 32 MiB counts the block's
-// header, rounded up to a page.
-constexpr std::size_t kThresholdRaisingBytes = 32 * 1024 * 1024 - 8 * 1024;
-
-std::mutex holds_mutex;
-std::size_t holds = 0;
-
-// Allocates and frees a block of kThresholdRaisingBytes. Below the threshold it would raise, the
-// allocator maps it of its own, and freeing it raises the threshold; where the threshold is that
-// high already, it comes from a heap and changes nothing.
-void raise_threshold() {
-    void* volatile block = std::malloc(kThresholdRaisingBytes);
-    std::free(block);
-}
-
-}  // namespace
-
-ExportMemoryHold::ExportMemoryHold() {
-    const std::lock_guard lock(holds_mutex);
-    if (holds++ == 0) raise_threshold();
-}
-
-ExportMemoryHold::~ExportMemoryHold() {
-    release_spare_pixels();
-    const std::lock_guard lock(holds_mutex);
-    if (--holds == 0) malloc_trim(0);
-}
+ExportMemoryHold::~ExportMemoryHold() { release_spare_pixels(); }
 
 }  // namespace zv::exporter

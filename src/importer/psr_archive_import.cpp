@@ -15,6 +15,7 @@
 #include "importer/imported_guide.hpp"
 #include "importer/picture_capture.hpp"
 #include "importer/psr_mht.hpp"
+#include "util/allocator_hold.hpp"
 #include "util/ascii.hpp"
 #include "util/os_error_text.hpp"
 #include "util/read_file.hpp"
@@ -234,6 +235,7 @@ Result<model::GuideDocument, ImportError> import_psr_archive(const std::filesyst
     if (count > kMaxRecordedSteps) return unexpected(ImportError::failed(too_many_steps(count)));
     const auto planned = by_actions ? steps_from_actions(*document) : steps_by_position(*document);
 
+    const util::AllocatorHold memory;  // the pictures are decoded, encoded and stored one after another
     auto staged = stage_import_pictures(vault);
     if (!staged) return unexpected(std::move(staged).error());
     RecordingCaptures captures(*staged);

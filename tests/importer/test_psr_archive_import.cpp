@@ -14,6 +14,7 @@
 #include "support/largest_allocation.hpp"
 #include "support/psr_recording.hpp"
 #include "support/test_pictures.hpp"
+#include "util/allocator_hold.hpp"
 #include "util/zip_writer.hpp"
 
 namespace zv::importer {
@@ -273,6 +274,9 @@ TEST_F(PsrArchiveImportTest, ARecordingCostsAboutItsPictures) {
     const std::uint64_t document_bytes = document.size();
     document = std::string();
 
+    // Taken first, so that the import's own hold does not free a block at once to raise the
+    // allocator's thresholds: a block never touched, which would count here all the same.
+    const util::AllocatorHold allocator;
     for (const auto& path : {plain, zipped}) {
         SCOPED_TRACE(path.filename());
         const test::HeapPeak heap;
