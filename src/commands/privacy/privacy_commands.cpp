@@ -133,24 +133,54 @@ private:
     std::uint64_t total_ = 0;
 };
 
-std::optional<std::vector<std::uint8_t>> load_picture(AppState& state, const std::string& image_file) {
-    auto vault = state.vault_handle->lock();
-    if (!vault->has_value()) return std::nullopt;
-    auto bytes = storage::load_capture_image(**vault, image_file);
+std::optional<std::vector<std::uint8_t>> load_picture(const storage::OpenVault& vault, const std::string& image_file) {
+    auto bytes = storage::load_capture_image(vault, image_file);
     if (!bytes) return std::nullopt;
     return std::move(bytes).value();
 }
 
-// Recognition takes most of a second per full-screen picture: the pictures are scanned on a few
-// threads at once, each with an engine of the process's pool, loaded only once.
+// The same, with the vault lock taken for the load alone.
+std::optional<std::vector<std::uint8_t>> load_picture(AppState& state, const std::string& image_file) {
+    auto vault = state.vault_handle->lock();
+    if (!vault->has_value()) return std::nullopt;
+    return load_picture(**vault, image_file);
+}
+
+// Recognition takes most of a second per full-screen picture: the pictures are loaded and scanned
+// on a few threads at once, each with an engine of the process's pool, loaded only once.
 unsigned scan_threads() { return std::clamp(std::thread::hardware_concurrency(), 1u, kMaxScanThreads); }
 
-// Scans the pictures into `scans`. Each is loaded under the vault lock and recognised without it,
+// Under the vault lock: what was found before on each picture that this process has read, known
+// from its content alone, goes into `scans`, and so does a picture that cannot be loaded. The
+// pictures left are to be read; their bytes are not kept meanwhile.
+std::vector<PictureKey> recall_pictures(AppState& state, const storage::OpenVault& vault,
+                                        const std::vector<PictureKey>& pictures, ScanCounter& counter,
+                                        PictureScans& scans) {
+    std::vector<std::optional<privacy::CapturePrivacyScan>> recalled(pictures.size());
+    std::vector<char> unread(pictures.size(), 0);
+    util::share_among_threads(pictures.size(), scan_threads(), [&](std::size_t i) {
+        const auto bytes = load_picture(vault, pictures[i].first);
+        auto known = bytes ? state.recognised_pictures.find(util::sha256_hex(*bytes)) : std::nullopt;
+        unread[i] = bytes && !known;
+        if (known) recalled[i] = privacy::CapturePrivacyScan{std::move(*known), std::nullopt};
+        if (!unread[i]) counter.checked_one();
+    });
+    std::vector<PictureKey> to_read;
+    for (std::size_t i = 0; i < pictures.size(); ++i) {
+        if (unread[i]) {
+            to_read.push_back(pictures[i]);
+        } else {
+            scans.insert_or_assign(pictures[i], std::move(recalled[i]));
+        }
+    }
+    return to_read;
+}
+
+// Reads the pictures into `scans`: each is loaded under the vault lock and recognised without it,
 // so that commands and the recorder use the vault meanwhile.
-void scan_pictures(AppState& state, const std::vector<PictureKey>& pictures, ScanCounter& counter,
+void read_pictures(AppState& state, const std::vector<PictureKey>& pictures, ScanCounter& counter,
                    PictureScans& scans) {
     std::vector<std::optional<privacy::CapturePrivacyScan>> scanned(pictures.size());
-    counter.add(pictures.size());
     util::share_among_threads(pictures.size(), scan_threads(), [&](std::size_t i) {
         if (const auto bytes = load_picture(state, pictures[i].first)) {
             scanned[i] = privacy::scan_capture_privacy_once(state.platform.ocr, state.recognised_pictures, *bytes);
@@ -242,19 +272,23 @@ Result<model::PrivacyScanResult, std::string> scan_guide_privacy(AppState& state
                                                                  const ScanProgress& progress) {
     PictureScans scans;
     ScanCounter counter(progress);
-    // Read the guide under the lock, recognise its pictures without it, and again: until the guide
-    // as stored shows no picture that was not scanned, its own or one changed meanwhile.
+    // Read the guide and its pictures under the lock, recognise those not read before without it,
+    // and again: until the guide as stored shows no picture that was not scanned, its own or one
+    // changed meanwhile.
     for (;;) {
-        std::vector<PictureKey> unscanned;
+        std::vector<PictureKey> unread;
         {
             auto vault = state.vault_handle->lock();
             if (!vault->has_value()) return unexpected(std::string(messages::kVaultUnavailable));
             auto guide = with_vault_message(storage::load_guide(**vault, guide_id));
             if (!guide) return unexpected(std::move(guide).error());
-            unscanned = unscanned_pictures(guide->items, scans);
+            const std::vector<PictureKey> unscanned = unscanned_pictures(guide->items, scans);
             if (unscanned.empty()) return store_scan(state, **vault, *guide, scans);
+            counter.add(unscanned.size());
+            unread = recall_pictures(state, **vault, unscanned, counter, scans);
+            if (unread.empty()) return store_scan(state, **vault, *guide, scans);
         }
-        scan_pictures(state, unscanned, counter, scans);
+        read_pictures(state, unread, counter, scans);
     }
 }
 
