@@ -369,6 +369,26 @@ TEST_F(RecordingWorkerTest, AClickIsTheStepOfTheWindowUnderThePointerAndAKeyOfTh
     EXPECT_TRUE(recorded().empty());
 }
 
+TEST_F(RecordingWorkerTest, AddressesInATitleOrAControlsNameNeverReachTheStepsText) {
+    settings.auto_highlight_uia = false;  // the sentence is worded from the window and the control
+    control_at(platform::ScreenExtents{60, 50, 30, 20}, false, "hanako-suzuki@example.co.jp");
+    desktop.script({window("Inbox - taro.yamada@example.co.jp - Mail")});
+    run().settle({Click{70, 60, "left_click"}, Char{'0'}, Char{'3'}, Key{"Enter"}}, 2);
+    const auto steps = recorded();
+    ASSERT_EQ(steps.size(), 2u);
+    const std::string title = steps[0].target->window_title;
+    EXPECT_EQ(title.find("example"), std::string::npos) << title;
+    EXPECT_TRUE(title.ends_with("■■■ - Mail")) << title;
+    EXPECT_EQ(steps[0].target->control_name, "■■■");
+    EXPECT_EQ(steps[0].text.at("ja-JP").instruction,
+              capture::describe_click("ja-JP", "left_click", title, "■■■", "Button", 70, 60));
+    // What the user typed stays as typed.
+    EXPECT_EQ(steps[1].text.at("ja-JP").instruction, capture::fill_typing_template("ja-JP", title, std::nullopt, "03"));
+    for (const auto& step : steps) {
+        EXPECT_EQ(step.text.at("ja-JP").instruction.find("example"), std::string::npos);
+    }
+}
+
 TEST_F(RecordingWorkerTest, LockedOrAbsentVaultStoresNothingAndCountsNothing) {
     const std::filesystem::path root = (*state_->vault_handle->lock())->root();
     control_at(platform::ScreenExtents{0, 0, 40, 40});

@@ -20,6 +20,7 @@
 #include "image/image_mosaic.hpp"
 #include "model/command_results.hpp"
 #include "model/settings.hpp"
+#include "privacy/personal_data_text.hpp"
 #include "privacy/target_label.hpp"
 #include "storage/capture_images.hpp"
 #include "storage/guides.hpp"
@@ -35,6 +36,7 @@ using namespace capture::hook_event;
 struct WindowFacts {
     std::string process_name;
     std::string title;
+    std::string shown_title;  // the title as steps carry it: without the addresses and numbers it shows
     bool excluded = false;
 };
 
@@ -198,11 +200,14 @@ private:
     }
 
     WindowFacts window_facts(std::optional<capture::ForegroundWindowInfo> info) const {
-        WindowFacts facts{std::string(capture::texts::kUnknownProcess), std::string(texts::kUntitledWindow), false};
+        WindowFacts facts{std::string(capture::texts::kUnknownProcess), std::string(texts::kUntitledWindow), {}, false};
         if (info) {
             facts.process_name = std::move(info->process_name);
             if (!util::trim_unicode_whitespace(info->title).empty()) facts.title = std::move(info->title);
         }
+        // A title bar that shows an address (a mail program's window, a browser tab) is masked in the
+        // picture by the privacy check; the step's text must not print what the mask hides.
+        facts.shown_title = privacy::mask_personal_data_in_text(facts.title);
         facts.excluded = capture::is_excluded_app(facts.process_name, c_.config.excluded_apps);
         return facts;
     }
@@ -259,7 +264,7 @@ private:
         if (auto typed = take_typed_text(key.name, window)) {
             facts.action.type = std::string(texts::kTextInputAction);
             facts.sentence =
-                capture::fill_typing_template(c_.config.guide_language, window.title, std::nullopt, *typed);
+                capture::fill_typing_template(c_.config.guide_language, window.shown_title, std::nullopt, *typed);
         } else {
             typed_.wipe();
             const bool shortcut = key.name.find(capture::texts::kKeyJoiner) != std::string::npos;
@@ -291,8 +296,12 @@ private:
         facts.action.point = model::Point{static_cast<double>(rel_x), static_cast<double>(rel_y)};
         facts.target = target_of(window);
         facts.target.uia_available = element.has_value();
+        // The name an application gives a control can be an address it shows (a mail's sender).
+        const auto control_name = element && element->name
+                                      ? std::optional(privacy::mask_personal_data_in_text(*element->name))
+                                      : std::nullopt;
         if (element) {
-            facts.target.control_name = element->name;
+            facts.target.control_name = control_name;
             facts.target.control_type = element->control_type;
         }
 
@@ -319,8 +328,7 @@ private:
         }
         facts.sentence =
             label ? capture::describe_labelled_click(c_.config.guide_language, click.button, *label)
-                  : capture::describe_click(c_.config.guide_language, click.button, window.title,
-                                            element ? element->name : std::nullopt,
+                  : capture::describe_click(c_.config.guide_language, click.button, window.shown_title, control_name,
                                             element ? element->control_type : std::nullopt, click.x, click.y);
         return finish(std::move(facts), std::move(picture));
     }
@@ -338,7 +346,7 @@ private:
     model::TargetInfo target_of(const WindowFacts& window) const {
         model::TargetInfo target;
         target.process_name = window.process_name;
-        target.window_title = window.title;
+        target.window_title = window.shown_title;
         return target;
     }
 
