@@ -20,6 +20,7 @@
 #include "util/os_error_text.hpp"
 #include "util/read_file.hpp"
 #include "util/sha256.hpp"
+#include "util/text_bytes.hpp"
 #include "util/zip_reader.hpp"
 #include "util/zip_texts.hpp"
 
@@ -64,10 +65,6 @@ bool cannot_be_opened(const std::string& error) {
 // How much of the document is read at a time.
 constexpr std::size_t kPieceBytes = std::size_t{1} << 20;
 
-std::string_view text_of(std::span<const std::uint8_t> bytes) {
-    return {reinterpret_cast<const char*>(bytes.data()), bytes.size()};
-}
-
 // The document that `reader` took piece by piece.
 Result<PsrDocument, ImportError> document_read(PsrMhtReader& reader) {
     auto document = reader.finish();
@@ -82,7 +79,7 @@ Result<PsrDocument, ImportError> read_document_entry(util::ZipEntryReader& entry
     for (;;) {
         auto got = entry.read(piece);
         if (!got) return unexpected(ImportError::failed(std::move(got).error()));
-        if (*got == 0 || !reader.add(text_of(std::span(piece).first(*got)))) break;
+        if (*got == 0 || !reader.add(util::bytes_text(std::span(piece).first(*got)))) break;
     }
     return document_read(reader);
 }
@@ -107,8 +104,9 @@ Result<PsrDocument, ImportError> read_archived_document(const std::filesystem::p
 Result<PsrDocument, ImportError> read_recording(const std::filesystem::path& path, SourceKind kind) {
     if (kind == SourceKind::Archive) return read_archived_document(path);
     PsrMhtReader reader;
-    const auto read = util::read_file_in_pieces(
-        path, kMaxDocumentBytes, [&](std::span<const std::uint8_t> piece) { return reader.add(text_of(piece)); });
+    const auto read = util::read_file_in_pieces(path, kMaxDocumentBytes, [&](std::span<const std::uint8_t> piece) {
+        return reader.add(util::bytes_text(piece));
+    });
     if (!read) return unexpected(ImportError::failed(convert_io_error_to_string(read.error())));
     return document_read(reader);
 }
