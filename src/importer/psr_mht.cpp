@@ -184,11 +184,12 @@ bool PsrMhtReader::add(std::string_view piece) {
     if (pending_.empty()) {
         pending_.assign(piece.substr(read_whole_parts(piece, 0, read)));
     } else {
+        // A "Content-Type:" that begins further back in pending_ would have been found whole.
+        const std::size_t searched =
+            pending_.size() < kPartSeparator.size() ? 0 : pending_.size() - kPartSeparator.size() + 1;
         pending_.append(piece);
-        pending_.erase(0, read_whole_parts(pending_, searched_, read));
+        pending_.erase(0, read_whole_parts(pending_, searched, read));
     }
-    // A "Content-Type:" that begins further back would have been found whole.
-    searched_ = pending_.size() < kPartSeparator.size() ? 0 : pending_.size() - kPartSeparator.size() + 1;
     return utf8_;
 }
 

@@ -46,8 +46,7 @@ private:
     // Reads a whole part if it is UTF-8, as every part before it was; false once one is not.
     bool take(std::string_view part);
 
-    std::string pending_;       // the beginning of the part not yet whole
-    std::size_t searched_ = 0;  // how far into pending_ no "Content-Type:" begins
+    std::string pending_;  // the beginning of the part not yet whole
     bool utf8_ = true;
     PsrDocument document_;
 };
