@@ -5,6 +5,7 @@
 #include <utility>
 #include <vector>
 
+#include "util/ascii.hpp"
 #include "util/unicode_text.hpp"
 
 namespace zv::platform {
@@ -15,13 +16,12 @@ constexpr std::array<std::string_view, 8> kRoleWords = {"label", "button", "fill
                                                         "image", "icon",   "section", "unknown"};
 
 bool is_ascii_upper(char c) { return c >= 'A' && c <= 'Z'; }
-bool is_ascii_alphanumeric(char c) { return is_ascii_upper(c) || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9'); }
 
 // One word of a toolkit's class names: "GtkSpinButton", "AdwLeaflet".
 bool is_class_name(std::string_view text) {
     for (std::string_view prefix : {"Gtk", "Adw"}) {
         if (text.size() > prefix.size() && text.starts_with(prefix) && is_ascii_upper(text[prefix.size()]) &&
-            std::ranges::all_of(text, is_ascii_alphanumeric)) {
+            std::ranges::all_of(text, util::is_ascii_alphanumeric)) {
             return true;
         }
     }
@@ -42,7 +42,7 @@ bool is_role_word(std::string_view text) { return std::ranges::find(kRoleWords, 
 std::string without_mnemonic(std::string_view text) {
     const std::size_t at = text.find('_');
     if (at == std::string_view::npos || text.find('_', at + 1) != std::string_view::npos || at + 1 == text.size() ||
-        !is_ascii_alphanumeric(text[at + 1])) {
+        !util::is_ascii_alphanumeric(text[at + 1])) {
         return std::string(text);
     }
     return std::string(text.substr(0, at)).append(text.substr(at + 1));
