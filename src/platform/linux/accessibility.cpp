@@ -3,7 +3,6 @@
 #include <atspi/atspi-constants.h>
 
 #include <algorithm>
-#include <array>
 #include <atomic>
 #include <cstdlib>
 #include <map>
@@ -339,24 +338,9 @@ std::optional<ClickTarget> click_target(const X11DesktopWindows& windows, std::i
     return target;
 }
 
-// The focused element inside `window`, found by its application in one request: a match rule for
-// the focused state and nothing else.
+// The focused element inside `window`, found by its application in one request.
 std::optional<ObjectRef> focused_in(GDBusConnection* bus, const ObjectRef& window) {
-    std::array<gint32, 2> states{};
-    states[ATSPI_STATE_FOCUSED / 32] |= static_cast<gint32>(1U << (ATSPI_STATE_FOCUSED % 32));
-    GVariantBuilder no_attributes;
-    g_variant_builder_init(&no_attributes, G_VARIANT_TYPE("a{ss}"));
-    GVariantBuilder no_interfaces;
-    g_variant_builder_init(&no_interfaces, G_VARIANT_TYPE("as"));
-    GVariant* rule = g_variant_new(
-        "(@aiia{ss}i@aii@asib)",
-        g_variant_new_fixed_array(G_VARIANT_TYPE_INT32, states.data(), states.size(), sizeof(gint32)),
-        ATSPI_Collection_MATCH_ALL, &no_attributes, ATSPI_Collection_MATCH_NONE,
-        g_variant_new_fixed_array(G_VARIANT_TYPE_INT32, nullptr, 0, sizeof(gint32)), ATSPI_Collection_MATCH_NONE,
-        g_variant_builder_end(&no_interfaces), ATSPI_Collection_MATCH_NONE, FALSE);
-    const auto found = atspi::objects_in(atspi::call(
-        bus, window, atspi::kCollection, "GetMatches",
-        g_variant_new("(@(aiia{ss}iaiiasib)uib)", rule, ATSPI_Collection_SORT_ORDER_CANONICAL, 1, TRUE), "(a(so))"));
+    const auto found = atspi::objects_in(atspi::matches(bus, window, {ATSPI_STATE_FOCUSED}, {}, 1));
     if (found.empty()) {
         return std::nullopt;
     }

@@ -1,5 +1,7 @@
 #include "platform/linux/atspi_bus.hpp"
 
+#include <atspi/atspi-constants.h>
+
 #include <cstdlib>
 #include <mutex>
 
@@ -57,6 +59,17 @@ void take_reply(GObject* bus, GAsyncResult* result, gpointer slot_pointer) {
     g_clear_error(&error);
     --*slot->waiting;
 }
+
+// Numbers (states, roles) as the bus writes a set of them: N is bit N % 32 of word N / 32, in
+// `words` words; an empty set is no words at all.
+GVariant* bit_set(std::initializer_list<std::uint32_t> members, std::size_t words) {
+    std::vector<gint32> bits(members.size() == 0 ? 0 : words);
+    for (const std::uint32_t n : members) bits[n / 32] |= static_cast<gint32>(1U << (n % 32));
+    return g_variant_new_fixed_array(G_VARIANT_TYPE_INT32, bits.data(), bits.size(), sizeof(gint32));
+}
+
+constexpr std::size_t kStateWords = 2;
+constexpr std::size_t kRoleWords = (ATSPI_ROLE_LAST_DEFINED + 31) / 32;
 
 }  // namespace
 
@@ -195,6 +208,21 @@ std::optional<std::uint32_t> role_in(const Variant& reply) {
     guint32 role = 0;
     g_variant_get(reply.get(), "(u)", &role);
     return role;
+}
+
+Variant matches(GDBusConnection* bus, const ObjectRef& within, std::initializer_list<std::uint32_t> states,
+                std::initializer_list<std::uint32_t> roles, std::int32_t count) {
+    GVariantBuilder no_attributes;
+    g_variant_builder_init(&no_attributes, G_VARIANT_TYPE("a{ss}"));
+    GVariantBuilder no_interfaces;
+    g_variant_builder_init(&no_interfaces, G_VARIANT_TYPE("as"));
+    GVariant* rule = g_variant_new("(@aiia{ss}i@aii@asib)", bit_set(states, kStateWords), ATSPI_Collection_MATCH_ALL,
+                                   &no_attributes, ATSPI_Collection_MATCH_NONE, bit_set(roles, kRoleWords),
+                                   roles.size() == 0 ? ATSPI_Collection_MATCH_NONE : ATSPI_Collection_MATCH_ANY,
+                                   g_variant_builder_end(&no_interfaces), ATSPI_Collection_MATCH_NONE, FALSE);
+    return call(bus, within, kCollection, "GetMatches",
+                g_variant_new("(@(aiia{ss}iaiiasib)uib)", rule, ATSPI_Collection_SORT_ORDER_CANONICAL, count, TRUE),
+                "(a(so))");
 }
 
 std::optional<std::string> string_property(GDBusConnection* bus, const ObjectRef& object, const char* interface,

@@ -4,6 +4,8 @@
 
 #include <gio/gio.h>
 
+#include <cstdint>
+#include <initializer_list>
 #include <memory>
 #include <optional>
 #include <string>
@@ -72,6 +74,12 @@ Request state_request(const ObjectRef& object);
 bool has_state(const Variant& reply, std::uint32_t state);
 Request role_request(const ObjectRef& object);
 std::optional<std::uint32_t> role_in(const Variant& reply);
+
+// The elements under `within` that have every one of `states` and, where `roles` names any, one of
+// those roles, found by the application in one request, in the order of its tree; at most `count`
+// of them (0: all). The reply as it came, for `objects_in`.
+Variant matches(GDBusConnection* bus, const ObjectRef& within, std::initializer_list<std::uint32_t> states,
+                std::initializer_list<std::uint32_t> roles, std::int32_t count);
 
 std::optional<std::string> string_property(GDBusConnection* bus, const ObjectRef& object, const char* interface,
                                            const char* property);

@@ -2,7 +2,6 @@
 
 #include <atspi/atspi-constants.h>
 
-#include <array>
 #include <map>
 #include <utility>
 
@@ -267,27 +266,6 @@ void read_other_names(GDBusConnection* bus, ElementTree& tree, const Labellers& 
     }
 }
 
-// A rule for the bus's search of elements: the shown menu items of every kind.
-GVariant* shown_menu_items_rule() {
-    std::array<gint32, 2> states{};
-    states[ATSPI_STATE_SHOWING / 32] |= static_cast<gint32>(1U << (ATSPI_STATE_SHOWING % 32));
-    std::array<gint32, (ATSPI_ROLE_LAST_DEFINED + 31) / 32> roles{};
-    for (const std::uint32_t role : {ATSPI_ROLE_MENU_ITEM, ATSPI_ROLE_CHECK_MENU_ITEM, ATSPI_ROLE_RADIO_MENU_ITEM,
-                                     ATSPI_ROLE_MENU, ATSPI_ROLE_TEAROFF_MENU_ITEM}) {
-        roles[role / 32] |= static_cast<gint32>(1U << (role % 32));
-    }
-    GVariantBuilder no_attributes;
-    g_variant_builder_init(&no_attributes, G_VARIANT_TYPE("a{ss}"));
-    GVariantBuilder no_interfaces;
-    g_variant_builder_init(&no_interfaces, G_VARIANT_TYPE("as"));
-    return g_variant_new("(@aiia{ss}i@aii@asib)",
-                         g_variant_new_fixed_array(G_VARIANT_TYPE_INT32, states.data(), states.size(), sizeof(gint32)),
-                         ATSPI_Collection_MATCH_ALL, &no_attributes, ATSPI_Collection_MATCH_NONE,
-                         g_variant_new_fixed_array(G_VARIANT_TYPE_INT32, roles.data(), roles.size(), sizeof(gint32)),
-                         ATSPI_Collection_MATCH_ANY, g_variant_builder_end(&no_interfaces), ATSPI_Collection_MATCH_NONE,
-                         FALSE);
-}
-
 bool inside(const ScreenExtents& inner, const ScreenExtents& outer) {
     return inner.x >= outer.x && inner.y >= outer.y &&
            std::int64_t{inner.x} + inner.width <= std::int64_t{outer.x} + outer.width &&
@@ -318,10 +296,11 @@ ElementTree read_elements(GDBusConnection* bus, const ObjectRef& window, const S
 ElementTree read_menu_items(GDBusConnection* bus, const ObjectRef& window, const ScreenExtents& popup) {
     ElementTree tree;
     tree.area = popup;
-    const Variant reply = call(bus, window, kCollection, "GetMatches",
-                               g_variant_new("(@(aiia{ss}iaiiasib)uib)", shown_menu_items_rule(),
-                                             ATSPI_Collection_SORT_ORDER_CANONICAL, 0, TRUE),
-                               "(a(so))");
+    // The shown menu items of every kind.
+    const Variant reply = matches(bus, window, {ATSPI_STATE_SHOWING},
+                                  {ATSPI_ROLE_MENU_ITEM, ATSPI_ROLE_CHECK_MENU_ITEM, ATSPI_ROLE_RADIO_MENU_ITEM,
+                                   ATSPI_ROLE_MENU, ATSPI_ROLE_TEAROFF_MENU_ITEM},
+                                  0);
     if (reply == nullptr) return tree;
     TreeElement shown_menu;
     shown_menu.bus_name = window.name;
