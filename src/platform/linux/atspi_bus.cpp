@@ -106,6 +106,10 @@ Variant call(GDBusConnection* bus, const ObjectRef& object, const char* interfac
     return reply;
 }
 
+Variant call(GDBusConnection* bus, const Request& request) {
+    return call(bus, request.object, request.interface, request.method, request.arguments, request.reply_type);
+}
+
 // The replies come through a main context of this thread's own, so that calls made on other
 // threads at once are not mixed in.
 std::vector<Variant> call_all(GDBusConnection* bus, const std::vector<Request>& requests) {
@@ -227,12 +231,11 @@ Variant matches(GDBusConnection* bus, const ObjectRef& within, std::initializer_
 
 std::optional<std::string> string_property(GDBusConnection* bus, const ObjectRef& object, const char* interface,
                                            const char* property) {
-    const Request r = property_request(object, interface, property);
-    return string_in(call(bus, r.object, r.interface, r.method, r.arguments, r.reply_type));
+    return string_in(call(bus, property_request(object, interface, property)));
 }
 
 std::vector<ObjectRef> children(GDBusConnection* bus, const ObjectRef& object) {
-    return objects_in(call(bus, object, kAccessible, "GetChildren", nullptr, "(a(so))"));
+    return objects_in(call(bus, children_request(object)));
 }
 
 }  // namespace zv::platform::atspi

@@ -58,6 +58,9 @@ struct Request {
     const char* reply_type;
 };
 
+// One of them made alone.
+Variant call(GDBusConnection* bus, const Request& request);
+
 // The calls, all sent before any reply is awaited: they cost the time of one round trip to the
 // application rather than one each, which on a busy machine decides whether a lookup ends in time.
 // Replies in the order of the calls, a failed call's null.
