@@ -15,17 +15,16 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <functional>
 #include <map>
 #include <optional>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "app/recording/host_session.hpp"
+#include "app/recording/person_clicks.hpp"
 #include "home_folder.hpp"
 #include "private_display.hpp"
 #include "support/real_desktop/real_desktop.hpp"
@@ -34,22 +33,20 @@ namespace {
 
 using zv::app::test::HostSession;
 using zv::test::FoundControl;
+using zv::test::kCalculator;
+using zv::test::kDialogsTitle;
 using zv::test::RealDesktop;
 using zv::test::ScreenRect;
 
 constexpr const char* kBusyLoopsVariable = "ZV_BENCH_BUSY_LOOPS";
 constexpr int kRounds = 3;  // unless ZV_BENCH_ROUNDS says otherwise
-constexpr auto kRest = std::chrono::milliseconds(300);
-constexpr auto kHold = std::chrono::milliseconds(80);
 constexpr const char* kLookupBudgetMs = "300";
 
-constexpr const char* kGtk3 = "gtk3-widget-factory";
-constexpr const char* kGtk4 = "gtk4-widget-factory";
-constexpr const char* kDemo = "gtk3-demo";
-constexpr const char* kMenus = "gtk3-demo menus";
-constexpr const char* kDialogs = "gtk3-demo dialog";
+constexpr const char* kGtk3 = zv::test::kGtk3Factory;
+constexpr const char* kGtk4 = zv::test::kGtk4Factory;
+constexpr const char* kMenus = zv::test::kMenusDemo;
+constexpr const char* kDialogs = zv::test::kDialogsDemo;
 constexpr const char* kSpins = "gtk3-demo spinbutton";
-constexpr const char* kCalculator = "gnome-calculator";
 
 // The kinds of the table the figures are given for.
 constexpr const char* kKinds[] = {
@@ -102,12 +99,7 @@ class Person {
 public:
     explicit Person(RealDesktop& desktop) : desktop_(desktop) {}
     void click(HostSession& host, const Aim& aim) {
-        desktop_.move_pointer(aim.x, aim.y);
-        std::this_thread::sleep_for(kRest);
-        desktop_.press(aim.x, aim.y);
-        std::this_thread::sleep_for(kHold);
-        desktop_.release();
-        if (!host.wait_for_events(++steps_)) fail("no step for a click");
+        if (!zv::app::test::click_as_a_person(desktop_, host, aim.x, aim.y, ++steps_)) fail("no step for a click");
         aims_.push_back(aim);
     }
     void begin(HostSession& host, const std::string& guide_id) {
@@ -142,7 +134,7 @@ void click_everything(RealDesktop& desktop, Person& person, HostSession& host) {
     for (const char* name : {"togglebutton", "checkbutton", "radiobutton"}) {
         for (const FoundControl& control : sensitive(desktop, kGtk3, name, 2)) click(at_centre(0, control, name));
     }
-    desktop.activate(kDialogs, "Dialogs and Message Boxes");
+    desktop.activate(kDialogs, kDialogsTitle);
     click(at_centre(0, found(desktop.shown_control(kDialogs, "Message Dialog"), "Message Dialog"), "Message Dialog"));
     click(at_centre(0, found(desktop.shown_control(kDialogs, "OK"), "OK"), "OK"));
 
@@ -166,8 +158,8 @@ void click_everything(RealDesktop& desktop, Person& person, HostSession& host) {
         const ScreenRect& r = spins[i].rect;
         click(Aim{2, r.x + r.width - 10, r.centre_y(), r, spin_labels[i]});
     }
-    desktop.activate(kDialogs, "Dialogs and Message Boxes");
-    const auto labelled = zv::test::first_entry_in(desktop, kDialogs, "Dialogs and Message Boxes");
+    desktop.activate(kDialogs, kDialogsTitle);
+    const auto labelled = zv::test::first_entry_in(desktop, kDialogs, kDialogsTitle);
     click(at_centre(2, found(labelled, "Entry 1"), "Entry 1"));
 
     desktop.activate(kGtk4);
@@ -276,12 +268,11 @@ int run_on_display() {
     if (mkdtemp(folder) == nullptr) return 1;
     RealDesktop desktop;
     if (!desktop.ready()) fail("the window manager did not start");
-    const bool started =
-        desktop.start(kGtk3) && desktop.start(kGtk4) && desktop.start(kDemo, {"--run=menus"}, kMenus) &&
-        desktop.start(kDemo, {"--run=dialog"}, kDialogs) && desktop.start(kDemo, {"--run=spinbutton"}, kSpins) &&
-        desktop.start(kCalculator) && desktop.accessible(kGtk3) && desktop.accessible(kGtk4) &&
-        desktop.accessible(kCalculator) && desktop.shown_control(kMenus, "foo", "menu") &&
-        desktop.shown_control(kDialogs, "Message Dialog") && desktop.shown_control(kSpins, "Numeric");
+    const bool started = desktop.start(kGtk3) && desktop.start(kGtk4) && zv::test::start_demo(desktop, kMenus) &&
+                         zv::test::start_demo(desktop, kDialogs) && zv::test::start_demo(desktop, kSpins) &&
+                         desktop.start(kCalculator) && desktop.accessible(kGtk3) && desktop.accessible(kGtk4) &&
+                         desktop.accessible(kCalculator) && desktop.shown_control(kMenus, "foo", "menu") &&
+                         desktop.shown_control(kDialogs, "Message Dialog") && desktop.shown_control(kSpins, "Numeric");
     if (!started) fail("a program did not start");
     const char* busy = std::getenv(kBusyLoopsVariable);
     const int loops = busy != nullptr ? std::atoi(busy) : 0;

@@ -6,10 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <memory>
-#include <thread>
-
+#include "person_clicks.hpp"
 #include "real_desktop_recording.hpp"
 #include "support/real_desktop/real_desktop.hpp"
 
@@ -17,40 +14,27 @@ namespace zv::app::test {
 namespace {
 
 using zv::test::FoundControl;
+using zv::test::kCalculator;
+using zv::test::kDemoProgram;
+using zv::test::kDialogsTitle;
 using zv::test::RealDesktop;
 
 constexpr const char* kGtk4 = zv::test::kGtk4Factory;
-constexpr const char* kDemoProgram = "gtk3-demo";
-constexpr const char* kMenus = "gtk3-demo menus";
-constexpr const char* kDialogs = "gtk3-demo dialog";
-constexpr const char* kCalculator = "gnome-calculator";
-// A person's pause on the control before the click, and how long the button is held.
-constexpr auto kRest = std::chrono::milliseconds(300);
-constexpr auto kHold = std::chrono::milliseconds(80);
+constexpr const char* kMenus = zv::test::kMenusDemo;
+constexpr const char* kDialogs = zv::test::kDialogsDemo;
 
 bool start_programs(RealDesktop& desktop) {
-    return desktop.start(kGtk4) && desktop.accessible(kGtk4) && desktop.start(kDemoProgram, {"--run=menus"}, kMenus) &&
-           desktop.start(kDemoProgram, {"--run=dialog"}, kDialogs) && desktop.start(kCalculator) &&
-           desktop.accessible(kCalculator) && desktop.shown_control(kMenus, "foo", "menu") &&
-           desktop.shown_control(kDialogs, "Interactive Dialog");
+    return desktop.start(kGtk4) && desktop.accessible(kGtk4) && zv::test::start_demo(desktop, kMenus) &&
+           zv::test::start_demo(desktop, kDialogs) && desktop.start(kCalculator) && desktop.accessible(kCalculator) &&
+           desktop.shown_control(kMenus, "foo", "menu") && desktop.shown_control(kDialogs, "Interactive Dialog");
 }
 
 class RecordingNamedControls : public RealDesktopRecording<start_programs> {
 protected:
     // Rests the pointer on (x, y), presses, holds and lets go; then waits for the step numbered
-    // `count`. A menu item closes its menu as the button is let go: it is let go only once the step
-    // is recorded, as a slow machine may not have read the item by then.
+    // `count` (see `click_as_a_person`).
     void click_as_a_person(std::int32_t x, std::int32_t y, std::size_t count, bool closes_its_window = false) {
-        desktop_->move_pointer(x, y);
-        std::this_thread::sleep_for(kRest);
-        desktop_->press(x, y);
-        if (closes_its_window) {
-            ASSERT_TRUE(host_->wait_for_events(count));
-        } else {
-            std::this_thread::sleep_for(kHold);
-        }
-        desktop_->release();
-        ASSERT_TRUE(host_->wait_for_events(count));
+        ASSERT_TRUE(zv::app::test::click_as_a_person(*desktop_, *host_, x, y, count, closes_its_window));
     }
     void click_as_a_person(const FoundControl& control, std::size_t count, bool closes_its_window = false) {
         click_as_a_person(control.rect.centre_x(), control.rect.centre_y(), count, closes_its_window);
@@ -95,11 +79,11 @@ TEST_F(RecordingNamedControls, EachClickNamesTheControlItsWindowAndProgramAndHig
     click_as_a_person(*entry, 6);
     expected.push_back({6, *entry, std::nullopt, "Edit", kGtk4, factory});
 
-    ASSERT_TRUE(desktop_->activate(kDialogs, "Dialogs and Message Boxes"));
-    const auto labelled = zv::test::first_entry_in(*desktop_, kDialogs, "Dialogs and Message Boxes");
+    ASSERT_TRUE(desktop_->activate(kDialogs, kDialogsTitle));
+    const auto labelled = zv::test::first_entry_in(*desktop_, kDialogs, kDialogsTitle);
     ASSERT_TRUE(labelled);
     click_as_a_person(*labelled, 7);
-    expected.push_back({7, *labelled, "Entry 1", "Edit", kDemoProgram, "Dialogs and Message Boxes"});
+    expected.push_back({7, *labelled, "Entry 1", "Edit", kDemoProgram, kDialogsTitle});
 
     ASSERT_TRUE(desktop_->activate(kCalculator));
     const std::string calculator = desktop_->window_title(kCalculator);

@@ -20,24 +20,23 @@ namespace zv::capture {
 namespace {
 
 using test::FoundControl;
+using test::kCalculator;
+using test::kDemoProgram;
+using test::kDialogsTitle;
 using test::RealDesktop;
 
 constexpr const char* kGtk4 = zv::test::kGtk4Factory;
 constexpr const char* kBuilder = "gtk3-demo builder";
-constexpr const char* kMenus = "gtk3-demo menus";
-constexpr const char* kDialogs = "gtk3-demo dialog";
-constexpr const char* kCalculator = "gnome-calculator";
-constexpr const char* kDemoProgram = "gtk3-demo";
-constexpr const char* kDialogsTitle = "Dialogs and Message Boxes";
+constexpr const char* kMenus = zv::test::kMenusDemo;
+constexpr const char* kDialogs = zv::test::kDialogsDemo;
 
 class NamedControls : public testing::Test {
 protected:
     static void SetUpTestSuite() {
         desktop_ = std::make_unique<RealDesktop>();
         started_ = desktop_->ready() && desktop_->start(kGtk4) && desktop_->accessible(kGtk4) &&
-                   desktop_->start(kDemoProgram, {"--run=builder"}, kBuilder) &&
-                   desktop_->start(kDemoProgram, {"--run=menus"}, kMenus) &&
-                   desktop_->start(kDemoProgram, {"--run=dialog"}, kDialogs) && desktop_->start(kCalculator) &&
+                   test::start_demo(*desktop_, kBuilder) && test::start_demo(*desktop_, kMenus) &&
+                   test::start_demo(*desktop_, kDialogs) && desktop_->start(kCalculator) &&
                    desktop_->accessible(kCalculator) && desktop_->shown_control(kBuilder, "File", "menu") &&
                    desktop_->shown_control(kMenus, "foo", "menu") &&
                    desktop_->shown_control(kDialogs, "Interactive Dialog");

@@ -462,6 +462,11 @@ bool start_framed_windows(RealDesktop& desktop) {
            desktop.shown_control(kFramedProgram, "OK") && desktop.shown_control(kDialogProgram, "Yes");
 }
 
+bool start_demo(RealDesktop& desktop, const std::string& name) {
+    const std::size_t space = name.find(' ');
+    return desktop.start(name.substr(0, space), {"--run=" + name.substr(space + 1)}, name);
+}
+
 std::optional<FoundControl> first_entry_in(const RealDesktop& desktop, const std::string& program,
                                            const std::string& title) {
     const auto window = desktop.window(program, title);

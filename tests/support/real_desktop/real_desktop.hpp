@@ -101,6 +101,16 @@ inline constexpr const char* kDialogProgram = "zenity";
 inline constexpr const char* kDialogTitle = "Question";
 bool start_framed_windows(RealDesktop& desktop);
 
+// gtk3-demo running one demo alone, known to the other calls by the program's name and the demo's
+// ("gtk3-demo menus"), and a calculator whose keys are named twice over ("7 7").
+inline constexpr const char* kDemoProgram = "gtk3-demo";
+inline constexpr const char* kMenusDemo = "gtk3-demo menus";
+inline constexpr const char* kDialogsDemo = "gtk3-demo dialog";
+inline constexpr const char* kDialogsTitle = "Dialogs and Message Boxes";
+inline constexpr const char* kCalculator = "gnome-calculator";
+// Starts the demo that `name` names, as `start` does.
+bool start_demo(RealDesktop& desktop, const std::string& name);
+
 // The topmost of the unnamed text entries in the program's window titled `title`.
 std::optional<FoundControl> first_entry_in(const RealDesktop& desktop, const std::string& program,
                                            const std::string& title);
