@@ -17,8 +17,6 @@ constexpr std::string_view kWaitingFolderName = "zentrovale-export";
 constexpr mode_t kFileMode = 0666;  // as narrowed by the umask, like every output file
 constexpr std::string_view kEarlierSuffix = ".earlier";
 
-ExportError output_failure(std::error_code error) { return ExportError::output_failed(error.message()); }
-
 }  // namespace
 
 Result<OutputBatch, ExportError> OutputBatch::create(const std::filesystem::path& folder) {

@@ -11,8 +11,6 @@
 namespace zv::exporter {
 namespace {
 
-ExportError output_failure(std::error_code error) { return ExportError::output_failed(error.message()); }
-
 // The archive's bytes as they go into the output file.
 class OutputZipSink final : public util::ZipSink {
 public:
@@ -31,6 +29,8 @@ private:
 };
 
 }  // namespace
+
+ExportError output_failure(std::error_code error) { return ExportError::output_failed(error.message()); }
 
 ExportError system_failure() { return output_failure(util::last_system_error()); }
 

@@ -9,6 +9,7 @@
 #include <functional>
 #include <span>
 #include <string_view>
+#include <system_error>
 #include <utility>
 
 #include "exporter/export_error.hpp"
@@ -21,6 +22,9 @@ namespace zv::exporter {
 
 // Where a test build can end an export part-way (util/crash_point.hpp): after each piece of output.
 inline constexpr std::string_view kPieceWrittenCrashPoint = "export-piece-written";
+
+// The output error `error`, with the system's description.
+ExportError output_failure(std::error_code error);
 
 // The output error of the system call that just failed, with the system's description.
 ExportError system_failure();

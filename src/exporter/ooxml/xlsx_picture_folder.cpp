@@ -24,9 +24,9 @@ bool is_picture_folder(std::string_view name) {
 Result<XlsxPictureFolder, ExportError> XlsxPictureFolder::create() {
     std::error_code error;
     const auto temp = std::filesystem::temp_directory_path(error);
-    if (error) return unexpected(ExportError::output_failed(error.message()));
+    if (error) return unexpected(output_failure(error));
     auto folder = util::TemporaryFolder::create(temp, kFolderName);
-    if (!folder) return unexpected(ExportError::output_failed(folder.error().message()));
+    if (!folder) return unexpected(output_failure(folder.error()));
     return XlsxPictureFolder(std::move(*folder));
 }
 
@@ -34,7 +34,7 @@ Result<std::filesystem::path, ExportError> XlsxPictureFolder::add(std::span<cons
     const auto name = std::to_string(++added_) + ".png";
     // A scratch file of a private folder: nothing else reads it while it is written.
     auto fd = folder_.create_file(name, 0600);
-    if (!fd) return unexpected(ExportError::output_failed(fd.error().message()));
+    if (!fd) return unexpected(output_failure(fd.error()));
     if (auto written = write_output(fd->get(), png); !written) return unexpected(std::move(written).error());
     if (!fd->close()) return unexpected(system_failure());
     util::crash_point(kPieceWrittenCrashPoint);
