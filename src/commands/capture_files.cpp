@@ -23,13 +23,19 @@ std::string capture_image_name(std::string_view capture_id) {
            std::string(recording_texts::kImageSuffix);
 }
 
+Result<std::string, std::string> fresh_capture_image_name(std::string_view capture_id) {
+    const auto uuid = util::random_uuid_v4();
+    if (!uuid) return unexpected(std::string(messages::kRandomUnavailable));
+    return capture_image_name(std::string(capture_id) + "-" + *uuid);
+}
+
 Result<void, std::string> give_capture_own_image_file(const model::GuideDocument& guide, model::CaptureItem& capture) {
     if (!shown_by_another(guide, capture, capture.image_file)) return {};
     std::string name = capture_image_name(capture.id);
     if (name == capture.image_file || shown_by_another(guide, capture, name)) {
-        const auto uuid = util::random_uuid_v4();
-        if (!uuid) return unexpected(std::string(messages::kRandomUnavailable));
-        name = capture_image_name(capture.id + "-" + *uuid);
+        auto fresh = fresh_capture_image_name(capture.id);
+        if (!fresh) return unexpected(std::move(fresh).error());
+        name = std::move(*fresh);
     }
     capture.image_file = std::move(name);
     return {};

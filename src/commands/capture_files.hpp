@@ -12,6 +12,10 @@ namespace zv::commands {
 // "images/<capture id>.png": the file a new capture's picture is stored under.
 std::string capture_image_name(std::string_view capture_id);
 
+// "images/<capture id>-<fresh UUID>.png": a file no other picture has. Fails only when no UUID can
+// be made.
+Result<std::string, std::string> fresh_capture_image_name(std::string_view capture_id);
+
 // Before a capture's picture is replaced in place. A duplicated step shows the same files as its
 // original, so a capture whose file another capture of the guide also shows moves to a file of its
 // own: named after its id, or after its id and a fresh UUID when that name is the shared file itself

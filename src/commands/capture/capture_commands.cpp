@@ -70,9 +70,9 @@ model::CaptureItem* find_own_capture(model::StepItem& step, const std::string& c
 Result<void, std::string> replace_picture(const storage::OpenVault& vault, model::GuideDocument& guide,
                                           model::CaptureItem& capture, const image::CapturedImage& captured,
                                           bool keep_annotations, const platform::Clock& clock) {
-    const auto uuid = util::random_uuid_v4();
-    if (!uuid) return unexpected(std::string(messages::kRandomUnavailable));
-    const std::string new_file = capture_image_name(capture.id + "-" + *uuid);
+    const auto fresh = fresh_capture_image_name(capture.id);
+    if (!fresh) return unexpected(fresh.error());
+    const std::string& new_file = *fresh;
     const std::array pictures = {storage::capture_file_path(vault, new_file),
                                  storage::capture_file_path(vault, capture.image_file)};
     auto record = with_vault_message(storage::ChangeRecord::begin(vault, guide.guide_id, pictures));
