@@ -1,10 +1,9 @@
 #pragma once
 // Changes that span several files of the vault (a guide file and its index entry, the pictures an
 // import adds for a guide, the picture a retake puts in place of another) are noted in a record file
-// of the vault root while they run,
-// locked by their process. A record whose lock no process holds was left by a process that died
-// part-way through; the next opening of the vault finishes its change from the files as they stand
-// (see library_repair.hpp) and removes the record.
+// of the vault root while they run, locked by their process. A record whose lock no process holds
+// was left by a process that died part-way through; the next opening of the vault finishes its
+// change from the files as they stand (see library_repair.hpp) and removes the record.
 
 #include <filesystem>
 #include <span>

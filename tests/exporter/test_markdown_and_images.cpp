@@ -53,8 +53,8 @@ TEST_F(WriterFiles, ImageSetsNumberTopLevelStepsAndKeepCapturePositions) {
 }
 
 // A picture set or a document whose export fails half-way, at a broken stored picture (a document
-// leaves that one out) or at a folder where a later picture goes, leaves every earlier file as it was and nothing new: no file
-// takes its name before all are written.
+// leaves that one out) or at a folder where a later picture goes, leaves every earlier file as it
+// was and nothing new: no file takes its name before all are written.
 TEST_F(WriterFiles, AFailedMultiFileExportLeavesTheEarlierFilesAsTheyWere) {
     const auto earlier_pictures = pictures;
     const struct Case {
