@@ -29,11 +29,7 @@ std::vector<TextWord> words_of(std::string_view text) {
     return words;
 }
 
-std::size_t characters(std::string_view text) {
-    std::size_t count = 0;
-    for (std::size_t i = 0; i < text.size(); ++count) i += util::decode_utf8_at(text, i).length;
-    return count;
-}
+std::size_t characters(std::string_view text) { return util::first_characters(text, text.size()).characters; }
 
 // The words laid out as a picture of the text would show them: one character cell each, one line
 // one cell high, so that a single space keeps two pieces of an address together and more do not.
