@@ -19,12 +19,9 @@ struct TextWord {
 
 std::vector<TextWord> words_of(std::string_view text) {
     std::vector<TextWord> words;
-    for (std::size_t i = 0; i < text.size();) {
-        const util::Utf8Char c = util::decode_utf8_at(text, i);
-        const bool blank = c.valid && util::is_unicode_whitespace(c.code_point);
-        if (!blank && (words.empty() || words.back().end != i)) words.push_back({i, i});
-        i += c.length;
-        if (!blank) words.back().end = i;
+    for (const std::string_view word : util::split_at_unicode_whitespace(text)) {
+        const auto begin = static_cast<std::size_t>(word.data() - text.data());
+        words.push_back({begin, begin + word.size()});
     }
     return words;
 }

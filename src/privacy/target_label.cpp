@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <utility>
 #include <vector>
 
 #include "image/image_codec.hpp"
@@ -109,22 +108,6 @@ std::string without_mnemonic(std::string_view word) {
     return out;
 }
 
-std::vector<std::string> words_of(std::string_view text) {
-    std::vector<std::string> words;
-    std::string word;
-    for (std::size_t i = 0; i < text.size();) {
-        const util::Utf8Char c = util::decode_utf8_at(text, i);
-        if (util::is_unicode_whitespace(c.code_point)) {
-            if (!word.empty()) words.push_back(std::exchange(word, {}));
-        } else {
-            word.append(text.substr(i, c.length));
-        }
-        i += c.length;
-    }
-    if (!word.empty()) words.push_back(std::move(word));
-    return words;
-}
-
 // An icon read as a letter comes out in lower case ("e Record", "Save As x"); a capital on its own
 // is a word of the label ("Plan B").
 bool is_lone_small_letter(const std::string& word) {
@@ -142,7 +125,8 @@ std::size_t prefix_bytes(std::string_view text, std::size_t count) {
 }  // namespace
 
 std::string clean_label_reading(std::string_view reading) {
-    const std::vector<std::string> read = words_of(reading);
+    const std::vector<std::string_view> split = util::split_at_unicode_whitespace(reading);
+    const std::vector<std::string> read(split.begin(), split.end());
     std::vector<std::string> words;
     for (const std::string& word : read) {
         if (is_noise_word(word)) continue;

@@ -108,6 +108,21 @@ std::string_view trim_unicode_whitespace(std::string_view text) {
     return begin < end ? text.substr(begin, end - begin) : std::string_view{};
 }
 
+std::vector<std::string_view> split_at_unicode_whitespace(std::string_view text) {
+    std::vector<std::string_view> words;
+    std::size_t begin = 0;
+    for (std::size_t i = 0; i < text.size();) {
+        const Utf8Char c = decode_utf8_at(text, i);
+        if (c.valid && is_unicode_whitespace(c.code_point)) {
+            if (i > begin) words.push_back(text.substr(begin, i - begin));
+            begin = i + c.length;
+        }
+        i += c.length;
+    }
+    if (begin < text.size()) words.push_back(text.substr(begin));
+    return words;
+}
+
 std::string utf8_lossy(std::string_view bytes) {
     std::string out;
     out.reserve(bytes.size());

@@ -5,6 +5,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace zv::util {
 
@@ -25,6 +26,10 @@ bool is_unicode_whitespace(char32_t c);
 
 // `text` without Unicode white space at either end. Bytes that are not valid UTF-8 count as text.
 std::string_view trim_unicode_whitespace(std::string_view text);
+
+// The words of `text`: its runs between Unicode white space, in order. Bytes that are not valid
+// UTF-8 count as text.
+std::vector<std::string_view> split_at_unicode_whitespace(std::string_view text);
 
 // `bytes` as UTF-8, each maximal invalid sequence replaced by U+FFFD.
 std::string utf8_lossy(std::string_view bytes);

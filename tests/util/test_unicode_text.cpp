@@ -16,6 +16,21 @@ TEST(UnicodeText, TrimsUnicodeWhiteSpaceAtBothEnds) {
     for (const auto& c : cases) EXPECT_EQ(trim_unicode_whitespace(c.in), c.out) << c.in;
 }
 
+TEST(UnicodeText, SplitsAtUnicodeWhiteSpace) {
+    const struct {
+        std::string_view in;
+        std::vector<std::string_view> words;
+    } cases[] = {
+        {"Save  As", {"Save", "As"}},
+        {"\u3000a\u00A0b\tc \n", {"a", "b", "c"}},
+        {"\u200Bx", {"\u200Bx"}},  // zero-width space is not white space
+        {"a \xFF\xE3\x81 b", {"a", "\xFF\xE3\x81", "b"}},  // invalid bytes count as text
+        {"   ", {}},
+        {"", {}},
+    };
+    for (const auto& c : cases) EXPECT_EQ(split_at_unicode_whitespace(c.in), c.words) << c.in;
+}
+
 TEST(UnicodeText, LossyDecodingReplacesEachMaximalInvalidSequence) {
     EXPECT_EQ(utf8_lossy("ok \xE3\x81\x82"), "ok \xE3\x81\x82");
     EXPECT_EQ(utf8_lossy("a\xFF"
