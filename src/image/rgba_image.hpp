@@ -13,4 +13,9 @@ struct RgbaImage {
     std::vector<std::uint8_t> pixels;
 };
 
+// The brightness of the pixel at `rgba` (its R, G and B bytes) with the BT.601 luma weights, rounded.
+inline std::uint8_t luma(const std::uint8_t* rgba) {
+    return static_cast<std::uint8_t>((299 * rgba[0] + 587 * rgba[1] + 114 * rgba[2] + 500) / 1000);
+}
+
 }  // namespace zv::image

@@ -70,8 +70,7 @@ public:
         std::vector<std::uint8_t> luma(count);
         std::array<std::size_t, 256> histogram{};
         for (std::size_t i = 0; i < count; ++i) {
-            const std::uint8_t* p = &area.pixels[i * 4];
-            luma[i] = static_cast<std::uint8_t>((299 * p[0] + 587 * p[1] + 114 * p[2] + 500) / 1000);
+            luma[i] = image::luma(&area.pixels[i * 4]);
             ++histogram[luma[i]];
         }
         // The background is what most of the area shows: the median brightness.

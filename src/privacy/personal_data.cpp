@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "image/rgba_image.hpp"
 #include "privacy/pii_rules.hpp"
 #include "privacy/privacy_texts.hpp"
 #include "privacy/text_recognition.hpp"
@@ -242,8 +243,7 @@ bool drawn_between(const image::RgbaImage& picture, const model::Rect& left, con
     int darkest = 255, brightest = 0;
     for (std::int64_t y = top; y < bottom; ++y) {
         for (std::int64_t x = from; x < to; ++x) {
-            const std::uint8_t* p = &picture.pixels[(static_cast<std::size_t>(y) * picture.width + x) * 4];
-            const int luma = (299 * p[0] + 587 * p[1] + 114 * p[2] + 500) / 1000;
+            const int luma = image::luma(&picture.pixels[(static_cast<std::size_t>(y) * picture.width + x) * 4]);
             darkest = std::min(darkest, luma);
             brightest = std::max(brightest, luma);
         }
