@@ -48,26 +48,9 @@ std::string without_mnemonic(std::string_view text) {
     return std::string(text.substr(0, at)).append(text.substr(at + 1));
 }
 
-std::vector<std::string_view> words_of(std::string_view text) {
-    std::vector<std::string_view> words;
-    std::size_t start = std::string_view::npos;
-    for (std::size_t i = 0; i < text.size();) {
-        const util::Utf8Char c = util::decode_utf8_at(text, i);
-        if (util::is_unicode_whitespace(c.code_point)) {
-            if (start != std::string_view::npos) words.push_back(text.substr(start, i - start));
-            start = std::string_view::npos;
-        } else if (start == std::string_view::npos) {
-            start = i;
-        }
-        i += c.length;
-    }
-    if (start != std::string_view::npos) words.push_back(text.substr(start));
-    return words;
-}
-
 // The first half where the text is one text written twice ("7 7", "mod mod"), else the text.
 std::string_view once(std::string_view text) {
-    const std::vector<std::string_view> words = words_of(text);
+    const std::vector<std::string_view> words = util::split_at_unicode_whitespace(text);
     const std::size_t half = words.size() / 2;
     if (half == 0 || words.size() % 2 != 0 || !std::equal(words.begin(), words.begin() + half, words.begin() + half)) {
         return text;
