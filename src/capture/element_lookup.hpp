@@ -27,6 +27,13 @@ struct AccessibleElementInfo {
     bool operator==(const AccessibleElementInfo&) const = default;
 };
 
+// A time-out in milliseconds as a duration; longer ones are cut to a year, so that a deadline stays
+// within the clock's range.
+inline std::chrono::milliseconds bounded_wait(std::uint64_t timeout_ms) {
+    constexpr std::uint64_t kLongestWaitMs = 365ULL * 24 * 60 * 60 * 1000;
+    return std::chrono::milliseconds(std::min(timeout_ms, kLongestWaitMs));
+}
+
 // An answer worked out on a thread of its own from the moment it is started, so that a caller can
 // ask as soon as an event happens and take the answer when it gets to it. `take` waits until
 // `timeout_ms` after the start at most; an answer that came later counts as none, however late
@@ -52,9 +59,7 @@ public:
 
     std::optional<T> take(std::uint64_t timeout_ms) {
         if (!receiver_) return std::nullopt;
-        // Longer waits are cut to a year, so that the deadline stays within the clock's range.
-        constexpr std::uint64_t kLongestWaitMs = 365ULL * 24 * 60 * 60 * 1000;
-        const auto deadline = started_ + std::chrono::milliseconds(std::min(timeout_ms, kLongestWaitMs));
+        const auto deadline = started_ + bounded_wait(timeout_ms);
         auto answer = receiver_->receive_for(std::max(deadline - Clock::now(), Clock::duration::zero()));
         receiver_.reset();
         if (!answer || answer->at > deadline) return std::nullopt;

@@ -2,6 +2,7 @@
 // The accessibility tree of the desktop: which control lies at a screen point and which control
 // has the keyboard focus, as the recorder describes and masks what the user works with.
 
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -56,9 +57,12 @@ public:
     virtual std::optional<AccessibleElement> focused_element() const = 0;
     // Starts, in the background, what the lookups of a recording's clicks would otherwise do after
     // each click (joining the service, reading the elements where the pointer rests), so that a
-    // click is answered soon however busy its application is; returns at once. The work goes on
-    // while the returned object lives.
-    [[nodiscard]] virtual std::shared_ptr<void> prepare() const { return nullptr; }
+    // click is answered soon however busy its application is; returns at once. A lookup that finds
+    // such a reading of its window under way waits for it at most `lookup_budget`. The work, and
+    // all it read, ends when the returned object is let go, which never waits for an application.
+    [[nodiscard]] virtual std::shared_ptr<void> prepare(std::chrono::milliseconds /*lookup_budget*/) const {
+        return nullptr;
+    }
 };
 
 }  // namespace zv::platform

@@ -2,6 +2,7 @@
 
 #include <system_error>
 
+#include "capture/element_lookup.hpp"
 #include "commands/recording/recording_texts.hpp"
 
 namespace zv::commands {
@@ -16,7 +17,7 @@ Result<RecordingSession, std::string> start_recording_session(RecordingConfig co
     // The recogniser loads and the accessibility bus is joined in the background while the recording
     // starts; steps never wait for the one, and the first click's lookup finds the other ready.
     platform.ocr.prepare();
-    auto lookups_ahead = platform.accessibility->prepare();
+    auto lookups_ahead = platform.accessibility->prepare(capture::bounded_wait(config.control_lookup_ms));
     auto [sender, receiver] = capture::make_channel<capture::HookEvent>();
     auto hooks = capture::start_hook_thread(
         platform.input, std::make_shared<capture::HookSession>(std::move(sender), config.capture_short_text_input));

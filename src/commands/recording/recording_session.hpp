@@ -50,7 +50,8 @@ Result<RecordingSession, std::string> start_recording_session(RecordingConfig co
                                                               PlatformServices platform);
 
 // Sets the stop flag, removes the hooks and joins the worker: a step the worker had begun is
-// stored and counted before this returns. Events still queued are dropped.
+// stored and counted before this returns. Events still queued are dropped. The lookups' work ahead
+// ends without waiting for any application.
 StoppedRecording stop_recording_session(RecordingSession session);
 
 }  // namespace zv::commands

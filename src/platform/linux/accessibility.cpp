@@ -3,13 +3,16 @@
 #include <atspi/atspi-constants.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "platform/linux/element_cache.hpp"
 #include "platform/linux/element_reading.hpp"
 #include "platform/linux/read_ahead.hpp"
 
@@ -40,9 +43,11 @@ struct KnownApps {
     std::map<std::string, AppFacts> apps;
 };
 
+// Never destroyed, as the other facts kept below: a reading ahead may end on its own thread after
+// the process began to exit.
 KnownApps& known_apps() {
-    static KnownApps known;
-    return known;
+    static auto* known = new KnownApps;
+    return *known;
 }
 
 // GTK 4 has no screen positions on X11: it reports positions within the window, whatever
@@ -260,8 +265,8 @@ private:
 };
 
 KnownWindows& known_windows() {
-    static KnownWindows known;
-    return known;
+    static auto* known = new KnownWindows;
+    return *known;
 }
 
 // What a reading of a window found: nothing (no accessible window), the point outside what the
@@ -358,13 +363,55 @@ std::optional<ObjectRef> active_window(GDBusConnection* bus) {
 
 }  // namespace
 
+struct LinuxAccessibility::Readings {
+    std::mutex lock;
+    std::shared_ptr<ElementCache> cache;  // none between recordings
+    std::chrono::milliseconds lookup_budget{0};
+
+    std::pair<std::shared_ptr<ElementCache>, std::chrono::milliseconds> current() {
+        const std::lock_guard guard(lock);
+        return {cache, lookup_budget};
+    }
+};
+
+namespace {
+
+// A recording's readings ahead: they end, and what they hold is let go, when the recording lets
+// this go; a reading under way then ends on its own thread.
+class RecordingReadings {
+public:
+    RecordingReadings(std::shared_ptr<LinuxAccessibility::Readings> current, std::shared_ptr<ElementCache> cache,
+                      std::function<bool(std::int32_t, std::int32_t)> read)
+        : current_(std::move(current)), cache_(std::move(cache)), read_ahead_(cache_, std::move(read)) {}
+    ~RecordingReadings() {
+        {
+            const std::lock_guard guard(current_->lock);
+            if (current_->cache == cache_) current_->cache.reset();
+        }
+        cache_->end();
+    }
+    RecordingReadings(const RecordingReadings&) = delete;
+    RecordingReadings& operator=(const RecordingReadings&) = delete;
+
+private:
+    std::shared_ptr<LinuxAccessibility::Readings> current_;
+    std::shared_ptr<ElementCache> cache_;
+    ReadAhead read_ahead_;
+};
+
+}  // namespace
+
+LinuxAccessibility::LinuxAccessibility() : readings_(std::make_shared<Readings>()) {}
+
 std::optional<AccessibleElement> LinuxAccessibility::element_at(std::int32_t x, std::int32_t y) const {
+    const auto asked = std::chrono::steady_clock::now();
     const auto target = click_target(windows_, x, y);
     if (!target) {
         return std::nullopt;
     }
-    if (auto read_ahead = cache_->answer(*target, x, y)) {
-        return read_ahead;
+    if (const auto [cache, lookup_budget] = readings_->current(); cache != nullptr) {
+        auto kept = cache->answer(*target, x, y, asked + lookup_budget);
+        if (kept.control || kept.late) return std::move(kept.control);
     }
     const Connection bus = atspi::accessibility_bus();
     if (bus == nullptr) {
@@ -392,9 +439,10 @@ std::optional<AccessibleElement> LinuxAccessibility::focused_element() const {
     return atspi::read_element(bus.get(), *focused);
 }
 
-std::shared_ptr<void> LinuxAccessibility::prepare() const {
-    return std::make_shared<ReadAhead>(
-        cache_, [cache = cache_, windows = std::make_shared<X11DesktopWindows>()](std::int32_t x, std::int32_t y) {
+std::shared_ptr<void> LinuxAccessibility::prepare(std::chrono::milliseconds lookup_budget) const {
+    auto cache = std::make_shared<ElementCache>();
+    auto readings = std::make_shared<RecordingReadings>(
+        readings_, cache, [cache, windows = std::make_shared<X11DesktopWindows>()](std::int32_t x, std::int32_t y) {
             const auto target = click_target(*windows, x, y);
             if (!target || cache->covers(*target, x, y)) {
                 return true;
@@ -409,6 +457,10 @@ std::shared_ptr<void> LinuxAccessibility::prepare() const {
             // A busy application may not have answered every question: then it is asked again.
             return !read || cache->covers(*target, x, y);
         });
+    const std::lock_guard guard(readings_->lock);
+    readings_->cache = std::move(cache);
+    readings_->lookup_budget = lookup_budget;
+    return readings;
 }
 
 }  // namespace zv::platform

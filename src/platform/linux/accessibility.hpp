@@ -3,7 +3,6 @@
 #include <memory>
 
 #include "platform/accessibility.hpp"
-#include "platform/linux/element_cache.hpp"
 #include "platform/linux/x11_desktop_windows.hpp"
 
 namespace zv::platform {
@@ -13,9 +12,11 @@ namespace zv::platform {
 // process and would run the bridge's handlers on the lookup threads. The bus is found and joined
 // on the first call that needs it; while none answers, every call gives nothing and the next call
 // tries again. While a recording runs, the elements where the pointer rests are read before it
-// clicks there (see `prepare`).
+// clicks there (see `prepare`); those readings belong to the recording and end with it.
 class LinuxAccessibility final : public Accessibility {
 public:
+    LinuxAccessibility();
+
     // The element in the window that a click at the point goes to (the topmost at the point by the
     // X server's stacking order, a menu included), never in a window beneath it. That window's
     // application is found on the bus by its process and the window among its windows by place and
@@ -31,11 +32,13 @@ public:
     std::optional<AccessibleElement> element_at(std::int32_t x, std::int32_t y) const override;
     std::optional<AccessibleElement> focused_element() const override;
     // Reads ahead while the result lives: see `ReadAhead`.
-    std::shared_ptr<void> prepare() const override;
+    std::shared_ptr<void> prepare(std::chrono::milliseconds lookup_budget) const override;
+
+    struct Readings;  // those of the recording under way, shared with what `prepare` returned
 
 private:
     X11DesktopWindows windows_;
-    std::shared_ptr<ElementCache> cache_ = std::make_shared<ElementCache>();
+    std::shared_ptr<Readings> readings_;
 };
 
 }  // namespace zv::platform

@@ -6,14 +6,15 @@ namespace zv::platform {
 
 std::uint64_t ElementCache::begin(const ClickTarget& target) {
     const std::lock_guard guard(lock_);
-    under_way_ = Reading{target, std::nullopt};
+    if (!ended_) under_way_ = Reading{target, std::nullopt};
     return ++generation_;
 }
 
 void ElementCache::finish(std::uint64_t ticket, std::optional<ElementTree> tree) {
     {
         const std::lock_guard guard(lock_);
-        if (ticket != generation_) return;  // a change came in meanwhile, or another reading began
+        // A change came in meanwhile, another reading began, or the readings ended.
+        if (ticket != generation_ || ended_) return;
         if (tree) {
             under_way_->tree = std::move(tree);
             kept_ = std::move(under_way_);
@@ -23,14 +24,17 @@ void ElementCache::finish(std::uint64_t ticket, std::optional<ElementTree> tree)
     done_.notify_all();
 }
 
-std::optional<AccessibleElement> ElementCache::answer(const ClickTarget& target, std::int32_t x, std::int32_t y) {
+ElementCache::Answer ElementCache::answer(const ClickTarget& target, std::int32_t x, std::int32_t y,
+                                          std::chrono::steady_clock::time_point deadline) {
     std::unique_lock guard(lock_);
     // A reading of this window under way is waited for rather than asked a second time: two
     // readings at once would only slow the application down for both.
-    done_.wait(guard, [&] { return !under_way_ || !(under_way_->target == target); });
+    if (!done_.wait_until(guard, deadline, [&] { return !under_way_ || !(under_way_->target == target); })) {
+        return Answer{std::nullopt, true};
+    }
     const auto found = kept_control_at(target, x, y);
-    if (!found) return std::nullopt;
-    return describe_control(*kept_->tree, *found);
+    if (!found) return {};
+    return Answer{describe_control(*kept_->tree, *found), false};
 }
 
 std::optional<ControlAt> ElementCache::kept_control_at(const ClickTarget& target, std::int32_t x,
@@ -44,6 +48,16 @@ std::optional<ControlAt> ElementCache::kept_control_at(const ClickTarget& target
 bool ElementCache::covers(const ClickTarget& target, std::int32_t x, std::int32_t y) {
     const std::lock_guard guard(lock_);
     return kept_control_at(target, x, y).has_value();
+}
+
+void ElementCache::end() {
+    {
+        const std::lock_guard guard(lock_);
+        ended_ = true;
+        kept_.reset();
+        under_way_.reset();
+    }
+    done_.notify_all();
 }
 
 bool ElementCache::changed(std::string_view bus_name, std::string_view path) {

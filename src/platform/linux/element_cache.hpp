@@ -4,6 +4,7 @@
 // its window only while that window keeps its place and nothing the application reported about an
 // element in it has changed.
 
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <mutex>
@@ -30,9 +31,16 @@ public:
     // Keeps the reading, unless something changed since its `begin`; none drops the announcement.
     void finish(std::uint64_t ticket, std::optional<ElementTree> tree);
 
-    // The control that a click at (x, y) in `target` works, from the reading of that very target
-    // that covers the point; waits for such a reading still under way. None without one.
-    std::optional<AccessibleElement> answer(const ClickTarget& target, std::int32_t x, std::int32_t y);
+    // What the readings tell of a click at (x, y) in `target`: the control it works, from the
+    // reading of that very target that covers the point, waited for until `deadline` where one is
+    // still under way. None where no reading covers it (the application is to be asked), or where
+    // that reading was still under way at the deadline (`late`: too late to ask).
+    struct Answer {
+        std::optional<AccessibleElement> control;
+        bool late = false;
+    };
+    Answer answer(const ClickTarget& target, std::int32_t x, std::int32_t y,
+                  std::chrono::steady_clock::time_point deadline);
 
     // Whether the kept reading answers a click at (x, y) in `target`: a look again after a window
     // changed elsewhere, or a pointer come back, need not read anything.
@@ -41,6 +49,10 @@ public:
     // An element of an application changed (its children, place, visibility or name): a reading
     // that holds it is dropped. True when one was.
     bool changed(std::string_view bus_name, std::string_view path);
+
+    // Ends the readings: what was kept is let go, a reading under way is not kept when it ends, and
+    // a lookup waiting for one is answered at once.
+    void end();
 
 private:
     // The control at the point in the kept reading, where that is of `target` and reaches the point.
@@ -54,6 +66,7 @@ private:
     std::mutex lock_;
     std::condition_variable done_;
     std::uint64_t generation_ = 0;  // grows with every reading begun and every change
+    bool ended_ = false;
     std::optional<Reading> under_way_;
     std::optional<Reading> kept_;
 };

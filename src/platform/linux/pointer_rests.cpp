@@ -8,8 +8,11 @@
 
 #include <array>
 #include <chrono>
+#include <mutex>
 #include <optional>
 #include <system_error>
+#include <thread>
+#include <utility>
 
 #include "platform/linux/x11_connection.hpp"
 
@@ -26,7 +29,7 @@ constexpr auto kRetry = std::chrono::seconds(1);
 
 // Asks the server for every pointer motion (raw, so that no window's event mask matters) and for
 // changes among the root window's children. False where the server lacks the input extension.
-bool watch(Display* display) {
+bool watch_motion(Display* display) {
     int opcode = 0, event = 0, error = 0;
     int major = 2, minor = 0;
     if (!XQueryExtension(display, "XInputExtension", &opcode, &event, &error) ||
@@ -55,28 +58,47 @@ std::optional<std::pair<std::int32_t, std::int32_t>> pointer_of(Display* display
 
 }  // namespace
 
-PointerRests::PointerRests(std::function<bool(std::int32_t, std::int32_t)> rested) : rested_(std::move(rested)) {
-    if (pipe2(wake_, O_CLOEXEC | O_NONBLOCK) != 0) return;
+// The wake pipe's write end is the owner's: closed when the owner goes, which stops the thread.
+// The rest lives as long as the thread needs it.
+struct PointerRests::Watch {
+    std::function<bool(std::int32_t, std::int32_t)> rested;
+    int wake_read = -1;
+    std::mutex lock;
+    int wake_write = -1;  // under `lock`: `look_again` may come from any thread
+
+    ~Watch() {
+        if (wake_read >= 0) close(wake_read);
+        if (wake_write >= 0) close(wake_write);
+    }
+};
+
+PointerRests::PointerRests(std::function<bool(std::int32_t, std::int32_t)> rested) : watch_(std::make_shared<Watch>()) {
+    watch_->rested = std::move(rested);
+    int wake[2];
+    if (pipe2(wake, O_CLOEXEC | O_NONBLOCK) != 0) return;
+    watch_->wake_read = wake[0];
+    watch_->wake_write = wake[1];
     try {
-        thread_ = std::thread([this, fd = wake_[0]] { run(fd); });
+        std::thread([watch = watch_] { run(watch); }).detach();
     } catch (const std::system_error&) {
     }
 }
 
 PointerRests::~PointerRests() {
-    if (wake_[1] >= 0) close(wake_[1]);  // the thread sees the pipe end and stops
-    if (thread_.joinable()) thread_.join();
-    if (wake_[0] >= 0) close(wake_[0]);
+    const std::lock_guard guard(watch_->lock);
+    if (watch_->wake_write >= 0) close(std::exchange(watch_->wake_write, -1));  // the thread sees the pipe end
 }
 
 void PointerRests::look_again() {
     const char byte = 1;
-    if (wake_[1] >= 0) static_cast<void>(write(wake_[1], &byte, 1));
+    const std::lock_guard guard(watch_->lock);
+    if (watch_->wake_write >= 0) static_cast<void>(write(watch_->wake_write, &byte, 1));
 }
 
-void PointerRests::run(int wake_fd) {
+void PointerRests::run(const std::shared_ptr<Watch>& watch) {
+    const int wake_fd = watch->wake_read;
     const X11Connection display = open_x11_connection();
-    if (!display || !watch(display.get())) return;
+    if (!display || !watch_motion(display.get())) return;
     // When the pointer last moved or something asked for a new look; none once that look was taken.
     std::optional<Clock::time_point> stirred = Clock::now();
     while (true) {
@@ -100,7 +122,7 @@ void PointerRests::run(int wake_fd) {
         if (stirred && Clock::now() >= *stirred + kRest) {
             stirred.reset();
             const auto at = pointer_of(display.get());
-            if (at && !rested_(at->first, at->second)) stirred = Clock::now() + kRetry - kRest;
+            if (at && !watch->rested(at->first, at->second)) stirred = Clock::now() + kRetry - kRest;
         }
     }
 }

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 #include <functional>
-#include <thread>
+#include <memory>
 
 namespace zv::platform {
 
@@ -13,10 +13,12 @@ class PointerRests {
 public:
     // `rested` runs on the watching thread each time the pointer has stayed still for a moment, and
     // again after the windows changed or `look_again` was called while it rests; where it returns
-    // false (what it looked for could not be had), again a while later. Nothing runs without a
-    // display that has the input extension.
+    // false (what it looked for could not be had), again a while later. It is kept, and destroyed,
+    // on that thread. Nothing runs without a display that has the input extension.
     explicit PointerRests(std::function<bool(std::int32_t x, std::int32_t y)> rested);
-    ~PointerRests();  // stops the thread and waits for it
+    // Tells the thread to stop and returns at once: a look under way (which may wait for a slow
+    // application) ends in its own time, and the thread with it.
+    ~PointerRests();
     PointerRests(const PointerRests&) = delete;
     PointerRests& operator=(const PointerRests&) = delete;
 
@@ -24,11 +26,10 @@ public:
     void look_again();
 
 private:
-    void run(int wake_fd);
+    struct Watch;  // what the thread works with, shared with it
+    static void run(const std::shared_ptr<Watch>& watch);
 
-    std::function<bool(std::int32_t, std::int32_t)> rested_;
-    int wake_[2] = {-1, -1};  // a pipe: one byte asks to look again, its closing stops the thread
-    std::thread thread_;
+    std::shared_ptr<Watch> watch_;
 };
 
 }  // namespace zv::platform

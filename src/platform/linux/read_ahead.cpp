@@ -5,6 +5,8 @@
 #include <mutex>
 #include <string_view>
 
+#include "platform/linux/atspi_bus.hpp"
+
 namespace zv::platform {
 namespace {
 
@@ -85,27 +87,81 @@ void ask_bus(GDBusConnection* bus, const char* method, GVariant* arguments) {
                                   "org.freedesktop.DBus", method, arguments, "()"));
 }
 
+// The applications send their events while anyone on the bus asked for them, and the bus passes
+// them to this process's connection while a match asks: both are asked once for the connection,
+// however many readings ahead listen, so that one that ends while the next has begun leaves the
+// other its events.
+class EventRequests {
+public:
+    void take(GDBusConnection* bus) {
+        const std::lock_guard guard(lock_);
+        if (bus_ != bus) {
+            bus_ = bus;
+            takers_ = 0;
+        }
+        if (takers_++ > 0) return;
+        ask_bus(bus, "AddMatch", g_variant_new("(s)", kEventRule));
+        for (const char* event : kEvents) {
+            ask_registry(bus, "RegisterEvent", g_variant_new("(s@ass)", event, g_variant_new_strv(nullptr, 0), ""));
+        }
+    }
+    void give_back(GDBusConnection* bus) {
+        const std::lock_guard guard(lock_);
+        if (bus_ != bus || --takers_ > 0) return;
+        for (const char* event : kEvents) ask_registry(bus, "DeregisterEvent", g_variant_new("(s)", event));
+        ask_bus(bus, "RemoveMatch", g_variant_new("(s)", kEventRule));
+    }
+
+private:
+    std::mutex lock_;
+    GDBusConnection* bus_ = nullptr;  // the connection they were asked on
+    int takers_ = 0;
+};
+
+EventRequests& event_requests() {
+    // Never destroyed: a reading ahead that ends after the process began to exit still gives back.
+    static auto* requests = new EventRequests;
+    return *requests;
+}
+
+// The events heard for one reading ahead while this lives. Made and ended on the thread that
+// watches the pointer: both ask the bus and wait for its answers.
+class HeardEvents {
+public:
+    explicit HeardEvents(const std::shared_ptr<ReadAhead::Listener>& listener) : bus_(atspi::accessibility_bus()) {
+        if (bus_ == nullptr) return;
+        filter_ = g_dbus_connection_add_filter(bus_.get(), filter, new std::shared_ptr<ReadAhead::Listener>(listener),
+                                               drop_listener);
+        event_requests().take(bus_.get());
+    }
+    ~HeardEvents() {
+        if (bus_ == nullptr) return;
+        event_requests().give_back(bus_.get());
+        g_dbus_connection_remove_filter(bus_.get(), filter_);
+    }
+    HeardEvents(const HeardEvents&) = delete;
+    HeardEvents& operator=(const HeardEvents&) = delete;
+
+    bool listening() const { return bus_ != nullptr; }
+
+private:
+    atspi::Connection bus_;
+    unsigned filter_ = 0;
+};
+
 }  // namespace
 
 ReadAhead::ReadAhead(std::shared_ptr<ElementCache> cache, std::function<bool(std::int32_t, std::int32_t)> read)
-    : read_(std::move(read)), listener_(std::make_shared<Listener>()) {
+    : listener_(std::make_shared<Listener>()) {
     listener_->cache = std::move(cache);
-    rests_.emplace([this](std::int32_t x, std::int32_t y) {
-        if (bus_ == nullptr) listen();
-        return read_(x, y);
+    // The events are listened to from the first look on, on the watching thread, until it ends.
+    rests_.emplace([listener = listener_, read = std::move(read), heard = std::shared_ptr<HeardEvents>()](
+                       std::int32_t x, std::int32_t y) mutable {
+        if (heard == nullptr || !heard->listening()) heard = std::make_shared<HeardEvents>(listener);
+        return read(x, y);
     });
     const std::lock_guard guard(listener_->lock);
     listener_->rests = &*rests_;
-}
-
-void ReadAhead::listen() {
-    bus_ = atspi::accessibility_bus();
-    if (bus_ == nullptr) return;
-    filter_ = g_dbus_connection_add_filter(bus_.get(), filter, new std::shared_ptr<Listener>(listener_), drop_listener);
-    ask_bus(bus_.get(), "AddMatch", g_variant_new("(s)", kEventRule));
-    for (const char* event : kEvents) {
-        ask_registry(bus_.get(), "RegisterEvent", g_variant_new("(s@ass)", event, g_variant_new_strv(nullptr, 0), ""));
-    }
 }
 
 ReadAhead::~ReadAhead() {
@@ -113,11 +169,7 @@ ReadAhead::~ReadAhead() {
         const std::lock_guard guard(listener_->lock);
         listener_->rests = nullptr;
     }
-    rests_.reset();  // no look runs from here on
-    if (bus_ == nullptr) return;
-    for (const char* event : kEvents) ask_registry(bus_.get(), "DeregisterEvent", g_variant_new("(s)", event));
-    ask_bus(bus_.get(), "RemoveMatch", g_variant_new("(s)", kEventRule));
-    g_dbus_connection_remove_filter(bus_.get(), filter_);
+    rests_.reset();
 }
 
 }  // namespace zv::platform

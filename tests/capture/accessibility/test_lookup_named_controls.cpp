@@ -130,7 +130,7 @@ TEST_F(NamedControls, WhereThePointerRestsTheControlIsReadBeforeTheClickAndNotAf
     const auto key = desktop_->control(kCalculator, "7 7");
     ASSERT_TRUE(key);
     const std::int32_t x = key->rect.centre_x(), y = key->rect.centre_y();
-    const auto reading_ahead = accessibility_->prepare();
+    const auto reading_ahead = accessibility_->prepare(std::chrono::milliseconds(kPatientMs));
     desktop_->move_pointer(x, y);
     // Stopped, the application answers nothing: only a reading made before can name the key. A
     // lookup that has to ask waits for the application, and the next try comes once it is going again.
