@@ -93,6 +93,13 @@ AppFacts app_facts(GDBusConnection* bus, const ObjectRef& app, bool with_placeme
     return facts;
 }
 
+// An X window to be found among the accessible windows, and whether it is a popup.
+struct ShownWindow {
+    DesktopWindow window;
+    bool popup = false;
+    bool operator==(const ShownWindow&) const = default;
+};
+
 // A window of the application as its toolkit reports it, with the area of the screen it was
 // matched to: the X window or the window manager's frame around it.
 struct AccessibleWindow {
@@ -106,12 +113,14 @@ struct AccessibleWindow {
 constexpr std::int32_t kMaxDrawnFrame = 100;
 
 // The toolkit's frame inside the area, taken to be as wide on both sides; none when the sizes do not
-// fit one another.
-std::optional<std::pair<std::int32_t, std::int32_t>> drawn_frame(const WindowRect& area,
-                                                                 const ScreenExtents& reported) {
+// fit one another. A popup (a menu, a list dropped down) has none: it fits only exactly, or a large
+// menu would be taken for a small window of its program that it covers.
+std::optional<std::pair<std::int32_t, std::int32_t>> drawn_frame(const WindowRect& area, const ScreenExtents& reported,
+                                                                 bool popup = false) {
     const std::int64_t extra_w = std::int64_t{area.width} - reported.width;
     const std::int64_t extra_h = std::int64_t{area.height} - reported.height;
-    if (extra_w < 0 || extra_h < 0 || extra_w > 2 * kMaxDrawnFrame || extra_h > 2 * kMaxDrawnFrame) {
+    const std::int64_t most = popup ? 0 : 2 * kMaxDrawnFrame;
+    if (extra_w < 0 || extra_h < 0 || extra_w > most || extra_h > most) {
         return std::nullopt;
     }
     return std::pair(static_cast<std::int32_t>(extra_w / 2), static_cast<std::int32_t>(extra_h / 2));
@@ -119,8 +128,9 @@ std::optional<std::pair<std::int32_t, std::int32_t>> drawn_frame(const WindowRec
 
 // How far the reported window lies from the area: 0 for a perfect match; none when it cannot be
 // that area. Positions in window coordinates tell nothing, so then the size alone decides.
-std::optional<std::int64_t> mismatch(const WindowRect& area, const ScreenExtents& reported, bool window_coordinates) {
-    const auto frame = drawn_frame(area, reported);
+std::optional<std::int64_t> mismatch(const WindowRect& area, const ScreenExtents& reported, bool window_coordinates,
+                                     bool popup) {
+    const auto frame = drawn_frame(area, reported, popup);
     if (!frame) {
         return std::nullopt;
     }
@@ -138,12 +148,12 @@ std::optional<std::int64_t> mismatch(const WindowRect& area, const ScreenExtents
 // The area of the screen that the reported window is, with how far it lies from it: the X window
 // (toolkits that draw their own frame report it or less) or the window manager's frame around it
 // (GTK 3 reports a window with the frame's place and size).
-std::optional<std::pair<WindowRect, std::int64_t>> fitting_area(const DesktopWindow& x_window,
+std::optional<std::pair<WindowRect, std::int64_t>> fitting_area(const ShownWindow& x_window,
                                                                 const ScreenExtents& reported,
                                                                 bool window_coordinates) {
     std::optional<std::pair<WindowRect, std::int64_t>> best;
-    for (const auto& area : {x_window.rect, x_window.frame}) {
-        const auto off = area ? mismatch(*area, reported, window_coordinates) : std::nullopt;
+    for (const auto& area : {x_window.window.rect, x_window.window.frame}) {
+        const auto off = area ? mismatch(*area, reported, window_coordinates, x_window.popup) : std::nullopt;
         if (off && (!best || *off < best->second)) {
             best.emplace(*area, *off);
         }
@@ -154,7 +164,7 @@ std::optional<std::pair<WindowRect, std::int64_t>> fitting_area(const DesktopWin
 // The accessible window of `app` that is the X window: a shown one whose place and size fit it
 // best, the one named like the X window's title first among equals.
 std::optional<AccessibleWindow> matching_window(GDBusConnection* bus, const ObjectRef& app, const AppFacts& facts,
-                                                const DesktopWindow& x_window) {
+                                                const ShownWindow& x_window) {
     const bool window_coordinates = facts.window_coordinates.value_or(false);
     const AtspiCoordType type = window_coordinates ? ATSPI_COORD_TYPE_WINDOW : ATSPI_COORD_TYPE_SCREEN;
     std::vector<ObjectRef> windows = atspi::children(bus, app);
@@ -182,7 +192,7 @@ std::optional<AccessibleWindow> matching_window(GDBusConnection* bus, const Obje
     // Names are asked only to break a tie: each question costs a round trip to the application.
     if (closest.size() > 1) {
         for (AccessibleWindow& window : closest) {
-            if (atspi::string_property(bus, window.object, atspi::kAccessible, "Name") == x_window.title) {
+            if (atspi::string_property(bus, window.object, atspi::kAccessible, "Name") == x_window.window.title) {
                 return std::move(window);
             }
         }
@@ -210,12 +220,12 @@ struct PlacedWindow {
 };
 
 // The accessible window that the X window shows; none when its application is not on the bus.
-std::optional<PlacedWindow> find_accessible_window(GDBusConnection* bus, const DesktopWindow& x_window) {
-    if (!x_window.rect || x_window.process_id == 0) {
+std::optional<PlacedWindow> find_accessible_window(GDBusConnection* bus, const ShownWindow& x_window) {
+    if (!x_window.window.rect || x_window.window.process_id == 0) {
         return std::nullopt;
     }
     for (const ObjectRef& app : atspi::children(bus, ObjectRef{atspi::kRegistryName, atspi::kRootPath})) {
-        if (app_facts(bus, app, false).process_id != x_window.process_id) {
+        if (app_facts(bus, app, false).process_id != x_window.window.process_id) {
             continue;
         }
         const AppFacts facts = app_facts(bus, app, true);
@@ -235,7 +245,7 @@ std::optional<PlacedWindow> find_accessible_window(GDBusConnection* bus, const D
 // to its application. One holds while its X window keeps its place, size and title.
 class KnownWindows {
 public:
-    std::optional<PlacedWindow> find(GDBusConnection* bus, const DesktopWindow& x_window) {
+    std::optional<PlacedWindow> find(GDBusConnection* bus, const ShownWindow& x_window) {
         {
             const std::lock_guard guard(lock_);
             const auto known = std::ranges::find(windows_, x_window, &Known::x_window);
@@ -249,7 +259,7 @@ public:
         }
         return window;
     }
-    void forget(const DesktopWindow& x_window) {
+    void forget(const ShownWindow& x_window) {
         const std::lock_guard guard(lock_);
         std::erase_if(windows_, [&](const Known& known) { return known.x_window == x_window; });
     }
@@ -257,7 +267,7 @@ public:
 private:
     static constexpr std::size_t kKept = 16;
     struct Known {
-        DesktopWindow x_window;
+        ShownWindow x_window;
         PlacedWindow window;
     };
     std::mutex lock_;
@@ -278,8 +288,8 @@ struct WindowReading {
 
 // The elements within `area` of the accessible window of the X window. A window found earlier whose
 // elements cannot be read any more (the application made it anew) is looked for again.
-WindowReading read_window(GDBusConnection* bus, const DesktopWindow& x_window, const ScreenExtents& area,
-                          std::int32_t x, std::int32_t y) {
+WindowReading read_window(GDBusConnection* bus, const ShownWindow& x_window, const ScreenExtents& area, std::int32_t x,
+                          std::int32_t y) {
     for (int attempt = 0; attempt < 2; ++attempt) {
         const auto window = known_windows().find(bus, x_window);
         if (!window) {
@@ -309,14 +319,15 @@ std::optional<ScreenExtents> extents_of(const DesktopWindow& window) {
 // window (a window manager's title bar, a drawn shadow).
 std::optional<ElementTree> read_target(GDBusConnection* bus, const ClickTarget& target, std::int32_t x, std::int32_t y,
                                        const ScreenExtents& area) {
-    if (auto window = read_window(bus, target.window, area, x, y); window.found) {
+    if (auto window = read_window(bus, ShownWindow{target.window, target.owner.has_value()}, area, x, y);
+        window.found) {
         return std::move(window.elements);
     }
     const auto popup = extents_of(target.window);
     if (!target.owner || !popup) {
         return std::nullopt;
     }
-    const auto owner = known_windows().find(bus, *target.owner);
+    const auto owner = known_windows().find(bus, ShownWindow{*target.owner, false});
     if (!owner) {
         return std::nullopt;
     }
