@@ -89,18 +89,27 @@ TEST(ElementTree, APointOutsideTheAreaReadOrBelowAnElementNotReadIsNotAnswered) 
 TEST(ElementTree, AControlIsNamedByItsFirstSourceThatIsAName) {
     const struct {
         const char* what;
-        std::optional<std::string> name, text, label, piece_name, piece_text;
+        std::optional<std::string> name, text, label, placeholder, piece_name, piece_text;
         bool holds_value;
         std::optional<std::string> expected;
     } cases[] = {
-        {"own name", "Save", "Other", "Label", {}, {}, false, "Save"},
-        {"a class name, then the text shown", "GtkButton", "π", {}, {}, {}, false, "π"},
-        {"an empty name, then what labels it", "", {}, "Entry 1", {}, {}, false, "Entry 1"},
-        {"a value is never a name", "", "50", "Numeric", {}, {}, true, "Numeric"},
-        {"a value and nothing else", "GtkSpinButton", "50", {}, {}, {}, true, std::nullopt},
-        {"a label naming a class", "GtkImage", {}, "GtkImage", {}, {}, false, std::nullopt},
-        {"the clicked label's name", "GtkButton", {}, {}, "label", "x²", false, "x²"},
-        {"a doubled name", "7 7", {}, "7", {}, {}, false, "7"},
+        {"own name", "Save", "Other", "Label", {}, {}, {}, false, "Save"},
+        {"a class name, then the text shown", "GtkButton", "π", {}, {}, {}, {}, false, "π"},
+        {"an empty name, then what labels it", "", {}, "Entry 1", "Hint", {}, {}, false, "Entry 1"},
+        {"a value is never a name", "", "50", "Numeric", {}, {}, {}, true, "Numeric"},
+        {"a value and nothing else", "GtkSpinButton", "50", {}, {}, {}, {}, true, std::nullopt},
+        {"an entry's hint",
+         "GtkEntry",
+         "typed",
+         {},
+         "Click icon to change mode",
+         {},
+         {},
+         true,
+         "Click icon to change mode"},
+        {"a label naming a class", "GtkImage", {}, "GtkImage", {}, {}, {}, false, std::nullopt},
+        {"the clicked label's name", "GtkButton", {}, {}, {}, "label", "x²", false, "x²"},
+        {"a doubled name", "7 7", {}, "7", {}, {}, {}, false, "7"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -108,6 +117,7 @@ TEST(ElementTree, AControlIsNamedByItsFirstSourceThatIsAName) {
         auto control = TreeBuilder::element(ScreenExtents{0, 0, 10, 10}, ElementPart::control, c.name);
         control.text = c.text;
         control.label = c.label;
+        control.placeholder = c.placeholder;
         control.holds_value = c.holds_value;
         control.kind = ControlKind::button;
         const auto at = b.add(0, std::move(control));

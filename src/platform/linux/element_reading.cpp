@@ -3,6 +3,7 @@
 #include <atspi/atspi-constants.h>
 
 #include <map>
+#include <string_view>
 #include <utility>
 
 #include "platform/linux/accessible_names.hpp"
@@ -16,6 +17,8 @@ constexpr std::size_t kMaxChildrenRead = 64;
 // Bounds what one reading holds, whatever the window.
 constexpr std::size_t kMaxElements = 600;
 constexpr int kMaxDepth = 64;
+// The attribute in which toolkits tell the hint an empty entry shows.
+constexpr std::string_view kPlaceholderAttribute = "placeholder-text";
 
 bool is_whole_control(std::uint32_t role) {
     switch (role) {
@@ -234,34 +237,49 @@ std::optional<std::string> text_in(const Variant& reply) {
     return std::string(text);
 }
 
-// For the controls and innermost elements in the area that have no name of their own (those a
-// click can name): the text they show (never a value entered, a password least of all) and the name
-// of the element that labels them, all asked at once.
+// The value of one of an element's attributes, from the reply to GetAttributes.
+std::optional<std::string> attribute_in(const Variant& reply, std::string_view attribute) {
+    if (reply == nullptr) return std::nullopt;
+    const Variant attributes(g_variant_get_child_value(reply.get(), 0));
+    const gchar* value = nullptr;
+    if (!g_variant_lookup(attributes.get(), std::string(attribute).c_str(), "&s", &value)) return std::nullopt;
+    return std::string(value);
+}
+
+// For the controls, the elements that hold a value and the innermost elements in the area that
+// have no name of their own (those a click can name): the text they show, or for an element that
+// holds a value (which is never read, a password least of all) the hint it shows while empty, and
+// the name of the element that labels them, all asked at once.
 void read_other_names(GDBusConnection* bus, ElementTree& tree, const Labellers& labellers) {
     std::vector<Request> requests;
-    std::vector<std::pair<std::size_t, bool>> asked;  // the element, and whether its text was asked
+    std::vector<std::size_t> asked;
     // The window itself (or a popup's place) is never named so.
     for (std::size_t i = 1; i < tree.elements.size(); ++i) {
         const TreeElement& element = tree.elements[i];
         if (!element.shown || !element.extents || !meets(*element.extents, tree.area) ||
-            (element.part != ElementPart::control && !element.children.empty()) ||
+            (element.part != ElementPart::control && !element.holds_value && !element.children.empty()) ||
             readable_name(element.name.value_or(""))) {
             continue;
         }
-        const bool text = !element.holds_value;
-        if (text) requests.push_back({object_of(element), kText, "GetText", g_variant_new("(ii)", 0, -1), "(s)"});
+        if (element.holds_value) {
+            requests.push_back({object_of(element), kAccessible, "GetAttributes", nullptr, "(a{ss})"});
+        } else {
+            requests.push_back({object_of(element), kText, "GetText", g_variant_new("(ii)", 0, -1), "(s)"});
+        }
         if (const auto labeller = labellers.find(i); labeller != labellers.end()) {
             requests.push_back(property_request(labeller->second, kAccessible, "Name"));
-        } else if (!text) {
-            continue;
         }
-        asked.emplace_back(i, text);
+        asked.push_back(i);
     }
     const std::vector<Variant> replies = call_all(bus, requests);
     std::size_t next = 0;
-    for (const auto& [index, text] : asked) {
+    for (const std::size_t index : asked) {
         TreeElement& element = tree.elements[index];
-        if (text) element.text = text_in(replies[next++]);
+        if (element.holds_value) {
+            element.placeholder = attribute_in(replies[next++], kPlaceholderAttribute);
+        } else {
+            element.text = text_in(replies[next++]);
+        }
         if (labellers.contains(index)) element.label = string_in(replies[next++]);
     }
 }

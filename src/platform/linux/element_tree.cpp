@@ -73,7 +73,7 @@ AccessibleElement describe_control(const ElementTree& tree, const ControlAt& fou
     static const std::optional<std::string> none;
     AccessibleElement described;
     described.name = first_name({&control.name, control.holds_value ? &none : &control.text, &control.label,
-                                 found.deepest == found.control ? &none : &piece.name,
+                                 &control.placeholder, found.deepest == found.control ? &none : &piece.name,
                                  found.deepest == found.control ? &none : &piece.text});
     described.kind = control.kind;
     described.extents = control.extents;

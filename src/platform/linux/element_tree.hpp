@@ -31,6 +31,7 @@ struct TreeElement {
     std::optional<std::string> name;   // as the toolkit reports it
     std::optional<std::string> text;   // the text it shows
     std::optional<std::string> label;  // the name of the element that labels it
+    std::optional<std::string> placeholder;  // the hint an entry shows while it is empty
     std::size_t parent = 0;
     std::vector<std::size_t> children;
     bool children_read = false;
@@ -57,7 +58,8 @@ std::optional<ControlAt> control_at(const ElementTree& tree, std::int32_t x, std
 
 // What a click on the control tells: its kind, rectangle and the name a person knows it by, the
 // first that is a name of its own name, the text it shows (not a value entered), the name of what
-// labels it, and the text of the piece of it that was clicked.
+// labels it, the hint it shows while empty, and the name or text of the piece of it that was
+// clicked.
 AccessibleElement describe_control(const ElementTree& tree, const ControlAt& found);
 
 // Whether the rectangle holds the point.
