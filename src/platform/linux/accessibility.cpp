@@ -162,11 +162,13 @@ std::optional<std::pair<WindowRect, std::int64_t>> fitting_area(const ShownWindo
 }
 
 // The accessible window of `app` that is the X window: a shown one whose place and size fit it
-// best, the one named like the X window's title first among equals.
+// best, the one named like the X window's title first among equals. GTK 4 marks a shown dialog
+// visible, not showing.
 std::optional<AccessibleWindow> matching_window(GDBusConnection* bus, const ObjectRef& app, const AppFacts& facts,
                                                 const ShownWindow& x_window) {
     const bool window_coordinates = facts.window_coordinates.value_or(false);
     const AtspiCoordType type = window_coordinates ? ATSPI_COORD_TYPE_WINDOW : ATSPI_COORD_TYPE_SCREEN;
+    const std::uint32_t shown = window_coordinates ? ATSPI_STATE_VISIBLE : ATSPI_STATE_SHOWING;
     std::vector<ObjectRef> windows = atspi::children(bus, app);
     std::vector<atspi::Request> requests;
     for (const ObjectRef& window : windows) {
@@ -180,7 +182,7 @@ std::optional<AccessibleWindow> matching_window(GDBusConnection* bus, const Obje
         const auto extents = atspi::extents_in(replies[2 * i]);
         const auto fit = extents ? fitting_area(x_window, *extents, window_coordinates) : std::nullopt;
         if (!fit || (!closest.empty() && fit->second > closest_mismatch) ||
-            !atspi::has_state(replies[2 * i + 1], ATSPI_STATE_SHOWING)) {
+            !atspi::has_state(replies[2 * i + 1], shown)) {
             continue;
         }
         if (closest.empty() || fit->second < closest_mismatch) {
