@@ -8,9 +8,6 @@
 namespace zv::platform::atspi {
 namespace {
 
-// Long enough for a busy application, short enough that a hung one soon frees the lookup thread.
-constexpr int kCallTimeoutMs = 3000;
-
 struct Free {
     void operator()(gpointer memory) const { g_free(memory); }
 };

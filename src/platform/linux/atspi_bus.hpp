@@ -24,6 +24,10 @@ inline constexpr const char* kApplication = "org.a11y.atspi.Application";
 inline constexpr const char* kText = "org.a11y.atspi.Text";
 inline constexpr const char* kProperties = "org.freedesktop.DBus.Properties";
 
+// How long a question waits for its answer: long enough for a busy application, short enough that
+// a hung one soon frees the thread that asked.
+inline constexpr int kCallTimeoutMs = 3000;
+
 struct GObjectUnref {
     void operator()(gpointer object) const { g_object_unref(object); }
 };

@@ -1,15 +1,19 @@
 // Recording real GTK 3 and GTK 4 programs (their widget factories, a window and a dialog that the
 // window manager decorates, a menu) under a window manager through the headless host: each click
-// names the control it hit in the window it hit, whatever window is active, and each step's picture
-// shows the screen at its own click.
+// names the control it hit in the window it hit, whatever window is active, also in a recording
+// after the window's content changed; each step's picture shows the screen at its own click; a stop
+// answers at once while the program under the pointer answers nothing.
 
 #include <gtest/gtest.h>
+#include <signal.h>
 
 #include <chrono>
 #include <memory>
 #include <thread>
 
 #include "image/image_codec.hpp"
+#include "person_clicks.hpp"
+#include "platform/linux/atspi_bus.hpp"
 #include "real_desktop_recording.hpp"
 #include "support/real_desktop/real_desktop.hpp"
 #include "util/base64.hpp"
@@ -222,6 +226,68 @@ TEST_F(RecordingApplications, ClicksInADecoratedWindowAMenuAndADialogNameTheCont
         EXPECT_EQ(only_annotation(step),
                   (model::RectShape{double(r.x), double(r.y), double(r.width), double(r.height)}));
     }
+}
+
+TEST_F(RecordingApplications, ASecondRecordingAfterTheWindowsContentChangedNamesTheControlNowThere) {
+    ASSERT_TRUE(desktop_->activate(kGtk3));
+    const auto toggle = desktop_->control(kGtk3, "togglebutton");
+    const auto first_page = desktop_->control(kGtk3, "Page 1", "radio button");
+    const auto second_page = desktop_->control(kGtk3, "Page 2", "radio button");
+    ASSERT_TRUE(toggle && first_page && second_page);
+    ASSERT_TRUE(wait_until_control_is_named(*host_, centre(*toggle), "togglebutton"));
+    ASSERT_TRUE(at(start_recording(*host_, guide_id_), "ok").is<json::Object>());
+    ASSERT_TRUE(click_as_a_person(*desktop_, *host_, toggle->rect.centre_x(), toggle->rect.centre_y(), 1));
+    host_->call("stop_recording");
+
+    // The window keeps its place, size and title; another page shows a menu where the toggle was.
+    desktop_->click(second_page->rect.centre_x(), second_page->rect.centre_y());
+    const auto help = desktop_->shown_control(kGtk3, "Help", "menu");
+    ASSERT_TRUE(help);
+    ASSERT_TRUE(help->rect.holds(toggle->rect.centre_x(), toggle->rect.centre_y()));
+    ASSERT_TRUE(at(start_recording(*host_, guide_id_), "ok").is<json::Object>());
+    ASSERT_TRUE(click_as_a_person(*desktop_, *host_, toggle->rect.centre_x(), toggle->rect.centre_y(), 2));
+    host_->call("stop_recording");
+    desktop_->key("Escape");
+    desktop_->click(first_page->rect.centre_x(), first_page->rect.centre_y());
+
+    const auto guide = guide_of(*host_, guide_id_);
+    ASSERT_TRUE(guide);
+    const auto steps = steps_of(*guide);
+    ASSERT_EQ(steps.size(), 2u);
+    EXPECT_EQ(steps[0].target->control_name, "togglebutton");
+    EXPECT_EQ(steps[1].target->control_name, "Help");
+    const auto& r = help->rect;
+    EXPECT_EQ(only_annotation(steps[1]),
+              (model::RectShape{double(r.x), double(r.y), double(r.width), double(r.height)}));
+}
+
+// The program under the pointer is stopped while a reading of its controls is under way. The stop
+// answers before a single question to the program could have timed out, and so before the program
+// goes on.
+TEST_F(RecordingApplications, AStopAnswersAtOnceWhileTheProgramUnderThePointerAnswersNothing) {
+    auto variables = host_variables(dir_ / "budget");
+    variables["ZENTROVALE_CONTROL_LOOKUP_MS"] = "300";  // the product's own
+    HostSession host(variables);
+    const std::string guide_id = set_up_vault_and_guide(host);
+    ASSERT_FALSE(guide_id.empty());
+    ASSERT_TRUE(desktop_->activate(kGtk3));
+    const auto toggle = desktop_->control(kGtk3, "togglebutton");
+    const auto check = desktop_->control(kGtk3, "checkbutton");
+    ASSERT_TRUE(toggle && check);
+    ASSERT_TRUE(at(start_recording(host, guide_id), "ok").is<json::Object>());
+
+    const pid_t program = desktop_->pid(kGtk3);
+    ASSERT_EQ(kill(program, SIGSTOP), 0);
+    const std::unique_ptr<const pid_t, void (*)(const pid_t*)> goes_on(&program,
+                                                                       [](const pid_t* pid) { kill(*pid, SIGCONT); });
+    ASSERT_TRUE(click_as_a_person(*desktop_, host, toggle->rect.centre_x(), toggle->rect.centre_y(), 1));
+    desktop_->move_pointer(check->rect.centre_x(), check->rect.centre_y());
+    std::this_thread::sleep_for(kPersonsRest);  // a person's pause, in which the reading there begins
+    const auto asked = std::chrono::steady_clock::now();
+    const json::Value stopped = at(host.call("stop_recording"), "ok");
+    const auto answered = std::chrono::steady_clock::now();
+    EXPECT_EQ(at(stopped, "recordedSteps"), json::Value(std::uint64_t{1}));
+    EXPECT_LT(answered - asked, std::chrono::milliseconds(platform::atspi::kCallTimeoutMs));
 }
 
 }  // namespace

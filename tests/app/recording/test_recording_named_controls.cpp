@@ -1,10 +1,17 @@
 // Recording, through the headless host, clicks made as a person makes them (the pointer comes to
 // rest on the control, the button is held a moment) on controls that a plain point lookup misses or
-// misnames: items of a GTK 3 menu bar's menu and of its sub-menu, a GTK 4 slider, spin button and
-// entry, a GTK 3 entry named by its label, gnome-calculator's keys. Each step names the control,
-// its window and program, and highlights the control.
+// misnames: items of GTK 3 menu bars' menus and sub-menus in three programs (check items and
+// sub-menu openers among them, in menus wider than their window), a GTK 4 slider, spin button,
+// insensitive spin button and entry named by its hint, a GTK 3 entry named by its label,
+// gnome-calculator's keys. Each step names the control, its window and program, and highlights the
+// control.
+
+#include <stdlib.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
+
+#include <filesystem>
 
 #include "person_clicks.hpp"
 #include "real_desktop_recording.hpp"
@@ -22,15 +29,37 @@ using zv::test::RealDesktop;
 constexpr const char* kGtk4 = zv::test::kGtk4Factory;
 constexpr const char* kMenus = zv::test::kMenusDemo;
 constexpr const char* kDialogs = zv::test::kDialogsDemo;
+// Two programs whose menus, built from actions, hold check items and sub-menus and are wider than
+// the program's small window.
+constexpr const char* kApplication = "gtk3-demo-application";
+constexpr const char* kApplicationTitle = "Application Class";
+constexpr const char* kGalculator = "galculator";
 
 bool start_programs(RealDesktop& desktop) {
     return desktop.start(kGtk4) && desktop.accessible(kGtk4) && zv::test::start_demo(desktop, kMenus) &&
            zv::test::start_demo(desktop, kDialogs) && desktop.start(kCalculator) && desktop.accessible(kCalculator) &&
-           desktop.shown_control(kMenus, "foo", "menu") && desktop.shown_control(kDialogs, "Interactive Dialog");
+           desktop.start(kApplication) && desktop.start(kGalculator) &&
+           desktop.shown_control(kApplication, "Preferences", "menu") &&
+           desktop.shown_control(kGalculator, "View", "menu") && desktop.shown_control(kMenus, "foo", "menu") &&
+           desktop.shown_control(kDialogs, "Interactive Dialog");
 }
 
 class RecordingNamedControls : public RealDesktopRecording<start_programs> {
 protected:
+    // The programs keep their settings (galculator writes its own on leaving) in a folder of the
+    // suite's, not the user's.
+    static void SetUpTestSuite() {
+        settings_ = std::filesystem::temp_directory_path() / ("zv-named-controls-" + std::to_string(getpid()));
+        std::filesystem::create_directories(settings_);
+        setenv("XDG_CONFIG_HOME", settings_.c_str(), 1);
+        RealDesktopRecording::SetUpTestSuite();
+    }
+    static void TearDownTestSuite() {
+        RealDesktopRecording::TearDownTestSuite();
+        std::filesystem::remove_all(settings_);
+    }
+    static inline std::filesystem::path settings_;
+
     // Rests the pointer on (x, y), presses, holds and lets go; then waits for the step numbered
     // `count` (see `click_as_a_person`).
     void click_as_a_person(std::int32_t x, std::int32_t y, std::size_t count, bool closes_its_window = false) {
@@ -39,10 +68,17 @@ protected:
     void click_as_a_person(const FoundControl& control, std::size_t count, bool closes_its_window = false) {
         click_as_a_person(control.rect.centre_x(), control.rect.centre_y(), count, closes_its_window);
     }
-};
+    // Opens the menu `title` of the program's menu bar with a click, recorded as step `count`, and
+    // returns its item `item` once shown.
+    FoundControl open_menu(const char* program, const char* title, const char* item, std::size_t count) {
+        const auto menu = desktop_->shown_control(program, title, "menu");
+        EXPECT_TRUE(menu);
+        if (menu) click_as_a_person(*menu, count);
+        const auto shown = desktop_->shown_control(program, item);
+        EXPECT_TRUE(shown) << item;
+        return shown.value_or(FoundControl{});
+    }
 
-TEST_F(RecordingNamedControls, EachClickNamesTheControlItsWindowAndProgramAndHighlightsTheControl) {
-    ASSERT_TRUE(at(start_recording(*host_, guide_id_), "ok").is<json::Object>());
     struct Expected {
         std::size_t step;
         FoundControl control;
@@ -51,16 +87,36 @@ TEST_F(RecordingNamedControls, EachClickNamesTheControlItsWindowAndProgramAndHig
         const char* program;
         std::string title;
     };
+    // Stops the recording; its steps numbered in `expected` name and highlight their control in its
+    // window, of `steps` in all.
+    void expect_steps(std::size_t steps, const std::vector<Expected>& expected) {
+        host_->call("stop_recording");
+        const auto guide = guide_of(*host_, guide_id_);
+        ASSERT_TRUE(guide);
+        const auto recorded = steps_of(*guide);
+        ASSERT_EQ(recorded.size(), steps);
+        for (const auto& e : expected) {
+            SCOPED_TRACE("step " + std::to_string(e.step));
+            const model::StepItem& step = recorded[e.step - 1];
+            EXPECT_EQ(step.target->process_name, e.program);
+            EXPECT_EQ(step.target->window_title, e.title);
+            EXPECT_EQ(step.target->control_name, e.name);
+            EXPECT_EQ(step.target->control_type, e.control_type);
+            const auto& r = e.control.rect;
+            EXPECT_EQ(only_annotation(step),
+                      (model::RectShape{double(r.x), double(r.y), double(r.width), double(r.height)}));
+        }
+    }
+};
+
+TEST_F(RecordingNamedControls, EachClickNamesTheControlItsWindowAndProgramAndHighlightsTheControl) {
+    ASSERT_TRUE(at(start_recording(*host_, guide_id_), "ok").is<json::Object>());
     std::vector<Expected> expected;
 
     ASSERT_TRUE(desktop_->activate(kMenus, "Menus"));
-    const auto menu = desktop_->shown_control(kMenus, "test\nline2", "menu");
-    ASSERT_TRUE(menu);
-    click_as_a_person(*menu, 1);
-    const auto opener = desktop_->shown_control(kMenus, "item  2 - 1");
-    ASSERT_TRUE(opener);
-    click_as_a_person(*opener, 2);
-    expected.push_back({2, *opener, "item  2 - 1", "Element", kDemoProgram, "Menus"});
+    const auto opener = open_menu(kMenus, "test\nline2", "item  2 - 1", 1);
+    click_as_a_person(opener, 2);
+    expected.push_back({2, opener, "item  2 - 1", "Element", kDemoProgram, "Menus"});
     const auto item = desktop_->shown_control(kMenus, "item  1 - 1");
     ASSERT_TRUE(item);
     click_as_a_person(*item, 3, true);
@@ -69,48 +125,72 @@ TEST_F(RecordingNamedControls, EachClickNamesTheControlItsWindowAndProgramAndHig
     ASSERT_TRUE(desktop_->activate(kGtk4));
     const std::string factory = desktop_->window_title(kGtk4);
     const auto slider = desktop_->control(kGtk4, "GtkScale");
-    const auto spin = desktop_->control(kGtk4, "GtkSpinButton");
-    const auto entry = desktop_->control(kGtk4, "GtkEntry");
-    ASSERT_TRUE(slider && spin && entry);
+    std::optional<FoundControl> spin, insensitive_spin, entry;
+    for (const FoundControl& found : desktop_->controls(kGtk4, "GtkSpinButton")) {
+        auto& first = found.sensitive ? spin : insensitive_spin;
+        if (!first) first = found;
+    }
+    for (const FoundControl& found : desktop_->controls(kGtk4, "GtkEntry")) {
+        if (found.placeholder == "Click icon to change mode") entry = found;
+    }
+    ASSERT_TRUE(slider && spin && insensitive_spin && entry);
     click_as_a_person(*slider, 4);
     expected.push_back({4, *slider, std::nullopt, "Element", kGtk4, factory});
+    // The "+" and, on the insensitive one, the "−" at the spin buttons' end.
     click_as_a_person(spin->rect.x + spin->rect.width - 8, spin->rect.centre_y(), 5);
     expected.push_back({5, *spin, std::nullopt, "Element", kGtk4, factory});
-    click_as_a_person(*entry, 6);
-    expected.push_back({6, *entry, std::nullopt, "Edit", kGtk4, factory});
+    click_as_a_person(insensitive_spin->rect.x + insensitive_spin->rect.width - 40, insensitive_spin->rect.centre_y(),
+                      6);
+    expected.push_back({6, *insensitive_spin, std::nullopt, "Element", kGtk4, factory});
+    click_as_a_person(*entry, 7);
+    expected.push_back({7, *entry, "Click icon to change mode", "Edit", kGtk4, factory});
 
     ASSERT_TRUE(desktop_->activate(kDialogs, kDialogsTitle));
     const auto labelled = zv::test::first_entry_in(*desktop_, kDialogs, kDialogsTitle);
     ASSERT_TRUE(labelled);
-    click_as_a_person(*labelled, 7);
-    expected.push_back({7, *labelled, "Entry 1", "Edit", kDemoProgram, kDialogsTitle});
+    click_as_a_person(*labelled, 8);
+    expected.push_back({8, *labelled, "Entry 1", "Edit", kDemoProgram, kDialogsTitle});
 
     ASSERT_TRUE(desktop_->activate(kCalculator));
     const std::string calculator = desktop_->window_title(kCalculator);
     const auto plus = desktop_->control(kCalculator, "+ +");
     const auto equals = desktop_->control(kCalculator, "= =");
     ASSERT_TRUE(plus && equals);
-    click_as_a_person(*plus, 8);
-    expected.push_back({8, *plus, "+", "Button", kCalculator, calculator});
-    click_as_a_person(*equals, 9);
-    expected.push_back({9, *equals, "=", "Button", kCalculator, calculator});
-    host_->call("stop_recording");
+    click_as_a_person(*plus, 9);
+    expected.push_back({9, *plus, "+", "Button", kCalculator, calculator});
+    click_as_a_person(*equals, 10);
+    expected.push_back({10, *equals, "=", "Button", kCalculator, calculator});
+    expect_steps(10, expected);
+}
 
-    const auto guide = guide_of(*host_, guide_id_);
-    ASSERT_TRUE(guide);
-    const auto steps = steps_of(*guide);
-    ASSERT_EQ(steps.size(), 9u);
-    for (const auto& e : expected) {
-        SCOPED_TRACE("step " + std::to_string(e.step));
-        const model::StepItem& step = steps[e.step - 1];
-        EXPECT_EQ(step.target->process_name, e.program);
-        EXPECT_EQ(step.target->window_title, e.title);
-        EXPECT_EQ(step.target->control_name, e.name);
-        EXPECT_EQ(step.target->control_type, e.control_type);
-        const auto& r = e.control.rect;
-        EXPECT_EQ(only_annotation(step),
-                  (model::RectShape{double(r.x), double(r.y), double(r.width), double(r.height)}));
-    }
+// A check item, a sub-menu opener and an item of its sub-menu, in each of two programs.
+TEST_F(RecordingNamedControls, MenuItemsOfOtherProgramsMenusAreNamedChecksAndSubMenuOpenersAmongThem) {
+    ASSERT_TRUE(at(start_recording(*host_, guide_id_), "ok").is<json::Object>());
+    std::vector<Expected> expected;
+
+    ASSERT_TRUE(desktop_->activate(kApplication, kApplicationTitle));
+    const auto check = open_menu(kApplication, "Preferences", "Bold", 1);
+    click_as_a_person(check, 2, true);
+    expected.push_back({2, check, "Bold", "Element", kApplication, kApplicationTitle});
+    const auto opener = open_menu(kApplication, "Preferences", "Color", 3);
+    click_as_a_person(opener, 4);
+    expected.push_back({4, opener, "Color", "Element", kApplication, kApplicationTitle});
+    const auto inner = desktop_->shown_control(kApplication, "Blue");
+    ASSERT_TRUE(inner);
+    click_as_a_person(*inner, 5, true);
+    expected.push_back({5, *inner, "Blue", "Element", kApplication, kApplicationTitle});
+
+    ASSERT_TRUE(desktop_->activate(kGalculator));
+    const std::string galculator = desktop_->window_title(kGalculator);
+    const auto buttons = open_menu(kGalculator, "View", "Buttons", 6);
+    click_as_a_person(buttons, 7);
+    expected.push_back({7, buttons, "Buttons", "Element", kGalculator, galculator});
+    // A check item in the sub-menu.
+    const auto display_control = desktop_->shown_control(kGalculator, "Display Control");
+    ASSERT_TRUE(display_control);
+    click_as_a_person(*display_control, 8, true);
+    expected.push_back({8, *display_control, "Display Control", "Element", kGalculator, galculator});
+    expect_steps(8, expected);
 }
 
 }  // namespace

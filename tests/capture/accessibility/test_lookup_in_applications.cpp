@@ -21,10 +21,6 @@ constexpr const char* kGtk4 = zv::test::kGtk4Factory;
 // A window of a third program, away from the other two, to hold the focus.
 constexpr const char* kNote = zv::test::kNoteWindow;
 
-bool holds(const test::ScreenRect& area, std::int32_t x, std::int32_t y) {
-    return x >= area.x && y >= area.y && x < area.x + area.width && y < area.y + area.height;
-}
-
 class LookupInApplications : public testing::Test {
 protected:
     static void SetUpTestSuite() {
@@ -97,7 +93,7 @@ TEST_F(LookupInApplications, WhereWindowsOverlapTheTopWindowsControlIsFoundWhich
             const auto control = desktop_->control(top, name);
             ASSERT_TRUE(control);
             const std::int32_t x = control->rect.centre_x(), y = control->rect.centre_y();
-            ASSERT_TRUE(holds(desktop_->window(beneath).value(), x, y)) << "the windows do not overlap there";
+            ASSERT_TRUE(desktop_->window(beneath).value().holds(x, y)) << "the windows do not overlap there";
             const auto found = lookup(x, y);
             ASSERT_TRUE(found);
             EXPECT_EQ(found->name, name);
@@ -130,7 +126,7 @@ TEST_F(LookupInApplications, InADecoratedWindowOrDialogTheControlIsFoundOverAnot
             }
             const auto control = desktop_->shown_control(c.program, c.name);
             ASSERT_TRUE(control);
-            ASSERT_TRUE(holds(under, control->rect.centre_x(), control->rect.centre_y()));
+            ASSERT_TRUE(under.holds(control->rect.centre_x(), control->rect.centre_y()));
             expect_found(*control, "Button", c.program, c.title);
         }
     }

@@ -121,6 +121,17 @@ bool has_state(GDBusConnection* bus, const ObjectRef& object, AtspiStateType sta
     return set;
 }
 
+std::string attribute(GDBusConnection* bus, const ObjectRef& object, const char* name) {
+    GVariant* reply = call(bus, object, "org.a11y.atspi.Accessible", "GetAttributes", nullptr, "(a{ss})");
+    if (reply == nullptr) return {};
+    GVariant* attributes = g_variant_get_child_value(reply, 0);
+    const gchar* value = nullptr;
+    std::string text = g_variant_lookup(attributes, name, "&s", &value) ? value : "";
+    g_variant_unref(attributes);
+    g_variant_unref(reply);
+    return text;
+}
+
 std::string accessibility_bus_address() {
     GDBusConnection* session = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, nullptr);
     if (session == nullptr) return {};
@@ -248,7 +259,10 @@ struct RealDesktop::State {
             if (pid_t(owner) != pid) continue;
             std::vector<ObjectRef> shown;
             for (const ObjectRef& window : children(bus, app)) {
-                if (has_state(bus, window, ATSPI_STATE_SHOWING)) shown.push_back(window);
+                // GTK 4 marks a shown dialog visible, not showing.
+                if (has_state(bus, window, ATSPI_STATE_SHOWING) || has_state(bus, window, ATSPI_STATE_VISIBLE)) {
+                    shown.push_back(window);
+                }
             }
             if (!shown.empty()) return std::pair(app, std::move(shown));
         }
@@ -301,7 +315,8 @@ struct RealDesktop::State {
                 rect->x += offset.first, rect->y += offset.second;
                 found.push_back(
                     {name, element_role, *rect, has_state(bus, element, ATSPI_STATE_SENSITIVE),
-                     has_state(bus, element, ATSPI_STATE_CHECKED) || has_state(bus, element, ATSPI_STATE_PRESSED)});
+                     has_state(bus, element, ATSPI_STATE_CHECKED) || has_state(bus, element, ATSPI_STATE_PRESSED),
+                     attribute(bus, element, "placeholder-text")});
                 if (first_sensitive && found.back().sensitive) return true;
             }
         }

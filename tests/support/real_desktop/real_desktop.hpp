@@ -19,6 +19,9 @@ struct ScreenRect {
     std::int32_t x = 0, y = 0, width = 0, height = 0;
     std::int32_t centre_x() const { return x + width / 2; }
     std::int32_t centre_y() const { return y + height / 2; }
+    bool holds(std::int32_t px, std::int32_t py) const {
+        return px >= x && py >= y && px < x + width && py < y + height;
+    }
     bool operator==(const ScreenRect&) const = default;
 };
 
@@ -29,6 +32,7 @@ struct FoundControl {
     ScreenRect rect;
     bool sensitive = false;
     bool checked = false;  // checked or pressed
+    std::string placeholder;  // the hint an entry shows while empty
 };
 
 class RealDesktop {
