@@ -1,6 +1,8 @@
 // Controls named right: clicks made as a person makes them (the pointer rests 0.3 s on the control,
 // the button is held 80 ms) on real GTK 3 and GTK 4 programs under a window manager, recorded by the
-// headless host with the product's 300 ms lookup budget. Per kind of control, how many clicks gave a
+// headless host with the product's 300 ms lookup budget. Beside the programs of the recording
+// tests, programs they do not click: the menus of two editors (geany, l3afpad) and two demos of
+// GTK 4 (spin buttons, a form of entries and a slider named by labels). Per kind of control, how many clicks gave a
 // step that names the control right (its stored name) and highlights it (the highlight covers at
 // least half of the control's rectangle as the accessibility bus reports it, and the control at
 // least half of the highlight). With ZV_BENCH_BEFORE naming an earlier build's bin folder, that
@@ -47,11 +49,15 @@ constexpr const char* kGtk4 = zv::test::kGtk4Factory;
 constexpr const char* kMenus = zv::test::kMenusDemo;
 constexpr const char* kDialogs = zv::test::kDialogsDemo;
 constexpr const char* kSpins = "gtk3-demo spinbutton";
+constexpr const char* kGeany = "geany";
+constexpr const char* kLeafpad = "l3afpad";
+constexpr const char* kGtk4Spins = "gtk4-demo spinbutton";
+constexpr const char* kGtk4Form = "gtk4-demo errorstates";
 
 // The kinds of the table the figures are given for.
 constexpr const char* kKinds[] = {
     "GTK 3 buttons, toggles, menu-bar titles, a dialog's closing button",
-    "GTK 3 items of a menu bar's menu and sub-menu",
+    "GTK 3 items of menu bars' menus and sub-menus",
     "GTK 3 spin button +, an entry named by its label",
     "GTK 4 tabs, check, toggle and radio buttons",
     "GTK 4 entry, spin arrows, slider, insensitive controls",
@@ -149,6 +155,21 @@ void click_everything(RealDesktop& desktop, Person& person, HostSession& host) {
             click(at_centre(1, found(desktop.shown_control(kMenus, "item  1 - 3"), "item  1 - 3"), "item  1 - 3"));
         }
     }
+    // Each path: a menu-bar title, then the items clicked in turn (a sub-menu's opener, then its item).
+    const std::vector<std::pair<const char*, std::vector<const char*>>> paths[] = {
+        {{"Document", {"Line Wrapping"}}, {"Document", {"Indent Type", "Spaces"}}, {"View", {"Show Line Numbers"}}},
+        {{"Options", {"Word Wrap"}}, {"Edit", {"Select All"}}, {"Options", {"Line Numbers"}}},
+    };
+    const char* editors[] = {kGeany, kLeafpad};
+    for (std::size_t editor = 0; editor < std::size(editors); ++editor) {
+        desktop.activate(editors[editor]);
+        for (const auto& [title, items] : paths[editor]) {
+            click(at_centre(0, found(desktop.shown_control(editors[editor], title, "menu"), title), title));
+            for (const char* item : items) {
+                click(at_centre(1, found(desktop.shown_control(editors[editor], item), item), item));
+            }
+        }
+    }
 
     desktop.activate(kSpins, "Spin Buttons");
     std::vector<FoundControl> spins = desktop.controls(kSpins, "", "spin button");
@@ -175,6 +196,22 @@ void click_everything(RealDesktop& desktop, Person& person, HostSession& host) {
         if (!toggle.sensitive) insensitive = toggle;
     }
     click(at_centre(4, found(insensitive, "an insensitive toggle"), "togglebutton"));
+    std::optional<FoundControl> insensitive_check;
+    for (const FoundControl& check : desktop.controls(kGtk4, "checkbutton")) {
+        if (!check.sensitive && !insensitive_check) insensitive_check = check;
+    }
+    click(at_centre(4, found(insensitive_check, "an insensitive check button"), "checkbutton"));
+
+    // Spin buttons named by their labels, clicked at the arrows ("+" at the end, "−" before it).
+    desktop.activate(kGtk4Spins, "Spin Buttons");
+    for (const auto& [label, from_end] : {std::pair("Hexadecimal", 8), std::pair("Month", 40)}) {
+        const FoundControl spin = found(desktop.shown_control(kGtk4Spins, label, "spin button"), label);
+        click(Aim{4, spin.rect.x + spin.rect.width - from_end, spin.rect.centre_y(), spin.rect, label});
+    }
+    desktop.activate(kGtk4Form, "Error States");
+    for (const char* name : {"Details", "Level", "More Details"}) {
+        click(at_centre(4, found(desktop.shown_control(kGtk4Form, name), name), name));
+    }
 
     desktop.activate(kCalculator);
     for (const auto& [reported, name] :
@@ -268,18 +305,26 @@ int run_on_display() {
     if (mkdtemp(folder) == nullptr) return 1;
     RealDesktop desktop;
     if (!desktop.ready()) fail("the window manager did not start");
-    const bool started = desktop.start(kGtk3) && desktop.start(kGtk4) && zv::test::start_demo(desktop, kMenus) &&
-                         zv::test::start_demo(desktop, kDialogs) && zv::test::start_demo(desktop, kSpins) &&
-                         desktop.start(kCalculator) && desktop.accessible(kGtk3) && desktop.accessible(kGtk4) &&
-                         desktop.accessible(kCalculator) && desktop.shown_control(kMenus, "foo", "menu") &&
-                         desktop.shown_control(kDialogs, "Message Dialog") && desktop.shown_control(kSpins, "Numeric");
+    // The editors keep their settings in the benchmark's folder.
+    setenv("XDG_CONFIG_HOME", folder, 1);
+    const bool started =
+        desktop.start(kGtk3) && desktop.start(kGtk4) && zv::test::start_demo(desktop, kMenus) &&
+        zv::test::start_demo(desktop, kDialogs) && zv::test::start_demo(desktop, kSpins) &&
+        desktop.start(kCalculator) && desktop.start(kGeany, {"--new-instance", "--no-session", "--config", folder}) &&
+        desktop.start(kLeafpad) && zv::test::start_demo(desktop, kGtk4Spins) &&
+        zv::test::start_demo(desktop, kGtk4Form) && desktop.accessible(kGtk3) && desktop.accessible(kGtk4) &&
+        desktop.accessible(kCalculator) && desktop.shown_control(kMenus, "foo", "menu") &&
+        desktop.shown_control(kDialogs, "Message Dialog") && desktop.shown_control(kSpins, "Numeric") &&
+        desktop.shown_control(kGeany, "Document", "menu") && desktop.shown_control(kLeafpad, "Options", "menu") &&
+        desktop.shown_control(kGtk4Spins, "Month") && desktop.shown_control(kGtk4Form, "Level");
     if (!started) fail("a program did not start");
     const char* busy = std::getenv(kBusyLoopsVariable);
     const int loops = busy != nullptr ? std::atoi(busy) : 0;
     std::vector<pid_t> busy_loops;
     if (loops > 0) {
         const cpu_set_t cores = program_cores();
-        for (const char* program : {kGtk3, kGtk4, kMenus, kDialogs, kSpins, kCalculator})
+        for (const char* program :
+             {kGtk3, kGtk4, kMenus, kDialogs, kSpins, kCalculator, kGeany, kLeafpad, kGtk4Spins, kGtk4Form})
             pin(desktop.pid(program), cores);
         busy_loops = start_busy_loops(loops, cores);
     }
