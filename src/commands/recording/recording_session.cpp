@@ -47,6 +47,7 @@ Result<RecordingSession, std::string> start_recording_session(RecordingConfig co
     }
     session.started_at = std::chrono::steady_clock::now();
     session.lookups_ahead = std::move(lookups_ahead);
+    session.memory = std::make_unique<util::AllocatorHold>();
     return session;
 }
 
@@ -55,6 +56,7 @@ StoppedRecording stop_recording_session(RecordingSession session) {
     if (auto hooks = std::exchange(session.hook_thread, std::nullopt)) capture::stop_hook_thread(std::move(*hooks));
     if (auto worker = std::exchange(session.worker_thread, std::nullopt); worker && worker->joinable()) worker->join();
     session.lookups_ahead.reset();
+    session.memory.reset();
     session.stop_flag.reset();  // stopped: its destructor has nothing left to do
     return {session.guide_id, session.step_count->load()};
 }

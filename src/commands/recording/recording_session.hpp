@@ -14,6 +14,7 @@
 #include "commands/recording/recording_config.hpp"
 #include "commands/recording/recording_worker.hpp"
 #include "platform/shell.hpp"
+#include "util/allocator_hold.hpp"
 #include "util/result.hpp"
 
 namespace zv::commands {
@@ -35,6 +36,9 @@ public:
     std::optional<std::thread> worker_thread;
     // The control lookups' work ahead of the clicks, for as long as the recording runs.
     std::shared_ptr<void> lookups_ahead;
+    // Each step's pictures reuse the memory of the last; what the recording no longer uses is handed
+    // back to the system when it stops.
+    std::unique_ptr<util::AllocatorHold> memory;
     bool paused = false;
 };
 
@@ -51,7 +55,8 @@ Result<RecordingSession, std::string> start_recording_session(RecordingConfig co
 
 // Sets the stop flag, removes the hooks and joins the worker: a step the worker had begun is
 // stored and counted before this returns. Events still queued are dropped. The lookups' work ahead
-// ends without waiting for any application.
+// ends without waiting for any application, and the memory the recording freed goes back to the
+// system.
 StoppedRecording stop_recording_session(RecordingSession session);
 
 }  // namespace zv::commands
