@@ -56,7 +56,12 @@ StoppedRecording stop_recording_session(RecordingSession session) {
     if (auto hooks = std::exchange(session.hook_thread, std::nullopt)) capture::stop_hook_thread(std::move(*hooks));
     if (auto worker = std::exchange(session.worker_thread, std::nullopt); worker && worker->joinable()) worker->join();
     session.lookups_ahead.reset();
-    session.memory.reset();
+    // Handing the memory back walks every heap: done on a thread of its own, the stop does not wait.
+    try {
+        std::thread([memory = std::move(session.memory)] {}).detach();
+    } catch (const std::system_error&) {
+        session.memory.reset();
+    }
     session.stop_flag.reset();  // stopped: its destructor has nothing left to do
     return {session.guide_id, session.step_count->load()};
 }
