@@ -209,8 +209,9 @@ void click_everything(RealDesktop& desktop, Person& person, HostSession& host) {
         click(Aim{4, spin.rect.x + spin.rect.width - from_end, spin.rect.centre_y(), spin.rect, label});
     }
     desktop.activate(kGtk4Form, "Error States");
-    for (const char* name : {"Details", "Level", "More Details"}) {
-        click(at_centre(4, found(desktop.shown_control(kGtk4Form, name), name), name));
+    for (const auto& [name, role] :
+         {std::pair("Details", "text"), std::pair("Level", "slider"), std::pair("More Details", "text")}) {
+        click(at_centre(4, found(desktop.shown_control(kGtk4Form, name, role), name), name));
     }
 
     desktop.activate(kCalculator);

@@ -107,6 +107,20 @@ protected:
                       (model::RectShape{double(r.x), double(r.y), double(r.width), double(r.height)}));
         }
     }
+    // Opens the menu `menu` of the program's menu bar with a click recorded as step `step`, then
+    // clicks `items` in turn (a sub-menu's opener, then its item), the last of which closes the
+    // menu; each item's step is expected to name it, in the window titled `title` of the process
+    // `process`.
+    void click_menu_items(const char* program, const char* process, const std::string& title, const char* menu,
+                          const std::vector<const char*>& items, std::size_t step, std::vector<Expected>& expected) {
+        FoundControl item = open_menu(program, menu, items.front(), step);
+        for (std::size_t i = 0; i < items.size(); ++i) {
+            if (i > 0) item = desktop_->shown_control(program, items[i]).value_or(FoundControl{});
+            ASSERT_FALSE(item.name.empty()) << items[i];
+            click_as_a_person(item, step + 1 + i, i + 1 == items.size());
+            expected.push_back({step + 1 + i, item, items[i], "Element", process, title});
+        }
+    }
 };
 
 TEST_F(RecordingNamedControls, EachClickNamesTheControlItsWindowAndProgramAndHighlightsTheControl) {
@@ -114,13 +128,7 @@ TEST_F(RecordingNamedControls, EachClickNamesTheControlItsWindowAndProgramAndHig
     std::vector<Expected> expected;
 
     ASSERT_TRUE(desktop_->activate(kMenus, "Menus"));
-    const auto opener = open_menu(kMenus, "test\nline2", "item  2 - 1", 1);
-    click_as_a_person(opener, 2);
-    expected.push_back({2, opener, "item  2 - 1", "Element", kDemoProgram, "Menus"});
-    const auto item = desktop_->shown_control(kMenus, "item  1 - 1");
-    ASSERT_TRUE(item);
-    click_as_a_person(*item, 3, true);
-    expected.push_back({3, *item, "item  1 - 1", "Element", kDemoProgram, "Menus"});
+    click_menu_items(kMenus, kDemoProgram, "Menus", "test\nline2", {"item  2 - 1", "item  1 - 1"}, 1, expected);
 
     ASSERT_TRUE(desktop_->activate(kGtk4));
     const std::string factory = desktop_->window_title(kGtk4);
@@ -167,29 +175,13 @@ TEST_F(RecordingNamedControls, EachClickNamesTheControlItsWindowAndProgramAndHig
 TEST_F(RecordingNamedControls, MenuItemsOfOtherProgramsMenusAreNamedChecksAndSubMenuOpenersAmongThem) {
     ASSERT_TRUE(at(start_recording(*host_, guide_id_), "ok").is<json::Object>());
     std::vector<Expected> expected;
-
     ASSERT_TRUE(desktop_->activate(kApplication, kApplicationTitle));
-    const auto check = open_menu(kApplication, "Preferences", "Bold", 1);
-    click_as_a_person(check, 2, true);
-    expected.push_back({2, check, "Bold", "Element", kApplication, kApplicationTitle});
-    const auto opener = open_menu(kApplication, "Preferences", "Color", 3);
-    click_as_a_person(opener, 4);
-    expected.push_back({4, opener, "Color", "Element", kApplication, kApplicationTitle});
-    const auto inner = desktop_->shown_control(kApplication, "Blue");
-    ASSERT_TRUE(inner);
-    click_as_a_person(*inner, 5, true);
-    expected.push_back({5, *inner, "Blue", "Element", kApplication, kApplicationTitle});
-
+    click_menu_items(kApplication, kApplication, kApplicationTitle, "Preferences", {"Bold"}, 1, expected);
+    click_menu_items(kApplication, kApplication, kApplicationTitle, "Preferences", {"Color", "Blue"}, 3, expected);
     ASSERT_TRUE(desktop_->activate(kGalculator));
-    const std::string galculator = desktop_->window_title(kGalculator);
-    const auto buttons = open_menu(kGalculator, "View", "Buttons", 6);
-    click_as_a_person(buttons, 7);
-    expected.push_back({7, buttons, "Buttons", "Element", kGalculator, galculator});
-    // A check item in the sub-menu.
-    const auto display_control = desktop_->shown_control(kGalculator, "Display Control");
-    ASSERT_TRUE(display_control);
-    click_as_a_person(*display_control, 8, true);
-    expected.push_back({8, *display_control, "Display Control", "Element", kGalculator, galculator});
+    // "Display Control" is a check item of the sub-menu.
+    click_menu_items(kGalculator, kGalculator, desktop_->window_title(kGalculator), "View",
+                     {"Buttons", "Display Control"}, 6, expected);
     expect_steps(8, expected);
 }
 

@@ -49,7 +49,8 @@ protected:
     platform::X11DesktopWindows windows_;
 };
 
-// GTK 4 names the controls nobody named by their class: that is no name.
+// GTK 4 names the controls nobody named by their class: that is no name. An entry without a name
+// or label is named by the hint it shows while empty.
 TEST_F(LookupInApplications, ControlsAtTheirCentresGiveTheirNameKindAndRectangle) {
     const struct {
         const char* program;
@@ -62,7 +63,7 @@ TEST_F(LookupInApplications, ControlsAtTheirCentresGiveTheirNameKindAndRectangle
         {kGtk3, "checkbutton", "CheckBox", false, "checkbutton"},
         {kGtk4, "togglebutton", "Button", false, "togglebutton"},
         {kGtk4, "checkbutton", "CheckBox", false, "checkbutton"},
-        {kGtk4, "GtkPasswordEntry", "Edit", true},
+        {kGtk4, "GtkPasswordEntry", "Edit", true, "Password…"},  // named by its hint, never by what was typed
         {kGtk4, "GtkEntry", "Edit"},
         {kGtk4, "GtkSpinButton", "Element"},
         {kGtk4, "GtkScale", "Element"},
