@@ -17,12 +17,18 @@ std::mutex connections_mutex;
 // connection at a time (the recorder's threads open connections at once). Not the list's lock:
 // closing runs the error handler, which takes that one.
 std::mutex opening_mutex;
-std::vector<Display*> connections;
 XErrorHandler previous_handler = nullptr;
+
+// Never destroyed: a thread left to end on its own (a lookup that came too late, a reading ahead
+// that waits for a hung application) may close its connection after the process began to exit.
+std::vector<Display*>& connections() {
+    static auto* open = new std::vector<Display*>;
+    return *open;
+}
 
 bool is_ours(Display* display) {
     std::lock_guard lock(connections_mutex);
-    return std::ranges::find(connections, display) != connections.end();
+    return std::ranges::find(connections(), display) != connections().end();
 }
 
 int on_x11_error(Display* display, XErrorEvent* error) {
@@ -35,7 +41,7 @@ int on_x11_error(Display* display, XErrorEvent* error) {
 void X11DisplayCloser::operator()(Display* display) const {
     {
         std::lock_guard lock(connections_mutex);
-        std::erase(connections, display);
+        std::erase(connections(), display);
     }
     std::lock_guard opening(opening_mutex);
     XCloseDisplay(display);
@@ -52,7 +58,7 @@ X11Connection open_x11_connection() {
     X11Connection connection(display);
     if (connection) {
         std::lock_guard lock(connections_mutex);
-        connections.push_back(connection.get());
+        connections().push_back(connection.get());
     }
     return connection;
 }
