@@ -209,9 +209,10 @@ void click_everything(RealDesktop& desktop, Person& person, HostSession& host) {
         click(Aim{4, spin.rect.x + spin.rect.width - from_end, spin.rect.centre_y(), spin.rect, label});
     }
     desktop.activate(kGtk4Form, "Error States");
-    for (const auto& [name, role] :
-         {std::pair("Details", "text"), std::pair("Level", "slider"), std::pair("More Details", "text")}) {
-        click(at_centre(4, found(desktop.shown_control(kGtk4Form, name, role), name), name));
+    // Each control comes after the label that names it.
+    for (const char* name : {"Details", "Level", "More Details"}) {
+        const auto named = desktop.controls(kGtk4Form, name);
+        click(at_centre(4, found(named.size() == 2 ? std::optional(named.back()) : std::nullopt, name), name));
     }
 
     desktop.activate(kCalculator);
