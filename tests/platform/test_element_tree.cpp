@@ -75,7 +75,7 @@ TEST(ElementTree, TheDeepestShownElementAtThePointIsFoundThroughBoxesAndElements
     }
 }
 
-TEST(ElementTree, APointOutsideTheAreaReadOrBelowAnElementNotReadIsNotAnswered) {
+TEST(ElementTree, APointOutsideTheAreaReadBelowAnElementNotReadOrOnAnOpenMenusPlaceIsNotAnswered) {
     TreeBuilder b;
     b.tree.area = {0, 0, 100, 100};
     const auto box = b.add(0, TreeBuilder::element(ScreenExtents{0, 0, 50, 50}, ElementPart::piece));
@@ -84,6 +84,9 @@ TEST(ElementTree, APointOutsideTheAreaReadOrBelowAnElementNotReadIsNotAnswered) 
     ASSERT_TRUE(control_at(b.tree, 10, 10));
     EXPECT_FALSE(control_at(b.tree, 10, 10)->complete);
     EXPECT_TRUE(control_at(b.tree, 60, 60)->complete);
+    // An open menu's place is never the item clicked: its items are still being placed.
+    b.tree.root_clickable = false;
+    EXPECT_FALSE(control_at(b.tree, 60, 60));
 }
 
 TEST(ElementTree, AControlIsNamedByItsFirstSourceThatIsAName) {

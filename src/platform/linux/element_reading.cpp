@@ -314,6 +314,7 @@ ElementTree read_elements(GDBusConnection* bus, const ObjectRef& window, const S
 ElementTree read_menu_items(GDBusConnection* bus, const ObjectRef& window, const ScreenExtents& popup) {
     ElementTree tree;
     tree.area = popup;
+    tree.root_clickable = false;
     // The shown menu items of every kind.
     const Variant reply = matches(bus, window, {ATSPI_STATE_SHOWING},
                                   {ATSPI_ROLE_MENU_ITEM, ATSPI_ROLE_CHECK_MENU_ITEM, ATSPI_ROLE_RADIO_MENU_ITEM,

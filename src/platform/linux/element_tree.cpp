@@ -58,6 +58,7 @@ std::optional<ControlAt> control_at(const ElementTree& tree, std::int32_t x, std
         if (!child) break;
         deepest = *child;
     }
+    if (deepest == 0 && !tree.root_clickable) return std::nullopt;
     // A label, picture or box inside a control is that control.
     std::size_t at = deepest;
     for (int depth = 0; depth < kMaxPieceDepth && at != 0 && tree.elements[at].part == ElementPart::piece; ++depth) {

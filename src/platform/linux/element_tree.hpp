@@ -43,12 +43,16 @@ struct ElementTree {
     // Where every element was read down to the deepest one: a point outside needs the application
     // asked again.
     ScreenExtents area;
+    // Whether [0] is an element a click can work: a window is (its background), the place of an
+    // open menu that stands for the popup is not.
+    bool root_clickable = true;
 };
 
 // The control a click at (x, y) works in the tree: the deepest shown element whose rectangle holds
 // the point, the last drawn among siblings (elements without a place are looked through), or the
 // control that element is a label, picture or box of. None where the point lies outside the area
-// read.
+// read, or on no element below a root that is not clickable (an open menu's items still being
+// placed).
 struct ControlAt {
     std::size_t control = 0;
     std::size_t deepest = 0;  // the element found at the point: the control or a piece of it
