@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "storage/vault_layout.hpp"
+#include "util/temporaries.hpp"
 
 namespace zv::storage {
 namespace {
@@ -23,6 +24,8 @@ void remove_temporary_files(const std::filesystem::path& folder) {
         }
     }
     for (const auto& path : leftovers) std::filesystem::remove(path, error);
+    // A write on a file system without unnamed files makes its file in a folder of temporaries.
+    util::remove_abandoned_temporaries(folder);
 }
 
 }  // namespace

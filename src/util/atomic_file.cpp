@@ -27,22 +27,8 @@ std::filesystem::path temp_name(const std::filesystem::path& dir, const std::fil
     return temporary_name(dir, target.filename().string());
 }
 
-// Creates a new named temporary file in `dir`, never reusing an existing name.
-Result<std::filesystem::path, std::error_code> create_named_temp(const std::filesystem::path& dir,
-                                                                 const std::filesystem::path& target, mode_t mode,
-                                                                 FileDescriptor& fd_out) {
-    for (int attempt = 0; attempt < kCreateAttempts; ++attempt) {
-        auto temp = temp_name(dir, target);
-        FileDescriptor fd(::open(temp.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, mode));
-        if (fd.get() >= 0) {
-            hold_temporary(fd.get());
-            fd_out = std::move(fd);
-            return temp;
-        }
-        if (errno != EEXIST) return unexpected(last_system_error());
-    }
-    return unexpected(std::make_error_code(std::errc::file_exists));
-}
+// The name of the file in the folder of temporaries of a file being made; never that of a data file.
+constexpr std::string_view kFolderFileName = "contents";
 
 mode_t file_mode(FileAccess access) { return access == FileAccess::OwnerOnly ? 0600 : 0666; }
 
@@ -95,15 +81,19 @@ Result<AtomicFile, std::error_code> AtomicFile::create(const std::filesystem::pa
         return AtomicFile(std::move(final_target), std::move(dir), {}, std::move(*unnamed), false);
     }
     if (unnamed.error() != std::errc::operation_not_supported) return unexpected(unnamed.error());
-    FileDescriptor fd;
-    auto temp = create_named_temp(dir, final_target, file_mode(access), fd);
-    if (!temp) return unexpected(temp.error());
-    return AtomicFile(std::move(final_target), std::move(dir), std::move(temp).value(), std::move(fd), false);
+    // The file is named in a folder of temporaries of its own, held before anything is in it.
+    auto folder = TemporaryFolder::create(dir, final_target.filename().string());
+    if (!folder) return unexpected(folder.error());
+    auto fd = folder->create_file(kFolderFileName, file_mode(access));
+    if (!fd) return unexpected(fd.error());
+    auto temp = folder->path() / kFolderFileName;
+    return AtomicFile(std::move(final_target), std::move(dir), std::move(temp), std::move(*fd), false,
+                      std::move(*folder));
 }
 
 AtomicFile::AtomicFile(AtomicFile&& other) noexcept
     : target_(std::move(other.target_)), temp_dir_(std::move(other.temp_dir_)), temp_(std::exchange(other.temp_, {})),
-      fd_(std::move(other.fd_)), in_place_(other.in_place_) {}
+      fd_(std::move(other.fd_)), in_place_(other.in_place_), folder_(std::exchange(other.folder_, std::nullopt)) {}
 
 AtomicFile::~AtomicFile() {
     fd_.reset();
@@ -142,11 +132,10 @@ Result<void, std::error_code> AtomicFile::commit(Flush flush) {
     }
     std::error_code error;
     if (flush == Flush::ToDisk && ::fsync(fd()) != 0) error = last_system_error();
-    // A named file is closed first, so that a deferred write error stops it before it is named (a
-    // second descriptor keeps it held meanwhile); an unnamed one can only be named through its open
-    // descriptor.
-    const FileDescriptor holder(temp_.empty() ? -1 : ::fcntl(fd(), F_DUPFD_CLOEXEC, 0));
-    if (!error && !temp_.empty() && !fd_.close()) error = last_system_error();
+    // A file in a folder of temporaries is closed first, so that a deferred write error stops it
+    // before it is named (the folder stays held meanwhile); an unnamed one can only be named through
+    // its open descriptor.
+    if (!error && folder_ && !fd_.close()) error = last_system_error();
     if (!error) {
         if (auto named = name_in_place(); !named) error = named.error();
     }
@@ -155,6 +144,7 @@ Result<void, std::error_code> AtomicFile::commit(Flush flush) {
         fd_.reset();  // the destructor removes a temporary name
         return unexpected(error);
     }
+    folder_.reset();
     if (flush == Flush::ToDisk) sync_folder(folder_or_current(target_.parent_path()));
     return {};
 }

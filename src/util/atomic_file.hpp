@@ -3,17 +3,19 @@
 // go to a file without a name on the same disk, which is flushed and then takes the target's name
 // (linked in place, or linked under a temporary name and renamed over the target). Until then a
 // process that dies leaves nothing behind. Where the file system has no unnamed files, the bytes go
-// to a named temporary file instead. Temporary names are those of util/temporaries.hpp, so they
-// never look like data files (e.g. they never end in ".enc"), and the file is held by its process
-// for as long as it may have one.
+// to a file in a folder of temporaries (util/temporary_folder.hpp) instead. Temporary names are
+// those of util/temporaries.hpp, so they never look like data files (e.g. they never end in ".enc"),
+// and the file is held by its process from before it has a name for as long as it may have one.
 
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <span>
 #include <system_error>
 
 #include "util/file_descriptor.hpp"
 #include "util/result.hpp"
+#include "util/temporary_folder.hpp"
 
 namespace zv::util {
 
@@ -60,9 +62,9 @@ public:
 
 private:
     AtomicFile(std::filesystem::path target, std::filesystem::path temp_dir, std::filesystem::path temp,
-               FileDescriptor fd, bool in_place)
+               FileDescriptor fd, bool in_place, std::optional<TemporaryFolder> folder = std::nullopt)
         : target_(std::move(target)), temp_dir_(std::move(temp_dir)), temp_(std::move(temp)), fd_(std::move(fd)),
-          in_place_(in_place) {}
+          in_place_(in_place), folder_(std::move(folder)) {}
     Result<void, std::error_code> name_in_place();
 
     std::filesystem::path target_;
@@ -70,6 +72,7 @@ private:
     std::filesystem::path temp_;  // the named temporary file; empty for an unnamed one
     FileDescriptor fd_;           // closed once committed or moved from
     bool in_place_;               // the target itself, neither a file nor a folder
+    std::optional<TemporaryFolder> folder_;  // where the file is made on a file system without unnamed files
 };
 
 // The file that replacing `target` replaces: the file a link names, else `target` itself.

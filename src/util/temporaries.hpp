@@ -1,14 +1,19 @@
 #pragma once
 // Temporary files and folders that stand in for a file or a task until it is done. Their names are
 // hidden and never look like data files: "." + the name they stand in for + "." + 12 hexadecimal
-// digits + ".tmp". Their process keeps them locked (flock) while it lives, so that what a process
-// left when it died can be told from what a running one is still making, and removed.
+// digits + ".tmp". Their process holds them (flock) while it lives, from before anything else can
+// find them, so that what a process left when it died can be told from what a running one is still
+// making, and removed. Other programs and users name files and folders in the same way, and need not
+// lock them: so a folder is taken only when it carries the mark this program writes into its own,
+// and a file only by the task that makes the file it stands in for.
 
 #include <sys/types.h>
 
 #include <filesystem>
-#include <functional>
 #include <string_view>
+#include <system_error>
+
+#include "util/result.hpp"
 
 namespace zv::util {
 
@@ -18,15 +23,19 @@ std::filesystem::path temporary_name(const std::filesystem::path& dir, std::stri
 // Whether `name` (a file name without folders) has the form temporary_name() gives.
 bool is_temporary_name(std::string_view name);
 
-// Marks the temporary file or folder open as `fd` as this process's until the descriptor is closed
-// or the process dies. A file system without locks leaves it unmarked, and then no other process
-// takes it for abandoned either (see below).
-void hold_temporary(int fd);
+// Holds the temporary file or folder open as `fd` for this process until the descriptor is closed or
+// the process dies, waiting while another process looks whether it was abandoned. False on a file
+// system without locks: then no other process takes it for abandoned either (see below).
+bool hold_temporary(int fd);
 
-// Removes the temporary files and folders in `folder` (not below it) whose names `is_ours` accepts
-// and that no process holds: what processes left that died before they were done with them.
-// Whatever cannot be looked at or locked stays.
-void remove_abandoned_temporaries(const std::filesystem::path& folder,
-                                  const std::function<bool(std::string_view name)>& is_ours);
+// Marks the folder open as `fd`, which this process holds, as a folder of this program's
+// temporaries. A folder is marked only once held, so it is never taken for abandoned before.
+Result<void, std::error_code> mark_temporary_folder(int fd);
+
+// Removes from `folder` (not below it) what this program's processes left there when they died
+// before they were done, and that no process holds: its marked folders of temporaries, with the files
+// in them, and its temporary files that stand in for `file_name` (none when it is empty). Whatever
+// cannot be looked at or locked stays, and so does a marked folder that holds anything but files.
+void remove_abandoned_temporaries(const std::filesystem::path& folder, std::string_view file_name = {});
 
 }  // namespace zv::util

@@ -15,6 +15,17 @@ namespace {
 
 constexpr int kCreateAttempts = 16;
 
+// Opens the new folder `path`, holds it, and then marks it as this program's. A folder is taken for
+// abandoned only with its mark, so never before it is held; where nothing can be held it stays
+// unmarked.
+Result<FileDescriptor, std::error_code> take_folder(const std::filesystem::path& path) {
+    FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    if (fd.get() < 0) return unexpected(last_system_error());
+    if (!hold_temporary(fd.get())) return fd;
+    if (auto marked = mark_temporary_folder(fd.get()); !marked) return unexpected(marked.error());
+    return fd;
+}
+
 }  // namespace
 
 Result<TemporaryFolder, std::error_code> TemporaryFolder::create(const std::filesystem::path& parent,
@@ -25,14 +36,13 @@ Result<TemporaryFolder, std::error_code> TemporaryFolder::create(const std::file
             if (errno == EEXIST) continue;
             return unexpected(last_system_error());
         }
-        FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
-        if (fd.get() < 0) {
-            const auto error = last_system_error();
-            ::rmdir(path.c_str());
-            return unexpected(error);
+        auto fd = take_folder(path);
+        if (!fd) {
+            std::error_code ignored;
+            std::filesystem::remove_all(path, ignored);
+            return unexpected(fd.error());
         }
-        hold_temporary(fd.get());
-        return TemporaryFolder(std::move(path), std::move(fd));
+        return TemporaryFolder(std::move(path), std::move(*fd));
     }
     return unexpected(std::make_error_code(std::errc::file_exists));
 }
@@ -48,7 +58,7 @@ TemporaryFolder::~TemporaryFolder() {
 }
 
 Result<FileDescriptor, std::error_code> TemporaryFolder::create_file(std::string_view name, mode_t mode) const {
-    FileDescriptor fd(::openat(fd_.get(), std::string(name).c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode));
+    FileDescriptor fd(::openat(fd_.get(), std::string(name).c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, mode));
     if (fd.get() < 0) return unexpected(last_system_error());
     return fd;
 }

@@ -1,7 +1,8 @@
 #pragma once
 // A hidden folder where one task keeps its files until it is done with them (see
-// util/temporaries.hpp): held by its process while the object lives, and removed with everything
-// in it when the object goes. A process that dies leaves it for remove_abandoned_temporaries().
+// util/temporaries.hpp): held by its process and marked as this program's while the object lives,
+// and removed with everything in it when the object goes. A process that dies leaves it for
+// remove_abandoned_temporaries().
 
 #include <sys/types.h>
 
@@ -25,7 +26,7 @@ public:
 
     const std::filesystem::path& path() const { return path_; }
 
-    // A new file `name` in the folder, open for writing, that keeps `mode` (as narrowed by the umask)
+    // A new file `name` in the folder, open for reading and writing, that keeps `mode` (as narrowed by the umask)
     // when it is moved out.
     Result<FileDescriptor, std::error_code> create_file(std::string_view name, mode_t mode) const;
 

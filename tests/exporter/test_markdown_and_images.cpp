@@ -1,3 +1,4 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
 
 #include <map>
@@ -7,10 +8,13 @@
 #include "exporter/html/markdown.hpp"
 #include "exporter/html/markdown_picture_names.hpp"
 #include "picture_fixture.hpp"
+#include "support/abandoned_temporaries.hpp"
 #include "support/external_tool.hpp"
+#include "support/held_child.hpp"
 #include "support/mixed_guide.hpp"
 #include "support/temp_folder.hpp"
 #include "support/test_pictures.hpp"
+#include "util/positioned_io.hpp"
 #include "util/sha256.hpp"
 #include "util/temporary_folder.hpp"
 #include "util/text_bytes.hpp"
@@ -183,26 +187,56 @@ TEST_F(WriterFiles, MarkdownDocumentsInOneFolderShowTheirOwnPictures) {
 }
 
 // What exports left in the folders they write to when their process died goes with the next export
-// into that folder; what a running export holds there stays.
-TEST_F(WriterFiles, TheNextExportRemovesWhatDeadExportsLeftInItsFolders) {
-    const auto hidden_in = [](const std::filesystem::path& folder) {
-        std::vector<std::string> hidden;
-        for (const auto& name : names_in(folder)) {
-            if (name.starts_with(".")) hidden.push_back(name);
-        }
-        return hidden;
-    };
-    for (const auto& [format, file] : {std::pair{"markdown", "guide.md"}, std::pair{"html", "guide.html"}}) {
+// into that folder: their waiting folders, and the temporary file of the file it writes. What a
+// running export holds there stays, and so does whatever another program or the user keeps there,
+// however it is named: folders with files, one of them named as a waiting folder, and temporary files
+// of other files, one of them open in a program that is still writing it.
+TEST_F(WriterFiles, TheNextExportRemovesOnlyWhatDeadExportsLeftInItsFolders) {
+    const struct Case {
+        std::string format;
+        std::string output;                // in the case's folder; none: the folder itself
+        std::vector<std::string> folders;  // that the export writes to, in the case's folder
+        std::string left_file;             // the temporary file of the output that a dead export left
+    } cases[] = {{"markdown", "guide.md", {"", "images"}, ""},
+                 {"png", "", {""}, ""},
+                 {"json", "", {"", "images"}, ""},
+                 {"pdf", "guide.pdf", {""}, ".guide.pdf.0123456789ab.tmp"}};
+    const std::map<std::string, std::string> foreign = {{".zentrovale-export.0123456789ab.tmp/0", "the user's"},
+                                                        {".mynotes.0123456789ab.tmp", "notes"},
+                                                        {".backup.a1b2c3d4e5f6.tmp/notes.txt", "backup"}};
+    for (const auto& [format, output, folders, left_file] : cases) {
         const auto out = dir_ / format;
-        std::filesystem::create_directories(out / "images" / ".zentrovale-export.abcdefabcdef.tmp");
-        test::write_text_file(out / "images" / ".zentrovale-export.abcdefabcdef.tmp" / "3", "left");
-        std::filesystem::create_directories(out / ".zentrovale-export.0123456789ab.tmp");
-        test::write_text_file(out / ".guide.html.0123456789ab.tmp", "left");
+        std::vector<std::filesystem::path> left;
+        for (const auto& folder : folders) {
+            std::filesystem::create_directories(out / folder);
+            const auto name = test::abandoned_temporary_folder(out / folder, "zentrovale-export");
+            ASSERT_FALSE(name.empty()) << format;
+            left.push_back(out / folder / name);
+        }
+        if (!left_file.empty()) {
+            test::write_text_file(out / left_file, "left");
+            left.push_back(out / left_file);
+        }
+        for (const auto& [file, text] : foreign) {
+            std::filesystem::create_directories((out / file).parent_path());
+            test::write_text_file(out / file, text);
+        }
+        const auto writing = out / ".report.docx.0123456789ab.tmp";
+        const test::HeldChild writer([&] {
+            static util::FileDescriptor file;  // open until the process is killed
+            file = util::FileDescriptor(::open(writing.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644));
+            return file.get() >= 0 && util::write_all(file.get(), util::text_bytes("draft"));
+        });
+        ASSERT_TRUE(writer.holding()) << format;
         const auto running = util::TemporaryFolder::create(out, "zentrovale-export");
         ASSERT_TRUE(running);
-        ASSERT_TRUE(run(format, out / file));
-        EXPECT_EQ(hidden_in(out), std::vector<std::string>{running->path().filename().string()}) << format;
-        EXPECT_EQ(hidden_in(out / "images").empty(), std::string_view(format) == "markdown") << format;
+
+        ASSERT_TRUE(run(format, output.empty() ? out : out / output)) << format;
+        for (const auto& path : left) EXPECT_FALSE(std::filesystem::exists(path)) << format << " " << path;
+        EXPECT_TRUE(std::filesystem::exists(running->path())) << format;
+        for (const auto& [file, text] : foreign)
+            EXPECT_EQ(test::read_text_file(out / file), text) << format << " " << file;
+        EXPECT_EQ(test::read_text_file(writing), "draft") << format;
     }
 }
 

@@ -20,6 +20,7 @@
 #include "storage/library_search.hpp"
 #include "storage/vault_keys.hpp"
 #include "storage/vault_paths.hpp"
+#include "support/abandoned_temporaries.hpp"
 #include "support/fake_clock.hpp"
 #include "support/fake_data_protection.hpp"
 #include "support/held_child.hpp"
@@ -185,16 +186,20 @@ TEST_F(LibraryRepairTest, ARunningChangeIsLeftAloneUntilItsProcessDies) {
     EXPECT_FALSE(load_capture_image(vault(), "images/new.png"));
 }
 
-// Temporary files of vault writes are a dead process's only when no other process has the vault
+// Temporary files of vault writes, and the folders of temporaries where a write on a file system
+// without unnamed files makes its file, are a dead process's only when no other process has the vault
 // open; a staging folder without its lock file yet likewise.
 TEST_F(LibraryRepairTest, LeftoversOfDeadProcessesGoOnlyWhenNoOtherProcessHasTheVaultOpen) {
-    const std::vector<fs::path> leftovers = {
+    std::vector<fs::path> leftovers = {
         root() / ".library.index.enc.0a1b2c3d4e5f.tmp", root() / "guides" / ".guide-1.json.enc.0a1b2c3d4e5f.tmp",
         root() / "captures" / ".cap.enc.0a1b2c3d4e5f.tmp", root() / ".import-00112233" / "a.enc.staged"};
     for (const auto& path : leftovers) {
         fs::create_directories(path.parent_path());
         VaultTest::write_raw(path, "x");
     }
+    const auto folder = test::abandoned_temporary_folder(root() / "guides", "guide-1.json.enc");
+    ASSERT_FALSE(folder.empty());
+    leftovers.push_back(root() / "guides" / folder);
     test::FakeDataProtection protection;
     {
         auto second = open_vault(root(), false, protection);  // the test's vault is still open

@@ -4,11 +4,21 @@
 #include "util/temporaries.hpp"
 
 #include <gtest/gtest.h>
+#include <linux/filter.h>
+#include <linux/seccomp.h>
+#include <signal.h>
+#include <sys/prctl.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
 
+#include <array>
+#include <cstddef>
+#include <functional>
 #include <regex>
 #include <set>
 #include <string>
 
+#include "support/abandoned_temporaries.hpp"
 #include "support/external_tool.hpp"
 #include "support/temp_folder.hpp"
 #include "util/atomic_file.hpp"
@@ -22,13 +32,55 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// From now on every flock call of this process raises SIGSYS instead.
+bool trap_locks() {
+    std::array<sock_filter, 4> program = {{
+        BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr)),
+        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, __NR_flock, 0, 1),
+        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_TRAP),
+        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+    }};
+    const sock_fprog filter{static_cast<unsigned short>(program.size()), program.data()};
+    return ::prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) == 0 && ::prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &filter) == 0;
+}
+
+// A child process that runs `work` and stops for good where it first takes a lock, as a process that
+// the system leaves waiting there would: what it made until then lies as it left it.
+class StoppedAtFirstLock {
+public:
+    explicit StoppedAtFirstLock(const std::function<void()>& work) {
+        pid_ = ::fork();
+        if (pid_ == 0) {
+            struct sigaction stop {};
+            stop.sa_handler = [](int) { ::raise(SIGSTOP); };
+            ::sigaction(SIGSYS, &stop, nullptr);
+            if (trap_locks()) work();
+            ::_exit(2);
+        }
+        int status = 0;
+        if (pid_ > 0 && (::waitpid(pid_, &status, WUNTRACED) != pid_ || !WIFSTOPPED(status))) pid_ = -1;
+    }
+    StoppedAtFirstLock(const StoppedAtFirstLock&) = delete;
+    StoppedAtFirstLock& operator=(const StoppedAtFirstLock&) = delete;
+    ~StoppedAtFirstLock() {
+        if (pid_ <= 0) return;
+        ::kill(pid_, SIGKILL);
+        ::waitpid(pid_, nullptr, 0);
+    }
+
+    bool stopped() const { return pid_ > 0; }
+
+private:
+    pid_t pid_ = -1;
+};
+
 class Temporaries : public test::TempFolderTest {
 protected:
     std::set<std::string> names() const {
         const auto listed = test::names_in(dir_);
         return {listed.begin(), listed.end()};
     }
-    void remove_abandoned() const { remove_abandoned_temporaries(dir_, is_temporary_name); }
+    void remove_abandoned() const { remove_abandoned_temporaries(dir_, "guide.html"); }
 };
 
 TEST(TemporaryNames, AreHiddenAndRecognised) {
@@ -41,20 +93,49 @@ TEST(TemporaryNames, AreHiddenAndRecognised) {
     }
 }
 
-// What a dead process left goes; what a running process holds stays, and so do other names and
-// links that look like temporary files.
-TEST_F(Temporaries, AbandonedOnesGoAndHeldOnesStay) {
+// What this program's processes left when they died goes: their folders of temporaries, with the
+// files in them, and the temporary files of the file being made. What a running process holds stays,
+// and so does whatever another program or the user keeps there, however it is named: folders with
+// files or without, temporary files of other files, links, and a folder of temporaries that someone
+// has put a folder into.
+TEST_F(Temporaries, OnlyWhatThisProgramLeftGoes) {
+    const auto abandoned = test::abandoned_temporary_folder(dir_, "zentrovale-export");
+    const auto added_to = test::abandoned_temporary_folder(dir_, "zentrovale-export");
+    ASSERT_FALSE(abandoned.empty() || added_to.empty());
+    fs::create_directories(dir_ / added_to / "inner");
     test::write_text_file(dir_ / ".guide.html.0123456789ab.tmp", "left");
-    fs::create_directories(dir_ / ".zentrovale-export.0123456789ab.tmp" / "inner");
-    test::write_text_file(dir_ / ".zentrovale-export.0123456789ab.tmp" / "0", "left");
-    test::write_text_file(dir_ / "guide.html", "kept");
-    test::write_text_file(dir_ / ".notes.tmp", "kept");
+    const std::set<std::string> foreign = {".backup.a1b2c3d4e5f6.tmp",
+                                           ".link.0123456789ab.tmp",
+                                           ".mynotes.0123456789ab.tmp",
+                                           ".notes.tmp",
+                                           ".report.docx.0123456789ab.tmp",
+                                           ".zentrovale-export.0123456789ab.tmp",
+                                           ".zentrovale-export.abcdefabcdef.tmp",
+                                           "guide.html"};
+    fs::create_directories(dir_ / ".zentrovale-export.0123456789ab.tmp");
+    test::write_text_file(dir_ / ".zentrovale-export.0123456789ab.tmp" / "0", "mine");
+    fs::create_directories(dir_ / ".zentrovale-export.abcdefabcdef.tmp");
+    fs::create_directories(dir_ / ".backup.a1b2c3d4e5f6.tmp" / "2024");
+    test::write_text_file(dir_ / ".backup.a1b2c3d4e5f6.tmp" / "notes.txt", "mine");
+    for (const auto& file :
+         {".mynotes.0123456789ab.tmp", ".notes.tmp", ".report.docx.0123456789ab.tmp", "guide.html"}) {
+        test::write_text_file(dir_ / file, "mine");
+    }
     fs::create_symlink("guide.html", dir_ / ".link.0123456789ab.tmp");
+    const auto before = test::contents_in(dir_);
     const auto held = TemporaryFolder::create(dir_, "zentrovale-export");
     ASSERT_TRUE(held);
+
     remove_abandoned();
-    EXPECT_EQ(names(), (std::set<std::string>{".link.0123456789ab.tmp", ".notes.tmp", held->path().filename().string(),
-                                              "guide.html"}));
+    auto expected = foreign;
+    expected.insert({added_to, held->path().filename().string()});
+    EXPECT_EQ(names(), expected);
+    for (const auto& [file, bytes] : before) {
+        const bool ours = file.starts_with(abandoned) || file == ".guide.html.0123456789ab.tmp";
+        if (!ours) {
+            EXPECT_EQ(test::read_text_file(dir_ / file), bytes) << file;
+        }
+    }
 }
 
 // A file made in a temporary folder takes its name outside, replacing a file there, whose data a link
@@ -93,6 +174,22 @@ TEST_F(Temporaries, AFileBeingMadeIsNeverTakenForAbandoned) {
         for (const auto& name : now) EXPECT_TRUE(is_temporary_name(name)) << name;
     }
     EXPECT_TRUE(names().empty());
+}
+
+// Nothing is taken for abandoned before its process holds it: neither a folder of temporaries nor a
+// file being made (which, on a file system without unnamed files, is made in such a folder).
+TEST_F(Temporaries, NothingIsTakenBeforeItsProcessHoldsIt) {
+    const std::function<void()> makers[] = {
+        [this] { (void)TemporaryFolder::create(dir_, "zentrovale-export"); },
+        [this] { (void)AtomicFile::create(dir_ / "guide.html"); },
+    };
+    for (const auto& make : makers) {
+        const StoppedAtFirstLock maker(make);
+        ASSERT_TRUE(maker.stopped());
+        const auto made = names();
+        remove_abandoned();
+        EXPECT_EQ(names(), made);
+    }
 }
 
 }  // namespace

@@ -13,12 +13,6 @@ namespace {
 
 constexpr std::string_view kFolderName = "zv-xlsx-pictures";
 
-// A temporary name made for kFolderName: "." and that name, then "." and the rest.
-bool is_picture_folder(std::string_view name) {
-    return util::is_temporary_name(name) && name.substr(1).starts_with(kFolderName) &&
-           name[1 + kFolderName.size()] == '.';
-}
-
 }  // namespace
 
 Result<XlsxPictureFolder, ExportError> XlsxPictureFolder::create() {
@@ -45,7 +39,7 @@ void remove_abandoned_xlsx_picture_folders() {
     std::error_code error;
     const auto temp = std::filesystem::temp_directory_path(error);
     if (error) return;
-    util::remove_abandoned_temporaries(temp, is_picture_folder);
+    util::remove_abandoned_temporaries(temp);
 }
 
 }  // namespace zv::exporter

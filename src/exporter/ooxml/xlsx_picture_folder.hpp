@@ -34,7 +34,7 @@ private:
 };
 
 // Removes the picture folders in the system's temporary folder that exports left when their process
-// died.
+// died, with any other folder of temporaries that a dead process of this program left there.
 void remove_abandoned_xlsx_picture_folders();
 
 }  // namespace zv::exporter
