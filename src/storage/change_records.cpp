@@ -72,11 +72,8 @@ bool is_record_name(std::string_view name) { return name.starts_with(kRecordPref
 }  // namespace
 
 Result<ChangeRecord, VaultError> ChangeRecord::begin(const OpenVault& vault, std::string_view guide_id,
-                                                     std::span<const std::filesystem::path> captures) {
-    ChangedFiles files;
-    files.guide_files.push_back(guide_file_path(vault, guide_id).filename().string());
-    for (const auto& capture : captures) files.capture_files.push_back(capture.filename().string());
-    const auto text = record_text(files);
+                                                     std::vector<std::string> capture_files) {
+    const auto text = record_text({{guide_file_path(vault, guide_id).filename().string()}, std::move(capture_files)});
 
     // Locked before it has its name, so that no opening of the vault takes it for abandoned.
     const auto path = new_record_path(vault.root());

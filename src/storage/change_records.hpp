@@ -1,12 +1,12 @@
 #pragma once
 // Changes that span several files of the vault (a guide file and its index entry, the pictures an
-// import adds for a guide, the picture a retake puts in place of another) are noted in a record file
-// of the vault root while they run, locked by their process. A record whose lock no process holds
-// was left by a process that died part-way through; the next opening of the vault finishes its
-// change from the files as they stand (see library_repair.hpp) and removes the record.
+// import adds for a guide, the picture a retake puts in place of another, the pictures a guide's
+// deletion or its dropped revisions stop naming) are noted in a record file of the vault root while
+// they run, locked by their process. A record whose lock no process holds was left by a process
+// that died part-way through; the next opening of the vault finishes its change from the files as
+// they stand (see library_repair.hpp) and removes the record.
 
 #include <filesystem>
-#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -21,16 +21,17 @@ namespace zv::storage {
 // The files a change touches, by their names in "guides" and in "captures".
 struct ChangedFiles {
     std::vector<std::string> guide_files;
-    // Pictures the change adds or replaces: once it is over, each stays only while a guide names it.
+    // Pictures the change adds or stops naming: once it is over, each stays only while something
+    // names it (see named_pictures.hpp).
     std::vector<std::string> capture_files;
 };
 
 class ChangeRecord {
 public:
-    // Notes a change of the guide file of `guide_id` and its index entry that adds or replaces the
-    // pictures `captures` (capture files). Io.
+    // Notes a change of the guide file of `guide_id` and its index entry that adds the pictures
+    // `capture_files` or stops naming them. Io.
     static Result<ChangeRecord, VaultError> begin(const OpenVault& vault, std::string_view guide_id,
-                                                  std::span<const std::filesystem::path> captures = {});
+                                                  std::vector<std::string> capture_files = {});
     ChangeRecord(ChangeRecord&& other) noexcept;
     ChangeRecord& operator=(ChangeRecord&&) = delete;
     // The change is over, whatever its outcome: the record goes.

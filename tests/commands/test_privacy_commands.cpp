@@ -1,3 +1,4 @@
+#include <regex>
 #include <thread>
 
 #include "commands/privacy/privacy_commands.hpp"
@@ -405,9 +406,10 @@ TEST_F(PrivacyCommandTest, MaskOfACopyLeavesTheOriginalsPicture) {
 
     const auto masked = apply_privacy_mask(state(), "g", "c-copy", {"f1"});
     ASSERT_TRUE(masked) << masked.error();
-    EXPECT_EQ(masked->image_file, "images/c-copy.png");
-    EXPECT_EQ(masked->sha256, util::sha256_hex(stored_picture("images/c-copy.png")));
-    EXPECT_NE(stored_picture("images/c-copy.png"), original);
+    EXPECT_TRUE(std::regex_match(masked->image_file, std::regex("images/c-copy-[0-9a-f-]{36}\\.png")))
+        << masked->image_file;
+    EXPECT_EQ(masked->sha256, util::sha256_hex(stored_picture(masked->image_file)));
+    EXPECT_NE(stored_picture(masked->image_file), original);
     EXPECT_EQ(stored_picture("images/c.png"), original);
     EXPECT_EQ(stored_capture().image_file, "images/c.png");
 }
