@@ -12,6 +12,7 @@
 #include "storage/guide_summary.hpp"
 #include "storage/library_index.hpp"
 #include "storage/named_pictures.hpp"
+#include "storage/picture_replacement.hpp"
 #include "storage/storage_name.hpp"
 #include "storage/vault_layout.hpp"
 #include "storage/vault_paths.hpp"
@@ -108,6 +109,17 @@ bool mend_index(const OpenVault& vault, const Names& changed) {
     return stored && listed_files;
 }
 
+// Settles the pictures that a change was putting in the place of others, by its guide file.
+bool settle_replacements(const OpenVault& vault, const ChangedFiles& files) {
+    bool settled = true;
+    for (const auto& replacement : files.replacements) {
+        for (const auto& guide_file : files.guide_files) {
+            settled = settle_picture_replacement(vault, guide_file, replacement) && settled;
+        }
+    }
+    return settled;
+}
+
 }  // namespace
 
 void repair_library(const OpenVault& vault) {
@@ -118,8 +130,9 @@ void repair_library(const OpenVault& vault) {
         guides.insert(change.files.guide_files.begin(), change.files.guide_files.end());
         pictures.insert(change.files.capture_files.begin(), change.files.capture_files.end());
     }
-    const bool index_mended = mend_index(vault, guides);
-    if (!index_mended || !remove_unnamed_pictures(vault, pictures)) return;
+    bool mended = mend_index(vault, guides);
+    for (const auto& change : abandoned) mended = settle_replacements(vault, change.files) && mended;
+    if (!mended || !remove_unnamed_pictures(vault, pictures)) return;
     for (const auto& change : abandoned) drop_abandoned_change(change);
 }
 

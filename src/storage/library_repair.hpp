@@ -2,9 +2,11 @@
 // Mending the library when the vault is opened, after processes died part-way through changes (see
 // change_records.hpp). The guide files are the truth: the index gains an entry for every guide file
 // it does not list, loses every entry whose file is gone, and takes the title and search text of
-// each guide whose change was cut short from its file as it stands. The pictures such a change
-// added or stopped naming that nothing names any more are removed, while a picture a guide, a
-// revision or the recovery copy names is never touched (see named_pictures.hpp).
+// each guide whose change was cut short from its file as it stands. A picture such a change was
+// putting in the place of another takes it when the guide file names the new picture, and is
+// dropped otherwise (see picture_replacement.hpp); the pictures it added or stopped naming that
+// nothing names any more are removed, while a picture a guide, a revision or the recovery copy
+// names is never touched (see named_pictures.hpp).
 
 #include "storage/open_vault.hpp"
 

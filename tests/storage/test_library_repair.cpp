@@ -25,6 +25,7 @@
 #include "support/fake_data_protection.hpp"
 #include "support/held_child.hpp"
 #include "temp_folder.hpp"
+#include "util/sha256.hpp"
 #include "vault_fixture.hpp"
 
 namespace zv::storage {
@@ -72,13 +73,14 @@ protected:
     // A process that begins a change of the guide, does `work` and dies before the change ends: its
     // record stays.
     void die_during_change(const std::string& guide_id, const std::vector<std::string>& new_pictures = {},
+                           const std::vector<PictureReplacement>& replacements = {},
                            const std::function<bool()>& work = {}) const {
         const pid_t child = ::fork();
         ASSERT_GE(child, 0);
         if (child == 0) {
             std::vector<std::string> captures;
             for (const auto& name : new_pictures) captures.push_back(capture_file_name(name));
-            const auto record = ChangeRecord::begin(vault(), guide_id, captures);
+            const auto record = ChangeRecord::begin(vault(), guide_id, captures, replacements);
             ::_exit(record && (!work || work()) ? 0 : 1);  // without ending the change
         }
         int status = 0;
@@ -176,6 +178,41 @@ TEST_F(LibraryRepairTest, PicturesOfACutShortChangeGoUnlessSomethingNamesThem) {
     EXPECT_FALSE(fs::exists(guide_revisions_dir(vault(), "guide-deleted")));
     EXPECT_EQ(listed().size(), 2u);
     EXPECT_TRUE(hidden_entries().empty());
+}
+
+// A masked picture put in the place of the unmasked one, cut short before its guide was stored and
+// after: the staged picture takes the place exactly when the guide file names the place with its
+// hash, so the guide and its picture agree either way, and the staged file is gone.
+TEST_F(LibraryRepairTest, APictureReplacementCutShortFollowsItsGuideFile) {
+    const std::vector<std::uint8_t> unmasked = {1, 2, 3};
+    const std::vector<std::uint8_t> masked = {4, 5, 6};
+    const PictureReplacement replacement{"cap.png.0123456789abcdef.enc", "cap.png.enc"};
+    for (const bool guide_stored : {false, true}) {
+        auto g = VaultTest::guide("guide-masked");
+        auto& step = std::get<model::StepItem>(g.items[0].value);
+        step.captures.push_back({.id = "cap", .image_file = "images/cap.png", .sha256 = util::sha256_hex(unmasked)});
+        ASSERT_TRUE(store_guide(vault(), g, clock_));
+        ASSERT_TRUE(store_capture_image(vault(), "images/cap.png", unmasked));
+        step.captures.front().sha256 = util::sha256_hex(masked);
+        die_during_change(g.guide_id, {}, {replacement}, [&] {
+            const auto staged = vault().path("captures") / replacement.staged;
+            if (!vault().write_encrypted_file(staged, masked)) return false;
+            if (!guide_stored) return true;
+            auto text = write_stored_guide_json(g);
+            return text && write_encrypted_text(vault(), guide_file_path(vault(), g.guide_id), *text).has_value();
+        });
+
+        reopen();
+        const auto picture = load_capture_image(vault(), "images/cap.png");
+        ASSERT_TRUE(picture);
+        EXPECT_EQ(*picture, guide_stored ? masked : unmasked);
+        const auto stored = load_guide(vault(), g.guide_id);
+        ASSERT_TRUE(stored);
+        EXPECT_EQ(std::get<model::StepItem>(stored->items[0].value).captures.front().sha256,
+                  util::sha256_hex(*picture));
+        EXPECT_EQ(test::names_in(root() / "captures"), std::vector<std::string>{"cap.png.enc"});
+        EXPECT_TRUE(hidden_entries().empty());
+    }
 }
 
 // A second process opens the vault while a first has stored a picture that its guide does not name
