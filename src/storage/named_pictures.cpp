@@ -3,14 +3,17 @@
 #include <algorithm>
 #include <functional>
 #include <optional>
+#include <unordered_set>
 #include <vector>
 
 #include "model/capture_walk.hpp"
 #include "model/read_guide.hpp"
 #include "storage/encrypted_json.hpp"
+#include "storage/storage_name.hpp"
 #include "storage/vault_files.hpp"
 #include "storage/vault_layout.hpp"
 #include "storage/vault_paths.hpp"
+#include "util/ascii.hpp"
 
 namespace zv::storage {
 namespace {
@@ -23,13 +26,64 @@ Result<model::GuideDocument, VaultError> read_naming_file(const OpenVault& vault
     return read_encrypted_json(vault, file, [](std::string_view text) { return model::read_guide_document(text); });
 }
 
-// Takes out of `pictures` those that `files` name, reading the files in order until none is left.
-// A file removed meanwhile names none; false when another could not be read.
+bool is_run_character(char c) { return util::is_ascii_alphanumeric(c) || c == '-' || c == '.'; }
+
+// The longest run of letters, digits, '-' and '.' in a picture's file name. Turning an image name
+// into a file name keeps these characters in their order and turns every other into a '_' or drops
+// it (see storage_name.hpp), and JSON writes them as they are, so the text of every guide that names
+// the picture holds this run whole, between characters that are not in a run (or escapes). Empty
+// for the name that image names without a name of their own fall back to.
+std::string_view longest_run(std::string_view capture_file) {
+    const auto stem = capture_file.substr(0, capture_file.size() - layout::kCaptureFileSuffix.size());
+    if (stem == kFallbackStorageName) return {};
+    std::string_view longest;
+    for (std::size_t start = 0; start <= stem.size();) {
+        const auto end = std::min(stem.find('_', start), stem.size());
+        if (end - start > longest.size()) longest = stem.substr(start, end - start);
+        start = end + 1;
+    }
+    return longest;
+}
+
+// Whether the JSON text of a guide may name one of `pictures`: reading every guide of a large
+// library costs many times more than one pass over its text for their runs, outside escapes.
+bool may_name_one(std::string_view text, const PictureFiles& pictures) {
+    std::unordered_set<std::string_view> runs;
+    std::size_t shortest = text.size() + 1;
+    std::size_t longest = 0;
+    for (const auto& name : pictures) {
+        const auto run = longest_run(name);
+        if (run.empty()) return true;
+        runs.insert(run);
+        shortest = std::min(shortest, run.size());
+        longest = std::max(longest, run.size());
+    }
+    std::size_t start = 0;
+    for (std::size_t at = 0; at <= text.size();) {
+        if (at < text.size() && is_run_character(text[at])) {
+            ++at;
+            continue;
+        }
+        const auto length = at - start;
+        if (length >= shortest && length <= longest && runs.contains(text.substr(start, length))) return true;
+        // An escape such as "\n" or "\u0001" is one character of the text, never part of a run.
+        at += at + 1 < text.size() && text[at] == '\\' ? (text[at + 1] == 'u' ? 6 : 2) : 1;
+        start = at;
+    }
+    return false;
+}
+
+// Takes out of `pictures` those that `files` name, reading the files in order until none is left;
+// a file whose text holds none of their runs is not read as a guide. A file removed meanwhile names
+// none; false when another could not be read.
 bool take_out_named(const OpenVault& vault, const Files& files, PictureFiles& pictures) {
     for (const auto& file : files) {
         if (pictures.empty()) return true;
-        const auto guide = read_naming_file(vault, file);
-        if (!guide && guide.error().kind == VaultErrorKind::NotFound) continue;
+        const auto text = vault.read_encrypted_file(file);
+        if (!text && text.error().kind == VaultErrorKind::NotFound) continue;
+        if (!text) return false;
+        if (!may_name_one(text->text(), pictures)) continue;
+        const auto guide = model::read_guide_document(text->text());
         if (!guide) return false;
         for (const auto& name : pictures_named_by(*guide)) pictures.erase(name);
     }

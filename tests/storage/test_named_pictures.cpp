@@ -11,6 +11,7 @@
 #include "storage/guides.hpp"
 #include "storage/recovery_session.hpp"
 #include "storage/revision_archive.hpp"
+#include "storage/vault_paths.hpp"
 #include "support/temp_folder.hpp"
 #include "vault_fixture.hpp"
 
@@ -91,6 +92,27 @@ TEST_F(NamedPicturesTest, AFileThatCannotBeReadKeepsEveryPicture) {
     fs::remove(root() / "guides" / "guide-damaged.json.enc");
     EXPECT_TRUE(remove_unnamed_pictures(vault(), {"b.png.enc"}, "guide-a"));
     EXPECT_EQ(stored_pictures(), (std::set<std::string>{"a"}));
+}
+
+// Image names of every form lead to pictures that stay while a guide names them, however their
+// file names differ from them, and go once nothing does.
+TEST_F(NamedPicturesTest, APictureStaysWhateverFormItsImageNameTakes) {
+    const std::vector<std::string> image_names = {
+        "images/a b_c.png",      "images/räksmörgås.png", "images/tab\tand\x01.png",
+        "C:\\Users\\x\\pic.png", "images/q\"uote.png",    "images/..",
+        "images/capture.png",    "images/___.png",        "dir\\nabc.png"};
+    auto g = guide("guide-odd");
+    for (const auto& name : image_names) {
+        ASSERT_TRUE(store_capture_image(vault(), name, {{1}}));
+        std::get<model::StepItem>(g.items.front().value).captures.push_back({.id = name, .image_file = name});
+    }
+    store(g);
+    for (const auto& name : image_names) {
+        EXPECT_TRUE(remove_unnamed_pictures(vault(), {capture_file_name(name)})) << name;
+        EXPECT_TRUE(load_capture_image(vault(), name)) << name;
+    }
+    ASSERT_TRUE(remove_guide(vault(), "guide-odd"));
+    EXPECT_TRUE(test::names_in(root() / "captures").empty());
 }
 
 }  // namespace
