@@ -31,13 +31,9 @@ Result<std::string, std::string> fresh_capture_image_name(std::string_view captu
 
 Result<void, std::string> give_capture_own_image_file(const model::GuideDocument& guide, model::CaptureItem& capture) {
     if (!shown_by_another(guide, capture, capture.image_file)) return {};
-    std::string name = capture_image_name(capture.id);
-    if (name == capture.image_file || shown_by_another(guide, capture, name)) {
-        auto fresh = fresh_capture_image_name(capture.id);
-        if (!fresh) return unexpected(std::move(fresh).error());
-        name = std::move(*fresh);
-    }
-    capture.image_file = std::move(name);
+    auto fresh = fresh_capture_image_name(capture.id);
+    if (!fresh) return unexpected(std::move(fresh).error());
+    capture.image_file = std::move(*fresh);
     return {};
 }
 

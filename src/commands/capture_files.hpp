@@ -17,10 +17,9 @@ std::string capture_image_name(std::string_view capture_id);
 Result<std::string, std::string> fresh_capture_image_name(std::string_view capture_id);
 
 // Before a capture's picture is replaced in place. A duplicated step shows the same files as its
-// original, so a capture whose file another capture of the guide also shows moves to a file of its
-// own: named after its id, or after its id and a fresh UUID when that name is the shared file itself
-// (the original of a duplicate) or another capture's. The other captures keep the old picture.
-// Fails only when no UUID can be made.
+// original, so a capture whose file another capture of the guide also shows moves to a fresh file
+// of its own (a name after its id alone may still be shown by a revision); the other captures keep
+// the old picture. Fails only when no UUID can be made.
 Result<void, std::string> give_capture_own_image_file(const model::GuideDocument& guide, model::CaptureItem& capture);
 
 }  // namespace zv::commands

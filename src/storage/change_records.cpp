@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <array>
+#include <optional>
 #include <utility>
 
 #include "storage/storage_name.hpp"
@@ -23,6 +24,8 @@ namespace {
 // Hidden in the vault root; never ends in ".tmp", as temporary files there do.
 constexpr std::string_view kRecordPrefix = ".change-";
 constexpr std::string_view kTempSuffix = ".tmp";
+// The line of a replacement: this, "/", the staged picture, "/", the picture it replaces.
+constexpr std::string_view kReplacementLine = "replace";
 
 // One line per file: its folder, "/", its name.
 std::string record_text(const ChangedFiles& files) {
@@ -32,12 +35,23 @@ std::string record_text(const ChangedFiles& files) {
     };
     for (const auto& name : files.guide_files) add(layout::kGuidesDir, name);
     for (const auto& name : files.capture_files) add(layout::kCapturesDir, name);
+    for (const auto& [staged, target] : files.replacements) add(kReplacementLine, staged + "/" + target);
     return text;
 }
 
 // A name in a data folder, as the vault makes them: anything else in a record is ignored.
 bool is_data_file_name(std::string_view name, std::string_view suffix) {
     return name.size() > suffix.size() && name.ends_with(suffix) && sanitize_storage_name(name) == name;
+}
+
+bool is_capture_file_name(std::string_view name) { return is_data_file_name(name, layout::kCaptureFileSuffix); }
+
+std::optional<PictureReplacement> parse_replacement(std::string_view pictures) {
+    const auto slash = pictures.find('/');
+    if (slash == std::string_view::npos) return std::nullopt;
+    PictureReplacement replacement{std::string(pictures.substr(0, slash)), std::string(pictures.substr(slash + 1))};
+    if (!is_capture_file_name(replacement.staged) || !is_capture_file_name(replacement.target)) return std::nullopt;
+    return replacement;
 }
 
 ChangedFiles parse_record(std::string_view text) {
@@ -52,8 +66,10 @@ ChangedFiles parse_record(std::string_view text) {
         const auto name = line.substr(slash + 1);
         if (folder == layout::kGuidesDir && is_data_file_name(name, layout::kJsonFileSuffix)) {
             files.guide_files.emplace_back(name);
-        } else if (folder == layout::kCapturesDir && is_data_file_name(name, layout::kCaptureFileSuffix)) {
+        } else if (folder == layout::kCapturesDir && is_capture_file_name(name)) {
             files.capture_files.emplace_back(name);
+        } else if (folder == kReplacementLine) {
+            if (auto replacement = parse_replacement(name)) files.replacements.push_back(std::move(*replacement));
         }
     }
     return files;
@@ -72,11 +88,10 @@ bool is_record_name(std::string_view name) { return name.starts_with(kRecordPref
 }  // namespace
 
 Result<ChangeRecord, VaultError> ChangeRecord::begin(const OpenVault& vault, std::string_view guide_id,
-                                                     std::span<const std::filesystem::path> captures) {
-    ChangedFiles files;
-    files.guide_files.push_back(guide_file_path(vault, guide_id).filename().string());
-    for (const auto& capture : captures) files.capture_files.push_back(capture.filename().string());
-    const auto text = record_text(files);
+                                                     std::vector<std::string> capture_files,
+                                                     std::vector<PictureReplacement> replacements) {
+    const auto text = record_text(
+        {{guide_file_path(vault, guide_id).filename().string()}, std::move(capture_files), std::move(replacements)});
 
     // Locked before it has its name, so that no opening of the vault takes it for abandoned.
     const auto path = new_record_path(vault.root());

@@ -1,12 +1,13 @@
 #pragma once
 // Changes that span several files of the vault (a guide file and its index entry, the pictures an
-// import adds for a guide, the picture a retake puts in place of another) are noted in a record file
-// of the vault root while they run, locked by their process. A record whose lock no process holds
-// was left by a process that died part-way through; the next opening of the vault finishes its
-// change from the files as they stand (see library_repair.hpp) and removes the record.
+// import adds for a guide, the picture a retake puts in place of another, the pictures a guide's
+// deletion or its dropped revisions stop naming, a masked picture renamed over the unmasked one)
+// are noted in a record file of the vault root while they run, locked by their process. A record
+// whose lock no process holds was left by a process that died part-way through; the next opening of
+// the vault finishes its change from the files as they stand (see library_repair.hpp) and removes
+// the record.
 
 #include <filesystem>
-#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -18,23 +19,39 @@
 
 namespace zv::storage {
 
+// A picture written under a name of its own (`staged`) that takes the place of the picture
+// `target` once its guide names the target with the new picture's hash (see
+// picture_replacement.hpp). Both are names in "captures".
+struct PictureReplacement {
+    std::string staged;
+    std::string target;
+    bool operator==(const PictureReplacement&) const = default;
+};
+
 // The files a change touches, by their names in "guides" and in "captures".
 struct ChangedFiles {
     std::vector<std::string> guide_files;
-    // Pictures the change adds or replaces: once it is over, each stays only while a guide names it.
+    // Pictures the change adds or stops naming: once it is over, each stays only while something
+    // names it (see named_pictures.hpp).
     std::vector<std::string> capture_files;
+    std::vector<PictureReplacement> replacements;
 };
 
 class ChangeRecord {
 public:
-    // Notes a change of the guide file of `guide_id` and its index entry that adds or replaces the
-    // pictures `captures` (capture files). Io.
+    // Notes a change of the guide file of `guide_id` and its index entry that adds the pictures
+    // `capture_files` or stops naming them, and makes `replacements`. Io.
     static Result<ChangeRecord, VaultError> begin(const OpenVault& vault, std::string_view guide_id,
-                                                  std::span<const std::filesystem::path> captures = {});
+                                                  std::vector<std::string> capture_files = {},
+                                                  std::vector<PictureReplacement> replacements = {});
     ChangeRecord(ChangeRecord&& other) noexcept;
     ChangeRecord& operator=(ChangeRecord&&) = delete;
-    // The change is over, whatever its outcome: the record goes.
+    // The change is over, whatever its outcome: the record goes, unless left for the next opening.
     ~ChangeRecord();
+
+    // The change could not be finished here: the record stays, unlocked once this object goes, for
+    // the next opening of the vault to finish.
+    void leave_to_next_opening() { path_.clear(); }
 
 private:
     ChangeRecord(std::filesystem::path path, util::FileLock lock) : path_(std::move(path)), lock_(std::move(lock)) {}

@@ -6,6 +6,7 @@
 #include "storage/guide_json.hpp"
 #include "storage/guide_summary.hpp"
 #include "storage/library_index.hpp"
+#include "storage/named_pictures.hpp"
 #include "storage/revision_archive.hpp"
 #include "storage/vault_files.hpp"
 #include "storage/vault_layout.hpp"
@@ -45,13 +46,24 @@ Result<void, VaultError> store_guide(const OpenVault& vault, const model::GuideD
     auto text = write_stored_guide_json(guide, stored_plaintext_size(file));
     if (!text) return unexpected(text.error());
 
-    // A process that dies before the index follows the file leaves the record, by which the next
-    // opening of the vault mends the index.
-    const auto record = ChangeRecord::begin(vault, guide.guide_id);
+    // Archiving this version may drop the oldest revisions, and with them the last names of
+    // pictures (one that a retake replaced long ago): those go once nothing names them.
+    const auto revisions = guide_revisions_dir(vault, guide.guide_id);
+    const bool archiving = entry_exists(file);
+    const auto dropped = archiving ? revisions_dropped_by_archiving(revisions) : std::vector<std::filesystem::path>{};
+    auto dropped_pictures = pictures_named_in(vault, dropped);
+    // A process that dies before the index follows the file, or before those pictures are removed,
+    // leaves the record, by which the next opening of the vault finishes both.
+    const auto record = ChangeRecord::begin(vault, guide.guide_id, {dropped_pictures.begin(), dropped_pictures.end()});
     if (!record) return unexpected(record.error());
-    if (entry_exists(file)) archive_guide_file(vault, file, guide_revisions_dir(vault, guide.guide_id), clock);
-    if (auto written = write_encrypted_text(vault, file, *text); !written) return written;
-    util::crash_point("guide-file-written");
+    if (archiving) archive_guide_file(vault, file, revisions, dropped, clock);
+    auto written = write_encrypted_text(vault, file, *text);
+    if (written) {
+        util::crash_point("guide-file-written");
+        for (const auto& name : pictures_named_by(guide)) dropped_pictures.erase(name);
+    }
+    (void)remove_unnamed_pictures(vault, std::move(dropped_pictures), guide.guide_id);
+    if (!written) return written;
 
     const auto summary = make_guide_summary(guide);
     return replace_index_entry(vault, guide.guide_id, &summary);
@@ -59,13 +71,24 @@ Result<void, VaultError> store_guide(const OpenVault& vault, const model::GuideD
 
 Result<void, VaultError> remove_guide(const OpenVault& vault, std::string_view guide_id) {
     if (auto key = vault.master_key(); !key) return unexpected(key.error());
-    const auto record = ChangeRecord::begin(vault, guide_id);
+    // Its pictures go with it, but for those that another guide, a revision of one or the recovery
+    // copy names: noted in the record first, so that the next opening of the vault finishes the
+    // deletion when the process dies part-way.
+    const auto file = guide_file_path(vault, guide_id);
+    const auto revisions = guide_revisions_dir(vault, guide_id);
+    auto files = entry_exists(revisions) ? list_folder_files(revisions).value_or(std::vector<std::filesystem::path>{})
+                                         : std::vector<std::filesystem::path>{};
+    files.push_back(file);
+    auto pictures = pictures_named_in(vault, files);
+    const auto record = ChangeRecord::begin(vault, guide_id, {pictures.begin(), pictures.end()});
     if (!record) return unexpected(record.error());
-    if (auto removed = remove_vault_file(guide_file_path(vault, guide_id)); !removed) return removed;
+    if (auto removed = remove_vault_file(file); !removed) return removed;
     util::crash_point("guide-file-removed");
     std::error_code ec;
-    std::filesystem::remove_all(guide_revisions_dir(vault, guide_id), ec);  // leftovers do no harm
-    return replace_index_entry(vault, guide_id, nullptr);
+    std::filesystem::remove_all(revisions, ec);  // leftovers keep their pictures, and do no harm
+    auto unlisted = replace_index_entry(vault, guide_id, nullptr);
+    (void)remove_unnamed_pictures(vault, std::move(pictures));
+    return unlisted;
 }
 
 Result<std::vector<model::RevisionSummary>, VaultError> collect_guide_revisions(const OpenVault& vault,
@@ -73,7 +96,7 @@ Result<std::vector<model::RevisionSummary>, VaultError> collect_guide_revisions(
     if (auto key = vault.master_key(); !key) return unexpected(key.error());
     const auto dir = guide_revisions_dir(vault, guide_id);
     if (!entry_exists(dir)) return std::vector<model::RevisionSummary>{};
-    auto files = list_revision_files(dir);
+    auto files = list_folder_files(dir);
     if (!files) return unexpected(files.error());
 
     std::vector<model::RevisionSummary> rows;

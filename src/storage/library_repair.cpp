@@ -6,13 +6,13 @@
 #include <string>
 #include <variant>
 
-#include "model/capture_walk.hpp"
 #include "model/read_guide.hpp"
 #include "storage/change_records.hpp"
 #include "storage/encrypted_json.hpp"
 #include "storage/guide_summary.hpp"
 #include "storage/library_index.hpp"
-#include "storage/recovery_session.hpp"
+#include "storage/named_pictures.hpp"
+#include "storage/picture_replacement.hpp"
 #include "storage/storage_name.hpp"
 #include "storage/vault_layout.hpp"
 #include "storage/vault_paths.hpp"
@@ -109,54 +109,30 @@ bool mend_index(const OpenVault& vault, const Names& changed) {
     return stored && listed_files;
 }
 
-void add_named_pictures(const OpenVault& vault, const model::GuideDocument& guide, Names& named) {
-    model::for_each_capture(guide.items, [&](const model::CaptureItem& capture) {
-        named.insert(capture_file_path(vault, capture.image_file).filename().string());
-    });
-}
-
-// The capture files that the guides and the recovery copy name; none when one cannot be read.
-std::optional<Names> named_pictures(const OpenVault& vault) {
-    const auto files = list_guide_files(vault);
-    if (!files) return std::nullopt;
-    Names named;
-    for (const auto& name : *files) {
-        const auto state = read_guide_file(vault, name);
-        if (std::holds_alternative<Unreadable>(state)) return std::nullopt;
-        if (const auto* guide = std::get_if<model::GuideDocument>(&state)) add_named_pictures(vault, *guide, named);
+// Settles the pictures that a change was putting in the place of others, by its guide file.
+bool settle_replacements(const OpenVault& vault, const ChangedFiles& files) {
+    bool settled = true;
+    for (const auto& replacement : files.replacements) {
+        for (const auto& guide_file : files.guide_files) {
+            settled = settle_picture_replacement(vault, guide_file, replacement) && settled;
+        }
     }
-    auto recovery = load_recovery_session(vault);
-    if (!recovery && recovery.error().kind != VaultErrorKind::NotFound) return std::nullopt;
-    if (recovery) add_named_pictures(vault, *recovery, named);
-    return named;
+    return settled;
 }
 
 }  // namespace
 
-bool remove_unnamed_pictures(const OpenVault& vault, const std::set<std::string>& capture_files) {
-    if (capture_files.empty()) return true;
-    const auto named = named_pictures(vault);
-    if (!named) return false;
-    bool removed = true;
-    for (const auto& name : capture_files) {
-        if (named->contains(name)) continue;
-        std::error_code error;
-        std::filesystem::remove(vault.path(layout::kCapturesDir) / name, error);
-        removed = removed && !error;
-    }
-    return removed;
-}
-
 void repair_library(const OpenVault& vault) {
     const auto abandoned = take_abandoned_changes(vault.root());
     Names guides;
-    Names pictures;
+    PictureFiles pictures;
     for (const auto& change : abandoned) {
         guides.insert(change.files.guide_files.begin(), change.files.guide_files.end());
         pictures.insert(change.files.capture_files.begin(), change.files.capture_files.end());
     }
-    const bool index_mended = mend_index(vault, guides);
-    if (!index_mended || !remove_unnamed_pictures(vault, pictures)) return;
+    bool mended = mend_index(vault, guides);
+    for (const auto& change : abandoned) mended = settle_replacements(vault, change.files) && mended;
+    if (!mended || !remove_unnamed_pictures(vault, pictures)) return;
     for (const auto& change : abandoned) drop_abandoned_change(change);
 }
 

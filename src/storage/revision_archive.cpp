@@ -2,7 +2,6 @@
 
 #include <unistd.h>
 
-#include <algorithm>
 #include <cstdio>
 
 #include "storage/vault_files.hpp"
@@ -21,8 +20,17 @@ std::string revision_file_name(std::int64_t unix_ms, unsigned counter) {
     return name;
 }
 
+std::vector<std::filesystem::path> revisions_dropped_by_archiving(const std::filesystem::path& revisions_dir) {
+    if (!entry_exists(revisions_dir)) return {};
+    auto files = list_folder_files(revisions_dir);
+    if (!files || files->size() < kKeptRevisions) return {};
+    files->resize(files->size() - kKeptRevisions + 1);
+    return std::move(*files);
+}
+
 void archive_guide_file(const OpenVault& vault, const std::filesystem::path& guide_file,
-                        const std::filesystem::path& revisions_dir, const platform::Clock& clock) {
+                        const std::filesystem::path& revisions_dir, const std::vector<std::filesystem::path>& dropped,
+                        const platform::Clock& clock) {
     if (!create_vault_folder(revisions_dir)) return;
 
     const std::int64_t now_ms = platform::unix_millis(clock.now());
@@ -42,27 +50,8 @@ void archive_guide_file(const OpenVault& vault, const std::filesystem::path& gui
         if (!bytes || !write_vault_file(vault.root(), target, *bytes)) return;
     }
 
-    auto files = list_revision_files(revisions_dir);
-    if (!files || files->size() <= kKeptRevisions) return;
-    const auto excess = files->size() - kKeptRevisions;
     std::error_code ec;
-    for (std::size_t i = 0; i < excess; ++i) std::filesystem::remove((*files)[i], ec);
-}
-
-Result<std::vector<std::filesystem::path>, VaultError> list_revision_files(const std::filesystem::path& dir) {
-    std::error_code ec;
-    std::filesystem::directory_iterator it(dir, ec);
-    if (ec) return unexpected(VaultError::io(ec, dir));
-    std::vector<std::filesystem::path> files;
-    // A failed step ends the iteration with `ec` set.
-    for (; it != std::filesystem::directory_iterator(); it.increment(ec)) {
-        std::error_code kind_ec;
-        if (it->is_regular_file(kind_ec) && !kind_ec) files.push_back(it->path());
-    }
-    if (ec) return unexpected(VaultError::io(ec, dir));
-    std::sort(files.begin(), files.end(),
-              [](const auto& a, const auto& b) { return a.filename().native() < b.filename().native(); });
-    return files;
+    for (const auto& file : dropped) std::filesystem::remove(file, ec);
 }
 
 }  // namespace zv::storage

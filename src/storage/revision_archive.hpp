@@ -8,8 +8,6 @@
 
 #include "platform/clock.hpp"
 #include "storage/open_vault.hpp"
-#include "storage/vault_error.hpp"
-#include "util/result.hpp"
 
 namespace zv::storage {
 
@@ -20,14 +18,15 @@ inline constexpr std::size_t kKeptRevisions = 20;
 // so that names sort by archive time and, within one millisecond, by counter.
 std::string revision_file_name(std::int64_t unix_ms, unsigned counter);
 
-// Copies `guide_file` into `revisions_dir` under the first free name for the current time, then
-// deletes the oldest files (by name) beyond kKeptRevisions. Best effort: a failure ends the step
-// quietly, because archiving must never stop the guide itself from being saved.
-void archive_guide_file(const OpenVault& vault, const std::filesystem::path& guide_file,
-                        const std::filesystem::path& revisions_dir, const platform::Clock& clock);
+// The oldest revisions in `revisions_dir` (by name) that archiving one more version drops, so that
+// kKeptRevisions stay; none when the folder cannot be listed.
+std::vector<std::filesystem::path> revisions_dropped_by_archiving(const std::filesystem::path& revisions_dir);
 
-// The regular files in `dir`, sorted by name ascending (byte order). Entries whose kind cannot be
-// read are skipped, subfolders ignored. Io when the folder cannot be listed.
-Result<std::vector<std::filesystem::path>, VaultError> list_revision_files(const std::filesystem::path& dir);
+// Copies `guide_file` into `revisions_dir` under the first free name for the current time, then
+// deletes `dropped`. Best effort: a failure ends the step quietly, because archiving must never stop
+// the guide itself from being saved; the older revisions stay unless the new one was archived.
+void archive_guide_file(const OpenVault& vault, const std::filesystem::path& guide_file,
+                        const std::filesystem::path& revisions_dir, const std::vector<std::filesystem::path>& dropped,
+                        const platform::Clock& clock);
 
 }  // namespace zv::storage

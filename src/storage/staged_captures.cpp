@@ -79,10 +79,10 @@ Result<void, VaultError> StagedCaptures::store(std::string_view image_name, std:
     return {};
 }
 
-std::vector<std::filesystem::path> StagedCaptures::capture_files() const {
-    std::vector<std::filesystem::path> files;
+std::vector<std::string> StagedCaptures::capture_files() const {
+    std::vector<std::string> files;
     files.reserve(staged_.size());
-    for (const auto& staged : staged_) files.push_back(staged.second);
+    for (const auto& staged : staged_) files.push_back(staged.second.filename().string());
     return files;
 }
 
@@ -99,8 +99,7 @@ Result<void, VaultError> StagedCaptures::publish() {
 
 Result<void, VaultError> store_guide_with_captures(StagedCaptures& staged, const OpenVault& vault,
                                                    const model::GuideDocument& guide, const platform::Clock& clock) {
-    const auto captures = staged.capture_files();
-    auto record = ChangeRecord::begin(vault, guide.guide_id, captures);
+    auto record = ChangeRecord::begin(vault, guide.guide_id, staged.capture_files());
     if (!record) return unexpected(std::move(record).error());
     // On failure the pictures go while the record still stands for them.
     if (auto published = staged.publish(); !published) {

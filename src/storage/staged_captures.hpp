@@ -36,8 +36,8 @@ public:
     // Encrypts the picture and writes it under the capture file `image_name` will be read from.
     Result<void, VaultError> store(std::string_view image_name, std::span<const std::uint8_t> bytes);
 
-    // The capture files the staged pictures go to.
-    std::vector<std::filesystem::path> capture_files() const;
+    // The capture files the staged pictures go to, by their names in "captures".
+    std::vector<std::string> capture_files() const;
 
     // Moves every staged picture among the captures. Io.
     Result<void, VaultError> publish();

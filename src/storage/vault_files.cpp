@@ -106,4 +106,20 @@ bool entry_exists(const std::filesystem::path& path) {
     return std::filesystem::exists(std::filesystem::status(path, ec));
 }
 
+Result<std::vector<std::filesystem::path>, VaultError> list_folder_files(const std::filesystem::path& dir) {
+    std::error_code ec;
+    std::filesystem::directory_iterator it(dir, ec);
+    if (ec) return unexpected(VaultError::io(ec, dir));
+    std::vector<std::filesystem::path> files;
+    // A failed step ends the iteration with `ec` set.
+    for (; it != std::filesystem::directory_iterator(); it.increment(ec)) {
+        std::error_code kind_ec;
+        if (it->is_regular_file(kind_ec) && !kind_ec) files.push_back(it->path());
+    }
+    if (ec) return unexpected(VaultError::io(ec, dir));
+    std::sort(files.begin(), files.end(),
+              [](const auto& a, const auto& b) { return a.filename().native() < b.filename().native(); });
+    return files;
+}
+
 }  // namespace zv::storage

@@ -62,4 +62,8 @@ Result<VaultFileVersion, VaultError> vault_file_version(const std::filesystem::p
 // True when `path` names an existing entry; unreadable attributes count as absent.
 bool entry_exists(const std::filesystem::path& path);
 
+// The regular files in `dir`, sorted by name ascending (byte order). Entries whose kind cannot be
+// read are skipped, subfolders ignored. Io when the folder cannot be listed.
+Result<std::vector<std::filesystem::path>, VaultError> list_folder_files(const std::filesystem::path& dir);
+
 }  // namespace zv::storage

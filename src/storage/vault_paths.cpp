@@ -35,7 +35,9 @@ std::filesystem::path handbook_file_path(const OpenVault& vault, std::string_vie
 }
 
 std::filesystem::path capture_file_path(const OpenVault& vault, std::string_view image_name) {
-    return vault.path(layout::kCapturesDir) / stem_with(image_name, layout::kCaptureFileSuffix);
+    return vault.path(layout::kCapturesDir) / capture_file_name(image_name);
 }
+
+std::string capture_file_name(std::string_view image_name) { return stem_with(image_name, layout::kCaptureFileSuffix); }
 
 }  // namespace zv::storage

@@ -2,6 +2,7 @@
 // Where each stored item lives inside the vault root, named through sanitize_storage_name.
 
 #include <filesystem>
+#include <string>
 #include <string_view>
 
 #include "storage/open_vault.hpp"
@@ -19,5 +20,7 @@ std::filesystem::path revision_file_path(const OpenVault& vault, std::string_vie
 std::filesystem::path handbook_file_path(const OpenVault& vault, std::string_view handbook_id);
 // "captures/<name>.enc"; a folder part of the image name is dropped.
 std::filesystem::path capture_file_path(const OpenVault& vault, std::string_view image_name);
+// "<name>.enc": the name of that file in "captures".
+std::string capture_file_name(std::string_view image_name);
 
 }  // namespace zv::storage

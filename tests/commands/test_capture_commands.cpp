@@ -2,6 +2,7 @@
 
 #include "export_fixture.hpp"
 #include "image/image_codec.hpp"
+#include "json/writer.hpp"
 #include "storage/capture_images.hpp"
 #include "support/file_size_limit.hpp"
 #include "util/base64.hpp"
@@ -149,7 +150,7 @@ std::regex retaken_file(std::string_view capture_id) {
 }
 
 // The new picture goes to a file of its own, which the stored guide names with the picture's hash
-// and size; the old picture goes.
+// and size; the old picture stays for the revision that shows it.
 TEST_F(CaptureCommandTest, RetakeReplacesThePictureAndDropsFindings) {
     start_unlocked();
     for (const bool keep : {false, true}) {
@@ -161,13 +162,45 @@ TEST_F(CaptureCommandTest, RetakeReplacesThePictureAndDropsFindings) {
         const auto& capture = std::get<model::StepItem>(stored.items.front().value).captures.front();
         EXPECT_TRUE(std::regex_match(capture.image_file, retaken_file("cap-1"))) << capture.image_file;
         EXPECT_EQ(capture.sha256, util::sha256_hex(stored_picture(capture.image_file)));
-        EXPECT_TRUE(stored_picture("images/cap-1.png").empty());
+        EXPECT_EQ(stored_picture("images/cap-1.png"), (std::vector<std::uint8_t>{1, 2, 3}));
         EXPECT_EQ(capture.width, 64u);
         EXPECT_EQ(capture.height, 48u);
         EXPECT_TRUE(capture.privacy_findings.empty());
         EXPECT_EQ(capture.annotations.size(), keep ? 1u : 0u);
         EXPECT_EQ(answer.text.rfind(R"({"id":"s")", 0), 0u) << answer.text;  // the step as stored
         EXPECT_NE(answer.text.find(capture.sha256), std::string::npos);
+    }
+}
+
+// After a retake, undo in the editor (which saves the version before it again) and restoring the
+// revision saved before the retake both show the step's earlier picture; redo shows the new one.
+TEST_F(CaptureCommandTest, UndoAndRestoringTheRevisionBeforeARetakeShowTheEarlierPicture) {
+    start_unlocked();
+    const auto picture_of_step = [&](const json::Value& guide) {
+        const auto& capture = at(at(guide, "items").as<json::Array>().front(), "captures").as<json::Array>().front();
+        const auto url =
+            call("get_capture_image_data_url", R"({"imageFile":")" + text_at(capture, "imageFile") + "\"}");
+        return url.ok ? data_url_bytes(json::parse_value(url.text)->as<std::string>()) : std::vector<std::uint8_t>{};
+    };
+    const std::vector<std::uint8_t> earlier = {1, 2, 3};
+    for (const std::string back : {"undo", "restore"}) {
+        const auto before = retake_guide();
+        store(before);
+        store_picture("images/cap-1.png", earlier);
+        ASSERT_TRUE(call("retake_step_capture", retake_arguments("s", "cap-1", true)).ok);
+        const auto retaken = ok_value(call("get_guide", R"({"guideId":"g"})"));
+        const auto newer = picture_of_step(retaken);
+        ASSERT_FALSE(newer.empty());
+        if (back == "undo") {
+            ASSERT_TRUE(call("save_guide", R"({"guide":)" + model::write_guide_json(before) + "}").ok);
+        } else {
+            const auto rows = ok_value(call("list_guide_revisions", R"({"guideId":"g"})"));
+            const auto before_retake = text_at(rows.as<json::Array>().front(), "revisionId");
+            ASSERT_TRUE(call("restore_guide_revision", R"({"guideId":"g","revisionId":")" + before_retake + "\"}").ok);
+        }
+        EXPECT_EQ(picture_of_step(ok_value(call("get_guide", R"({"guideId":"g"})"))), earlier) << back;
+        ASSERT_TRUE(call("save_guide", R"({"guide":)" + json::write_value(retaken) + "}").ok);  // redo
+        EXPECT_EQ(picture_of_step(ok_value(call("get_guide", R"({"guideId":"g"})"))), newer) << back;
     }
 }
 

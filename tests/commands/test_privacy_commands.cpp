@@ -1,3 +1,4 @@
+#include <regex>
 #include <thread>
 
 #include "commands/privacy/privacy_commands.hpp"
@@ -405,11 +406,28 @@ TEST_F(PrivacyCommandTest, MaskOfACopyLeavesTheOriginalsPicture) {
 
     const auto masked = apply_privacy_mask(state(), "g", "c-copy", {"f1"});
     ASSERT_TRUE(masked) << masked.error();
-    EXPECT_EQ(masked->image_file, "images/c-copy.png");
-    EXPECT_EQ(masked->sha256, util::sha256_hex(stored_picture("images/c-copy.png")));
-    EXPECT_NE(stored_picture("images/c-copy.png"), original);
+    EXPECT_TRUE(std::regex_match(masked->image_file, std::regex("images/c-copy-[0-9a-f-]{36}\\.png")))
+        << masked->image_file;
+    EXPECT_EQ(masked->sha256, util::sha256_hex(stored_picture(masked->image_file)));
+    EXPECT_NE(stored_picture(masked->image_file), original);
     EXPECT_EQ(stored_picture("images/c.png"), original);
     EXPECT_EQ(stored_capture().image_file, "images/c.png");
+}
+
+// The masked picture takes the unmasked one's place in the revisions too: restoring the version
+// saved before the mask shows the masked picture.
+TEST_F(PrivacyCommandTest, ARevisionFromBeforeTheMaskShowsTheMaskedPicture) {
+    start_unlocked();
+    store_one_capture(capture_named("c", {finding("f1", {12, 12, 12, 12})}));
+    const auto masked = apply_privacy_mask(state(), "g", "c", {"f1"});
+    ASSERT_TRUE(masked) << masked.error();
+    const auto masked_picture = stored_picture(masked->image_file);
+    const auto rows = ok_value(call("list_guide_revisions", R"({"guideId":"g"})"));
+    const auto before_mask = text_at(rows.as<json::Array>().front(), "revisionId");
+    ASSERT_TRUE(call("restore_guide_revision", R"({"guideId":"g","revisionId":")" + before_mask + "\"}").ok);
+    EXPECT_EQ(stored_capture().privacy_findings.front().status, FindingStatus::Pending);
+    EXPECT_EQ(stored_picture(stored_capture().image_file), masked_picture);
+    EXPECT_EQ(test::names_in(dir_ / "local/Zentrovale/vault/captures"), std::vector<std::string>{"c.png.enc"});
 }
 
 TEST_F(PrivacyCommandTest, MaskReachesSubStepsAndRefusesUnknownCaptures) {

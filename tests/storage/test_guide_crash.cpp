@@ -18,7 +18,7 @@
 
 #include "storage/guides.hpp"
 #include "storage/library_index.hpp"
-#include "storage/revision_archive.hpp"
+#include "storage/vault_files.hpp"
 #include "storage/vault_keys.hpp"
 #include "support/fake_clock.hpp"
 #include "support/fake_data_protection.hpp"
@@ -148,7 +148,7 @@ TEST_F(GuideCrashTest, KilledStoresLeaveAWholeVersion) {
         }
 
         const auto dir = root / "revisions" / base.guide_id;
-        const auto files = *list_revision_files(dir);
+        const auto files = *list_folder_files(dir);
         const auto rows = collect_guide_revisions(*vault, base.guide_id);
         ASSERT_TRUE(rows);
         EXPECT_EQ(rows->size(), files.size()) << "a revision is unreadable after kill " << kill;

@@ -10,6 +10,7 @@
 #include "storage/encrypted_json.hpp"
 #include "storage/library_index.hpp"
 #include "storage/revision_archive.hpp"
+#include "storage/vault_files.hpp"
 #include "storage/vault_messages.hpp"
 #include "support/sample_guide.hpp"
 #include "vault_fixture.hpp"
@@ -26,7 +27,7 @@ protected:
 
     std::vector<std::string> revision_names(std::string_view id) const {
         std::vector<std::string> names;
-        const auto files = list_revision_files(revisions_of(id));
+        const auto files = list_folder_files(revisions_of(id));
         for (const auto& f : *files) names.push_back(f.filename().string());
         return names;
     }

@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <functional>
 #include <optional>
 #include <set>
 #include <string>
@@ -25,6 +26,7 @@
 #include "support/fake_data_protection.hpp"
 #include "support/held_child.hpp"
 #include "temp_folder.hpp"
+#include "util/sha256.hpp"
 #include "vault_fixture.hpp"
 
 namespace zv::storage {
@@ -69,15 +71,18 @@ protected:
         ASSERT_TRUE(write_encrypted_text(vault(), guide_file_path(vault(), guide.guide_id), *text));
     }
 
-    // A process that begins a change of the guide and dies before it ends: its record stays.
-    void die_during_change(const std::string& guide_id, const std::vector<std::string>& new_pictures = {}) const {
+    // A process that begins a change of the guide, does `work` and dies before the change ends: its
+    // record stays.
+    void die_during_change(const std::string& guide_id, const std::vector<std::string>& new_pictures = {},
+                           const std::vector<PictureReplacement>& replacements = {},
+                           const std::function<bool()>& work = {}) const {
         const pid_t child = ::fork();
         ASSERT_GE(child, 0);
         if (child == 0) {
-            std::vector<fs::path> captures;
-            for (const auto& name : new_pictures) captures.push_back(capture_file_path(vault(), name));
-            const auto record = ChangeRecord::begin(vault(), guide_id, captures);
-            ::_exit(record ? 0 : 1);  // without ending the change
+            std::vector<std::string> captures;
+            for (const auto& name : new_pictures) captures.push_back(capture_file_name(name));
+            const auto record = ChangeRecord::begin(vault(), guide_id, captures, replacements);
+            ::_exit(record && (!work || work()) ? 0 : 1);  // without ending the change
         }
         int status = 0;
         ASSERT_EQ(::waitpid(child, &status, 0), child);
@@ -141,24 +146,74 @@ TEST_F(LibraryRepairTest, TheIndexFollowsTheGuideFilesWhenTheVaultIsOpened) {
     EXPECT_EQ(fs::last_write_time(index_file), written);
 }
 
-TEST_F(LibraryRepairTest, PicturesOfACutShortChangeGoUnlessAGuideNamesThem) {
-    ASSERT_TRUE(store_guide(vault(), VaultTest::guide("guide-other"), clock_));
+// Pictures of imports cut short before and after their guide was stored, and of a deletion cut
+// short once the guide file went: each goes unless a guide or a revision names it.
+TEST_F(LibraryRepairTest, PicturesOfACutShortChangeGoUnlessSomethingNamesThem) {
+    auto other = VaultTest::guide("guide-other");
+    auto& other_step = std::get<model::StepItem>(other.items[0].value);
+    other_step.captures.push_back({.id = "cap-d", .image_file = "images/d.png"});
+    ASSERT_TRUE(store_guide(vault(), other, clock_));
+    other_step.captures.clear();
+    ASSERT_TRUE(store_guide(vault(), other, clock_));  // only its revision names "d"
     auto named = VaultTest::guide("guide-named");
     std::get<model::StepItem>(named.items[0].value).captures.push_back({.id = "cap-1", .image_file = "images/b.png"});
-    // An import cut short before its guide was stored, and one cut short after.
-    for (const auto& name : {"images/a.png", "images/b.png", "images/c.png"}) {
+    auto deleted = VaultTest::guide("guide-deleted");
+    std::get<model::StepItem>(deleted.items[0].value).captures.push_back({.id = "cap-e", .image_file = "images/e.png"});
+    ASSERT_TRUE(store_guide(vault(), deleted, clock_));
+    ASSERT_TRUE(store_guide(vault(), deleted, clock_));
+    for (const auto& name : {"images/a.png", "images/b.png", "images/c.png", "images/d.png", "images/e.png"}) {
         ASSERT_TRUE(store_capture_image(vault(), name, kPicture));
     }
-    die_during_change("guide-never-stored", {"images/a.png", "images/b.png"});
+    die_during_change("guide-never-stored", {"images/a.png", "images/b.png", "images/d.png"});
     write_guide_file_only(named);
     die_during_change("guide-named", {"images/c.png"});
+    fs::remove(guide_file_path(vault(), "guide-deleted"));
+    die_during_change("guide-deleted", {"images/e.png"});
 
     reopen();
     EXPECT_FALSE(load_capture_image(vault(), "images/a.png"));
     EXPECT_TRUE(load_capture_image(vault(), "images/b.png"));  // named by the guide that was stored
     EXPECT_FALSE(load_capture_image(vault(), "images/c.png"));
+    EXPECT_TRUE(load_capture_image(vault(), "images/d.png"));  // named by a revision
+    EXPECT_FALSE(load_capture_image(vault(), "images/e.png"));  // its guide and revisions went
+    EXPECT_FALSE(fs::exists(guide_revisions_dir(vault(), "guide-deleted")));
     EXPECT_EQ(listed().size(), 2u);
     EXPECT_TRUE(hidden_entries().empty());
+}
+
+// A masked picture put in the place of the unmasked one, cut short before its guide was stored and
+// after: the staged picture takes the place exactly when the guide file names the place with its
+// hash, so the guide and its picture agree either way, and the staged file is gone.
+TEST_F(LibraryRepairTest, APictureReplacementCutShortFollowsItsGuideFile) {
+    const std::vector<std::uint8_t> unmasked = {1, 2, 3};
+    const std::vector<std::uint8_t> masked = {4, 5, 6};
+    const PictureReplacement replacement{"cap.png.0123456789abcdef.enc", "cap.png.enc"};
+    for (const bool guide_stored : {false, true}) {
+        auto g = VaultTest::guide("guide-masked");
+        auto& step = std::get<model::StepItem>(g.items[0].value);
+        step.captures.push_back({.id = "cap", .image_file = "images/cap.png", .sha256 = util::sha256_hex(unmasked)});
+        ASSERT_TRUE(store_guide(vault(), g, clock_));
+        ASSERT_TRUE(store_capture_image(vault(), "images/cap.png", unmasked));
+        step.captures.front().sha256 = util::sha256_hex(masked);
+        die_during_change(g.guide_id, {}, {replacement}, [&] {
+            const auto staged = vault().path("captures") / replacement.staged;
+            if (!vault().write_encrypted_file(staged, masked)) return false;
+            if (!guide_stored) return true;
+            auto text = write_stored_guide_json(g);
+            return text && write_encrypted_text(vault(), guide_file_path(vault(), g.guide_id), *text).has_value();
+        });
+
+        reopen();
+        const auto picture = load_capture_image(vault(), "images/cap.png");
+        ASSERT_TRUE(picture);
+        EXPECT_EQ(*picture, guide_stored ? masked : unmasked);
+        const auto stored = load_guide(vault(), g.guide_id);
+        ASSERT_TRUE(stored);
+        EXPECT_EQ(std::get<model::StepItem>(stored->items[0].value).captures.front().sha256,
+                  util::sha256_hex(*picture));
+        EXPECT_EQ(test::names_in(root() / "captures"), std::vector<std::string>{"cap.png.enc"});
+        EXPECT_TRUE(hidden_entries().empty());
+    }
 }
 
 // A second process opens the vault while a first has stored a picture that its guide does not name
@@ -166,8 +221,7 @@ TEST_F(LibraryRepairTest, PicturesOfACutShortChangeGoUnlessAGuideNamesThem) {
 TEST_F(LibraryRepairTest, ARunningChangeIsLeftAloneUntilItsProcessDies) {
     std::optional<ChangeRecord> record;  // begun in the child only
     test::HeldChild changing([&] {
-        const auto picture = capture_file_path(vault(), "images/new.png");
-        auto begun = ChangeRecord::begin(vault(), "guide-1", std::span(&picture, 1));
+        auto begun = ChangeRecord::begin(vault(), "guide-1", {capture_file_name("images/new.png")});
         if (begun) record.emplace(std::move(*begun));
         return begun && store_capture_image(vault(), "images/new.png", kPicture);
     });

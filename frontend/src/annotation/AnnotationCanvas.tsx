@@ -1,9 +1,10 @@
-// The canvas of the annotation editor: the picture, the crop, the bands and the annotations in list
-// order, each with its selection marks just above it. Bodies are dragged in the tool "select"; the
-// handles of the selected shape drag a live preview that is handed back once, at the drag's end.
+// The canvas of the annotation editor: the picture (or a plain placeholder while it loads or when it
+// is missing), the crop, the bands and the annotations in list order, each with its selection marks
+// just above it. Bodies are dragged in the tool "select"; the handles of the selected shape drag a
+// live preview that is handed back once, at the drag's end.
 import type Konva from "konva";
 import { useEffect, useRef, useState, type ReactNode } from "react";
-import { Group, Image as KonvaImage, Layer, Stage } from "react-konva";
+import { Group, Image as KonvaImage, Layer, Rect, Stage } from "react-konva";
 import { handlePosition, resizeHandles, type HandleId } from "../annotationGeometry";
 import type { AnnotationItem, CaptureItem, CutoutItem, Point } from "../types";
 import type { AnnotationTool } from "./annotationTexts";
@@ -50,6 +51,10 @@ function takeDrop(e: KonvaEvent<DragEvent>, home: Point): Point {
   e.target.position(home);
   return dropped;
 }
+
+/** What the canvas shows in place of a picture that is loading or cannot be loaded: plain, in the
+ *  editor's grey. */
+export const PICTURE_PLACEHOLDER_FILL = "#E2E8F0";
 
 const DRAG_DISTANCE = 3;
 const bandCursor = (band: CutoutItem) => (band.direction === "vertical" ? "ew-resize" : "ns-resize");
@@ -243,8 +248,15 @@ export function AnnotationCanvas(props: AnnotationCanvasProps) {
       onClick={(e) => props.onCanvasClick(e.target.getStage()?.getPointerPosition() ?? null)}
     >
       <Layer>
-        {props.picture && (
+        {props.picture ? (
           <KonvaImage name="bg-image" image={props.picture} width={canvas.width} height={canvas.height} />
+        ) : (
+          <Rect
+            name="picture-placeholder"
+            width={canvas.width}
+            height={canvas.height}
+            fill={PICTURE_PLACEHOLDER_FILL}
+          />
         )}
         {cropNodes()}
         {(shown.cutouts ?? []).map(bandNodes)}

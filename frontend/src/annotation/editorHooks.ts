@@ -1,20 +1,21 @@
 // What the annotation editor takes from the page: the capture's picture (a late answer for an older
-// picture is dropped), the measured view size, and the window's keys.
+// picture is dropped, and no other picture stands in while it loads), the measured view size, and
+// the window's keys.
 import { useEffect, useRef, useState, type RefObject } from "react";
 import { backend } from "../backend";
 import { editorKeyAction, initialViewSize, measuredViewSize, type Size } from "./viewLayout";
 
-/** The loaded picture; the previous one stays until the next has loaded, and a failure keeps it. */
+/** The picture of `imageFile` as `sha256` names it, once loaded; null while it loads or when it cannot
+ *  be loaded, so that no other picture (another step's, or an earlier one of this capture) is ever
+ *  shown in its place. */
 export function usePicture(imageFile: string, sha256: string): HTMLImageElement | null {
-  const [picture, setPicture] = useState<HTMLImageElement | null>(null);
+  const key = `${imageFile}\n${sha256}`;
+  const [loaded, setLoaded] = useState<{ key: string; image: HTMLImageElement } | null>(null);
   useEffect(() => {
     let current = true;
-    let shown = false;
     const image = new Image();
     image.onload = () => {
-      if (!current) return;
-      shown = true;
-      setPicture(image);
+      if (current) setLoaded({ key, image });
     };
     backend
       .loadImageUrl(imageFile)
@@ -25,13 +26,12 @@ export function usePicture(imageFile: string, sha256: string): HTMLImageElement 
     return () => {
       current = false;
       image.onload = null;
-      if (!shown) image.removeAttribute("src");
+      // Never shown again once another picture is asked for: a full-screen picture takes megabytes
+      // once decoded, let go of at once instead of whenever its element is collected.
+      image.removeAttribute("src");
     };
-  }, [imageFile, sha256]);
-  // A full-screen picture takes megabytes once decoded: a picture no longer shown lets go of them at
-  // once instead of whenever its element is collected.
-  useEffect(() => () => picture?.removeAttribute("src"), [picture]);
-  return picture;
+  }, [key, imageFile]);
+  return loaded?.key === key ? loaded.image : null;
 }
 
 const windowSize = () => (typeof window === "undefined" ? undefined : window);

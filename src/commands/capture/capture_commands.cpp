@@ -1,6 +1,5 @@
 #include "commands/capture/capture_commands.hpp"
 
-#include <array>
 #include <thread>
 
 #include "capture/capture_targets.hpp"
@@ -15,7 +14,7 @@
 #include "privacy/text_recognition.hpp"
 #include "storage/capture_images.hpp"
 #include "storage/change_records.hpp"
-#include "storage/library_repair.hpp"
+#include "storage/named_pictures.hpp"
 #include "storage/vault_paths.hpp"
 #include "util/base64.hpp"
 #include "util/crash_point.hpp"
@@ -62,20 +61,22 @@ model::CaptureItem* find_own_capture(model::StepItem& step, const std::string& c
     return nullptr;
 }
 
-// Puts the new picture in place of the capture's: stored under a file name of its own, named by the
-// guide once that file exists, and the old picture removed only once the guide is stored, so that
-// the guide always names a picture that matches its size, hash and annotations. The change record
-// names both pictures: after a process dies at any point, the next opening of the vault keeps the
-// one the guide file names and removes the other, as this does when storing the guide fails.
+// Puts the new picture in place of the capture's: stored under a file name of its own and named by
+// the guide once that file exists, so that the guide always names a picture that matches its size,
+// hash and annotations. The old picture stays for the revisions that show it (undo and restoring a
+// revision bring it back) and goes once nothing names it. The change record names both pictures:
+// after a process dies at any point, the next opening of the vault removes whichever nothing names,
+// as this does when storing the guide fails.
 Result<void, std::string> replace_picture(const storage::OpenVault& vault, model::GuideDocument& guide,
                                           model::CaptureItem& capture, const image::CapturedImage& captured,
                                           bool keep_annotations, const platform::Clock& clock) {
     const auto fresh = fresh_capture_image_name(capture.id);
     if (!fresh) return unexpected(fresh.error());
     const std::string& new_file = *fresh;
-    const std::array pictures = {storage::capture_file_path(vault, new_file),
-                                 storage::capture_file_path(vault, capture.image_file)};
-    auto record = with_vault_message(storage::ChangeRecord::begin(vault, guide.guide_id, pictures));
+    storage::PictureFiles pictures = {storage::capture_file_name(new_file),
+                                      storage::capture_file_name(capture.image_file)};
+    auto record =
+        with_vault_message(storage::ChangeRecord::begin(vault, guide.guide_id, {pictures.begin(), pictures.end()}));
     if (!record) return unexpected(std::move(record).error());
     if (auto stored = with_vault_message(storage::store_capture_image(vault, new_file, captured.png)); !stored) {
         return stored;
@@ -89,7 +90,7 @@ Result<void, std::string> replace_picture(const storage::OpenVault& vault, model
     capture.privacy_findings.clear();
     auto stored = with_vault_message(storage::store_guide(vault, guide, clock));
     if (stored) util::crash_point("retake-guide-stored");
-    (void)storage::remove_unnamed_pictures(vault, {pictures[0].filename().string(), pictures[1].filename().string()});
+    (void)storage::remove_unnamed_pictures(vault, std::move(pictures), guide.guide_id);
     return stored;
 }
 

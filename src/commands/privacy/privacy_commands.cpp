@@ -20,6 +20,7 @@
 #include "privacy/personal_data_text.hpp"
 #include "privacy/recognition_memory.hpp"
 #include "storage/capture_images.hpp"
+#include "storage/picture_replacement.hpp"
 #include "util/sha256.hpp"
 #include "util/shared_work.hpp"
 
@@ -255,6 +256,18 @@ void mask_recognised_labels(model::StepText& sentences, std::string_view action_
     }
 }
 
+// Stores the guide and, when there is one, the masked picture in the place of the capture's file:
+// in the guide and in every revision that shows that file, so that no earlier version shows what
+// the mask hides. The guide and the picture it names agree whatever happens.
+Result<void, std::string> store_masked_guide(const storage::OpenVault& vault, const model::GuideDocument& guide,
+                                             const model::CaptureItem& capture,
+                                             const std::vector<std::uint8_t>* masked_picture,
+                                             const platform::Clock& clock) {
+    if (!masked_picture) return with_vault_message(storage::store_guide(vault, guide, clock));
+    return with_vault_message(
+        storage::store_guide_with_replaced_picture(vault, guide, capture.image_file, *masked_picture, clock));
+}
+
 }  // namespace
 
 bool is_duplicate_finding(const model::Rect& stored, const model::Rect& found) {
@@ -340,16 +353,13 @@ Result<model::CaptureItem, std::string> apply_privacy_mask(AppState& state, std:
     }
     if (picture) {
         if (auto own = give_capture_own_image_file(*guide, *capture); !own) return unexpected(std::move(own).error());
-        if (auto stored = with_vault_message(storage::store_capture_image(open, capture->image_file, *picture));
-            !stored) {
-            return unexpected(std::move(stored).error());
-        }
         capture->sha256 = util::sha256_hex(*picture);
         state.recognised_pictures.keep_masked(unmasked_sha256, capture->sha256, masked_areas);
     }
     if (!masked_areas.empty()) mask_recognised_labels(*sentences, action_type);
     model::CaptureItem result = *capture;
-    if (auto stored = with_vault_message(storage::store_guide(open, *guide, state.platform.clock)); !stored) {
+    if (auto stored = store_masked_guide(open, *guide, *capture, picture ? &*picture : nullptr, state.platform.clock);
+        !stored) {
         return unexpected(std::move(stored).error());
     }
     return result;

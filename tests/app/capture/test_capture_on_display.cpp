@@ -108,7 +108,8 @@ TEST_F(CaptureOnDisplayTest, ScanFindsAnAddressAndTheMaskChangesExactlyItsBlocks
 
 // A retake killed once it stored the new picture and once it stored the guide, of a step's own picture
 // and of the one a duplicated step shares: after the vault is opened again, every capture of the
-// guide names a picture that matches its hash and size, and no picture is left that no capture names.
+// guide names a picture that matches its hash and size, and the pictures left are those the guide
+// names and those the version before the retake (now a revision) named.
 TEST_F(CaptureOnDisplayTest, AKilledRetakeLeavesTheGuideMatchingItsPictures) {
     std::filesystem::create_directories(dir_ / "pictures");
     const auto drawn = zv::test::draw_text_picture(200, 100, {{"A", 10, 10, 30}});
@@ -150,6 +151,9 @@ TEST_F(CaptureOnDisplayTest, AKilledRetakeLeavesTheGuideMatchingItsPictures) {
             ASSERT_TRUE(after && saved);
             EXPECT_EQ(*after == *saved, place == "retake-picture-stored") << capture_id << " " << place;
             std::set<std::string> named;
+            model::for_each_capture(saved->items, [&](const model::CaptureItem& capture) {
+                named.insert(storage::sanitize_storage_name(capture.image_file) + ".enc");
+            });
             model::for_each_capture(after->items, [&](const model::CaptureItem& capture) {
                 named.insert(storage::sanitize_storage_name(capture.image_file) + ".enc");
                 const auto picture = data_url_bytes(picture_url(capture.image_file));

@@ -21,6 +21,7 @@
 
 #include "app/recording/host_session.hpp"
 #include "exporter/exported_captures.hpp"
+#include "image/image_codec.hpp"
 #include "json/writer.hpp"
 #include "model/capture_walk.hpp"
 #include "platform/linux/data_protection.hpp"
@@ -32,6 +33,8 @@
 #include "support/sample_guide.hpp"
 #include "support/temp_folder.hpp"
 #include "support/test_pictures.hpp"
+#include "util/base64.hpp"
+#include "util/sha256.hpp"
 
 namespace zv::app::test {
 namespace {
@@ -308,6 +311,76 @@ TEST_F(InterruptedHostTest, KilledLibraryChangesAreListedAsTheGuideFilesAre) {
         host.call("delete_guide", R"({"guideId":")" + created_id + "\"}");
     }));
     EXPECT_EQ(library_after_restart(), (Library{{guide_id(), "保存した題"}}));
+}
+
+// Masks of four pictures, each killed at one place: once the masked picture is staged, while the
+// guide file takes its temporary name, once the guide file is written and once the guide is stored.
+// After the vault is opened again, each capture's hash is its picture's, and the mask either took
+// effect whole (the picture masked, the finding masked) or not at all (the picture and the finding as
+// they were); nothing the mask staged is left.
+TEST_F(InterruptedHostTest, AKilledMaskLeavesTheGuideOverItsOwnPicture) {
+    const struct Case {
+        std::string place;
+        bool masked;
+    } cases[] = {{"replacing-picture-staged", false},
+                 {"file-temporarily-named", false},
+                 {"guide-file-written", true},
+                 {"replacing-guide-stored", true}};
+    const auto capture_of = [](const model::GuideDocument& guide, std::size_t step) -> const model::CaptureItem& {
+        return std::get<model::StepItem>(guide.items.at(step).value).captures.front();
+    };
+    const auto picture_of = [](HostSession& host, const model::CaptureItem& capture) {
+        const auto url =
+            at(host.call("get_capture_image_data_url", R"({"imageFile":")" + capture.image_file + "\"}"), "ok");
+        const auto text = url.is<std::string>() ? std::string_view(url.as<std::string>()) : std::string_view();
+        return util::decode_base64_strict(text.substr(std::min(text.size(), text.find(',') + 1)))
+            .value_or(std::vector<std::uint8_t>{});
+    };
+    // Pictures whose every pixel differs from its neighbours, so that a mask changes them; each
+    // capture with its picture's hash and a finding.
+    std::vector<std::vector<std::uint8_t>> unmasked;
+    {
+        platform::LinuxDataProtection protection(dir_ / "user.key");
+        auto vault = storage::open_vault(this->vault(), false, protection);
+        ASSERT_TRUE(vault);
+        auto guide = storage::load_guide(*vault, guide_id());
+        ASSERT_TRUE(guide);
+        for (std::size_t step = 0; step < std::size(cases); ++step) {
+            image::RgbaImage pixels{48, 32, {}};
+            for (std::uint32_t i = 0; i < 48 * 32; ++i) {
+                pixels.pixels.insert(pixels.pixels.end(), {std::uint8_t(i * 37), std::uint8_t(i * 11 + step), 90, 255});
+            }
+            const auto png = image::encode_png(pixels).value();
+            auto& capture = std::get<model::StepItem>(guide->items.at(step).value).captures.front();
+            ASSERT_TRUE(storage::store_capture_image(*vault, capture.image_file, png));
+            capture.sha256 = util::sha256_hex(png);
+            capture.privacy_findings = {
+                {"pf-1", model::PiiKind::Email, {4, 4, 16, 16}, model::FindingStatus::Pending, {}}};
+            unmasked.push_back(png);
+        }
+        ASSERT_TRUE(storage::store_guide(*vault, *guide, zv::test::FakeClock{}));
+    }
+    for (std::size_t step = 0; step < std::size(cases); ++step) {
+        const auto& [place, masked] = cases[step];
+        EXPECT_TRUE(crashes_at(place, [&](HostSession& host) {
+            const auto guide = guide_of(host, guide_id());
+            ASSERT_TRUE(guide);
+            host.call("apply_privacy_mask", R"({"guideId":")" + guide_id() + R"(","captureId":")" +
+                                                capture_of(*guide, step).id + R"(","findingIds":["pf-1"]})");
+        })) << place;
+        library_after_restart();
+        HostSession host(variables);
+        const auto guide = guide_of(host, guide_id());
+        ASSERT_TRUE(guide);
+        const auto& capture = capture_of(*guide, step);
+        const auto picture = picture_of(host, capture);
+        ASSERT_FALSE(picture.empty()) << place;
+        EXPECT_EQ(capture.sha256, util::sha256_hex(picture)) << place;
+        EXPECT_EQ(picture != unmasked[step], masked) << place;
+        EXPECT_EQ(capture.privacy_findings.front().status,
+                  masked ? model::FindingStatus::Masked : model::FindingStatus::Pending)
+            << place;
+    }
 }
 
 // A small disk of its own for the exports, in a mount namespace of this test's own. Root may make
