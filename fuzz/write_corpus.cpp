@@ -105,33 +105,37 @@ void write_guides_and_json(const Corpus& corpus) {
 
     const model::GuideDocument sample = fixtures::make_sample_guide();
     model::LibraryIndexFile index;
-    index.entries.push_back({sample.guide_id,
-                             "手順",
-                             model::GuideMode::ProblemReport,
-                             3,
-                             "problem_report",
-                             {"PSR取り込み"},
-                             sample.metadata.created_at,
-                             sample.metadata.updated_at,
-                             "手順 設定"});
+    index.entries.push_back({.guide_id = sample.guide_id,
+                             .title = "手順",
+                             .mode = model::GuideMode::ProblemReport,
+                             .step_count = 3,
+                             .folder = "problem_report",
+                             .tags = {"PSR取り込み"},
+                             .created_at = sample.metadata.created_at,
+                             .updated_at = sample.metadata.updated_at});
     corpus.add("fuzz_json_reader", "library-index.json", model::write_library_index(index));
     corpus.add("fuzz_json_reader", "settings.json", model::write_app_settings(model::AppSettings{}));
     corpus.add("fuzz_json_reader", "handbook.json",
-               model::write_handbook_json({"hb-1",
-                                           "入門",
-                                           "説明",
-                                           "作成者",
-                                           "#1E88E5",
-                                           {"g-1", "g-2"},
-                                           "2025-01-01T00:00:00Z",
-                                           "2025-01-02T00:00:00Z"}));
+               model::write_handbook_json({.handbook_id = "hb-1",
+                                           .title = "入門",
+                                           .guide_ids = {"g-1", "g-2"},
+                                           .created_at = "2025-01-01T00:00:00Z",
+                                           .updated_at = "2025-01-02T00:00:00Z"}));
     // Arguments as the front end sends them.
     corpus.add("fuzz_json_reader", "export-options.json",
                R"({"includeCheckboxes":false,"password":"pass","encryptZvale":true,"ticketNumber":"T-1",)"
                R"("layoutTemplate":"two_column","gifDelaySeconds":2,"xliffTargetLanguage":"de-DE"})");
     corpus.add("fuzz_json_reader", "capture-scope.json", R"({"kind":"full_screen","displayId":"display-1"})");
 
-    corpus.add("fuzz_xliff_import", "translation.xlf", exporter::build_xliff_document(fuzz::xliff_guide(), "en-US"));
+    // As the export writes it, and as a translator sends it back, every target filled in.
+    const std::string exported = exporter::build_xliff_document(fuzz::xliff_guide(), "en-US");
+    std::string translated = exported;
+    const std::string_view empty = "<target></target>", filled = "<target>Open the settings</target>";
+    for (auto at = translated.find(empty); at != std::string::npos; at = translated.find(empty, at)) {
+        translated.replace(at, empty.size(), filled);
+    }
+    corpus.add("fuzz_xliff_import", "exported.xlf", exported);
+    corpus.add("fuzz_xliff_import", "translated.xlf", translated);
     corpus.add("fuzz_xliff_import", "mixed.xlf", exporter::build_xliff_document(fixtures::make_mixed_guide(), "en-US"));
 }
 
