@@ -20,8 +20,11 @@ inline constexpr std::string_view kNoValidSteps = "有効なステップが見�
 inline constexpr std::string_view kTooManyStepsPrefix = "ステップが多すぎます（";
 inline constexpr std::string_view kTooManyStepsMiddle = " 件、上限 ";
 inline constexpr std::string_view kTooManyStepsEnd = " 件）";
-// A recording whose pictures would take more than an import decodes in all.
+// A recording whose pictures would take more than an import decodes in all, or one of whose pictures
+// is larger than any the import reads.
 inline constexpr std::string_view kRecordingPicturesTooLarge = "記録の画像が大きすぎます";
+// A recording with a page larger than any recording's, or more text than any recording holds.
+inline constexpr std::string_view kRecordingTextTooLarge = "記録の文章が大きすぎます";
 // The sentence of a recorded step without a text of its own, followed by its number.
 inline constexpr std::string_view kPsrStepPrefix = "PSR 取り込みステップ ";
 // The title of a recording whose file name gives none.

@@ -27,7 +27,9 @@
 namespace zv::importer {
 namespace {
 
-// A document holds every screenshot of its recording in Base64; a larger one is refused unread.
+// A document holds every screenshot of its recording in Base64; a larger one is refused unread. It is
+// text, which may compress a thousandfold (a flat screenshot in Base64), so inside a ZIP file it is
+// bounded by this size and by what the reader holds of it, not by how far it inflates.
 constexpr std::uint64_t kMaxDocumentBytes = std::uint64_t{1} << 30;
 
 // More steps than any recording holds: a document claiming more is refused before any picture is
@@ -68,7 +70,7 @@ constexpr std::size_t kPieceBytes = std::size_t{1} << 20;
 // The document that `reader` took piece by piece.
 Result<PsrDocument, ImportError> document_read(PsrMhtReader& reader) {
     auto document = reader.finish();
-    if (!document) return unexpected(ImportError::failed(std::string(texts::kNotUtf8)));
+    if (!document) return unexpected(ImportError::failed(std::move(document).error()));
     return std::move(document).value();
 }
 
@@ -91,7 +93,7 @@ Result<PsrDocument, ImportError> read_archived_document(const std::filesystem::p
     if (!archive) return unexpected(ImportError::failed(std::move(archive).error()));
     for (const auto& name : archive->entry_names()) {
         if (!names_document(name)) continue;
-        auto entry = archive->open_entry(name, nullptr, kMaxDocumentBytes);
+        auto entry = archive->open_entry(name, nullptr, kMaxDocumentBytes, util::EntryContent::Text);
         if (!entry && cannot_be_opened(entry.error())) continue;
         if (!entry) return unexpected(ImportError::failed(std::move(entry).error()));
         return read_document_entry(*entry);

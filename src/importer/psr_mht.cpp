@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <array>
+#include <limits>
 #include <optional>
 #include <utility>
 
+#include "importer/import_texts.hpp"
 #include "importer/text_scan.hpp"
 #include "util/ascii.hpp"
 #include "util/base64.hpp"
@@ -58,15 +60,24 @@ std::optional<std::string> step_text(std::string_view raw_line) {
     return std::string(trimmed);
 }
 
-void read_step_lines(std::string_view part, std::vector<std::string>& texts) {
+// Each text counts its bytes and the room of its place in a list.
+bool keep_text(std::string text, std::vector<std::string>& texts, KeptAllowance& kept) {
+    if (!kept.take(sizeof(std::string) + text.size())) return false;
+    texts.push_back(std::move(text));
+    return true;
+}
+
+bool read_step_lines(std::string_view part, std::vector<std::string>& texts, KeptAllowance& kept) {
     for (std::size_t start = 0; start < part.size();) {
         const auto end = part.find('\n', start);
-        if (auto text = step_text(part.substr(start, end == std::string_view::npos ? end : end - start))) {
-            texts.push_back(std::move(*text));
+        const auto line = part.substr(start, end == std::string_view::npos ? end : end - start);
+        if (auto text = step_text(util::first_characters(line, kLongestStepText).text)) {
+            if (!keep_text(std::move(*text), texts, kept)) return false;
         }
         if (end == std::string_view::npos) break;
         start = end + 1;
     }
+    return true;
 }
 
 // Where the part's body begins: after its first empty line, CRLF or LF alone.
@@ -139,17 +150,63 @@ std::optional<PsrPicture> read_picture(std::string_view part) {
     return PsrPicture{header_value(part.substr(0, *start), kLocationHeader), std::move(bytes).value()};
 }
 
-bool mentions(std::string_view part, std::string_view lower_text) {
-    return find_ignoring_ascii_case(part, lower_text) != std::string_view::npos;
+constexpr std::array<std::string_view, 2> kPageTypes = {"text/html", "text/xml"};
+constexpr std::string_view kImageType = "image/";
+constexpr std::string_view kBase64Mark = "base64";
+// How far before the text not yet searched a mark may begin: the longest mark, but one character.
+constexpr std::size_t kMarkOverlap = kPageTypes[0].size() - 1;
+
+bool mentions(std::string_view text, std::string_view lower_mark, std::size_t from) {
+    return find_ignoring_ascii_case(text, lower_mark, from) != std::string_view::npos;
 }
 
-void read_part(std::string_view part, PsrDocument& document) {
-    if (mentions(part, "text/html") || mentions(part, "text/xml")) {
-        read_step_lines(part, document.step_texts);
-        for (auto& action : read_recorded_actions(part)) document.recorded_actions.push_back(std::move(action));
-    } else if (mentions(part, "image/") && mentions(part, "base64")) {
-        if (auto picture = read_picture(part)) document.pictures.push_back(std::move(*picture));
+// Adds the marks that `text` holds from `from` on.
+void find_marks(std::string_view text, std::size_t from, PartMarks& marks) {
+    marks.page = marks.page || std::ranges::any_of(kPageTypes, [&](auto type) { return mentions(text, type, from); });
+    marks.image = marks.image || mentions(text, kImageType, from);
+    marks.base64 = marks.base64 || mentions(text, kBase64Mark, from);
+}
+
+PartMarks marks_of(std::string_view part) {
+    PartMarks marks;
+    find_marks(part, 0, marks);
+    return marks;
+}
+
+// Where to search on for marks in a text searched up to `searched`: a mark may begin a little before.
+std::size_t after_searched(std::size_t searched) { return searched > kMarkOverlap ? searched - kMarkOverlap : 0; }
+
+// How much of a part with these marks is held: a picture part up to the largest picture, anything
+// else up to the largest page.
+std::size_t most_held_bytes(const PartMarks& marks) {
+    return marks.picture() ? kMostPicturePartBytes : kMostPagePartBytes;
+}
+
+// Reads one part into the document, as far as what it gives fits in `kept`; false where it does not.
+bool read_part(std::string_view part, const PartMarks& marks, PsrDocument& document, KeptAllowance& kept) {
+    if (marks.page) {
+        return read_step_lines(part, document.step_texts, kept) &&
+               read_recorded_actions(part, [&](RecordedAction action) {
+                   const std::size_t room =
+                       sizeof(RecordedAction) + action.description.size() + action.screenshot_file.size();
+                   if (!kept.take(room)) return false;
+                   document.recorded_actions.push_back(std::move(action));
+                   return true;
+               });
     }
+    if (!marks.picture()) return true;
+    auto picture = read_picture(part);
+    if (!picture) return true;
+    if (!kept.take(sizeof(PsrPicture) + picture->location.size())) return false;
+    document.pictures.push_back(std::move(*picture));
+    return true;
+}
+
+std::string_view text_of(const std::vector<char>& held) { return {held.data(), held.size()}; }
+
+// What refuses a part, or what it gave, for its size.
+std::string_view too_large(const PartMarks& marks) {
+    return marks.picture() ? texts::kRecordingPicturesTooLarge : texts::kRecordingTextTooLarge;
 }
 
 // Calls `read` with each part of `text` (which begins a part) that a following "Content-Type:"
@@ -168,42 +225,86 @@ std::size_t read_whole_parts(std::string_view text, std::size_t from, Read&& rea
 
 }  // namespace
 
+bool KeptAllowance::take(std::size_t bytes) {
+    if (bytes > left_) return false;
+    left_ -= bytes;
+    return true;
+}
+
 PsrDocument parse_psr_mht(std::string_view document) {
     PsrDocument parsed;
-    const auto read = [&](std::string_view part) {
-        read_part(part, parsed);
-        return true;
-    };
+    KeptAllowance unbounded(std::numeric_limits<std::size_t>::max());
+    const auto read = [&](std::string_view part) { return read_part(part, marks_of(part), parsed, unbounded); };
     read(document.substr(read_whole_parts(document, 0, read)));
     return parsed;
 }
 
 bool PsrMhtReader::add(std::string_view piece) {
-    if (!utf8_) return false;
-    const auto read = [this](std::string_view part) { return take(part); };
+    if (!failure_.empty()) return false;
+    const auto read = [this](std::string_view part) {
+        // The part held so far has been searched for its marks already, up to searched_.
+        const bool held = part.data() == pending_.data();
+        return take(part, held ? pending_marks_ : PartMarks{}, held ? searched_ : 0);
+    };
     if (pending_.empty()) {
-        pending_.assign(piece.substr(read_whole_parts(piece, 0, read)));
-    } else {
-        // A "Content-Type:" that begins further back in pending_ would have been found whole.
-        const std::size_t searched =
-            pending_.size() < kPartSeparator.size() ? 0 : pending_.size() - kPartSeparator.size() + 1;
-        pending_.append(piece);
-        pending_.erase(0, read_whole_parts(pending_, searched, read));
+        const std::size_t rest = read_whole_parts(piece, 0, read);
+        if (!failure_.empty()) return false;
+        append(piece.substr(rest));
+        return within_bound();
     }
-    return utf8_;
+    // A "Content-Type:" that begins further back in pending_ would have been found whole.
+    const std::size_t searched =
+        pending_.size() < kPartSeparator.size() ? 0 : pending_.size() - kPartSeparator.size() + 1;
+    append(piece);
+    const std::size_t rest = read_whole_parts(text_of(pending_), searched, read);
+    if (!failure_.empty()) return false;
+    if (rest > 0) {
+        pending_.erase(pending_.begin(), pending_.begin() + static_cast<std::ptrdiff_t>(rest));
+        searched_ = 0;
+        pending_marks_ = {};
+    }
+    return within_bound();
 }
 
-std::optional<PsrDocument> PsrMhtReader::finish() {
-    take(pending_);
-    pending_ = std::string();
-    if (!utf8_) return std::nullopt;
+Result<PsrDocument, std::string> PsrMhtReader::finish() {
+    if (failure_.empty()) take(text_of(pending_), pending_marks_, searched_);
+    pending_ = std::vector<char>();
+    if (!failure_.empty()) return unexpected(std::string(failure_));
     return std::move(document_);
 }
 
-bool PsrMhtReader::take(std::string_view part) {
-    if (utf8_ && !util::is_valid_utf8(part)) utf8_ = false;
-    if (utf8_) read_part(part, document_);
-    return utf8_;
+bool PsrMhtReader::take(std::string_view part, PartMarks marks, std::size_t searched) {
+    if (!util::is_valid_utf8(part)) return stop(texts::kNotUtf8);
+    find_marks(part, after_searched(searched), marks);
+    if (part.size() > most_held_bytes(marks) || !read_part(part, marks, document_, kept_)) {
+        return stop(too_large(marks));
+    }
+    return true;
+}
+
+void PsrMhtReader::append(std::string_view piece) {
+    // The room grows as a vector's does, but never past what the part may hold and this piece, so
+    // that a part refused for its size never took twice its bound.
+    const std::size_t needed = pending_.size() + piece.size();
+    if (needed > pending_.capacity()) {
+        const std::size_t room = std::min(pending_.capacity() * 2, most_held_bytes(pending_marks_) + piece.size());
+        pending_.reserve(std::max(needed, room));
+    }
+    pending_.insert(pending_.end(), piece.begin(), piece.end());
+}
+
+bool PsrMhtReader::within_bound() {
+    find_marks(text_of(pending_), after_searched(searched_), pending_marks_);
+    searched_ = pending_.size();
+    // Its end may be the beginning of the separator that ends it; the whole part is held to its
+    // bound exactly when it is read.
+    const std::size_t most = most_held_bytes(pending_marks_) + kPartSeparator.size() - 1;
+    return pending_.size() <= most || stop(too_large(pending_marks_));
+}
+
+bool PsrMhtReader::stop(std::string_view failure) {
+    failure_ = failure;
+    return false;
 }
 
 }  // namespace zv::importer

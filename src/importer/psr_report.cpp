@@ -80,23 +80,23 @@ std::string child_text(std::string_view element, std::string_view name) {
     const auto content = element.find('>', start);
     const auto end = element.find("</" + std::string(name) + ">", content);
     if (content == std::string_view::npos || end == std::string_view::npos) return {};
-    const std::string decoded = decode_references(element.substr(content + 1, end - content - 1));
+    const auto text = util::first_characters(element.substr(content + 1, end - content - 1), kLongestStepText).text;
+    const std::string decoded = decode_references(text);
     return std::string(util::trim_unicode_whitespace(decoded));
 }
 
 }  // namespace
 
-std::vector<RecordedAction> read_recorded_actions(std::string_view page) {
+bool read_recorded_actions(std::string_view page, const std::function<bool(RecordedAction)>& keep) {
     const std::string end_tag = "</" + std::string(kActionTag) + ">";
-    std::vector<RecordedAction> actions;
     for (auto start = find_start_tag(page, kActionTag, 0); start != std::string_view::npos;) {
         const auto end = page.find(end_tag, start);
         if (end == std::string_view::npos) break;
         const auto element = page.substr(start, end - start);
-        actions.push_back({child_text(element, kDescriptionTag), child_text(element, kScreenshotTag)});
+        if (!keep({child_text(element, kDescriptionTag), child_text(element, kScreenshotTag)})) return false;
         start = find_start_tag(page, kActionTag, end + end_tag.size());
     }
-    return actions;
+    return true;
 }
 
 }  // namespace zv::importer

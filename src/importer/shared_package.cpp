@@ -39,10 +39,12 @@ const util::WipingBuffer* password_of(const std::optional<util::WipingBuffer>& p
     return password && password->size() > 0 ? &*password : nullptr;
 }
 
+// The guide's JSON, text that may compress a thousandfold (long step texts of repeated words): held
+// to kMaxGuideBytes, not to a ratio.
 Result<std::vector<std::uint8_t>, std::string> read_package_entry(const util::ZipReader& archive, std::string_view name,
                                                                   const std::optional<util::WipingBuffer>& password,
                                                                   std::uint64_t max_size) {
-    return archive.read(name, password_of(password), max_size);
+    return archive.read(name, password_of(password), max_size, util::EntryContent::Text);
 }
 
 // A picture entry, refused as soon as its first bytes show that it is no picture the codecs read,

@@ -73,10 +73,10 @@ std::string unsupported(std::string_view what) {
 
 std::string invalid(std::string_view what) { return std::string(zip_texts::kInvalidArchivePrefix) + std::string(what); }
 
-// Refuses an entry that would inflate past kMostInflateRatio times its compressed size, before any
-// of it is inflated; the data is then held to its declared size as it is read.
-Result<void, std::string> check_inflate_ratio(const zip_stat_t& stat) {
-    if (stat.size <= kInflateRatioGraceBytes) return {};
+// Refuses an entry of compressed data that would inflate past kMostInflateRatio times its stored
+// size, before any of it is inflated; the data is then held to its declared size as it is read.
+Result<void, std::string> check_inflate_ratio(const zip_stat_t& stat, EntryContent content) {
+    if (content == EntryContent::Text || stat.size <= kInflateRatioGraceBytes) return {};
     const std::uint64_t compressed = (stat.valid & ZIP_STAT_COMP_SIZE) ? stat.comp_size : 0;
     if (stat.size / kMostInflateRatio <= compressed) return {};
     return unexpected(unsupported(std::string(zip_texts::kInflatesTooFarPrefix) + std::to_string(kMostInflateRatio) +
@@ -150,12 +150,13 @@ std::string aes_error_text(WinZipAesError error) {
 // of the format leaves at zero, so it is only asked for the raw bytes, which it hands over before
 // it looks at any CRC.
 Result<std::vector<std::uint8_t>, std::string> read_aes_entry(zip_t* archive, zip_uint64_t entry,
-                                                              const zip_stat_t& stat, const WipingBuffer* password) {
+                                                              const zip_stat_t& stat, const WipingBuffer* password,
+                                                              EntryContent content) {
     if (stat.comp_method != ZIP_CM_STORE && stat.comp_method != ZIP_CM_DEFLATE) {
         return unexpected(unsupported(zip_texts::kCompressionNotSupported));
     }
     if (!password || password->size() == 0) return unexpected(unsupported(zip_texts::kPasswordRequired));
-    if (auto ratio = check_inflate_ratio(stat); !ratio) return unexpected(std::move(ratio).error());
+    if (auto ratio = check_inflate_ratio(stat, content); !ratio) return unexpected(std::move(ratio).error());
     zip_file_t* file = zip_fopen_index(archive, entry, ZIP_FL_ENCRYPTED);
     if (!file) return unexpected(entry_error_text(zip_get_error(archive)));
     const OpenEntry open_entry{file};
@@ -316,7 +317,7 @@ std::vector<std::string> ZipReader::entry_names() const {
 }
 
 Result<ZipEntryReader, std::string> ZipReader::open_entry(std::string_view name, const WipingBuffer* password,
-                                                          std::uint64_t max_size) const {
+                                                          std::uint64_t max_size, EntryContent content) const {
     zip_t* archive = state_->archive;
     const std::string entry_name(name);
     const zip_int64_t index = zip_name_locate(archive, entry_name.c_str(), 0);
@@ -340,7 +341,7 @@ Result<ZipEntryReader, std::string> ZipReader::open_entry(std::string_view name,
         if (!(stat.valid & ZIP_STAT_COMP_SIZE) || stat.comp_size > max_size + kMostAesOverheadBytes) {
             return unexpected(unsupported(zip_texts::kEntryTooLarge));
         }
-        auto decrypted = read_aes_entry(archive, entry, stat, password);
+        auto decrypted = read_aes_entry(archive, entry, stat, password, content);
         if (!decrypted) return unexpected(std::move(decrypted).error());
         opened->decrypted = std::move(decrypted).value();
         return ZipEntryReader(std::move(opened));
@@ -353,13 +354,13 @@ Result<ZipEntryReader, std::string> ZipReader::open_entry(std::string_view name,
         opened->file = zip_fopen_index(archive, entry, 0);
     }
     if (!opened->file) return unexpected(entry_error_text(zip_get_error(archive)));
-    if (auto ratio = check_inflate_ratio(stat); !ratio) return unexpected(std::move(ratio).error());
+    if (auto ratio = check_inflate_ratio(stat, content); !ratio) return unexpected(std::move(ratio).error());
     return ZipEntryReader(std::move(opened));
 }
 
 Result<std::vector<std::uint8_t>, std::string> ZipReader::read(std::string_view name, const WipingBuffer* password,
-                                                               std::uint64_t max_size) const {
-    auto entry = open_entry(name, password, max_size);
+                                                               std::uint64_t max_size, EntryContent content) const {
+    auto entry = open_entry(name, password, max_size, content);
     if (!entry) return unexpected(std::move(entry).error());
     return entry->read_to_end();
 }

@@ -2,8 +2,8 @@
 // Reading entries of a ZIP archive through its central directory: stored or DEFLATE entries,
 // plain, traditional PKWARE or WinZip AES encrypted, whole or piece by piece. Failures carry the
 // texts users see inside import errors. Archives built to make a small file read as a huge one
-// (entries sharing their bytes, entries whose data runs past their declared size, entries that
-// inflate far beyond what any document or picture compresses to) are refused.
+// (entries sharing their bytes, entries whose data runs past their declared size, entries of
+// pictures that inflate far beyond what any picture compresses to) are refused.
 
 #include <cstdint>
 #include <filesystem>
@@ -22,11 +22,16 @@ namespace zv::util {
 // More entries than any archive this program reads holds.
 inline constexpr std::size_t kMaxArchiveEntries = 10'000;
 
-// Beyond kInflateRatioGraceBytes, an entry may not be more than kMostInflateRatio times the size of
-// its compressed data. Pictures hardly compress, and documents only some tenfold; a bomb (a small
-// archive that inflates to gigabytes, as zeros do a thousandfold) does not pass.
+// Beyond kInflateRatioGraceBytes, an entry of compressed data may not be more than kMostInflateRatio
+// times the size of its stored data. Pictures hardly compress again; a bomb (a small archive that
+// inflates to gigabytes, as zeros do a thousandfold) does not pass.
 inline constexpr std::uint64_t kInflateRatioGraceBytes = std::uint64_t{8} << 20;
 inline constexpr std::uint64_t kMostInflateRatio = 100;
+
+// What an entry holds, which says how far it may inflate. Compressed data (pictures) is held to
+// kMostInflateRatio; text may honestly compress a thousandfold (a long repeated sentence, a flat
+// screenshot in Base64), so only its declared size is bounded, by the reader's limit.
+enum class EntryContent { Compressed, Text };
 
 // One entry of an archive, read in order, while the ZipReader that opened it lives. Its data must
 // make exactly the size the directory declares, and pass its CRC or authentication code at the end.
@@ -76,15 +81,17 @@ public:
 
     // The entry named exactly `name`, opened to be read and decrypted with `password` when one is
     // given and not empty (an entry that is not encrypted ignores it). An entry whose declared size
-    // exceeds `max_size`, or passes the ratio to its compressed size that kMostInflateRatio sets, is
-    // refused before any of it is inflated. A WinZip AES entry is decrypted whole here, its
-    // authentication code checked before any byte of it is handed out.
+    // exceeds `max_size`, or, for compressed data, passes the ratio to its stored size that
+    // kMostInflateRatio sets, is refused before any of it is inflated. A WinZip AES entry is
+    // decrypted whole here, its authentication code checked before any byte of it is handed out.
     Result<ZipEntryReader, std::string> open_entry(std::string_view name, const WipingBuffer* password,
-                                                   std::uint64_t max_size) const;
+                                                   std::uint64_t max_size,
+                                                   EntryContent content = EntryContent::Compressed) const;
 
     // The whole entry, opened as open_entry opens it and read with read_to_end.
     Result<std::vector<std::uint8_t>, std::string> read(std::string_view name, const WipingBuffer* password,
-                                                        std::uint64_t max_size) const;
+                                                        std::uint64_t max_size,
+                                                        EntryContent content = EntryContent::Compressed) const;
 
 private:
     struct State;

@@ -9,6 +9,8 @@
 #include "storage/capture_images.hpp"
 #include "support/mixed_guide.hpp"
 #include "support/test_pictures.hpp"
+#include "util/unicode_text.hpp"
+#include "util/zip_reader.hpp"
 
 namespace zv::commands {
 namespace {
@@ -169,6 +171,34 @@ TEST_F(ExportCommandTest, SharedPackageAskedToBeEncryptedIsNeverWrittenWithoutPa
     round_trip(R"(,"encryptZvale":false)", "");
     round_trip(R"(,"password":" pass ")", " pass ");
     EXPECT_FALSE(call("import_zvale_file", R"({"filePath":")" + output + R"(","password":"pass"})").ok);
+}
+
+// A guide whose steps carry texts of 30,000 characters makes a guide.json of some 9 MB that deflates
+// more than a hundredfold, as any long text of repeated sentences does: its package imports again.
+TEST_F(ExportCommandTest, APackageOfLongStepTextsImportsAgain) {
+    start_unlocked();
+    const std::string sentence = "設定画面で「保存」を押し、確認の画面が出るまで待ちます。";
+    std::string text;
+    while (text.size() < 30'000 * 3) text += sentence;
+    text = std::string(util::first_characters(text, 30'000).text);
+    auto guide = guide_with_capture("g", CapturePlace::TopLevelStep, FindingStatus::Masked);
+    for (int i = 0; i < 100; ++i) {
+        model::StepItem step{.id = "long-" + std::to_string(i)};
+        step.text["ja-JP"].instruction = text;
+        guide.items.push_back({std::move(step)});
+    }
+    store(guide);
+    const auto output = (dir_ / "long.zvale").string();
+    ASSERT_TRUE(call("export_guide", guide_export("zvale", guide_token("g"), R"(,"encryptZvale":false)", output)).ok);
+    const auto guide_json = util::ZipReader::open(output)->declared_size("guide.json").value_or(0);
+    EXPECT_GT(guide_json, 8u << 20);
+    EXPECT_GT(guide_json, 100 * std::filesystem::file_size(output));
+
+    const auto imported = call("import_zvale_file", R"({"filePath":")" + output + R"("})");
+    ASSERT_TRUE(imported.ok) << imported.text.substr(0, 200);
+    const auto copy = load(text_at(ok_value(imported), "guideId"));
+    ASSERT_EQ(copy.items.size(), 101U);
+    EXPECT_EQ(std::get<model::StepItem>(copy.items[100].value).text.at("ja-JP").instruction, text);
 }
 
 // A format no writer knows has no file name; it is refused where a writer would refuse it, after

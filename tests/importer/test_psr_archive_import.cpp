@@ -1,5 +1,7 @@
 #include <set>
+#include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -216,27 +218,83 @@ TEST_F(PsrArchiveImportTest, Failures) {
     EXPECT_EQ(two->items.size(), 1U);
 }
 
-// A step-recorder archive whose 1 GiB document deflates to some 1 MB is refused before it inflates.
-TEST_F(PsrArchiveImportTest, ACompressionBombIsRefusedBeforeItInflates) {
-    const std::string start = "Content-Type: text/html\r\n\r\n<p>Step 1: User left click</p>\r\n";
-    const auto document = test::deflated_zeros(
-        std::uint64_t{1} << 30, std::span(reinterpret_cast<const std::uint8_t*>(start.data()), start.size()));
-    util::MemoryZipSink archive;
-    util::ZipWriter writer(archive);
-    EXPECT_TRUE(writer.add("Recording/Problem.mht", document));
-    EXPECT_TRUE(writer.finish());
-    const auto path = dir_ / "bomb.zip";
-    write(path, archive.bytes);
-    EXPECT_LT(std::filesystem::file_size(path), 2u << 20);
+// Text that deflates about eightyfold, as a long action text of varied words might: the same 8 KiB
+// of letters and spaces over and over.
+std::vector<std::uint8_t> eightyfold_text(std::size_t size) {
+    std::vector<std::uint8_t> pattern(8 << 10);
+    std::uint32_t state = 5;
+    for (auto& c : pattern) c = " etaoinshrdlucmfw"[((state = state * 1103515245 + 12345) >> 16) % 17];
+    std::vector<std::uint8_t> text(size);
+    for (std::size_t i = 0; i < size; ++i) text[i] = pattern[i % pattern.size()];
+    return text;
+}
 
-    const test::HeapPeak heap;
-    EXPECT_EQ(
-        import(path).error(),
-        ImportError::failed("unsupported Zip archive: entry inflates to more than 100 times its compressed size"));
-    if constexpr (test::kCountsAllocations) {
-        EXPECT_LT(heap.bytes_above_rest(), 64u << 20);
+std::span<const std::uint8_t> bytes_of(std::string_view text) {
+    return {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()};
+}
+
+// Step-recorder archives of some 1 MB whose document inflates to 100 MiB or more, at a thousandfold
+// (zeros) or at some eightyfold (one action's text of 100 MiB). Each is refused as soon as what the
+// reader holds of one part passes what any recording's page takes, whatever the ratio, at a cost
+// of next to nothing.
+TEST_F(PsrArchiveImportTest, CompressionBombsAreRefusedInBoundedMemory) {
+    constexpr std::uint64_t kMiB = std::uint64_t{1} << 20;
+    const std::string page_start = "Content-Type: text/html\r\n\r\n<p>Step 1: User left click</p>\r\n";
+    const std::string recording = test::recorder_mht({{"@", test::screenshot_jpeg(20)}});
+    const std::string_view description = "<Description>@</Description>";
+    const auto split = recording.find(description) + description.find('@');
+    const std::string before_text = recording.substr(0, split);
+    const std::string after_text = recording.substr(split + 1);
+    struct Case {
+        std::string what;
+        util::DeflatedEntry document;
+    };
+    const std::vector<Case> cases = {
+        {"zeros after a page's start", test::deflated_zeros(1024 * kMiB, bytes_of(page_start))},
+        {"zeros alone", test::deflated_zeros(1024 * kMiB)},
+        {"one action's text",
+         test::deflated_repeats(bytes_of(before_text), eightyfold_text(kMiB), 100, bytes_of(after_text))},
+    };
+    for (const auto& [what, document] : cases) {
+        SCOPED_TRACE(what);
+        util::MemoryZipSink archive;
+        util::ZipWriter writer(archive);
+        EXPECT_TRUE(writer.add("Recording/Problem.mht", document));
+        EXPECT_TRUE(writer.finish());
+        const auto path = dir_ / "bomb.zip";
+        write(path, archive.bytes);
+        EXPECT_LT(std::filesystem::file_size(path), 2 * kMiB);
+        EXPECT_GE(document.size, 100 * kMiB);
+
+        const test::HeapPeak heap;
+        EXPECT_EQ(import(path).error(), ImportError::failed("記録の文章が大きすぎます"));
+        if constexpr (test::kCountsAllocations) {
+            EXPECT_LT(heap.bytes_above_rest(), 64 * kMiB);
+        }
+        EXPECT_TRUE(vault_is_untouched());
     }
-    EXPECT_TRUE(vault_is_untouched());
+    // The action's text inflates at less than the hundredfold that an archive once had to stay within.
+    EXPECT_LT(cases[2].document.size, 100 * cases[2].document.data.size());
+    EXPECT_GT(cases[2].document.size, 60 * cases[2].document.data.size());
+}
+
+// A recording of flat screens: its screenshots in Base64 deflate more than a hundredfold, which no
+// ratio may take for a bomb. 50 screenshots of 3840 x 2160 in two colours, a document of some 9 MB.
+TEST_F(PsrArchiveImportTest, ARecordingOfFlatScreensImports) {
+    const std::vector<std::vector<std::uint8_t>> screens = {test::screenshot_jpeg(3840, 2160, 240),
+                                                            test::screenshot_jpeg(3840, 2160, 30)};
+    std::vector<test::RecordedStepSample> steps;
+    for (std::size_t i = 0; i < 50; ++i) steps.push_back({"User left click on \"OK\"", screens[i / 25]});
+    const std::string document = test::recorder_mht(steps);
+    const auto path = zip("flat.zip", {{"flat.mht", document}});
+    EXPECT_GT(document.size(), 8u << 20);
+    EXPECT_GT(document.size(), 100 * std::filesystem::file_size(path));
+
+    const auto guide = import(path);
+    ASSERT_TRUE(guide) << guide.error().message;
+    ASSERT_EQ(guide->items.size(), 50U);
+    EXPECT_EQ(capture_of(guide->items[49]).width, 3840U);
+    EXPECT_EQ(stored_pictures(), 2U);
 }
 
 // A small screenshot that carries some 400 KB of metadata segments after its start, which the

@@ -37,6 +37,7 @@ TEST(PsrMhtTest, StepLines) {
         {"\t <p> \u3000padded\u00A0</p>\r", {"padded"}},
         {"<p>one</p>\r\n<div>two</div>\r\n<p>three</p>", {"one", "three"}},
         {"<p>last line</p>\r\n", {"last line"}},
+        {"<p>" + std::string(5000, 'a'), {std::string(4093, 'a')}},  // a line is read to 4096 characters
     };
     for (const auto& [lines, expected] : cases) EXPECT_EQ(texts_of_page(lines), expected) << lines;
 }
@@ -169,7 +170,7 @@ TEST(PsrMhtTest, ADocumentReadInPiecesReadsAsAWhole) {
         if (!utf8) {
             EXPECT_FALSE(read);  // once refused, it stays so
         }
-        return read ? summary(*read) : "not UTF-8";
+        return read ? summary(*read) : read.error();
     };
     for (const std::size_t piece :
          {std::size_t{1}, std::size_t{2}, std::size_t{12}, std::size_t{13}, std::size_t{4096}, document.size()}) {
@@ -182,20 +183,78 @@ TEST(PsrMhtTest, ADocumentReadInPiecesReadsAsAWhole) {
     const std::string cut_short = document + "\xE3\x81";
     for (const auto& text : {broken, cut_short}) {
         for (const std::size_t piece : {std::size_t{1}, std::size_t{4096}, text.size()}) {
-            EXPECT_EQ(read_in_pieces(text, piece), "not UTF-8") << piece;
+            EXPECT_EQ(read_in_pieces(text, piece), "stream did not contain valid UTF-8") << piece;
         }
     }
 }
 
 TEST(PsrMhtTest, RecordedActionTexts) {
-    const auto actions = read_recorded_actions(
+    std::vector<RecordedAction> actions;
+    const auto keep = [&](RecordedAction action) {
+        actions.push_back(std::move(action));
+        return true;
+    };
+    EXPECT_TRUE(read_recorded_actions(
         "<EachActions><Description>not an action</Description></EachActions>"
         "<EachAction ActionNumber=\"1\">\r\n<Description>\r\n  a &#x41;&#66; &amp;amp; &bogus; &#0; </Description>"
         "<ScreenshotFileName >shot.JPEG</ScreenshotFileName></EachAction>"
-        "<EachAction><Description>unclosed");
-    ASSERT_EQ(actions.size(), 1U);
+        "<EachAction><Description>" +
+            std::string(5000, 'w') + "</Description></EachAction><EachAction><Description>unclosed",
+        keep));
+    ASSERT_EQ(actions.size(), 2U);
     EXPECT_EQ(actions[0].description, "a AB &amp; &bogus; &#0;");
     EXPECT_EQ(actions[0].screenshot_file, "shot.JPEG");
+    EXPECT_EQ(actions[1].description, std::string(4096, 'w'));  // cut to 4096 characters
+}
+
+// What the piecewise reader holds and keeps is bounded: a part past the bound of what it shows
+// itself to be, or more texts than any recording gives, stop the reading with a clear text; a part
+// of exactly its bound, however the pieces cut it, and a recording of the most steps an import
+// takes, are read.
+TEST(PsrMhtTest, TheReaderHoldsAndKeepsNoMoreThanItsBounds) {
+    const auto counts = [](const PsrDocument& read) {
+        return std::to_string(read.step_texts.size()) + " texts, " + std::to_string(read.recorded_actions.size()) +
+               " actions, " + std::to_string(read.pictures.size()) + " pictures";
+    };
+    const auto read_in_pieces = [&](const std::string& text) {
+        PsrMhtReader reader;
+        for (std::size_t at = 0; at < text.size(); at += 1 << 20) {
+            if (!reader.add(std::string_view(text).substr(at, 1 << 20))) break;
+        }
+        const auto read = reader.finish();
+        return read ? counts(*read) : read.error();
+    };
+    // Parts of the given size (a picture's a little less), the separator before them not counted.
+    const auto page = [](std::size_t size) {
+        const std::string start = " text/html\r\n\r\n<p>Step 1</p>\r\n";
+        return "Content-Type:" + start + std::string(size - start.size(), 'x');
+    };
+    const auto picture = [](std::size_t size) {
+        const std::string start = " image/jpeg\r\nContent-Transfer-Encoding: base64\r\n\r\n";
+        return "Content-Type:" + start + std::string((size - start.size()) / 4 * 4, 'A');  // whole Base64 groups
+    };
+    const std::string next = "Content-Type: text/plain\r\n";
+    std::string steps = "Content-Type: text/html\r\n\r\n";
+    while (steps.size() < (2u << 20)) steps += "Step\n";
+    std::vector<test::RecordedStepSample> most_steps(5000);
+    for (std::size_t i = 0; i < most_steps.size(); ++i) {
+        most_steps[i].description =
+            "User left click on \"Item " + std::to_string(i) + " (list item)\" in \"" + std::string(60, 'w') + "\"";
+    }
+    const std::string recording = test::recorder_mht(most_steps);
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {page(kMostPagePartBytes) + next, "1 texts, 0 actions, 0 pictures"},
+        {page(kMostPagePartBytes + 1) + next, "記録の文章が大きすぎます"},
+        {page(kMostPagePartBytes + 1), "記録の文章が大きすぎます"},
+        {std::string(kMostPagePartBytes + 1, 'x'), "記録の文章が大きすぎます"},  // nothing shows it a picture
+        {picture(kMostPagePartBytes + 64) + next, "0 texts, 0 actions, 1 pictures"},
+        {steps, "記録の文章が大きすぎます"},
+        {recording, counts(parse_psr_mht(recording))},
+    };
+    for (const auto& [document, expected] : cases) {
+        EXPECT_EQ(read_in_pieces(document), expected) << document.substr(0, 40) << " of " << document.size();
+    }
+    EXPECT_TRUE(counts(parse_psr_mht(recording)).ends_with("5000 actions, 0 pictures"));
 }
 
 }  // namespace

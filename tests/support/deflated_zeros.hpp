@@ -1,6 +1,6 @@
 #pragma once
-// Entries that inflate to gigabytes of zeros, compressed without compressing gigabytes: what the
-// large-entry tests write and what compression bombs are made of.
+// Entries that inflate to gigabytes, compressed without compressing gigabytes: what the large-entry
+// tests write and what compression bombs are made of.
 
 #include <zlib.h>
 
@@ -14,8 +14,8 @@
 
 namespace zv::test {
 
-// One MiB, compressed and ended with a full flush: byte-aligned, and referring to nothing before it.
-inline std::vector<std::uint8_t> flushed_deflate_block(const std::vector<std::uint8_t>& bytes) {
+// Bytes compressed and ended with a full flush: byte-aligned, and referring to nothing before them.
+inline std::vector<std::uint8_t> flushed_deflate_block(std::span<const std::uint8_t> bytes) {
     z_stream stream{};
     if (deflateInit2(&stream, Z_BEST_COMPRESSION, Z_DEFLATED, -MAX_WBITS, MAX_MEM_LEVEL, Z_DEFAULT_STRATEGY) != Z_OK) {
         std::abort();
@@ -31,29 +31,38 @@ inline std::vector<std::uint8_t> flushed_deflate_block(const std::vector<std::ui
     return block;
 }
 
+// `head`, then `block` `count` times, then `tail`, as a compressed entry: each of the three
+// compressed once, so that copies of the compressed block follow one another in a valid stream,
+// ended by an empty final block.
+inline util::DeflatedEntry deflated_repeats(std::span<const std::uint8_t> head, std::span<const std::uint8_t> block,
+                                            std::uint64_t count, std::span<const std::uint8_t> tail = {}) {
+    const auto repeated = flushed_deflate_block(block);
+    const auto tail_block = flushed_deflate_block(tail);
+    util::DeflatedEntry entry;
+    entry.data = flushed_deflate_block(head);
+    entry.data.reserve(entry.data.size() + repeated.size() * count + tail_block.size() + 2);
+    entry.crc = static_cast<std::uint32_t>(crc32_z(0, head.data(), head.size()));
+    const uLong block_crc = crc32_z(0, block.data(), block.size());
+    for (std::uint64_t i = 0; i < count; ++i) {
+        entry.data.insert(entry.data.end(), repeated.begin(), repeated.end());
+        entry.crc = static_cast<std::uint32_t>(crc32_combine(entry.crc, block_crc, static_cast<z_off_t>(block.size())));
+    }
+    entry.data.insert(entry.data.end(), tail_block.begin(), tail_block.end());
+    entry.crc = static_cast<std::uint32_t>(
+        crc32_combine(entry.crc, crc32_z(0, tail.data(), tail.size()), static_cast<z_off_t>(tail.size())));
+    entry.data.insert(entry.data.end(), {0x03, 0x00});  // final fixed block with no symbols but its end
+    entry.size = head.size() + block.size() * count + tail.size();
+    return entry;
+}
+
 // `start` (shorter than a MiB), then zeros to `size` bytes (a whole number of MiB), as a compressed
-// entry: a first MiB that holds `start`, then copies of one compressed MiB of zeros, which follow one
-// another in a valid stream, ended by an empty final block.
+// entry: a first MiB that holds `start`, then copies of one compressed MiB of zeros.
 inline util::DeflatedEntry deflated_zeros(std::uint64_t size, std::span<const std::uint8_t> start = {}) {
     constexpr std::size_t kBlock = std::size_t{1} << 20;
     const std::vector<std::uint8_t> zeros(kBlock);
     std::vector<std::uint8_t> first = zeros;
     std::copy(start.begin(), start.end(), first.begin());
-    const auto first_block = flushed_deflate_block(first);
-    const auto zeros_block = flushed_deflate_block(zeros);
-
-    util::DeflatedEntry entry;
-    entry.data = first_block;
-    entry.crc = static_cast<std::uint32_t>(crc32(0, first.data(), kBlock));
-    const uLong zeros_crc = crc32(0, zeros.data(), kBlock);
-    entry.data.reserve(first_block.size() + zeros_block.size() * (size / kBlock) + 2);
-    for (std::uint64_t at = kBlock; at < size; at += kBlock) {
-        entry.data.insert(entry.data.end(), zeros_block.begin(), zeros_block.end());
-        entry.crc = static_cast<std::uint32_t>(crc32_combine(entry.crc, zeros_crc, kBlock));
-    }
-    entry.data.insert(entry.data.end(), {0x03, 0x00});  // final fixed block with no symbols but its end
-    entry.size = size;
-    return entry;
+    return deflated_repeats(first, zeros, size / kBlock - 1);
 }
 
 }  // namespace zv::test

@@ -18,10 +18,13 @@ namespace zv::test {
 
 inline constexpr const char* kPsrBoundary = "=_NextPart_SMP_1d9f0c1a2b3c4d5_8A0B1C2D_00000001";
 
-// A small JPEG screenshot whose width tells the pictures apart.
-inline std::vector<std::uint8_t> screenshot_jpeg(std::uint32_t width) {
-    zv::image::RgbaImage image{width, 16, {}};
-    for (std::uint32_t i = 0; i < width * 16; ++i) image.pixels.insert(image.pixels.end(), {90, 120, 200, 255});
+// A JPEG screenshot of one colour, by default a small one whose width tells the pictures apart.
+inline std::vector<std::uint8_t> screenshot_jpeg(std::uint32_t width, std::uint32_t height = 16,
+                                                 std::uint8_t red = 90) {
+    zv::image::RgbaImage image{width, height, std::vector<std::uint8_t>(std::size_t{width} * height * 4, 255)};
+    for (std::size_t i = 0; i < image.pixels.size(); i += 4) {
+        image.pixels[i] = red, image.pixels[i + 1] = 120, image.pixels[i + 2] = 200;
+    }
     return *zv::image::encode_jpeg(image);
 }
 

@@ -338,8 +338,9 @@ TEST_F(ZipTest, EntriesReadInPiecesOrWhole) {
     EXPECT_EQ(end.error(), "CRC error");
 }
 
-// An entry past 8 MiB may inflate to at most a hundred times its compressed size: a bomb is refused
-// before any of it is inflated, whatever the reader was willing to take.
+// An entry of compressed data past 8 MiB may inflate to at most a hundred times its stored size: a
+// bomb is refused before any of it is inflated, whatever the reader was willing to take. Text is
+// held to the size the reader takes alone, however far it inflates.
 TEST_F(ZipTest, EntriesThatInflateTooFarAreRefusedUnread) {
     std::string digits;  // compresses about twofold
     std::uint32_t state = 99;
@@ -370,6 +371,9 @@ TEST_F(ZipTest, EntriesThatInflateTooFarAreRefusedUnread) {
                 EXPECT_LT(largest.bytes(), 1u << 20);
             }
         }
+        EXPECT_TRUE(text_of(reader.read(name, nullptr, 1 << 30, EntryContent::Text)) == content);
+        EXPECT_EQ(text_of(reader.read(name, nullptr, content.size() - 1, EntryContent::Text)),
+                  "error: unsupported Zip archive: entry is larger than this reader accepts");
     }
 }
 
