@@ -97,13 +97,12 @@ bool is_damaged_reading(std::string_view reading, std::string_view name) {
     const std::vector<std::string_view> words = util::split_at_unicode_whitespace(read);
     const std::u32string compared_name = compared_text(named);
     // Every way of setting aside shortcuts and values at the reading's ends, a word staying.
-    const auto lead = std::ranges::find_if_not(words, is_beside_text) - words.begin();
-    const auto trail = std::find_if_not(words.rbegin(), words.rend(), is_beside_text) - words.rbegin();
-    const auto count = static_cast<std::ptrdiff_t>(words.size());
-    for (std::ptrdiff_t begin = 0; begin <= lead; ++begin) {
-        for (std::ptrdiff_t end = count; end >= count - trail && end > begin; --end) {
-            const auto stretch = std::span(words).subspan(static_cast<std::size_t>(begin), static_cast<std::size_t>(end - begin));
-            if (matches_stretch(stretch, compared_name)) return true;
+    const auto lead = static_cast<std::size_t>(std::ranges::find_if_not(words, is_beside_text) - words.begin());
+    const auto trail =
+        static_cast<std::size_t>(std::find_if_not(words.rbegin(), words.rend(), is_beside_text) - words.rbegin());
+    for (std::size_t begin = 0; begin <= lead; ++begin) {
+        for (std::size_t end = words.size(); end > begin && end + trail >= words.size(); --end) {
+            if (matches_stretch(std::span(words).subspan(begin, end - begin), compared_name)) return true;
         }
     }
     return false;
