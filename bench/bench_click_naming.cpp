@@ -5,10 +5,11 @@
 // GTK 4 (spin buttons, a form of entries and a slider named by labels). Per kind of control, how many clicks gave a
 // step that names the control right (its stored name) and highlights it (the highlight covers at
 // least half of the control's rectangle as the accessibility bus reports it, and the control at
-// least half of the highlight). With ZV_BENCH_BEFORE naming an earlier build's bin folder, that
-// build's host records the same clicks in alternating rounds. With ZV_BENCH_BUSY_LOOPS=N, the clicked
-// programs run on the machine's last two cores beside N busy loops pinned there. Runs itself on a
-// private X display and D-Bus session.
+// least half of the highlight), and of the clicks on a named control, how many gave a sentence that
+// quotes that name. With ZV_BENCH_BEFORE naming an earlier build's bin folder, that build's host
+// records the same clicks in alternating rounds. With ZV_BENCH_BUSY_LOOPS=N, the clicked programs
+// run on the machine's last two cores beside N busy loops pinned there. Runs itself on a private X
+// display and D-Bus session.
 
 #include <sched.h>
 #include <signal.h>
@@ -223,8 +224,18 @@ void click_everything(RealDesktop& desktop, Person& person, HostSession& host) {
 }
 
 struct Tally {
-    std::map<int, std::pair<int, int>> named_right;  // kind: right, clicked
+    std::map<int, std::pair<int, int>> named_right;    // kind: right, clicked
+    std::map<int, std::pair<int, int>> sentence_right;  // kind: right, clicked on a named control
 };
+
+// The step's sentence quotes the name, as the control's name ("[7]") or as its label read from the
+// picture ("「7」").
+bool sentence_names(const zv::model::StepItem& step, const std::string& name) {
+    if (step.text.empty()) return false;
+    const std::string& sentence = step.text.begin()->second.instruction;
+    return sentence.find("[" + name + "]") != std::string::npos ||
+           sentence.find("「" + name + "」") != std::string::npos;
+}
 
 void score(const std::string& side, HostSession& host, const std::string& guide_id, const std::vector<Aim>& aims,
            Tally& tally) {
@@ -251,6 +262,17 @@ void score(const std::string& side, HostSession& host, const std::string& guide_
         auto& [named, clicked] = tally.named_right[aims[i].kind];
         named += right ? 1 : 0;
         ++clicked;
+        if (aims[i].name) {
+            const bool quoted = sentence_names(step, *aims[i].name);
+            if (!quoted) {
+                std::fprintf(stderr, "sentence miss (%s), %s: expected [%s]; %s\n", side.c_str(), kKinds[aims[i].kind],
+                             aims[i].name->c_str(),
+                             step.text.empty() ? "" : step.text.begin()->second.instruction.c_str());
+            }
+            auto& [sentence_named, sentence_clicked] = tally.sentence_right[aims[i].kind];
+            sentence_named += quoted ? 1 : 0;
+            ++sentence_clicked;
+        }
     }
 }
 
@@ -358,16 +380,21 @@ int run_on_display() {
     for (int kind = 0; kind < static_cast<int>(std::size(kKinds)); ++kind) {
         std::printf("%-56s", kKinds[kind]);
         for (const Side& side : sides) {
-            const auto it = side.tally.named_right.find(kind);
-            const auto [right, clicked] = it == side.tally.named_right.end() ? std::pair(0, 0) : it->second;
-            std::printf("  %s %3d/%-3d", side.label.c_str(), right, clicked);
+            const auto figures = [kind](const std::map<int, std::pair<int, int>>& tally) {
+                const auto it = tally.find(kind);
+                return it == tally.end() ? std::pair(0, 0) : it->second;
+            };
+            const auto [right, clicked] = figures(side.tally.named_right);
+            const auto [quoted, named] = figures(side.tally.sentence_right);
+            std::printf("  %s %3d/%-3d sentence %3d/%-3d", side.label.c_str(), right, clicked, quoted, named);
         }
         std::printf("\n");
     }
     for (const Side& side : sides) {
-        int right = 0, clicked = 0;
+        int right = 0, clicked = 0, quoted = 0, named = 0;
         for (const auto& [kind, figures] : side.tally.named_right) right += figures.first, clicked += figures.second;
-        std::printf("all kinds, %s: %d/%d\n", side.label.c_str(), right, clicked);
+        for (const auto& [kind, figures] : side.tally.sentence_right) quoted += figures.first, named += figures.second;
+        std::printf("all kinds, %s: %d/%d, sentence %d/%d\n", side.label.c_str(), right, clicked, quoted, named);
     }
     sides.clear();
     std::filesystem::remove_all(folder);

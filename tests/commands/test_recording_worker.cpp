@@ -329,6 +329,28 @@ TEST_F(RecordingWorkerTest, WhileTheRecogniserLoadsClicksAreWordedFromTheControl
     EXPECT_TRUE(ocr.seen.empty());
 }
 
+TEST_F(RecordingWorkerTest, AReadingThatIsOnlyTheControlsNameDamagedGivesWayToTheName) {
+    screen.black_areas = {kControlText};
+    const struct {
+        const char* name;
+        const char* reading;
+        bool labelled;  // the sentence quotes the reading
+    } cases[] = {{"Open", "Ope", false}, {"Red", "Red Ctrl+R", false}, {"Open", "Exit", true}, {"Open", "Open", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.reading);
+        control_at(platform::ScreenExtents{60, 50, 30, 20}, false, c.name);
+        ocr.answer = std::vector<platform::OcrTextLine>{{c.reading, {}}};
+        guide = store_guide_with_items(*state_);
+        run().settle({Click{70, 60, "left_click"}}, 1);
+        const auto steps = recorded();
+        ASSERT_EQ(steps.size(), 1u);
+        EXPECT_EQ(steps[0].target->control_name, c.name);
+        EXPECT_EQ(steps[0].text.at("ja-JP").instruction,
+                  c.labelled ? capture::describe_labelled_click("ja-JP", "left_click", c.reading)
+                             : capture::describe_click("ja-JP", "left_click", "Notepad", c.name, "Button", 70, 60));
+    }
+}
+
 TEST_F(RecordingWorkerTest, EachStepShowsTheScreenAsItWasAtItsOwnEventHoweverSlowTheStepsBefore) {
     const ChangingScreen screen;
     WorkerRun& recording = run(kFullScreen, &screen);

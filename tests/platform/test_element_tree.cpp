@@ -134,5 +134,34 @@ TEST(ElementTree, AControlIsNamedByItsFirstSourceThatIsAName) {
     }
 }
 
+// GTK 4 reports a tab by its title as given ("Page _1") and a button by its label as given joined to
+// the name of the label inside it ("_Inform Inform"); a click beside that label still reads the
+// name as the label shows it. A file's row shows its name as written.
+TEST(ElementTree, AControlIsNamedAsItsPartsShowItWhereverItIsClicked) {
+    const struct {
+        const char* name;
+        const char* part;
+        std::optional<std::string> expected;
+    } cases[] = {
+        {"Page _1", "Page 1", "Page 1"},
+        {"_Inform Inform", "Inform", "Inform"},
+        {"my_report.pdf", "my_report.pdf", "my_report.pdf"},
+        {"Bora Bora", "Bora Bora", "Bora Bora"},
+        {"user_name", "GtkImage", "user_name"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TreeBuilder b;
+        const auto control = b.add(0, TreeBuilder::element(ScreenExtents{0, 0, 100, 20}, ElementPart::control, c.name));
+        b.add(control, TreeBuilder::element(ScreenExtents{40, 5, 20, 10}, ElementPart::piece, c.part));
+        for (const std::int32_t x : {5, 50}) {
+            const auto found = control_at(b.tree, x, 10);
+            ASSERT_TRUE(found);
+            EXPECT_EQ(found->control, control);
+            EXPECT_EQ(describe_control(b.tree, *found).name, c.expected);
+        }
+    }
+}
+
 }  // namespace
 }  // namespace zv::platform

@@ -20,6 +20,7 @@
 #include "image/image_mosaic.hpp"
 #include "model/command_results.hpp"
 #include "model/settings.hpp"
+#include "privacy/damaged_reading.hpp"
 #include "privacy/personal_data_text.hpp"
 #include "privacy/target_label.hpp"
 #include "storage/capture_images.hpp"
@@ -326,6 +327,9 @@ private:
             // sentence from the control's name.
             label = privacy::recognize_target_label(c_.platform.ocr, picture.png, *highlight, true);
         }
+        // The picture's text is preferred, unless it is only the control's own name damaged in the
+        // reading (cut by the highlight, misread, or read with a shortcut or value beside it).
+        if (label && control_name && privacy::is_damaged_reading(*label, *control_name)) label.reset();
         facts.sentence =
             label ? capture::describe_labelled_click(c_.config.guide_language, click.button, *label)
                   : capture::describe_click(c_.config.guide_language, click.button, window.shown_title, control_name,

@@ -2,8 +2,6 @@
 
 #include <algorithm>
 #include <array>
-#include <utility>
-#include <vector>
 
 #include "util/ascii.hpp"
 #include "util/unicode_text.hpp"
@@ -37,38 +35,37 @@ bool is_icon_name(std::string_view text) {
 
 bool is_role_word(std::string_view text) { return std::ranges::find(kRoleWords, text) != kRoleWords.end(); }
 
-// Without the underscore that marks a mnemonic: the one underscore of the text, before a letter or
-// digit. Text with more underscores is taken as written ("snake_case_name").
-std::string without_mnemonic(std::string_view text) {
-    const std::size_t at = text.find('_');
-    if (at == std::string_view::npos || text.find('_', at + 1) != std::string_view::npos || at + 1 == text.size() ||
-        !util::is_ascii_alphanumeric(text[at + 1])) {
-        return std::string(text);
-    }
-    return std::string(text.substr(0, at)).append(text.substr(at + 1));
+// Whether `label` is `shown` as a toolkit was given it: the same text, or with one underscore
+// before the character it marks as the mnemonic ("S_elect" for "Select").
+bool labels(std::string_view label, std::string_view shown) {
+    if (label == shown) return true;
+    if (label.size() != shown.size() + 1) return false;
+    const std::size_t differs = static_cast<std::size_t>(std::ranges::mismatch(label, shown).in1 - label.begin());
+    return differs < shown.size() && label[differs] == '_' && label.substr(differs + 1) == shown.substr(differs);
 }
 
-// The first half where the text is one text written twice ("7 7", "mod mod"), else the text.
-std::string_view once(std::string_view text) {
-    const std::vector<std::string_view> words = util::split_at_unicode_whitespace(text);
-    const std::size_t half = words.size() / 2;
-    if (half == 0 || words.size() % 2 != 0 || !std::equal(words.begin(), words.begin() + half, words.begin() + half)) {
-        return text;
+// Whether the name is `shown` as given, once or twice joined by a space ("_Inform Inform", "7 7").
+bool names(std::string_view name, std::string_view shown) {
+    if (labels(name, shown)) return true;
+    for (const std::size_t first : {shown.size(), shown.size() + 1}) {
+        if (first < name.size() && name[first] == ' ' && labels(name.substr(0, first), shown) &&
+            labels(name.substr(first + 1), shown)) {
+            return true;
+        }
     }
-    const std::string_view last = words[half - 1];
-    return text.substr(0, static_cast<std::size_t>(last.data() + last.size() - text.data()));
+    return false;
 }
 
 }  // namespace
 
-std::optional<std::string> readable_name(std::string_view reported) {
+std::optional<std::string> readable_name(std::string_view reported, std::span<const std::string_view> shown) {
     const std::string_view text = util::trim_unicode_whitespace(reported);
     if (text.empty() || is_class_name(text) || is_icon_name(text) || is_role_word(text)) return std::nullopt;
-    const std::string plain = without_mnemonic(text);
-    const std::string_view readable = once(plain);
-    // A name that needs nothing keeps its padding, as the toolkit reported it.
-    if (readable == text) return std::string(reported);
-    return std::string(readable);
+    for (std::string_view other : shown) {
+        const std::string_view trimmed = util::trim_unicode_whitespace(other);
+        if (!trimmed.empty() && trimmed != text && names(text, trimmed)) return std::string(trimmed);
+    }
+    return std::string(reported);
 }
 
 }  // namespace zv::platform

@@ -1,5 +1,9 @@
 #include "platform/linux/element_tree.hpp"
 
+#include <span>
+#include <string_view>
+#include <vector>
+
 #include "platform/linux/accessible_names.hpp"
 
 namespace zv::platform {
@@ -33,10 +37,30 @@ std::optional<std::size_t> child_at(const ElementTree& tree, std::size_t parent,
     return std::nullopt;
 }
 
-std::optional<std::string> first_name(std::initializer_list<const std::optional<std::string>*> sources) {
+// The texts the control shows besides its name: its text (not a value entered), what labels it,
+// its parts' names (the label inside a button) and the clicked piece's name and text.
+std::vector<std::string_view> shown_texts(const ElementTree& tree, const ControlAt& found) {
+    const TreeElement& control = tree.elements[found.control];
+    const TreeElement& piece = tree.elements[found.deepest];
+    std::vector<std::string_view> shown;
+    const auto add = [&shown](const std::optional<std::string>& text) {
+        if (text) shown.push_back(*text);
+    };
+    if (!control.holds_value) add(control.text);
+    add(control.label);
+    for (std::size_t part : control.children) add(tree.elements[part].name);
+    if (found.deepest != found.control) {
+        add(piece.name);
+        add(piece.text);
+    }
+    return shown;
+}
+
+std::optional<std::string> first_name(std::initializer_list<const std::optional<std::string>*> sources,
+                                      std::span<const std::string_view> shown) {
     for (const auto* source : sources) {
         if (*source) {
-            if (auto name = readable_name(**source)) return name;
+            if (auto name = readable_name(**source, shown)) return name;
         }
     }
     return std::nullopt;
@@ -75,7 +99,8 @@ AccessibleElement describe_control(const ElementTree& tree, const ControlAt& fou
     AccessibleElement described;
     described.name = first_name({&control.name, control.holds_value ? &none : &control.text, &control.label,
                                  &control.placeholder, found.deepest == found.control ? &none : &piece.name,
-                                 found.deepest == found.control ? &none : &piece.text});
+                                 found.deepest == found.control ? &none : &piece.text},
+                                shown_texts(tree, found));
     described.kind = control.kind;
     described.extents = control.extents;
     described.is_password = control.is_password;

@@ -62,8 +62,9 @@ std::optional<ControlAt> control_at(const ElementTree& tree, std::int32_t x, std
 
 // What a click on the control tells: its kind, rectangle and the name a person knows it by, the
 // first that is a name of its own name, the text it shows (not a value entered), the name of what
-// labels it, the hint it shows while empty, and the name or text of the piece of it that was
-// clicked.
+// labels it, the hint it shows while empty, and the text of the piece of it that was clicked; each
+// read as the control shows it where the toolkit reported it with a mnemonic's underscore or joined
+// to that text.
 AccessibleElement describe_control(const ElementTree& tree, const ControlAt& found);
 
 // Whether the rectangle holds the point.
