@@ -391,6 +391,27 @@ TEST_F(PrivacyCommandTest, MaskingAFindingMasksTheLabelRecordedFromItsPicture) {
     EXPECT_EQ(std::get<model::StepItem>(stored.items[1].value).text, other.text);
 }
 
+// Deleted while its scan reads its pictures, a guide is scanned no further: the scan finishes the
+// pictures it has in hand, at most one on each of its threads, and answers as for a guide that is not
+// there.
+TEST_F(PrivacyCommandTest, AScanStopsSoonAfterItsGuideIsDeleted) {
+    start_unlocked();
+    constexpr std::size_t kPictures = 40;
+    constexpr std::size_t kMostReadAtOnce = 4;
+    store_steps(kPictures);
+    ocr.answer = address_lines();
+    ocr.hold();
+    const auto scan = shell.call("scan_guide_privacy", json::Object{{"guideId", "g"}});
+    std::thread task([&] { shell.app->run_tasks(); });
+    ocr.wait_until_seen(1);
+    EXPECT_TRUE(call("delete_guide", R"({"guideId":"g"})").ok);
+    ocr.let_go();
+    task.join();
+
+    EXPECT_EQ(shell.answer_to(scan), Answer::failure("指定された手順書または画像が見つかりません"));
+    EXPECT_LE(ocr.seen.size(), kMostReadAtOnce);
+}
+
 // A duplicated step shows its original's picture file: masking the copy gives the copy a file of its
 // own and leaves the original's picture as it was.
 TEST_F(PrivacyCommandTest, MaskOfACopyLeavesTheOriginalsPicture) {

@@ -1,6 +1,7 @@
 #include "commands/privacy/privacy_commands.hpp"
 
 #include <algorithm>
+#include <atomic>
 #include <map>
 #include <mutex>
 #include <optional>
@@ -139,7 +140,13 @@ std::optional<std::vector<std::uint8_t>> load_picture(const storage::OpenVault& 
     return std::move(bytes).value();
 }
 
-// The same, with the vault lock taken for the load alone.
+// Whether the guide is still in the vault, with the vault lock taken for the look alone.
+bool guide_still_stored(AppState& state, const std::string& guide_id) {
+    auto vault = state.vault_handle->lock();
+    return vault->has_value() && storage::guide_exists(**vault, guide_id);
+}
+
+// The same as load_picture above, with the vault lock taken for the load alone.
 std::optional<std::vector<std::uint8_t>> load_picture(AppState& state, const std::string& image_file) {
     auto vault = state.vault_handle->lock();
     if (!vault->has_value()) return std::nullopt;
@@ -177,17 +184,27 @@ std::vector<PictureKey> recall_pictures(AppState& state, const storage::OpenVaul
 }
 
 // Reads the pictures into `scans`: each is loaded under the vault lock and recognised without it,
-// so that commands and the recorder use the vault meanwhile.
-void read_pictures(AppState& state, const std::vector<PictureKey>& pictures, ScanCounter& counter,
-                   PictureScans& scans) {
+// so that commands and the recorder use the vault meanwhile. Once the guide is deleted, or the vault
+// closed, no further picture is read: those left out stay out of `scans`.
+void read_pictures(AppState& state, const std::string& guide_id, const std::vector<PictureKey>& pictures,
+                   ScanCounter& counter, PictureScans& scans) {
     std::vector<std::optional<privacy::CapturePrivacyScan>> scanned(pictures.size());
+    std::vector<char> read(pictures.size(), 0);
+    std::atomic<bool> guide_gone = false;
     util::share_among_threads(pictures.size(), scan_threads(), [&](std::size_t i) {
+        if (guide_gone || !guide_still_stored(state, guide_id)) {
+            guide_gone = true;
+            return;
+        }
         if (const auto bytes = load_picture(state, pictures[i].first)) {
             scanned[i] = privacy::scan_capture_privacy_once(state.platform.ocr, state.recognised_pictures, *bytes);
         }
+        read[i] = 1;
         counter.checked_one();
     });
-    for (std::size_t i = 0; i < pictures.size(); ++i) scans.insert_or_assign(pictures[i], std::move(scanned[i]));
+    for (std::size_t i = 0; i < pictures.size(); ++i) {
+        if (read[i]) scans.insert_or_assign(pictures[i], std::move(scanned[i]));
+    }
 }
 
 // Gathers the scanned captures' rows and warnings, and their new findings.
@@ -288,7 +305,7 @@ Result<model::PrivacyScanResult, std::string> scan_guide_privacy(AppState& state
             unread = recall_pictures(state, **vault, unscanned, counter, scans);
             if (unread.empty()) return store_scan(state, **vault, *guide, scans);
         }
-        read_pictures(state, unread, counter, scans);
+        read_pictures(state, guide_id, unread, counter, scans);
     }
 }
 

@@ -27,7 +27,8 @@ using ScanProgress = std::function<void(std::uint64_t checked, std::uint64_t tot
 // scanned; later scans take what was found then, so that they add nothing to a picture that did not
 // change. The vault lock is held only to read the guide and each picture and to store the findings,
 // never through recognition: a picture stored anew meanwhile, or a step added, is scanned too before
-// the findings are stored.
+// the findings are stored. A guide deleted meanwhile is read no further: the scan finishes the
+// pictures in hand and answers as for a guide that is not there.
 Result<model::PrivacyScanResult, std::string> scan_guide_privacy(AppState& state, std::string guide_id,
                                                                  const ScanProgress& progress = {});
 
