@@ -268,7 +268,7 @@ void mask_recognised_labels(model::StepText& sentences, std::string_view action_
         const auto label = capture::labelled_click_label(language, action_type, sentence.instruction);
         if (!label) continue;
         sentence.instruction =
-            capture::describe_labelled_click(language, action_type, privacy::mask_personal_data_in_label(*label));
+            capture::describe_labelled_click(language, action_type, privacy::mask_personal_data_in_text(*label));
     }
 }
 
