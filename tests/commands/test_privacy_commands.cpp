@@ -1,5 +1,6 @@
 #include <thread>
 
+#include "capture/step_sentences.hpp"
 #include "commands/privacy/privacy_commands.hpp"
 #include "export_fixture.hpp"
 #include "image/image_codec.hpp"
@@ -389,6 +390,38 @@ TEST_F(PrivacyCommandTest, MaskingAFindingMasksTheLabelRecordedFromItsPicture) {
     EXPECT_EQ(masked.text, sentences("「Contact: ■■■…」をクリックします。", "Clicked [Tel ■■■].", false));
     EXPECT_EQ(masked.sub_steps[0].text, sentences("「■■■」をダブルクリックします。", "Clicked [a@b.jp].", true));
     EXPECT_EQ(std::get<model::StepItem>(stored.items[1].value).text, other.text);
+}
+
+// A step recorded before window titles and control names were masked: once a finding on its picture
+// is masked, its target and every sentence the user has not changed lose the addresses the title and
+// the name showed, and keep the rest of what they say.
+TEST_F(PrivacyCommandTest, MaskingAFindingMasksTheTitleAndControlNameItsStepTookFromTheScreen) {
+    start_unlocked();
+    const std::string title = "受信トレイ - yuki.sato88@gmail.com - メール";
+    const std::string name = "yuki.sato88@gmail.com";
+    const auto sentence = [](const std::string& language, const std::string& window, const std::string& control) {
+        return capture::describe_click(language, "left_click", window, control, std::string("Button"), 70, 60);
+    };
+    model::StepItem step{.id = "s", .action = {.type = "left_click"}};
+    step.target = model::TargetInfo{.process_name = "mail", .window_title = title, .control_name = name};
+    step.text = {{"ja-JP", {sentence("ja-JP", title, name), false}},
+                 {"en-US", {sentence("en-US", title, name), false}},
+                 {"de-DE", {"Mein Text zu " + name, true}}};
+    step.captures = {capture_named("c", {finding("f1", {12, 12, 12, 12})})};
+    model::GuideDocument guide;
+    guide.guide_id = "g";
+    guide.items = {model::GuideItem{step}};
+    store(guide);
+    store_picture("images/c.png", picture());
+
+    ASSERT_TRUE(apply_privacy_mask(state(), "g", "c", {"f1"}));
+    const auto masked = std::get<model::StepItem>(load("g").items[0].value);
+    const std::string masked_title = "受信トレイ - ■■■ - メール";
+    EXPECT_EQ(masked.target,
+              (model::TargetInfo{.process_name = "mail", .window_title = masked_title, .control_name = "■■■"}));
+    EXPECT_EQ(masked.text.at("ja-JP").instruction, sentence("ja-JP", masked_title, "■■■"));
+    EXPECT_EQ(masked.text.at("en-US").instruction, sentence("en-US", masked_title, "■■■"));
+    EXPECT_EQ(masked.text.at("de-DE"), step.text.at("de-DE"));
 }
 
 // Deleted while its scan reads its pictures, a guide is scanned no further: the scan finishes the

@@ -9,16 +9,15 @@
 #include <thread>
 #include <utility>
 
-#include "capture/step_sentences.hpp"
 #include "commands/capture/capture_texts.hpp"
 #include "commands/capture_files.hpp"
 #include "commands/export_command_texts.hpp"
 #include "commands/library_texts.hpp"
+#include "commands/privacy/step_screen_texts.hpp"
 #include "commands/vault_access.hpp"
 #include "exporter/exported_captures.hpp"
 #include "image/image_mosaic.hpp"
 #include "model/compact_text.hpp"
-#include "privacy/personal_data_text.hpp"
 #include "privacy/recognition_memory.hpp"
 #include "storage/capture_images.hpp"
 #include "util/sha256.hpp"
@@ -259,19 +258,6 @@ Result<model::PrivacyScanResult, std::string> store_scan(AppState& state, const 
     return scan.take_result(guide.guide_id);
 }
 
-// A sentence that still holds the label the recorder read from the picture, as it wrote it, gets
-// the label's addresses and numbers masked: a guide recorded before labels were masked as they were
-// read shows no more of them in its text than in its masked picture.
-void mask_recognised_labels(model::StepText& sentences, std::string_view action_type) {
-    for (auto& [language, sentence] : sentences) {
-        if (sentence.edited) continue;
-        const auto label = capture::labelled_click_label(language, action_type, sentence.instruction);
-        if (!label) continue;
-        sentence.instruction =
-            capture::describe_labelled_click(language, action_type, privacy::mask_personal_data_in_text(*label));
-    }
-}
-
 }  // namespace
 
 bool is_duplicate_finding(const model::Rect& stored, const model::Rect& found) {
@@ -327,14 +313,12 @@ Result<model::CaptureItem, std::string> apply_privacy_mask(AppState& state, std:
     auto guide = with_vault_message(storage::load_guide(open, guide_id));
     if (!guide) return unexpected(std::move(guide).error());
     model::CaptureItem* capture = nullptr;
-    model::StepText* sentences = nullptr;
-    std::string_view action_type;
+    std::optional<StepScreenTexts> screen_texts;
     exporter::for_each_exported_capture_owner(guide->items, [&](auto& owner) {
         for (model::CaptureItem& c : owner.captures) {
             if (capture != nullptr || c.id != capture_id) continue;
             capture = &c;
-            sentences = &owner.text;
-            action_type = owner.action.type;
+            screen_texts.emplace(screen_texts_of(owner));
         }
     });
     if (capture == nullptr) return unexpected(std::string(messages::kCaptureNotFound));
@@ -364,7 +348,7 @@ Result<model::CaptureItem, std::string> apply_privacy_mask(AppState& state, std:
         capture->sha256 = util::sha256_hex(*picture);
         state.recognised_pictures.keep_masked(unmasked_sha256, capture->sha256, masked_areas);
     }
-    if (!masked_areas.empty()) mask_recognised_labels(*sentences, action_type);
+    if (!masked_areas.empty()) mask_screen_texts(*screen_texts);
     model::CaptureItem result = *capture;
     if (auto stored = with_vault_message(storage::store_guide(open, *guide, state.platform.clock)); !stored) {
         return unexpected(std::move(stored).error());
