@@ -55,7 +55,8 @@ bool counts_to(std::string_view group, int last) {
     return group.size() <= 2 && value_of(group) >= 1 && value_of(group) <= last;
 }
 bool is_day_and_month(std::string_view a, std::string_view b) {
-    return (counts_to(a, kDaysOfMonth) && counts_to(b, kMonths)) || (counts_to(a, kMonths) && counts_to(b, kDaysOfMonth));
+    return (counts_to(a, kDaysOfMonth) && counts_to(b, kMonths)) ||
+           (counts_to(a, kMonths) && counts_to(b, kDaysOfMonth));
 }
 bool is_date(const Groups& g) {
     return g.size() == 3 && ((is_year(g[0]) && counts_to(g[1], kMonths) && counts_to(g[2], kDaysOfMonth)) ||
@@ -64,9 +65,8 @@ bool is_date(const Groups& g) {
 // Hours, then minutes and maybe seconds of two digits.
 bool is_time(const Groups& g) {
     if (g.size() < 2 || g.size() > 3 || g[0].size() > 2 || value_of(g[0]) >= kHours) return false;
-    return std::all_of(g.begin() + 1, g.end(), [](std::string_view part) {
-        return part.size() == 2 && value_of(part) < kMinutes;
-    });
+    return std::all_of(g.begin() + 1, g.end(),
+                       [](std::string_view part) { return part.size() == 2 && value_of(part) < kMinutes; });
 }
 
 // Each of `count` words from `first` as a single group of digits; none when one is anything else

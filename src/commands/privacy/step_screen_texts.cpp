@@ -45,10 +45,9 @@ void mask_screen_texts(const StepScreenTexts& step) {
     for (auto& [language, sentence] : step.sentences) {
         if (sentence.edited) continue;
         const auto label = capture::labelled_click_label(language, step.action_type, sentence.instruction);
-        sentence.instruction =
-            label ? capture::describe_labelled_click(language, step.action_type,
-                                                     privacy::mask_personal_data_in_text(*label))
-                  : with_masked_texts(std::move(sentence.instruction), changed);
+        sentence.instruction = label ? capture::describe_labelled_click(language, step.action_type,
+                                                                        privacy::mask_personal_data_in_text(*label))
+                                     : with_masked_texts(std::move(sentence.instruction), changed);
     }
 }
 
