@@ -90,6 +90,17 @@ protected:
     Answer call_scan(const std::string& guide_id) {
         return call_task("scan_guide_privacy", R"({"guideId":")" + guide_id + "\"}");
     }
+    // The page's scan of guide "g" started with the recogniser held, its task run on a thread of its
+    // own: the call, to ask for its answer, and the thread, to join once the recogniser is let go. It
+    // has begun to read when this returns.
+    std::pair<std::size_t, std::thread> start_held_scan() {
+        ocr.answer = address_lines();
+        ocr.hold();
+        const auto scan = shell.call("scan_guide_privacy", json::Object{{"guideId", "g"}});
+        std::thread task([this] { shell.app->run_tasks(); });
+        ocr.wait_until_seen(1);
+        return {scan, std::move(task)};
+    }
 };
 
 TEST_F(PrivacyCommandTest, ScanCoversEveryExportedCaptureLabelledByItsTopLevelStep) {
@@ -208,11 +219,7 @@ TEST_F(PrivacyCommandTest, CommandsAreAnsweredWhileTheScanRecognises) {
     start_unlocked();
     constexpr std::size_t kPictures = 40;
     store_steps(kPictures);
-    ocr.answer = address_lines();
-    ocr.hold();
-    const auto scan = shell.call("scan_guide_privacy", json::Object{{"guideId", "g"}});
-    std::thread task([&] { shell.app->run_tasks(); });
-    ocr.wait_until_seen(1);
+    auto [scan, task] = start_held_scan();
 
     EXPECT_TRUE(call("get_guide", R"({"guideId":"g"})").ok);
     EXPECT_TRUE(call("search_guides", R"({"query":"g"})").ok);
@@ -232,11 +239,7 @@ TEST_F(PrivacyCommandTest, APictureRetakenWhileTheScanReadsIsScannedAgain) {
     start_unlocked();
     screen.monitor_list = {platform::MonitorArea{{0, 0, 64, 48}, true}};
     store_steps(1);
-    ocr.answer = address_lines();
-    ocr.hold();
-    const auto scan = shell.call("scan_guide_privacy", json::Object{{"guideId", "g"}});
-    std::thread task([&] { shell.app->run_tasks(); });
-    ocr.wait_until_seen(1);
+    auto [scan, task] = start_held_scan();
     ASSERT_TRUE(call("retake_step_capture",
                      R"({"guideId":"g","stepId":"s-1","captureId":"c-1","keepAnnotations":false,)"
                      R"("scope":{"kind":"full_screen","displayId":"display-1"}})")
@@ -432,11 +435,7 @@ TEST_F(PrivacyCommandTest, AScanStopsSoonAfterItsGuideIsDeleted) {
     constexpr std::size_t kPictures = 40;
     constexpr std::size_t kMostReadAtOnce = 4;
     store_steps(kPictures);
-    ocr.answer = address_lines();
-    ocr.hold();
-    const auto scan = shell.call("scan_guide_privacy", json::Object{{"guideId", "g"}});
-    std::thread task([&] { shell.app->run_tasks(); });
-    ocr.wait_until_seen(1);
+    auto [scan, task] = start_held_scan();
     EXPECT_TRUE(call("delete_guide", R"({"guideId":"g"})").ok);
     ocr.let_go();
     task.join();
