@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "image/rgba_image.hpp"
+#include "privacy/ordinary_numbers.hpp"
 #include "privacy/pii_rules.hpp"
 #include "privacy/privacy_texts.hpp"
 #include "privacy/text_recognition.hpp"
@@ -98,14 +99,22 @@ struct Span {
     std::size_t size() const { return last - first + 1; }
 };
 
-// The words of one line, each used by at most one finding.
+std::vector<bool> ordinary_numbers(const OcrWordLine& line) {
+    std::vector<std::string> words;
+    for (const OcrWord& word : line) words.push_back(normalized_word(word));
+    return ordinary_number_words(words);
+}
+
+// The words of one line, each used by at most one finding; dates, times and book numbers are used
+// from the start.
 class LineScan {
 public:
-    LineScan(const OcrWordLine& line, const CutWord& cut) : line_(line), cut_(cut), used_(line.size(), false) {}
+    LineScan(const OcrWordLine& line, const CutWord& cut) : line_(line), cut_(cut), used_(ordinary_numbers(line)) {}
 
     std::vector<PersonalDataWords> detect() && {
         std::vector<std::pair<std::size_t, model::PiiKind>> single;
         for (std::size_t i = 0; i < line_.size(); ++i) {
+            if (used_[i]) continue;
             if (const auto kind = classify_text(line_[i].text)) {
                 single.emplace_back(i, *kind);
                 used_[i] = true;

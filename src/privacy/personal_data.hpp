@@ -47,7 +47,8 @@ struct PersonalDataWords {
 // address, as far as it goes on: ".co", then ".jp"; numbers that still read as one number), and
 // pieces of an address that no word holds whole are joined likewise. Last, runs of two to six
 // adjacent words that gave no finding are joined with a space, so that numbers split by the
-// recogniser are found too; the longest run wins. In the order found.
+// recogniser are found too; the longest run wins. Words that read as dates, times or book numbers
+// (ordinary_number_words) are part of no finding. In the order found.
 std::vector<PersonalDataWords> find_personal_data_words(const OcrWordLine& line, const CutWord& cut = {});
 
 // The personal data of every line as find_personal_data_words finds it, each with the bounding box

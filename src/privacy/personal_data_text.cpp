@@ -1,15 +1,23 @@
 #include "privacy/personal_data_text.hpp"
 
+#include <algorithm>
+#include <optional>
+#include <span>
 #include <vector>
 
 #include "privacy/personal_data.hpp"
 #include "privacy/privacy_texts.hpp"
 #include "privacy/word_tokens.hpp"
+#include "util/ascii.hpp"
 #include "util/unicode_text.hpp"
 
 namespace zv::privacy {
 
 namespace {
+
+// What an address cut by the ellipsis may hold before the cut, and what a number may.
+constexpr std::string_view kAddressSigns = ".-_@+%";
+constexpr std::string_view kNumberSigns = " -()+";
 
 // Where a word lies in the text, in bytes.
 struct TextWord {
@@ -45,10 +53,84 @@ OcrWordLine as_line(std::string_view text, const std::vector<TextWord>& words) {
     return line;
 }
 
-bool holds_at_sign(std::string_view word) {
+bool holds_letter_or_digit(std::string_view word) {
     std::string normalized;
     normalize_fullwidth_text(word, normalized);
-    return normalized.find('@') != std::string::npos;
+    return std::ranges::any_of(normalized, util::is_ascii_alphanumeric);
+}
+
+// The finding without the words at its ends that hold no letter or digit: the "-" between a window's
+// name and an address joins them in a picture, but in text it stays as a separator.
+PersonalDataWords without_separators(PersonalDataWords found, std::string_view text,
+                                     const std::vector<TextWord>& words) {
+    const auto separator = [&](std::size_t i) {
+        return !holds_letter_or_digit(text.substr(words[i].begin, words[i].end - words[i].begin));
+    };
+    while (found.first < found.last && separator(found.first)) ++found.first;
+    while (found.last > found.first && separator(found.last)) --found.last;
+    return found;
+}
+
+// One character of a text: where it begins, and its ASCII form where it has one (a full-width digit
+// reads as the digit), '\0' otherwise.
+struct TextCharacter {
+    std::size_t begin = 0;
+    char ascii = '\0';
+};
+
+std::vector<TextCharacter> characters_of(std::string_view text) {
+    std::vector<TextCharacter> found;
+    for (std::size_t i = 0; i < text.size();) {
+        const std::size_t length = util::decode_utf8_at(text, i).length;
+        std::string normalized;
+        normalize_fullwidth_text(text.substr(i, length), normalized);
+        const bool ascii = normalized.size() == 1 && static_cast<unsigned char>(normalized[0]) < 0x80;
+        found.push_back({i, ascii ? normalized[0] : '\0'});
+        i += length;
+    }
+    return found;
+}
+
+bool is_digit(char c) { return c >= '0' && c <= '9'; }
+bool is_address_character(char c) {
+    return util::is_ascii_alphanumeric(c) || (c != '\0' && kAddressSigns.find(c) != std::string_view::npos);
+}
+bool is_number_character(char c) {
+    return is_digit(c) || (c != '\0' && kNumberSigns.find(c) != std::string_view::npos);
+}
+
+// Where the address or number that `before` ends with begins, when the ellipsis cut it there: an
+// address from its first letter or digit, as far back as it holds an at sign, a number from its
+// first digit. None when `before` ends with neither.
+std::optional<std::size_t> cut_piece_start(std::string_view before) {
+    const std::vector<TextCharacter> all = characters_of(before);
+    const auto tail = [&](bool (*belongs)(char)) {
+        std::size_t first = all.size();
+        while (first > 0 && belongs(all[first - 1].ascii)) --first;
+        return std::span(all).subspan(first);
+    };
+    const auto first_where = [](std::span<const TextCharacter> piece, bool (*wanted)(char)) {
+        const auto found = std::ranges::find_if(piece, wanted, &TextCharacter::ascii);
+        return found == piece.end() ? std::nullopt : std::optional(found->begin);
+    };
+    const auto address = tail(is_address_character);
+    if (std::ranges::find(address, '@', &TextCharacter::ascii) != address.end()) {
+        return first_where(address, util::is_ascii_alphanumeric);
+    }
+    return first_where(tail(is_number_character), is_digit);
+}
+
+// Whatever was cut off by an ellipsis could have been the rest of an address or a number: the piece
+// before each ellipsis that begins one is masked.
+std::string mask_cut_pieces(std::string text) {
+    for (std::size_t cut = text.find(kLabelEllipsis); cut != std::string::npos;
+         cut = text.find(kLabelEllipsis, cut + kLabelEllipsis.size())) {
+        const auto start = cut_piece_start(std::string_view(text).substr(0, cut));
+        if (!start) continue;
+        text.replace(*start, cut - *start, kMaskedTextMark);
+        cut = *start + kMaskedTextMark.size();
+    }
+    return text;
 }
 
 }  // namespace
@@ -58,23 +140,11 @@ std::string mask_personal_data_in_text(std::string_view text) {
     std::string masked;
     std::size_t copied = 0;
     for (const PersonalDataWords& found : find_personal_data_words(as_line(text, words))) {
-        masked.append(text.substr(copied, words[found.first].begin - copied)).append(kMaskedTextMark);
-        copied = words[found.last].end;
+        const PersonalDataWords shown = without_separators(found, text, words);
+        masked.append(text.substr(copied, words[shown.first].begin - copied)).append(kMaskedTextMark);
+        copied = words[shown.last].end;
     }
-    return masked.append(text.substr(copied));
-}
-
-std::string mask_personal_data_in_label(std::string_view label) {
-    if (!label.ends_with(kLabelEllipsis)) return mask_personal_data_in_text(label);
-    std::string masked = mask_personal_data_in_text(label.substr(0, label.size() - kLabelEllipsis.size()));
-    const std::vector<TextWord> words = words_of(masked);
-    if (!words.empty() && words.back().end == masked.size()) {
-        const TextWord cut = words.back();
-        if (holds_at_sign(std::string_view(masked).substr(cut.begin))) {
-            masked.replace(cut.begin, cut.end - cut.begin, kMaskedTextMark);
-        }
-    }
-    return masked.append(kLabelEllipsis);
+    return mask_cut_pieces(masked.append(text.substr(copied)));
 }
 
 }  // namespace zv::privacy

@@ -11,6 +11,10 @@ namespace zv::privacy {
 
 namespace {
 
+// The prefixes of an ISBN-13, the book numbers of the EAN system.
+constexpr std::array<std::string_view, 2> kBookNumberPrefixes = {"978", "979"};
+constexpr std::size_t kBookNumberDigits = 13;
+
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
 bool is_capital(char c) { return c >= 'A' && c <= 'Z'; }
 int digit_value(char c) { return c - '0'; }
@@ -82,6 +86,7 @@ std::optional<model::PiiKind> classify_pii_token(std::string_view token) {
     using model::PiiKind;
     if (is_email(token)) return PiiKind::Email;
     if (is_iban(token)) return PiiKind::Iban;
+    if (is_isbn13(token)) return std::nullopt;
     if (is_credit_card(token)) return PiiKind::CreditCard;
     if (is_my_number(token)) return PiiKind::MyNumber;
     if (is_ipv4_address(token)) return PiiKind::IpAddress;
@@ -128,6 +133,18 @@ bool is_my_number(std::string_view text) {
     const int r = sum % 11;
     const int check = r <= 1 ? 0 : 11 - r;
     return digit_value(digits[11]) == check;
+}
+
+bool is_isbn13(std::string_view text) {
+    if (!is_digit_group_text(text)) return false;
+    const std::string digits = ascii_digits(text);
+    if (digits.size() != kBookNumberDigits ||
+        std::ranges::none_of(kBookNumberPrefixes, [&](std::string_view p) { return digits.starts_with(p); })) {
+        return false;
+    }
+    int sum = 0;
+    for (std::size_t i = 0; i < digits.size(); ++i) sum += digit_value(digits[i]) * (i % 2 == 0 ? 1 : 3);
+    return sum % 10 == 0;
 }
 
 bool is_digit_group_text(std::string_view text) {

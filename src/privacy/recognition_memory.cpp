@@ -12,6 +12,29 @@ bool overlaps(const model::Rect& a, const model::Rect& b) {
     return a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h;
 }
 
+// The claim of one caller to read a picture: given up when the reading ends without findings to
+// keep, by a failure or by an exception (an allocation on a large picture), so that the next caller
+// reads it rather than waiting for ever.
+class ReadingClaim {
+public:
+    ReadingClaim(RecognitionMemory& memory, std::string digest) : memory_(memory), digest_(std::move(digest)) {}
+    ReadingClaim(const ReadingClaim&) = delete;
+    ReadingClaim& operator=(const ReadingClaim&) = delete;
+    ~ReadingClaim() {
+        if (!kept_) memory_.give_up(digest_);
+    }
+
+    void keep(std::vector<model::PrivacyFinding> findings) {
+        memory_.keep(digest_, std::move(findings));
+        kept_ = true;
+    }
+
+private:
+    RecognitionMemory& memory_;
+    std::string digest_;
+    bool kept_ = false;
+};
+
 }  // namespace
 
 std::optional<std::vector<model::PrivacyFinding>> RecognitionMemory::find(const std::string& sha256) const {
@@ -54,14 +77,11 @@ void RecognitionMemory::keep_masked(const std::string& original, const std::stri
 
 CapturePrivacyScan scan_capture_privacy_once(platform::OcrEngine& engine, RecognitionMemory& memory,
                                              std::span<const std::uint8_t> image_bytes) {
-    const std::string digest = util::sha256_hex(image_bytes);
+    std::string digest = util::sha256_hex(image_bytes);
     if (auto known = memory.find_or_read(digest)) return {std::move(*known), std::nullopt};
+    ReadingClaim claim(memory, std::move(digest));
     CapturePrivacyScan scan = scan_capture_privacy(engine, image_bytes);
-    if (scan.warning) {
-        memory.give_up(digest);
-    } else {
-        memory.keep(digest, scan.findings);
-    }
+    if (!scan.warning) claim.keep(scan.findings);
     return scan;
 }
 

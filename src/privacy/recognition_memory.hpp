@@ -43,7 +43,8 @@ private:
 };
 
 // The picture's findings from `memory` when it was read before; otherwise recognised and detected
-// as scan_capture_privacy does, and kept unless recognition failed.
+// as scan_capture_privacy does, and kept unless recognition failed. A reading that fails or throws
+// leaves the picture to the next reader.
 CapturePrivacyScan scan_capture_privacy_once(platform::OcrEngine& engine, RecognitionMemory& memory,
                                              std::span<const std::uint8_t> image_bytes);
 

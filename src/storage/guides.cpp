@@ -38,6 +38,10 @@ Result<model::GuideDocument, VaultError> load_guide(const OpenVault& vault, std:
     return read_guide_file(vault, guide_file_path(vault, guide_id), guide_id);
 }
 
+bool guide_exists(const OpenVault& vault, std::string_view guide_id) {
+    return entry_exists(guide_file_path(vault, guide_id));
+}
+
 Result<void, VaultError> store_guide(const OpenVault& vault, const model::GuideDocument& guide,
                                      const platform::Clock& clock) {
     if (auto key = vault.master_key(); !key) return unexpected(key.error());

@@ -19,6 +19,9 @@ namespace zv::storage {
 // another guide.
 Result<model::GuideDocument, VaultError> load_guide(const OpenVault& vault, std::string_view guide_id);
 
+// Whether the guide has a file.
+bool guide_exists(const OpenVault& vault, std::string_view guide_id);
+
 // Archives the current file of the guide as a revision (if there is one; archiving never fails the
 // call), writes the guide and moves its index entry to the end of the index. The pictures that only
 // the revisions dropped beyond the kept number named are removed. A guide holding a NaN or infinite

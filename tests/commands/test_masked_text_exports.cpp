@@ -1,11 +1,13 @@
-// A guide whose step sentences were made from pictures showing an e-mail address and a telephone
-// number goes through the privacy check and out in the formats that carry its text: once the
-// findings are masked, neither the address nor the number is left as text anywhere.
+// A guide whose step texts were taken from the screen, from pictures, window titles and control
+// names showing an e-mail address and a telephone number, goes through the privacy check and out in
+// the formats that carry its text: once the findings are masked, neither the address nor the number
+// is left as text anywhere.
 
 #include <gtest/gtest.h>
 
 #include "capture/step_sentences.hpp"
 #include "export_fixture.hpp"
+#include "exporter/exported_captures.hpp"
 #include "privacy/target_label.hpp"
 #include "storage/capture_images.hpp"
 #include "support/drawn_text.hpp"
@@ -21,21 +23,60 @@ const std::vector<platform::OcrTextLine> kContactCard = {
     {"Tel 03-1234-5678",
      {{"Tel", platform::OcrBox{4, 20, 16, 10}}, {"03-1234-5678", platform::OcrBox{24, 20, 60, 10}}}},
 };
-const char* const kPieces[] = {"taro.yamada", "example.co", "03-1234", "1234-5678"};
+// What must not be left as text: pieces of the card's address and number, of the address a window's
+// title and a control's name showed, and of the numbers in cut labels.
+const char* const kPieces[] = {"taro.yamada", "example.co", "03-1234", "1234-5678", "yuki.sato88",
+                               "gmail",       "090-7764",   "7764-31", "06-621"};
 
 // A picture with some text on it, which the fake recogniser reads as the contact card.
 std::vector<std::uint8_t> card_picture(const std::string& text) {
     return test::draw_text_picture(200, 40, {{text, 4, 8, 16}}).png;
 }
 
-model::GuideItem labelled_step(std::string id, std::string sentence) {
-    model::StepItem step{.id = id, .action = {.type = "left_click"}};
+// A step with a picture of its own, "images/cap-<id>.png", its sentence and what it was done on.
+model::StepItem recorded_step(std::string id, std::string action, std::string sentence,
+                              std::optional<model::TargetInfo> target = std::nullopt) {
+    model::StepItem step{.id = id, .action = {.type = std::move(action)}, .target = std::move(target)};
     step.text = {{"ja-JP", {std::move(sentence), false}}};
     model::CaptureItem capture;
     capture.id = "cap-" + id;
     capture.image_file = "images/" + capture.id + ".png";
     step.captures.push_back(std::move(capture));
-    return model::GuideItem{std::move(step)};
+    return step;
+}
+
+model::GuideItem labelled_step(std::string id, std::string sentence) {
+    return model::GuideItem{recorded_step(std::move(id), "left_click", std::move(sentence))};
+}
+
+// Steps as a guide recorded before titles and control names were masked holds them (or one imported
+// as such), from a window whose title shows an address: a click on a control named with it, worded
+// from the title and the name, and text typed in that window (a sub-step), each with a target that
+// holds what was shown; and in a branch, clicks whose labels were cut short inside a number.
+void add_older_steps(model::GuideDocument& guide) {
+    const std::string title = "受信トレイ - yuki.sato88@gmail.com - メール";
+    const model::TargetInfo mail_window{.window_title = title};
+    model::TargetInfo button = mail_window;
+    button.control_name = "yuki.sato88@gmail.com";
+    button.control_type = "Button";
+    model::StepItem click = recorded_step(
+        "click", "left_click",
+        capture::describe_click("ja-JP", "left_click", title, button.control_name, button.control_type, 70, 60),
+        button);
+    const model::StepItem typed = recorded_step(
+        "typed", "text_input", capture::fill_typing_template("ja-JP", title, std::nullopt, "hello"), mail_window);
+    click.sub_steps.push_back(model::SubStepItem{.id = typed.id,
+                                                 .action = typed.action,
+                                                 .target = typed.target,
+                                                 .text = typed.text,
+                                                 .captures = typed.captures});
+    guide.items.push_back(model::GuideItem{std::move(click)});
+    model::BranchItem branch{.id = "b", .title = {{"ja-JP", "連絡先"}}, .cases = {}};
+    branch.cases.push_back({"case",
+                            {{"ja-JP", "電話"}},
+                            {labelled_step("phone", "「電話 090-7764-31…」をクリックします。"),
+                             labelled_step("fax", "「Fax 06-621…」をクリックします。")}});
+    guide.items.push_back(model::GuideItem{std::move(branch)});
 }
 
 class MaskedTextExportTest : public ExportCommandTest {
@@ -54,16 +95,28 @@ protected:
         }
     }
 
-    // The text of each export, as the programs that read the format see it.
+    // Stores each step's picture, which the recogniser reads as the contact card.
+    void store_pictures(const model::GuideDocument& guide) {
+        auto vault = state().vault_handle->lock();
+        exporter::for_each_exported_capture(guide.items, [&](const model::CaptureItem& capture) {
+            EXPECT_TRUE(storage::store_capture_image(**vault, capture.image_file, card_picture(capture.id)));
+        });
+    }
+
+    // The text of each export, as the programs that read the format see it, and the guide as the
+    // editor gets it.
     std::map<std::string, std::string> exported_texts(const std::string& token) {
         std::map<std::string, std::string> texts;
-        for (const std::string format : {"markdown", "html", "docx", "pdf"}) {
+        for (const std::string format : {"markdown", "html", "docx", "pdf", "json", "zvale", "problem_report_zip"}) {
             const auto path = dir_ / ("guide." + format);
             const auto arguments = R"({"guideId":"g","format":")" + format + R"(","outputPath":")" + path.string() +
-                                   R"(","options":{"includeCheckboxes":false},"privacyCheckToken":")" + token + "\"}";
+                                   R"(","options":{"includeCheckboxes":false,"encryptZvale":false},)"
+                                   R"("privacyCheckToken":")" +
+                                   token + "\"}";
             EXPECT_TRUE(call("export_guide", arguments).ok) << format;
             texts[format] = read(format, path);
         }
+        texts["editor"] = call("get_guide", R"({"guideId":"g"})").text;
         return texts;
     }
 
@@ -80,6 +133,10 @@ protected:
                 }
             }
             return text;
+        }
+        if (format == "json") return test::read_text_file(path / "guide.json");
+        if (format == "zvale" || format == "problem_report_zip") {
+            return test::run_tool("unzip -p '" + path.string() + "'").second;
         }
         if (format == "docx") {
             return test::run_tool(
@@ -105,18 +162,19 @@ TEST_F(MaskedTextExportTest, NeitherTheAddressNorTheNumberLeavesAsText) {
     guide.items = {labelled_step("now", capture::describe_labelled_click("ja-JP", "left_click", *label)),
                    labelled_step("cut", "「Contact: taro.yamada@example.co…」をクリックします。"),
                    labelled_step("tel", "「Tel 03-1234-5678」をクリックします。")};
+    add_older_steps(guide);
     store(guide);
-    for (const std::string id : {"now", "cut", "tel"}) {
-        auto vault = state().vault_handle->lock();
-        ASSERT_TRUE(storage::store_capture_image(**vault, "images/cap-" + id + ".png", card_picture(id)));
-    }
+    store_pictures(guide);
 
     ocr.answer = kContactCard;
     mask_all("g");
-    auto texts = exported_texts(guide_token("g"));
-    texts["editor"] = call("get_guide", R"({"guideId":"g"})").text;
-    for (const auto& [where, text] : texts) {
-        EXPECT_NE(text.find("Contact"), std::string::npos) << where << ":\n" << text;
+    for (const auto& [where, text] : exported_texts(guide_token("g"))) {
+        // Read from a PDF's pages, Japanese comes with spaces between its characters.
+        std::string unspaced = text;
+        std::erase(unspaced, ' ');
+        for (const char* kept : {"Contact", "受信トレイ"}) {
+            EXPECT_NE(unspaced.find(kept), std::string::npos) << where << " lost " << kept << ":\n" << text;
+        }
         for (const char* piece : kPieces) EXPECT_EQ(text.find(piece), std::string::npos) << where << " holds " << piece;
     }
 }

@@ -1,6 +1,7 @@
 #include <regex>
 #include <thread>
 
+#include "capture/step_sentences.hpp"
 #include "commands/privacy/privacy_commands.hpp"
 #include "export_fixture.hpp"
 #include "image/image_codec.hpp"
@@ -89,6 +90,17 @@ protected:
     // The scan as the page calls it: it runs as a task, which answers when it ends.
     Answer call_scan(const std::string& guide_id) {
         return call_task("scan_guide_privacy", R"({"guideId":")" + guide_id + "\"}");
+    }
+    // The page's scan of guide "g" started with the recogniser held, its task run on a thread of its
+    // own: the call, to ask for its answer, and the thread, to join once the recogniser is let go. It
+    // has begun to read when this returns.
+    std::pair<std::size_t, std::thread> start_held_scan() {
+        ocr.answer = address_lines();
+        ocr.hold();
+        const auto scan = shell.call("scan_guide_privacy", json::Object{{"guideId", "g"}});
+        std::thread task([this] { shell.app->run_tasks(); });
+        ocr.wait_until_seen(1);
+        return {scan, std::move(task)};
     }
 };
 
@@ -208,11 +220,7 @@ TEST_F(PrivacyCommandTest, CommandsAreAnsweredWhileTheScanRecognises) {
     start_unlocked();
     constexpr std::size_t kPictures = 40;
     store_steps(kPictures);
-    ocr.answer = address_lines();
-    ocr.hold();
-    const auto scan = shell.call("scan_guide_privacy", json::Object{{"guideId", "g"}});
-    std::thread task([&] { shell.app->run_tasks(); });
-    ocr.wait_until_seen(1);
+    auto [scan, task] = start_held_scan();
 
     EXPECT_TRUE(call("get_guide", R"({"guideId":"g"})").ok);
     EXPECT_TRUE(call("search_guides", R"({"query":"g"})").ok);
@@ -232,11 +240,7 @@ TEST_F(PrivacyCommandTest, APictureRetakenWhileTheScanReadsIsScannedAgain) {
     start_unlocked();
     screen.monitor_list = {platform::MonitorArea{{0, 0, 64, 48}, true}};
     store_steps(1);
-    ocr.answer = address_lines();
-    ocr.hold();
-    const auto scan = shell.call("scan_guide_privacy", json::Object{{"guideId", "g"}});
-    std::thread task([&] { shell.app->run_tasks(); });
-    ocr.wait_until_seen(1);
+    auto [scan, task] = start_held_scan();
     ASSERT_TRUE(call("retake_step_capture",
                      R"({"guideId":"g","stepId":"s-1","captureId":"c-1","keepAnnotations":false,)"
                      R"("scope":{"kind":"full_screen","displayId":"display-1"}})")
@@ -390,6 +394,55 @@ TEST_F(PrivacyCommandTest, MaskingAFindingMasksTheLabelRecordedFromItsPicture) {
     EXPECT_EQ(masked.text, sentences("「Contact: ■■■…」をクリックします。", "Clicked [Tel ■■■].", false));
     EXPECT_EQ(masked.sub_steps[0].text, sentences("「■■■」をダブルクリックします。", "Clicked [a@b.jp].", true));
     EXPECT_EQ(std::get<model::StepItem>(stored.items[1].value).text, other.text);
+}
+
+// A step recorded before window titles and control names were masked: once a finding on its picture
+// is masked, its target and every sentence the user has not changed lose the addresses the title and
+// the name showed, and keep the rest of what they say.
+TEST_F(PrivacyCommandTest, MaskingAFindingMasksTheTitleAndControlNameItsStepTookFromTheScreen) {
+    start_unlocked();
+    const std::string title = "受信トレイ - yuki.sato88@gmail.com - メール";
+    const std::string name = "yuki.sato88@gmail.com";
+    const auto sentence = [](const std::string& language, const std::string& window, const std::string& control) {
+        return capture::describe_click(language, "left_click", window, control, std::string("Button"), 70, 60);
+    };
+    model::StepItem step{.id = "s", .action = {.type = "left_click"}};
+    step.target = model::TargetInfo{.process_name = "mail", .window_title = title, .control_name = name};
+    step.text = {{"ja-JP", {sentence("ja-JP", title, name), false}},
+                 {"en-US", {sentence("en-US", title, name), false}},
+                 {"de-DE", {"Mein Text zu " + name, true}}};
+    step.captures = {capture_named("c", {finding("f1", {12, 12, 12, 12})})};
+    model::GuideDocument guide;
+    guide.guide_id = "g";
+    guide.items = {model::GuideItem{step}};
+    store(guide);
+    store_picture("images/c.png", picture());
+
+    ASSERT_TRUE(apply_privacy_mask(state(), "g", "c", {"f1"}));
+    const auto masked = std::get<model::StepItem>(load("g").items[0].value);
+    const std::string masked_title = "受信トレイ - ■■■ - メール";
+    EXPECT_EQ(masked.target,
+              (model::TargetInfo{.process_name = "mail", .window_title = masked_title, .control_name = "■■■"}));
+    EXPECT_EQ(masked.text.at("ja-JP").instruction, sentence("ja-JP", masked_title, "■■■"));
+    EXPECT_EQ(masked.text.at("en-US").instruction, sentence("en-US", masked_title, "■■■"));
+    EXPECT_EQ(masked.text.at("de-DE"), step.text.at("de-DE"));
+}
+
+// Deleted while its scan reads its pictures, a guide is scanned no further: the scan finishes the
+// pictures it has in hand, at most one on each of its threads, and answers as for a guide that is not
+// there.
+TEST_F(PrivacyCommandTest, AScanStopsSoonAfterItsGuideIsDeleted) {
+    start_unlocked();
+    constexpr std::size_t kPictures = 40;
+    constexpr std::size_t kMostReadAtOnce = 4;
+    store_steps(kPictures);
+    auto [scan, task] = start_held_scan();
+    EXPECT_TRUE(call("delete_guide", R"({"guideId":"g"})").ok);
+    ocr.let_go();
+    task.join();
+
+    EXPECT_EQ(shell.answer_to(scan), Answer::failure("指定された手順書または画像が見つかりません"));
+    EXPECT_LE(ocr.seen.size(), kMostReadAtOnce);
 }
 
 // A duplicated step shows its original's picture file: masking the copy gives the copy a file of its

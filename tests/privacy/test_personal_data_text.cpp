@@ -10,13 +10,13 @@
 namespace zv::privacy {
 namespace {
 
-// A label cut short with the ellipsis is read as if the cut word went on: a cut word holding an at
-// sign is the beginning of an address. Other text is masked alike as text and as a label.
+// A text cut short with the ellipsis, by this program or by the one that showed it, is read as if
+// the cut went on: an address that holds its at sign is masked from its first letter or digit, a
+// number from its first digit. A separator before an address stays outside the mark.
 TEST(PersonalDataText, AddressesAndNumbersGiveWayToTheMark) {
     const struct {
         const char* text;
         const char* masked;
-        const char* as_label = nullptr;  // when it differs
     } cases[] = {
         {"Contact: taro.yamada@example.co.jp", "Contact: ■■■"},
         {"Tel 03-1234-5678", "Tel ■■■"},
@@ -27,19 +27,24 @@ TEST(PersonalDataText, AddressesAndNumbersGiveWayToTheMark) {
         {"Card 4111 1111 1111 1111", "Card ■■■"},
         {"Server 192.168.0.1 ok", "Server ■■■ ok"},
         {"a@example.com\u3000b@example.com", "■■■\u3000■■■"},
+        {"受信トレイ - taro.yamada@example.co.jp - メール", "受信トレイ - ■■■ - メール"},
         {"  Save  ", "  Save  "},
         {"Version 12.3", "Version 12.3"},
         {"", ""},
-        {"Contact: taro.yamada@example.co…", "Contact: taro.yamada@example.co…", "Contact: ■■■…"},
-        {"Please mail taro.yamada@exampl…", "Please mail taro.yamada@exampl…", "Please mail ■■■…"},
+        {"Contact: taro.yamada@example.co…", "Contact: ■■■…"},
+        {"Please mail taro.yamada@exampl…", "Please mail ■■■…"},
+        {"受信トレイ - taro.yamada@… - メール", "受信トレイ - ■■■… - メール"},
+        {"の[yuki.sato88@gm…] ボタン", "の[■■■…] ボタン"},
+        {"Fax 06-621…", "Fax ■■■…"},
+        {"電話 090-7764-31…", "電話 ■■■…"},
+        {"電話 ０９０－７７６４…", "電話 ■■■…"},
+        {"TEL(03)1234-5…", "TEL(■■■…"},
         {"Tel 03-1234-5678 or write to a…", "Tel ■■■ or write to a…"},
         {"Settings and more…", "Settings and more…"},
+        {"@…", "@…"},
         {"…", "…"},
     };
-    for (const auto& c : cases) {
-        EXPECT_EQ(mask_personal_data_in_text(c.text), c.masked) << c.text;
-        EXPECT_EQ(mask_personal_data_in_label(c.text), c.as_label ? c.as_label : c.masked) << c.text;
-    }
+    for (const auto& c : cases) EXPECT_EQ(mask_personal_data_in_text(c.text), c.masked) << c.text;
 }
 
 // The label read from a picture holds the mark in place of what it read, masked while whole:

@@ -3,6 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <future>
+#include <new>
+
+#include "support/hang_guard.hpp"
+#include "support/test_pictures.hpp"
+#include "util/sha256.hpp"
 
 namespace zv::privacy {
 namespace {
@@ -26,6 +31,33 @@ TEST(RecognitionMemory, OneReaderAtATimeForEachPicture) {
 
     EXPECT_EQ(memory.find("a"), found);
     EXPECT_FALSE(memory.find("b"));
+}
+
+// Recognition that runs out of memory on its first picture and reads an address on every other.
+class OutOfMemoryOnce final : public platform::OcrEngine {
+public:
+    int calls = 0;
+    void prepare() override {}
+    Result<std::vector<platform::OcrTextLine>, platform::OcrError> recognize(const platform::OcrPicture&,
+                                                                             const platform::OcrOptions&) override {
+        if (calls++ == 0) throw std::bad_alloc();
+        return std::vector<platform::OcrTextLine>{{"a@example.com", {{"a@example.com", platform::OcrBox{1, 1, 6, 2}}}}};
+    }
+};
+
+// A reading that throws leaves its picture to the next reader, who reads it rather than waiting.
+TEST(RecognitionMemory, AReadingThatThrowsFreesItsPicture) {
+    RecognitionMemory memory;
+    OutOfMemoryOnce engine;
+    const std::vector<std::uint8_t> png = test::png_picture(8, 8);
+    EXPECT_THROW(scan_capture_privacy_once(engine, memory, png), std::bad_alloc);
+
+    auto next = std::async(std::launch::async, [&] { return scan_capture_privacy_once(engine, memory, png); });
+    const bool answered = next.wait_for(test::kHangGuard) == std::future_status::ready;
+    if (!answered) memory.give_up(util::sha256_hex(png));  // lets the waiting reader end
+    ASSERT_TRUE(answered);
+    EXPECT_EQ(next.get().findings.size(), 1u);
+    EXPECT_EQ(engine.calls, 2);
 }
 
 }  // namespace

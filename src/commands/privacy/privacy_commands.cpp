@@ -1,6 +1,7 @@
 #include "commands/privacy/privacy_commands.hpp"
 
 #include <algorithm>
+#include <atomic>
 #include <map>
 #include <mutex>
 #include <optional>
@@ -8,16 +9,15 @@
 #include <thread>
 #include <utility>
 
-#include "capture/step_sentences.hpp"
 #include "commands/capture/capture_texts.hpp"
 #include "commands/capture_files.hpp"
 #include "commands/export_command_texts.hpp"
 #include "commands/library_texts.hpp"
+#include "commands/privacy/step_screen_texts.hpp"
 #include "commands/vault_access.hpp"
 #include "exporter/exported_captures.hpp"
 #include "image/image_mosaic.hpp"
 #include "model/compact_text.hpp"
-#include "privacy/personal_data_text.hpp"
 #include "privacy/recognition_memory.hpp"
 #include "storage/capture_images.hpp"
 #include "storage/picture_replacement.hpp"
@@ -140,7 +140,13 @@ std::optional<std::vector<std::uint8_t>> load_picture(const storage::OpenVault& 
     return std::move(bytes).value();
 }
 
-// The same, with the vault lock taken for the load alone.
+// Whether the guide is still in the vault, with the vault lock taken for the look alone.
+bool guide_still_stored(AppState& state, const std::string& guide_id) {
+    auto vault = state.vault_handle->lock();
+    return vault->has_value() && storage::guide_exists(**vault, guide_id);
+}
+
+// The same as load_picture above, with the vault lock taken for the load alone.
 std::optional<std::vector<std::uint8_t>> load_picture(AppState& state, const std::string& image_file) {
     auto vault = state.vault_handle->lock();
     if (!vault->has_value()) return std::nullopt;
@@ -178,17 +184,27 @@ std::vector<PictureKey> recall_pictures(AppState& state, const storage::OpenVaul
 }
 
 // Reads the pictures into `scans`: each is loaded under the vault lock and recognised without it,
-// so that commands and the recorder use the vault meanwhile.
-void read_pictures(AppState& state, const std::vector<PictureKey>& pictures, ScanCounter& counter,
-                   PictureScans& scans) {
+// so that commands and the recorder use the vault meanwhile. Once the guide is deleted, or the vault
+// closed, no further picture is read: those left out stay out of `scans`.
+void read_pictures(AppState& state, const std::string& guide_id, const std::vector<PictureKey>& pictures,
+                   ScanCounter& counter, PictureScans& scans) {
     std::vector<std::optional<privacy::CapturePrivacyScan>> scanned(pictures.size());
+    std::vector<char> read(pictures.size(), 0);
+    std::atomic<bool> guide_gone = false;
     util::share_among_threads(pictures.size(), scan_threads(), [&](std::size_t i) {
+        if (guide_gone || !guide_still_stored(state, guide_id)) {
+            guide_gone = true;
+            return;
+        }
         if (const auto bytes = load_picture(state, pictures[i].first)) {
             scanned[i] = privacy::scan_capture_privacy_once(state.platform.ocr, state.recognised_pictures, *bytes);
         }
+        read[i] = 1;
         counter.checked_one();
     });
-    for (std::size_t i = 0; i < pictures.size(); ++i) scans.insert_or_assign(pictures[i], std::move(scanned[i]));
+    for (std::size_t i = 0; i < pictures.size(); ++i) {
+        if (read[i]) scans.insert_or_assign(pictures[i], std::move(scanned[i]));
+    }
 }
 
 // Gathers the scanned captures' rows and warnings, and their new findings.
@@ -243,19 +259,6 @@ Result<model::PrivacyScanResult, std::string> store_scan(AppState& state, const 
     return scan.take_result(guide.guide_id);
 }
 
-// A sentence that still holds the label the recorder read from the picture, as it wrote it, gets
-// the label's addresses and numbers masked: a guide recorded before labels were masked as they were
-// read shows no more of them in its text than in its masked picture.
-void mask_recognised_labels(model::StepText& sentences, std::string_view action_type) {
-    for (auto& [language, sentence] : sentences) {
-        if (sentence.edited) continue;
-        const auto label = capture::labelled_click_label(language, action_type, sentence.instruction);
-        if (!label) continue;
-        sentence.instruction =
-            capture::describe_labelled_click(language, action_type, privacy::mask_personal_data_in_label(*label));
-    }
-}
-
 // Stores the guide and, when there is one, the masked picture in the place of the capture's file:
 // in the guide and in every revision that shows that file, so that no earlier version shows what
 // the mask hides. The guide and the picture it names agree whatever happens.
@@ -301,7 +304,7 @@ Result<model::PrivacyScanResult, std::string> scan_guide_privacy(AppState& state
             unread = recall_pictures(state, **vault, unscanned, counter, scans);
             if (unread.empty()) return store_scan(state, **vault, *guide, scans);
         }
-        read_pictures(state, unread, counter, scans);
+        read_pictures(state, guide_id, unread, counter, scans);
     }
 }
 
@@ -323,14 +326,12 @@ Result<model::CaptureItem, std::string> apply_privacy_mask(AppState& state, std:
     auto guide = with_vault_message(storage::load_guide(open, guide_id));
     if (!guide) return unexpected(std::move(guide).error());
     model::CaptureItem* capture = nullptr;
-    model::StepText* sentences = nullptr;
-    std::string_view action_type;
+    std::optional<StepScreenTexts> screen_texts;
     exporter::for_each_exported_capture_owner(guide->items, [&](auto& owner) {
         for (model::CaptureItem& c : owner.captures) {
             if (capture != nullptr || c.id != capture_id) continue;
             capture = &c;
-            sentences = &owner.text;
-            action_type = owner.action.type;
+            screen_texts.emplace(screen_texts_of(owner));
         }
     });
     if (capture == nullptr) return unexpected(std::string(messages::kCaptureNotFound));
@@ -356,7 +357,7 @@ Result<model::CaptureItem, std::string> apply_privacy_mask(AppState& state, std:
         capture->sha256 = util::sha256_hex(*picture);
         state.recognised_pictures.keep_masked(unmasked_sha256, capture->sha256, masked_areas);
     }
-    if (!masked_areas.empty()) mask_recognised_labels(*sentences, action_type);
+    if (!masked_areas.empty()) mask_screen_texts(*screen_texts);
     model::CaptureItem result = *capture;
     if (auto stored = store_masked_guide(open, *guide, *capture, picture ? &*picture : nullptr, state.platform.clock);
         !stored) {

@@ -27,7 +27,8 @@ using ScanProgress = std::function<void(std::uint64_t checked, std::uint64_t tot
 // scanned; later scans take what was found then, so that they add nothing to a picture that did not
 // change. The vault lock is held only to read the guide and each picture and to store the findings,
 // never through recognition: a picture stored anew meanwhile, or a step added, is scanned too before
-// the findings are stored.
+// the findings are stored. A guide deleted meanwhile is read no further: the scan finishes the
+// pictures in hand and answers as for a guide that is not there.
 Result<model::PrivacyScanResult, std::string> scan_guide_privacy(AppState& state, std::string guide_id,
                                                                  const ScanProgress& progress = {});
 
@@ -39,9 +40,9 @@ Result<model::PrivacyScanResult, std::string> scan_guide_privacy_reporting(platf
 // Pixelates each named finding in the picture and records a mask annotation for it; a finding
 // whose pixelation fails stays as it was. The capture as stored, with the hash of its new picture.
 // What the scan found on the picture before carries over to the masked picture, less what lay under
-// the masks, so that the next scan need not read it again. Once a finding is masked, the sentences
-// of the step that owns the capture that still hold the label read from its picture, unchanged by
-// the user, get the label's addresses and numbers masked too.
+// the masks, so that the next scan need not read it again. Once a finding is masked, the texts the
+// step that owns the capture took from the screen lose their addresses and numbers too: its window
+// title and control name, and its sentences that the user has not changed (mask_screen_texts).
 Result<model::CaptureItem, std::string> apply_privacy_mask(AppState& state, std::string guide_id,
                                                            std::string capture_id,
                                                            std::vector<std::string> finding_ids);

@@ -1,0 +1,159 @@
+#include "privacy/ordinary_numbers.hpp"
+
+#include <algorithm>
+#include <optional>
+#include <string_view>
+
+#include "privacy/pii_rules.hpp"
+
+namespace zv::privacy {
+
+namespace {
+
+constexpr int kFirstYear = 1900;
+constexpr int kLastYear = 2099;
+constexpr int kMonths = 12;
+constexpr int kDaysOfMonth = 31;
+constexpr int kHours = 24;
+constexpr int kMinutes = 60;
+constexpr std::string_view kDigits = "0123456789";
+constexpr std::string_view kDateSeparators = "-/.";
+constexpr std::string_view kTimeSeparators = ":-.";
+constexpr std::size_t kShortestWeek = 3;
+constexpr std::size_t kMostBookNumberWords = 6;
+
+using Groups = std::vector<std::string_view>;
+
+// The groups of digits of a word between the separators, leaving out what stands before its first
+// digit and after its last ("(2026-12-15)," reads as 2026, 12, 15); none when it holds anything else.
+Groups digit_groups(std::string_view word, std::string_view separators) {
+    const std::size_t first = word.find_first_of(kDigits);
+    if (first == std::string_view::npos) return {};
+    const std::string_view core = word.substr(first, word.find_last_of(kDigits) - first + 1);
+    Groups groups;
+    for (std::size_t begin = 0;;) {
+        const std::size_t end = core.find_first_of(separators, begin);
+        const std::string_view group = core.substr(begin, end - begin);
+        if (group.empty() || group.find_first_not_of(kDigits) != std::string_view::npos) return {};
+        groups.push_back(group);
+        if (end == std::string_view::npos) return groups;
+        begin = end + 1;
+    }
+}
+
+int value_of(std::string_view group) {
+    int value = 0;
+    for (const char c : group) value = value * 10 + (c - '0');
+    return value;
+}
+
+bool is_year(std::string_view group) {
+    return group.size() == 4 && value_of(group) >= kFirstYear && value_of(group) <= kLastYear;
+}
+// A month or a day: one or two digits from 1 to `last`.
+bool counts_to(std::string_view group, int last) {
+    return group.size() <= 2 && value_of(group) >= 1 && value_of(group) <= last;
+}
+bool is_day_and_month(std::string_view a, std::string_view b) {
+    return (counts_to(a, kDaysOfMonth) && counts_to(b, kMonths)) ||
+           (counts_to(a, kMonths) && counts_to(b, kDaysOfMonth));
+}
+bool is_date(const Groups& g) {
+    return g.size() == 3 && ((is_year(g[0]) && counts_to(g[1], kMonths) && counts_to(g[2], kDaysOfMonth)) ||
+                             (is_year(g[2]) && is_day_and_month(g[0], g[1])));
+}
+// Hours, then minutes and maybe seconds of two digits.
+bool is_time(const Groups& g) {
+    if (g.size() < 2 || g.size() > 3 || g[0].size() > 2 || value_of(g[0]) >= kHours) return false;
+    return std::all_of(g.begin() + 1, g.end(),
+                       [](std::string_view part) { return part.size() == 2 && value_of(part) < kMinutes; });
+}
+
+// Each of `count` words from `first` as a single group of digits; none when one is anything else
+// or the line ends first.
+std::optional<Groups> single_groups(std::span<const std::string> words, std::size_t first, std::size_t count) {
+    if (first + count > words.size()) return std::nullopt;
+    Groups groups;
+    for (std::size_t i = first; i < first + count; ++i) {
+        const Groups word = digit_groups(words[i], {});
+        if (word.size() != 1) return std::nullopt;
+        groups.push_back(word.front());
+    }
+    return groups;
+}
+
+// How many words from `first` make a date, or a number counted within a year (a year and one more
+// group): 0, 1 or 3.
+std::size_t date_length(std::span<const std::string> words, std::size_t first) {
+    const Groups word = digit_groups(words[first], kDateSeparators);
+    if ((word.size() == 2 && is_year(word.front())) || is_date(word)) return 1;
+    const auto three = single_groups(words, first, 3);
+    return three && is_date(*three) ? 3 : 0;
+}
+
+// How many words from `first` make a time: 0 to 3.
+std::size_t time_length(std::span<const std::string> words, std::size_t first) {
+    if (first >= words.size()) return 0;
+    if (is_time(digit_groups(words[first], kTimeSeparators))) return 1;
+    for (const std::size_t count : {std::size_t{3}, std::size_t{2}}) {
+        if (const auto groups = single_groups(words, first, count); groups && is_time(*groups)) return count;
+    }
+    return 0;
+}
+
+std::optional<int> day_number(const std::string& word) {
+    const Groups groups = digit_groups(word, {});
+    if (groups.size() != 1 || !counts_to(groups.front(), kDaysOfMonth)) return std::nullopt;
+    return value_of(groups.front());
+}
+
+// Marks every run of kShortestWeek or more days, each one more than the one before.
+void mark_weeks(std::span<const std::string> words, std::vector<bool>& plain) {
+    for (std::size_t first = 0; first < words.size();) {
+        std::size_t end = first + 1;
+        if (const auto day = day_number(words[first])) {
+            while (end < words.size() && day_number(words[end]) == *day + static_cast<int>(end - first)) ++end;
+        }
+        if (end - first >= kShortestWeek) std::fill(plain.begin() + first, plain.begin() + end, true);
+        first = end;
+    }
+}
+
+// Marks every run of one to kMostBookNumberWords words that, joined with spaces, reads as an
+// ISBN-13, the longest first.
+void mark_book_numbers(std::span<const std::string> words, std::vector<bool>& plain) {
+    for (std::size_t first = 0; first < words.size();) {
+        std::string joined;
+        std::size_t length = 0;
+        for (std::size_t count = 1; count <= kMostBookNumberWords && first + count <= words.size(); ++count) {
+            joined.append(count == 1 ? "" : " ").append(words[first + count - 1]);
+            if (is_isbn13(joined)) length = count;
+        }
+        std::fill(plain.begin() + first, plain.begin() + first + length, true);
+        first += std::max<std::size_t>(length, 1);
+    }
+}
+
+}  // namespace
+
+std::vector<bool> ordinary_number_words(std::span<const std::string> words) {
+    std::vector<bool> plain(words.size(), false);
+    const auto mark = [&](std::size_t first, std::size_t count) {
+        std::fill(plain.begin() + first, plain.begin() + first + count, true);
+        return first + count;
+    };
+    for (std::size_t i = 0; i < words.size();) {
+        const std::size_t date = date_length(words, i);
+        if (date == 0) {
+            ++i;
+            continue;
+        }
+        i = mark(i, date);
+        i = mark(i, time_length(words, i));
+    }
+    mark_weeks(words, plain);
+    mark_book_numbers(words, plain);
+    return plain;
+}
+
+}  // namespace zv::privacy

@@ -1,0 +1,19 @@
+#pragma once
+// The words of a recognised line that read as dates, times or book numbers. Their digits come in the
+// same short groups as a telephone or card number's, but they are never pieces of one.
+
+#include <span>
+#include <string>
+#include <vector>
+
+namespace zv::privacy {
+
+// For each word (trimmed and normalised), whether it belongs to a date with a four-digit year, in
+// one word or three ("2026-12-15", "2026/12/15", "15.12.2026", "2026 12 15"), or to a number counted
+// within such a year, the year and one group ("2026-000123"); to a time right after such a date
+// ("10:30", "10-30", "10 30", with or without seconds); to the days of a calendar's week, three or
+// more numbers each one more than the one before ("14 15 16 17 18"); or to an ISBN-13 written in
+// two to six words ("978 4 00 310101 8").
+std::vector<bool> ordinary_number_words(std::span<const std::string> words);
+
+}  // namespace zv::privacy

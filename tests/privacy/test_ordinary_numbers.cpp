@@ -1,0 +1,136 @@
+// Dates, times, book numbers, versions and prices come in the same short groups of digits as
+// telephone and card numbers, but are none: pages full of them give no finding, while the numbers
+// they stand beside are still found.
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+#include "privacy/personal_data.hpp"
+
+namespace zv::privacy {
+namespace {
+
+using model::PiiKind;
+
+// Each text is a recognised line, its words between single spaces, each 10 pixels wide and 10
+// apart, so that a finding's rectangle tells its words.
+std::vector<OcrWordLine> page(const std::vector<std::string>& lines) {
+    std::vector<OcrWordLine> page;
+    for (std::size_t l = 0; l < lines.size(); ++l) {
+        OcrWordLine& line = page.emplace_back();
+        std::istringstream words(lines[l]);
+        for (std::string word; words >> word;) {
+            line.push_back({word, {20.0 * static_cast<double>(line.size()), 20.0 * static_cast<double>(l), 10, 10}});
+        }
+    }
+    return page;
+}
+
+std::string described(const std::vector<model::PrivacyFinding>& findings) {
+    std::string text;
+    for (const auto& f : findings) {
+        text += " [" + std::string(model::to_string(f.kind)) + " line " + std::to_string(int(f.rect.y / 20)) +
+                " words " + std::to_string(int(f.rect.x / 20)) + "-" + std::to_string(int((f.rect.x + f.rect.w) / 20)) +
+                "]";
+    }
+    return std::to_string(findings.size()) + " findings" + text;
+}
+
+// A month's calendar with its appointments, as a calendar program shows it.
+const std::vector<std::string> kCalendarPage = {
+    "2026年12月 予定",
+    "日 月 火 水 木 金 土",
+    "1 2 3 4 5",
+    "6 7 8 9 10 11 12",
+    "13 14 15 16 17 18 19",
+    "20 21 22 23 24 25 26",
+    "27 28 29 30 31 1 2",
+    "2026-12-01 09:30 朝会",
+    "2026-12-01 13-00 顧客訪問",
+    "2026/12/02 10:00 - 11:30 設計レビュー",
+    "2026 12 03 15 00 定例会議",
+    "2026-12-04 2026-12-05 出張",
+    "2026-12-07 10-30 11-30 研修",
+    "更新 2026-12-15 12-31",
+    "2026.12.18 09.00.00 棚卸し",
+    "18/12/2026 14 00 Review",
+    "12-21-2026 9-30 Call",
+    "(2026-12-22) 2026-12-23 2026-12-24 2026-12-25",
+    "注文番号 2026-000123 発注日 2026/12/08",
+};
+
+// A price list with book numbers and the versions of what it sells.
+const std::vector<std::string> kPriceList = {
+    "商品 単価 数量 金額",
+    "コピー用紙 A4 ¥550 10 ¥5,500",
+    "ボールペン 1,280円 3 3,840円",
+    "USBメモリ 64GB 2 480 円",
+    "Monitor 27\" $299.99 €279,00",
+    "合計 ¥12,345 (税込 ¥13,579)",
+    "12 990 Kč 15 990 Kč",
+    "価格 1 200 000 円",
+    "ISBN 978-4-00-310101-8 定価 1,540円",
+    "ISBN 978-0-306-40615-7 ISBN 979-10-90636-07-1",
+    "ISBN 978 4 00 310101 8",
+    "Version 2.10.4 build 19045 (2026-12-15)",
+    "v10.0.19045 1.2.3 Ver.3.2",
+};
+
+TEST(OrdinaryNumbers, PagesOfDatesAndPricesGiveNoFinding) {
+    for (const auto* lines : {&kCalendarPage, &kPriceList}) {
+        const auto findings = detect_personal_data(page(*lines));
+        EXPECT_TRUE(findings.empty()) << lines->front() << ": " << described(findings);
+    }
+}
+
+// Each a line of its own: what was taken for a telephone or card number.
+TEST(OrdinaryNumbers, DatesTimesAndBookNumbersAreNoTelephoneOrCardNumbers) {
+    for (const char* line : {
+             "2026-12-15 12-31",
+             "2026 12 15 10 30",
+             "2026 12 15 10 30 45",
+             "15 12 2026 10 30",
+             "注文番号 2026-000123",
+             "ISBN 978-4-00-310101-8",
+             "2026-12-15 2026-12-31",
+             "1999-12-31 23:59",
+             "14 15 16 17 18 19 20",
+             "01 02 03 04 05",
+         }) {
+        const auto findings = detect_personal_data(page({line}));
+        EXPECT_TRUE(findings.empty()) << line << ": " << described(findings);
+    }
+}
+
+// Beside a date, a number is found as it was; groups that only look like a date or a time are a
+// number's, and a book number with a wrong check digit is a telephone number again.
+TEST(OrdinaryNumbers, NumbersBesideDatesAreStillFound) {
+    const struct {
+        const char* line;
+        std::vector<std::pair<PiiKind, std::size_t>> found;  // kind and first word
+    } cases[] = {
+        {"2026-12-15 Tel 03-1234-5678", {{PiiKind::Phone, 2}}},
+        {"2026-12-15 10:30 03 1234 5678", {{PiiKind::Phone, 2}}},
+        {"01 23 45 67 89", {{PiiKind::Phone, 0}}},  // five groups of two
+        {"+33 1 23 45 67 89", {{PiiKind::Phone, 0}}},
+        {"2026-12-15 4111 1111 1111 1111", {{PiiKind::CreditCard, 1}}},
+        {"1234 5678 9018 2026-12-15", {{PiiKind::MyNumber, 0}}},
+        {"2026 1234 5678", {{PiiKind::Phone, 0}}},                // no month: not a date
+        {"2026 13 15 10 30", {{PiiKind::Phone, 0}}},              // no month 13
+        {"1800 123 456 7", {{PiiKind::Phone, 0}}},                // no year before 1900
+        {"978-4-00-310101-9", {{PiiKind::Phone, 0}}},             // wrong check digit
+        {"10 30 03 1234 5678", {{PiiKind::Phone, 0}}},            // a time only after a date
+    };
+    for (const auto& c : cases) {
+        const auto findings = detect_personal_data(page({c.line}));
+        ASSERT_EQ(findings.size(), c.found.size()) << c.line << ": " << described(findings);
+        for (std::size_t n = 0; n < findings.size(); ++n) {
+            EXPECT_EQ(findings[n].kind, c.found[n].first) << c.line;
+            EXPECT_EQ(findings[n].rect.x, 20.0 * static_cast<double>(c.found[n].second)) << c.line;
+        }
+    }
+}
+
+}  // namespace
+}  // namespace zv::privacy
