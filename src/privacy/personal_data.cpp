@@ -6,6 +6,7 @@
 #include "image/rgba_image.hpp"
 #include "privacy/pii_rules.hpp"
 #include "privacy/privacy_texts.hpp"
+#include "privacy/screen_picture.hpp"
 #include "privacy/text_recognition.hpp"
 #include "privacy/word_tokens.hpp"
 #include "util/ascii.hpp"
@@ -254,13 +255,15 @@ bool drawn_between(const image::RgbaImage& picture, const model::Rect& left, con
 }  // namespace
 
 CapturePrivacyScan scan_capture_privacy(platform::OcrEngine& engine, std::span<const std::uint8_t> image_bytes) {
-    auto run = run_ocr(engine, image_bytes);
-    if (!run) return {{}, std::move(run).error()};
-    const image::RgbaImage& picture = run->picture;
+    auto picture = decode_picture(image_bytes);
+    if (!picture) return {{}, std::move(picture).error()};
+    const image::RgbaImage readable = text_dark_on_white(*picture);
+    auto lines = recognize_picture(engine, readable, {platform::TextLayout::screen});
+    if (!lines) return {{}, std::move(lines).error()};
     const auto cut = [&](const OcrWord& left, const OcrWord& right) {
-        return drawn_between(picture, left.rect, right.rect);
+        return drawn_between(*picture, left.rect, right.rect);
     };
-    return {detect_personal_data(readable_words(run->lines), cut), std::nullopt};
+    return {detect_personal_data(readable_words(*lines), cut), std::nullopt};
 }
 
 std::vector<PersonalDataWords> find_personal_data_words(const OcrWordLine& line, const CutWord& cut) {

@@ -26,8 +26,9 @@ struct CapturePrivacyScan {
     std::optional<std::string> warning;  // the recognition failure; set only when the picture was not read
 };
 
-// Recognises the picture's words and detects the personal data among them, with the picture telling
-// where something drawn into a word cut it. Words without text or without a rectangle are left out.
+// Recognises the picture's words, its text made dark on white and read as a screen, and detects the
+// personal data among them, with the picture telling where something drawn into a word cut it.
+// Words without text or without a rectangle are left out.
 CapturePrivacyScan scan_capture_privacy(platform::OcrEngine& engine, std::span<const std::uint8_t> image_bytes);
 
 // Whether the recogniser cut one word in two where something was drawn into it between `left` and
