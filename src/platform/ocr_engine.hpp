@@ -38,9 +38,11 @@ struct OcrTextLine {
     bool operator==(const OcrTextLine&) const = default;
 };
 
-// How the text of a picture is laid out: a page of any number of lines and blocks, or one line
-// (such as a control's label), which is read more reliably when the recogniser is told so.
-enum class TextLayout { page, single_line };
+// How the text of a picture is laid out: a page of any number of lines and blocks, one line (such
+// as a control's label), which is read more reliably when the recogniser is told so, or a screen,
+// whose words stand wherever windows, fields and buttons put them, in text as small as 12 pixels:
+// it is searched for words wherever they stand, at a size where the recogniser reads such text.
+enum class TextLayout { page, single_line, screen };
 
 struct OcrOptions {
     TextLayout layout = TextLayout::page;

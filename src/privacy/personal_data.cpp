@@ -7,6 +7,7 @@
 #include "privacy/ordinary_numbers.hpp"
 #include "privacy/pii_rules.hpp"
 #include "privacy/privacy_texts.hpp"
+#include "privacy/screen_picture.hpp"
 #include "privacy/text_recognition.hpp"
 #include "privacy/word_tokens.hpp"
 #include "util/ascii.hpp"
@@ -19,11 +20,20 @@ namespace {
 constexpr std::size_t kLongestRun = 6;
 constexpr std::size_t kShortestRun = 2;
 
-// Where a recogniser may see a space inside an e-mail address, and what an address is made of.
+// Where a recogniser may see a space inside an e-mail address, and what an address is made of
+// (a recogniser reads a small dot as a comma now and then).
 constexpr std::string_view kAddressJoints = ".-_@";
-constexpr std::string_view kAddressPunctuation = ".-_@+%";
+constexpr std::string_view kAddressPunctuation = ".,-_@+%";
 // Pieces of one word lie closer together than this share of their height: a space is wider.
 constexpr double kTouchingGap = 0.15;
+// Letters of one word lie closer together than this share of their height; a space is wider. After
+// a dot, a piece as close as that is no word after a space: the recogniser saw a space after the
+// dot of "co. jp".
+constexpr double kNarrowerThanSpace = 0.2;
+// In a picture of dark text on white, ink is darker than this; an address's rectangle takes in rows
+// of ink below or above it up to this share of its height.
+constexpr std::uint8_t kInkBelow = 200;
+constexpr double kMostRowsCutOff = 0.5;
 // Brightness differences in the room between two words above this show something drawn there.
 constexpr int kDrawnContrast = 32;
 constexpr double kFaintEdge = 1;
@@ -69,10 +79,42 @@ model::Rect bounding_box(std::span<const OcrWord> run) {
     return {left, top, std::max(right - left, 1.0), std::max(bottom - top, 1.0)};
 }
 
+// A word without the punctuation and brackets around it.
+std::string address_part(const OcrWord& word) {
+    const std::vector<std::string> tokens = split_ocr_word_tokens(word.text);
+    return tokens.empty() ? std::string() : tokens.back();
+}
+
 bool is_address_text(std::string_view text) {
     return !text.empty() && std::ranges::all_of(text, [](char c) {
         return util::is_ascii_alphanumeric(c) || kAddressPunctuation.find(c) != std::string_view::npos;
     });
+}
+
+bool is_word_character(char c) { return util::is_ascii_alphanumeric(c) || c == '_'; }
+
+// How far recognised text reads as an e-mail address as a picture shows it, whatever the recogniser
+// made of its dots: an at sign between word characters begins one, and it is whole once its domain
+// ends in a label of two letters or more after a dot or a comma.
+enum class AddressReading { none, begun, whole };
+
+AddressReading read_address(std::string_view text) {
+    for (std::size_t at = text.find('@'); at != std::string_view::npos; at = text.find('@', at + 1)) {
+        if (at == 0 || at + 1 >= text.size() || !is_word_character(text[at - 1]) || !is_word_character(text[at + 1])) {
+            continue;
+        }
+        std::size_t end = at + 1;
+        while (end < text.size() &&
+               (is_word_character(text[end]) || kAddressPunctuation.find(text[end]) != std::string_view::npos))
+            ++end;
+        std::string_view domain = text.substr(at + 1, end - at - 1);
+        while (!domain.empty() && !util::is_ascii_alphanumeric(domain.back())) domain.remove_suffix(1);
+        const std::size_t dot = domain.find_last_of(".,");
+        const std::string_view label = dot == std::string_view::npos ? "" : domain.substr(dot + 1);
+        const bool whole = label.size() >= 2 && std::ranges::all_of(label, util::is_ascii_letter);
+        return whole ? AddressReading::whole : AddressReading::begun;
+    }
+    return AddressReading::none;
 }
 
 bool is_joint(char c) { return kAddressJoints.find(c) != std::string_view::npos; }
@@ -109,13 +151,16 @@ std::vector<bool> ordinary_numbers(const OcrWordLine& line) {
 // from the start.
 class LineScan {
 public:
-    LineScan(const OcrWordLine& line, const CutWord& cut) : line_(line), cut_(cut), used_(ordinary_numbers(line)) {}
+    LineScan(const OcrWordLine& line, const CutWord& cut, AddressRule addresses)
+        : line_(line), cut_(cut), addresses_(addresses), used_(ordinary_numbers(line)) {}
 
     std::vector<PersonalDataWords> detect() && {
         std::vector<std::pair<std::size_t, model::PiiKind>> single;
         for (std::size_t i = 0; i < line_.size(); ++i) {
             if (used_[i]) continue;
-            if (const auto kind = classify_text(line_[i].text)) {
+            const bool read_as_address =
+                addresses_ == AddressRule::read && read_address(normalized_word(line_[i])) != AddressReading::none;
+            if (const auto kind = read_as_address ? model::PiiKind::Email : classify_text(line_[i].text)) {
                 single.emplace_back(i, *kind);
                 used_[i] = true;
             }
@@ -123,7 +168,7 @@ public:
         for (const auto& [i, kind] : single) add(kind, widened(i, kind));
         for (std::size_t i = 0; i < line_.size(); ++i) {
             if (used_[i] || line_[i].text.find('@') == std::string::npos) continue;
-            if (const auto address = split_address(i)) add(model::PiiKind::Email, *address);
+            if (const auto address = whole_address(i)) add(model::PiiKind::Email, *address);
         }
         find_runs();
         return std::move(found_);
@@ -138,9 +183,16 @@ private:
         std::fill(used_.begin() + span.first, used_.begin() + span.last + 1, true);
     }
 
+    // How far the text reads as an address by the rule of the scan: as written, an address is
+    // whole or none.
+    AddressReading reading(std::string_view text) const {
+        if (addresses_ == AddressRule::read) return read_address(text);
+        return classify_text(text) == model::PiiKind::Email ? AddressReading::whole : AddressReading::none;
+    }
+
     // A word's finding, taking in the neighbours that belong to the same address or number.
     Span widened(std::size_t i, model::PiiKind kind) const {
-        if (kind == model::PiiKind::Email) return split_address(i).value_or(Span{i, i});
+        if (kind == model::PiiKind::Email) return whole_address(i).value_or(Span{i, i});
         if (kind == model::PiiKind::Phone) return whole_number(i);
         return {i, i};
     }
@@ -158,32 +210,45 @@ private:
     }
 
     // A piece after `last`: any near piece while the address is not whole yet ("exam", then
-    // "ple.co.jp"); once it is, a piece that carries it on from a joint (".co", then ".jp") or a
-    // piece of the same word, but not a word after the full stop that ended a sentence.
+    // "ple.co.jp"); once it is, a piece without an at sign that carries it on from a joint (".co",
+    // then ".jp"), a piece closer than a space after a dot ("co." and "jp") or a piece of the same
+    // word, but not a word after the full stop that ended a sentence.
     bool goes_on_after(const OcrWord& last, const OcrWord& next, bool whole) const {
-        if (!whole) return near(last, next);
-        return one_word(last, next) || (near(last, next) && begins_at_joint(next));
+        if (!near(last, next)) return false;
+        if (!whole) return true;
+        if (next.text.find('@') != std::string::npos) return false;  // another address, or a name
+        if (one_word(last, next) || begins_at_joint(next)) return true;
+        return ends_at_joint(last) && gap_between(last, next) < kNarrowerThanSpace * std::max(last.rect.h, next.rect.h);
     }
 
     // The e-mail address that the words around word `i` spell when read without the spaces the
     // recogniser saw inside it: the pieces of its local part before, and after it every piece it
-    // goes on with, as far as it still reads as an address.
-    std::optional<Span> split_address(std::size_t i) const {
+    // goes on with, as far as it still reads as an address and does not end at a joint.
+    std::optional<Span> whole_address(std::size_t i) const {
         Span span{i, i};
         const auto fits = [&](std::size_t j) {
-            return span.size() < kLongestRun && free(j) && is_address_text(normalized_word(line_[j]));
+            return span.size() < kLongestRun && free(j) && is_address_text(address_part(line_[j]));
         };
         while (span.first > 0 && fits(span.first - 1) && goes_on_before(line_[span.first - 1], line_[span.first])) {
             --span.first;
         }
-        const auto is_address = [&] {
-            return classify_text(joined_run_text(words(span), "")) == model::PiiKind::Email;
+        // A hyphen, an underscore or an at sign at the end leaves the address open; a dot may be a
+        // full stop.
+        const auto span_reading = [&] {
+            const std::string text = joined_run_text(words(span), "");
+            const bool open = !text.empty() && is_joint(text.back()) && text.back() != '.';
+            return open ? AddressReading::none : reading(text);
         };
         std::optional<Span> address;
-        if (is_address()) address = span;
-        while (fits(span.last + 1) && goes_on_after(line_[span.last], line_[span.last + 1], address.has_value())) {
+        AddressReading read = span_reading();
+        if (read != AddressReading::none) address = span;
+        while (fits(span.last + 1) &&
+               goes_on_after(line_[span.last], line_[span.last + 1], read == AddressReading::whole)) {
             ++span.last;
-            if (is_address()) address = span;
+            if (const AddressReading longer = span_reading(); longer != AddressReading::none) {
+                address = span;
+                read = longer;
+            }
         }
         return address;
     }
@@ -222,6 +287,7 @@ private:
 
     const OcrWordLine& line_;
     const CutWord& cut_;
+    const AddressRule addresses_;
     std::vector<bool> used_;
     std::vector<PersonalDataWords> found_;
 };
@@ -260,26 +326,84 @@ bool drawn_between(const image::RgbaImage& picture, const model::Rect& left, con
     return brightest - darkest > kDrawnContrast;
 }
 
+// Pixels of a picture, right and bottom exclusive.
+struct Bounds {
+    std::int64_t left = 0, top = 0, right = 0, bottom = 0;
+};
+
+Bounds pixels_under(const image::RgbaImage& picture, const model::Rect& rect) {
+    const auto clamp = [](double v, std::uint32_t limit) {
+        return std::clamp<std::int64_t>(std::int64_t(v), 0, limit);
+    };
+    return {clamp(std::floor(rect.x), picture.width), clamp(std::floor(rect.y), picture.height),
+            clamp(std::ceil(rect.x + rect.w), picture.width), clamp(std::ceil(rect.y + rect.h), picture.height)};
+}
+
+bool has_ink(const image::RgbaImage& picture, const Bounds& area) {
+    for (std::int64_t y = area.top; y < area.bottom; ++y) {
+        for (std::int64_t x = area.left; x < area.right; ++x) {
+            if (picture.pixels[(static_cast<std::size_t>(y) * picture.width + x) * 4] < kInkBelow) return true;
+        }
+    }
+    return false;
+}
+
+// From `edge`, the outermost of the next columns or rows (`step` 1 or -1, never `limit`) that hold
+// ink, crossing fewer than `blanks` empty ones in a row; `edge` itself when none does.
+template <typename HasInk>
+std::int64_t ink_goes_on_to(std::int64_t edge, std::int64_t step, std::int64_t limit, std::int64_t blanks,
+                            const HasInk& has_ink_at) {
+    std::int64_t reached = edge;
+    for (std::int64_t at = edge + step, blank = 0; at != limit && blank < blanks; at += step) {
+        blank = has_ink_at(at) ? (reached = at, 0) : blank + 1;
+    }
+    return reached;
+}
+
+// An address's rectangle taken to the ends of the words drawn there, in a picture of dark text on
+// white: on along its line over ink that follows closer than a space, and down or up over rows of
+// ink that the recogniser cut off (descenders that the line under a link hid).
+model::Rect widened_over_ink(const image::RgbaImage& picture, const model::Rect& rect) {
+    Bounds b = pixels_under(picture, rect);
+    if (b.left >= b.right || b.top >= b.bottom) return rect;
+    const auto column = [&](std::int64_t x) { return has_ink(picture, {x, b.top, x + 1, b.bottom}); };
+    const auto space = std::max<std::int64_t>(1, std::int64_t(std::ceil(kNarrowerThanSpace * rect.h)));
+    b.left = ink_goes_on_to(b.left, -1, -1, space, column);
+    b.right = ink_goes_on_to(b.right - 1, 1, picture.width, space, column) + 1;
+    const auto row = [&](std::int64_t y) { return has_ink(picture, {b.left, y, b.right, y + 1}); };
+    const auto rows = std::int64_t(std::ceil(kMostRowsCutOff * rect.h));
+    b.top = ink_goes_on_to(b.top, -1, std::max<std::int64_t>(b.top - rows, 0) - 1, 1, row);
+    b.bottom = ink_goes_on_to(b.bottom - 1, 1, std::min<std::int64_t>(b.bottom + rows, picture.height), 1, row) + 1;
+    return {double(b.left), double(b.top), double(b.right - b.left), double(b.bottom - b.top)};
+}
+
 }  // namespace
 
 CapturePrivacyScan scan_capture_privacy(platform::OcrEngine& engine, std::span<const std::uint8_t> image_bytes) {
-    auto run = run_ocr(engine, image_bytes);
-    if (!run) return {{}, std::move(run).error()};
-    const image::RgbaImage& picture = run->picture;
+    auto picture = decode_picture(image_bytes);
+    if (!picture) return {{}, std::move(picture).error()};
+    const image::RgbaImage readable = text_dark_on_white(*picture);
+    auto lines = recognize_picture(engine, readable, {platform::TextLayout::screen});
+    if (!lines) return {{}, std::move(lines).error()};
     const auto cut = [&](const OcrWord& left, const OcrWord& right) {
-        return drawn_between(picture, left.rect, right.rect);
+        return drawn_between(*picture, left.rect, right.rect);
     };
-    return {detect_personal_data(readable_words(run->lines), cut), std::nullopt};
+    std::vector<model::PrivacyFinding> findings = detect_personal_data(readable_words(*lines), cut);
+    for (model::PrivacyFinding& finding : findings) {
+        if (finding.kind == model::PiiKind::Email) finding.rect = widened_over_ink(readable, finding.rect);
+    }
+    return {std::move(findings), std::nullopt};
 }
 
-std::vector<PersonalDataWords> find_personal_data_words(const OcrWordLine& line, const CutWord& cut) {
-    return LineScan(line, cut).detect();
+std::vector<PersonalDataWords> find_personal_data_words(const OcrWordLine& line, const CutWord& cut,
+                                                        AddressRule addresses) {
+    return LineScan(line, cut, addresses).detect();
 }
 
 std::vector<model::PrivacyFinding> detect_personal_data(const std::vector<OcrWordLine>& lines, const CutWord& cut) {
     std::vector<model::PrivacyFinding> findings;
     for (const OcrWordLine& line : lines) {
-        for (const PersonalDataWords& found : find_personal_data_words(line, cut)) {
+        for (const PersonalDataWords& found : find_personal_data_words(line, cut, AddressRule::read)) {
             const std::span<const OcrWord> words(line.data() + found.first, found.last - found.first + 1);
             model::PrivacyFinding& finding = findings.emplace_back();
             finding.id = std::string(kFindingIdPrefix) + std::to_string(findings.size());

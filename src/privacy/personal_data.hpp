@@ -26,8 +26,10 @@ struct CapturePrivacyScan {
     std::optional<std::string> warning;  // the recognition failure; set only when the picture was not read
 };
 
-// Recognises the picture's words and detects the personal data among them, with the picture telling
-// where something drawn into a word cut it. Words without text or without a rectangle are left out.
+// Recognises the picture's words, its text made dark on white and read as a screen, and detects the
+// personal data among them, with the picture telling where something drawn into a word cut it.
+// Words without text or without a rectangle are left out. An address's rectangle takes in the ink
+// of the words drawn there that the recogniser left out of its boxes.
 CapturePrivacyScan scan_capture_privacy(platform::OcrEngine& engine, std::span<const std::uint8_t> image_bytes);
 
 // Whether the recogniser cut one word in two where something was drawn into it between `left` and
@@ -41,18 +43,25 @@ struct PersonalDataWords {
     model::PiiKind kind{};
 };
 
-// Every word is tried on its own first; a word's e-mail address or telephone number then takes in
+// How an e-mail address is told: as written, by the token rules; or as a recogniser reads it off a
+// picture, where an at sign between word characters is enough, whatever it made of the dots after
+// it ("example.nejp", ".co,jp").
+enum class AddressRule { written, read };
+
+// Every word is tried on its own first. A word's e-mail address or telephone number then takes in
 // the neighbouring words of its line that the recogniser cut from it (pieces of the address joined
 // at a dot, hyphen, underscore or at sign, touching, or cut apart as `cut` tells; the whole
-// address, as far as it goes on: ".co", then ".jp"; numbers that still read as one number), and
-// pieces of an address that no word holds whole are joined likewise. Last, runs of two to six
-// adjacent words that gave no finding are joined with a space, so that numbers split by the
-// recogniser are found too; the longest run wins. Words that read as dates, times or book numbers
-// (ordinary_number_words) are part of no finding. In the order found.
-std::vector<PersonalDataWords> find_personal_data_words(const OcrWordLine& line, const CutWord& cut = {});
+// address, as far as it goes on: ".co", then ".jp", or "co." and "jp" closer than a space; numbers
+// that still read as one number), and pieces of an address that no word holds whole are joined
+// likewise. Last, runs of two to six adjacent words that gave no finding are joined with a space,
+// so that numbers split by the recogniser are found too; the longest run wins. Words that read as
+// dates, times or book numbers (ordinary_number_words) are part of no finding. In the order found.
+std::vector<PersonalDataWords> find_personal_data_words(const OcrWordLine& line, const CutWord& cut = {},
+                                                        AddressRule addresses = AddressRule::written);
 
-// The personal data of every line as find_personal_data_words finds it, each with the bounding box
-// of its words. Findings are "pending", with ids "pf-1", "pf-2", ... counted over the call.
+// The personal data of every line of words read off a picture, as find_personal_data_words finds
+// it with addresses as read, each with the bounding box of its words. Findings are "pending", with
+// ids "pf-1", "pf-2", ... counted over the call.
 std::vector<model::PrivacyFinding> detect_personal_data(const std::vector<OcrWordLine>& lines, const CutWord& cut = {});
 
 }  // namespace zv::privacy

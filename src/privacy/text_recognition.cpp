@@ -50,12 +50,26 @@ std::optional<model::Rect> word_bounds(const std::vector<platform::OcrWordBox>& 
 
 }  // namespace
 
-Result<OcrRun, std::string> run_ocr(platform::OcrEngine& engine, std::span<const std::uint8_t> image_bytes,
-                                    const platform::OcrOptions& options) {
+Result<image::RgbaImage, std::string> decode_picture(std::span<const std::uint8_t> image_bytes) {
     auto image = zv::image::decode_image(image_bytes);
     if (!image) return unexpected(std::string(kImageDecodeFailed));
-    auto lines = engine.recognize({image->width, image->height, image->pixels}, options);
+    return std::move(*image);
+}
+
+Result<std::vector<platform::OcrTextLine>, std::string> recognize_picture(platform::OcrEngine& engine,
+                                                                          const image::RgbaImage& picture,
+                                                                          const platform::OcrOptions& options) {
+    auto lines = engine.recognize({picture.width, picture.height, picture.pixels}, options);
     if (!lines) return unexpected(failure_text(lines.error()));
+    return std::move(*lines);
+}
+
+Result<OcrRun, std::string> run_ocr(platform::OcrEngine& engine, std::span<const std::uint8_t> image_bytes,
+                                    const platform::OcrOptions& options) {
+    auto image = decode_picture(image_bytes);
+    if (!image) return unexpected(std::move(image).error());
+    auto lines = recognize_picture(engine, *image, options);
+    if (!lines) return unexpected(std::move(lines).error());
     return OcrRun{std::move(*lines), std::move(*image)};
 }
 

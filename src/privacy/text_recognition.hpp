@@ -20,8 +20,14 @@ struct OcrRun {
     image::RgbaImage picture;  // as decoded and read
 };
 
-// Decodes the picture (PNG or JPEG, by content) and recognises its text. The error is the text
-// shown to the user for the step that failed.
+// The two steps of run_ocr: decoding the picture (PNG or JPEG, by content), and recognising the
+// text of a decoded picture. Each error is the text shown to the user for the step that failed.
+Result<image::RgbaImage, std::string> decode_picture(std::span<const std::uint8_t> image_bytes);
+Result<std::vector<platform::OcrTextLine>, std::string> recognize_picture(platform::OcrEngine& engine,
+                                                                          const image::RgbaImage& picture,
+                                                                          const platform::OcrOptions& options = {});
+
+// Decodes the picture and recognises its text.
 Result<OcrRun, std::string> run_ocr(platform::OcrEngine& engine, std::span<const std::uint8_t> image_bytes,
                                     const platform::OcrOptions& options = {});
 

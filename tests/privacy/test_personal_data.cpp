@@ -54,9 +54,14 @@ TEST(PersonalData, FindsEachKindInWordsAndRunsOfWords) {
         {"IPv4 addresses",
          {{"192.168.0.1", "256.1.1.1", "1.2.3", "+1.+2.+3.+4"}},
          {{PiiKind::IpAddress, 0, 0, 0}, {PiiKind::IpAddress, 0, 3, 3}}},
+        // On a picture an address is an at sign between word characters, whatever the recogniser
+        // made of the dots after it.
         {"e-mail forms",
-         {{"mail", "taro@example.com.", "a@b.c", "a@example.c0m", "a@b@example.com", "「x@ab.jp」"}},
-         {{PiiKind::Email, 0, 1, 1}, {PiiKind::Email, 0, 5, 5}}},
+         {{"mail", "taro@example.com.", "a@b.c", "a@b@example.com", "「x@ab.jp」", "@media", "x@", "-@-"}},
+         {{PiiKind::Email, 0, 1, 1}, {PiiKind::Email, 0, 2, 2}, {PiiKind::Email, 0, 3, 3}, {PiiKind::Email, 0, 4, 4}}},
+        {"dots read as commas or not at all",
+         {{"taro@example.co,jp", "hanako@example.nejp", "k@examplecojp"}},
+         {{PiiKind::Email, 0, 0, 0}, {PiiKind::Email, 0, 1, 1}, {PiiKind::Email, 0, 2, 2}}},
         // An address or number cut into words by the recogniser is found whole.
         {"address cut after a dot", {{"Contact:", "taro.", "yamada@example.com"}}, {{PiiKind::Email, 0, 1, 2}}},
         {"address cut at dots on both sides",
@@ -73,7 +78,7 @@ TEST(PersonalData, FindsEachKindInWordsAndRunsOfWords) {
         {"as far as it reads as an address", {{"taro@example.co.jp", "-", "x"}}, {{PiiKind::Email, 0, 0, 0}}},
         // An address cut before its domain is whole goes on with the next piece, joint or not.
         {"address cut inside its domain", {{"Contact:", "taro.yamada@exam", "ple.co.jp"}}, {{PiiKind::Email, 0, 1, 2}}},
-        {"a domain that never becomes whole", {{"taro@exam", "ple"}}, {}},
+        {"a domain without its dot", {{"taro@exam", "ple"}}, {{PiiKind::Email, 0, 0, 1}}},
         {"country code before a number", {{"+81", "90-1234-5678"}}, {{PiiKind::Phone, 0, 0, 1}}},
         {"last digit cut off a number", {{"Tel", "090-1234-567", "8"}}, {{PiiKind::Phone, 0, 1, 2}}},
         // Runs neither cross lines nor take in a word that already gave a finding.
@@ -135,6 +140,28 @@ TEST(PersonalData, PiecesOfOneWordCutApartAreOneAddress) {
         const auto findings = detect_personal_data({line(c.gap)}, cut);
         ASSERT_EQ(findings.size(), 1u) << c.name;
         EXPECT_EQ(findings[0].rect, (model::Rect{c.left, 0, 88 + c.gap + 160 - c.left, 20})) << c.name;
+    }
+}
+
+// A recogniser sees a space after the dot of "co.jp" now and then: the piece after it, closer than
+// a space, is the rest of the address; a word a space after a full stop is not.
+TEST(PersonalData, AnAddressGoesOnAfterADotWhereNoSpaceStands) {
+    const struct {
+        const char* name;
+        const char* next;
+        double gap;
+        bool joined;
+    } cases[] = {
+        {"last label after a dot", "jp", 3, true},
+        {"last label a space apart", "jp", 8, false},
+        {"word after a sentence", "Thanks", 8, false},
+    };
+    for (const auto& c : cases) {
+        const OcrWordLine line = {
+            {"Mail", {0, 0, 40, 20}}, {"taro@example.co.", {48, 0, 130, 20}}, {c.next, {178 + c.gap, 0, 40, 20}}};
+        const auto findings = detect_personal_data({line});
+        ASSERT_EQ(findings.size(), 1u) << c.name;
+        EXPECT_EQ(findings[0].rect, (model::Rect{48, 0, c.joined ? 170 + c.gap : 130, 20})) << c.name;
     }
 }
 

@@ -14,6 +14,7 @@
 #include "privacy/text_recognition.hpp"
 #include "support/drawn_text.hpp"
 #include "support/fake_environment.hpp"
+#include "support/screen_addresses.hpp"
 
 namespace zv::privacy {
 namespace {
@@ -236,6 +237,42 @@ TEST(RecognisedAddress, AnAddressCutIntoPiecesIsMaskedWhole) {
         EXPECT_EQ(scan.findings[0].kind, model::PiiKind::Email) << c.name;
         const auto masked = zv::image::decode_image(image::mosaic_image_region(png, scan.findings[0].rect).value());
         EXPECT_EQ(letters_left(c.picture, masked.value(), c.address), 0u) << c.name;
+    }
+}
+
+// Addresses as windows show them, at the sizes windows draw text: after the scan and the mask, none
+// of their letters is left as it was.
+TEST(RecognisedAddress, AddressesAsWindowsShowThemAreMaskedWhole) {
+    using test::AddressStyle;
+    const struct {
+        AddressStyle style;
+        std::int32_t pixels;
+        const char* address;
+    } cases[] = {
+        {AddressStyle::plain, 16, "hanako@example.ne.jp"},
+        {AddressStyle::cursor_after_at, 14, "taro.yamada@example.co.jp"},
+        {AddressStyle::selected_part, 12, "taro.yamada@example.co.jp"},
+        {AddressStyle::title_bar, 14, "hanako@example.ne.jp"},
+        {AddressStyle::button, 13, "k-suzuki88@mail.example.com"},
+        {AddressStyle::link, 12, "hanako@example.ne.jp"},
+        {AddressStyle::in_brackets, 15, "taro.yamada@example.co.jp"},
+        {AddressStyle::ending_sentence, 16, "info_desk@shop.example.jp"},
+    };
+    test::FakeEnvironment environment;
+    platform::TesseractOcr engine(environment);
+    constexpr std::int32_t kWidth = 560;
+    for (const auto& c : cases) {
+        const std::string name = std::string(test::style_name(c.style)) + ", " + std::to_string(c.pixels) + " px";
+        test::ScreenPicture screen(kWidth, test::address_band_height(c.pixels) + 16, test::kWhite);
+        const std::vector<test::Point> letters = test::draw_address(screen, c.style, c.address, 8, kWidth, c.pixels);
+        auto png = zv::image::encode_png(screen.image()).value();
+        const CapturePrivacyScan scan = scan_capture_privacy(engine, png);
+        ASSERT_FALSE(scan.findings.empty()) << name;
+        for (const model::PrivacyFinding& finding : scan.findings) {
+            EXPECT_EQ(finding.kind, model::PiiKind::Email) << name;
+            png = image::mosaic_image_region(png, finding.rect).value();
+        }
+        EXPECT_EQ(test::letters_left(screen.image(), zv::image::decode_image(png).value(), letters), 0u) << name;
     }
 }
 

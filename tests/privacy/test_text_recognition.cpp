@@ -8,6 +8,7 @@
 #include "privacy/personal_data.hpp"
 #include "support/drawn_text.hpp"
 #include "support/fake_ocr_engine.hpp"
+#include "support/screen_text.hpp"
 
 namespace zv::privacy {
 namespace {
@@ -130,6 +131,38 @@ TEST(TextRecognition, PrivacyScanLooksBetweenPiecesForWhatCutThem) {
         EXPECT_EQ(scan.findings[0].rect.x, c.left) << c.name;
         EXPECT_EQ(scan.findings[0].rect.x + scan.findings[0].rect.w, 170) << c.name;
     }
+}
+
+// The scan reads a screen with its text dark on white, light text on a dark title bar included, and
+// an address's finding takes in the ink of the words drawn there that the recogniser's box left
+// out: the end of its domain and its descenders, but not the next word.
+TEST(TextRecognition, PrivacyScanReadsTheScreenAndTakesAnAddressToTheEndsOfItsWords) {
+    test::ScreenPicture screen(400, 40, {43, 43, 43});
+    const test::LinePlace line{"mail to hanako@example.ne.jp. Thanks", 10, 8, 14};
+    screen.draw(line, {240, 240, 240});
+    const std::string address = "hanako@example.ne.jp";
+    const std::size_t from = line.text.find(address), to = from + address.size();
+    const auto [left, right] = test::ScreenPicture::columns(line, from, to);
+    const std::int32_t jp = test::ScreenPicture::columns(line, 0, to - 3).second;
+    const std::int32_t thanks = test::ScreenPicture::columns(line, 0, line.text.find("Thanks")).second;
+    const auto base_line = static_cast<float>(test::ScreenPicture::below_base_line(line));
+    // The box of "hanako@example.ne", from the tops of its letters down to the base line.
+    test::FakeOcrEngine engine;
+    engine.answer = std::vector<platform::OcrTextLine>{
+        {"hanako@example.ne", {{"hanako@example.ne", OcrBox{float(left), base_line - 11, float(jp - left), 11}}}}};
+
+    const CapturePrivacyScan scan = scan_capture_privacy(engine, zv::image::encode_png(screen.image()).value());
+    ASSERT_EQ(engine.seen.size(), 1u);
+    EXPECT_EQ(engine.seen[0].options.layout, platform::TextLayout::screen);
+    EXPECT_EQ(engine.seen[0].rgba[0], 255);  // the title bar, white
+    ASSERT_EQ(scan.findings.size(), 1u);
+    const model::Rect& mask = scan.findings[0].rect;
+    for (const test::Point& p : screen.letters(line, from, to)) {
+        ASSERT_TRUE(p.x >= mask.x && p.x < mask.x + mask.w && p.y >= mask.y && p.y < mask.y + mask.h)
+            << p.x << "," << p.y;
+    }
+    EXPECT_LT(mask.x + mask.w, thanks);
+    EXPECT_GE(right, mask.x + mask.w - 4);  // the full stop at most
 }
 
 }  // namespace

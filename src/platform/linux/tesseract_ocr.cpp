@@ -1,11 +1,13 @@
 #include "platform/linux/tesseract_ocr.hpp"
 
+#include <leptonica/allheaders.h>
 #include <omp.h>
 #include <tesseract/baseapi.h>
 #include <tesseract/resultiterator.h>
 
 #include <algorithm>
 #include <climits>
+#include <cmath>
 #include <filesystem>
 #include <memory>
 #include <system_error>
@@ -134,20 +136,78 @@ Result<void, OcrError> check_picture(const OcrPicture& picture) {
 }
 
 tesseract::PageSegMode segmentation(TextLayout layout) {
-    return layout == TextLayout::single_line ? tesseract::PSM_SINGLE_LINE : tesseract::PSM_SINGLE_BLOCK;
+    switch (layout) {
+        case TextLayout::single_line: return tesseract::PSM_SINGLE_LINE;
+        case TextLayout::screen: return tesseract::PSM_SPARSE_TEXT;
+        case TextLayout::page: break;
+    }
+    return tesseract::PSM_SINGLE_BLOCK;
+}
+
+struct PixDeleter {
+    void operator()(Pix* pix) const { pixDestroy(&pix); }
+};
+using OwnedPix = std::unique_ptr<Pix, PixDeleter>;
+
+// Screens draw text of 12 to 16 pixels, too small for Tesseract to read reliably; at one and a half
+// times the size it reads as well as at any larger one.
+constexpr float kScreenScale = 1.5f;
+
+// The picture in grey, smoothly enlarged by kScreenScale; none when Leptonica cannot hold it.
+OwnedPix enlarged_grey(const OcrPicture& picture) {
+    const OwnedPix grey(pixCreate(static_cast<int>(picture.width), static_cast<int>(picture.height), 8));
+    if (!grey) return nullptr;
+    l_uint32* const data = pixGetData(grey.get());
+    const int words_per_line = pixGetWpl(grey.get());
+    for (std::uint32_t y = 0; y < picture.height; ++y) {
+        l_uint32* const line = data + std::size_t{y} * words_per_line;
+        const std::uint8_t* p = &picture.rgba[std::size_t{y} * picture.width * 4];
+        for (std::uint32_t x = 0; x < picture.width; ++x, p += 4) {
+            SET_DATA_BYTE(line, x, (299 * p[0] + 587 * p[1] + 114 * p[2] + 500) / 1000);  // luma
+        }
+    }
+    return OwnedPix(pixScaleGrayLI(grey.get(), kScreenScale, kScreenScale));
+}
+
+// The boxes of words read on the enlarged picture, in the picture's own pixels, each taking in every
+// pixel it touches.
+void unenlarge(std::vector<OcrTextLine>& lines) {
+    for (OcrTextLine& line : lines) {
+        for (OcrWordBox& word : line.words) {
+            if (!word.box) continue;
+            const OcrBox& b = *word.box;
+            const float left = std::floor(b.x / kScreenScale), top = std::floor(b.y / kScreenScale);
+            word.box = OcrBox{left, top, std::ceil((b.x + b.width) / kScreenScale) - left,
+                              std::ceil((b.y + b.height) / kScreenScale) - top};
+        }
+    }
+}
+
+// Hands the picture to Tesseract, which keeps a copy: a screen enlarged, or at its own size when it
+// is too large to be enlarged. Whether it was enlarged.
+bool set_picture(tesseract::TessBaseAPI& api, const OcrPicture& picture, TextLayout layout) {
+    if (layout == TextLayout::screen) {
+        if (const OwnedPix larger = enlarged_grey(picture)) {
+            api.SetImage(larger.get());
+            return true;
+        }
+    }
+    const int width = static_cast<int>(picture.width);
+    api.SetImage(picture.rgba.data(), width, static_cast<int>(picture.height), 4, width * 4);
+    return false;
 }
 
 Result<std::vector<OcrTextLine>, OcrError> recognize_with(tesseract::TessBaseAPI& api, const OcrPicture& picture,
                                                           TextLayout layout) {
     without_parallel_regions();
-    const int width = static_cast<int>(picture.width);
     api.SetPageSegMode(segmentation(layout));
-    api.SetImage(picture.rgba.data(), width, static_cast<int>(picture.height), 4, width * 4);
+    const bool enlarged = set_picture(api, picture, layout);
     const int status = api.Recognize(nullptr);
     std::vector<OcrTextLine> lines;
     if (status == 0) lines = read_lines(api);
     api.Clear();  // a reused engine keeps neither the picture nor its results
     if (status != 0) return unexpected(OcrError{OcrStep::Recognize, std::string(texts::kRecognizeFailed)});
+    if (enlarged) unenlarge(lines);
     return lines;
 }
 

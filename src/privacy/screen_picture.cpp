@@ -1,0 +1,171 @@
+#include "privacy/screen_picture.hpp"
+
+#include <algorithm>
+#include <vector>
+
+namespace zv::privacy {
+namespace {
+
+// Pixels darker than this belong to dark shapes, the rest to light ones.
+constexpr int kDarkBelow = 140;
+// A shape is a ground that text stands on when it is taller than any letter (a page, a window, the
+// frame around one), or when it fills this share of its bounds and is this big (a selection, a
+// title bar, a button, a field). Letters are thinner, or smaller.
+constexpr std::uint32_t kMaxLetterHeight = 64;
+constexpr double kGroundFill = 0.6;
+constexpr std::uint32_t kMinGroundSide = 10;
+constexpr std::uint32_t kMinGroundArea = 150;
+// How far a shape looks for its ground: a letter's is its largest neighbour, the hole in a letter
+// looks through the letter, and so on.
+constexpr int kMaxInheritance = 4;
+
+// The ground a shape stands on: its mean brightness, and whether it is dark (text on it is light).
+struct Ground {
+    int luma = 255;
+    bool dark = false;
+};
+
+// The connected shapes of dark and of light pixels (4-connected), with what tells a ground from a
+// letter: a ground fills its bounds and is large enough to hold text; a letter takes the ground of
+// its largest neighbour.
+class Shapes {
+public:
+    Shapes(const std::vector<std::uint8_t>& luma, std::uint32_t width, std::uint32_t height)
+        : width_(width), height_(height), label_(luma.size()) {
+        label(luma);
+        measure(luma);
+        find_largest_neighbours();
+    }
+
+    // The ground each shape stands on, or is; white where none is found.
+    std::vector<Ground> grounds() const {
+        std::vector<Ground> grounds(shapes_.size());
+        for (std::size_t c = 0; c < shapes_.size(); ++c) {
+            std::size_t at = c;
+            for (int step = 0; step <= kMaxInheritance; ++step) {
+                const Shape& s = shapes_[at];
+                if (is_ground(s)) {
+                    grounds[c] = {int(s.luma_sum / s.area), s.dark};
+                    break;
+                }
+                if (s.largest_neighbour == kNone) break;
+                at = s.largest_neighbour;
+            }
+        }
+        return grounds;
+    }
+
+    std::uint32_t shape_at(std::size_t pixel) const { return label_[pixel]; }
+
+private:
+    static constexpr std::uint32_t kNone = UINT32_MAX;
+
+    struct Shape {
+        bool dark = false;
+        std::uint32_t area = 0;
+        std::uint64_t luma_sum = 0;
+        std::uint32_t left = UINT32_MAX, top = UINT32_MAX, right = 0, bottom = 0;
+        std::uint32_t largest_neighbour = kNone;
+    };
+
+    static bool is_ground(const Shape& s) {
+        const std::uint32_t w = s.right - s.left, h = s.bottom - s.top;
+        if (h > kMaxLetterHeight) return true;
+        return w >= kMinGroundSide && h >= kMinGroundSide && s.area >= kMinGroundArea &&
+               s.area >= kGroundFill * double(w) * h;
+    }
+
+    std::uint32_t find(std::uint32_t x) {
+        while (parent_[x] != x) x = parent_[x] = parent_[parent_[x]];
+        return x;
+    }
+    void unite(std::uint32_t a, std::uint32_t b) {
+        a = find(a), b = find(b);
+        if (a != b) parent_[std::max(a, b)] = std::min(a, b);
+    }
+
+    void label(const std::vector<std::uint8_t>& luma) {
+        const auto dark = [&](std::size_t i) { return luma[i] < kDarkBelow; };
+        for (std::uint32_t y = 0; y < height_; ++y) {
+            for (std::uint32_t x = 0; x < width_; ++x) {
+                const std::size_t i = std::size_t{y} * width_ + x;
+                const bool joins_left = x > 0 && dark(i - 1) == dark(i);
+                const bool joins_up = y > 0 && dark(i - width_) == dark(i);
+                if (joins_left) {
+                    label_[i] = label_[i - 1];
+                    if (joins_up) unite(label_[i], label_[i - width_]);
+                } else if (joins_up) {
+                    label_[i] = label_[i - width_];
+                } else {
+                    label_[i] = static_cast<std::uint32_t>(parent_.size());
+                    parent_.push_back(label_[i]);
+                }
+            }
+        }
+        std::vector<std::uint32_t> compact(parent_.size(), kNone);
+        std::uint32_t count = 0;
+        for (std::uint32_t& l : label_) {
+            const std::uint32_t root = find(l);
+            if (compact[root] == kNone) compact[root] = count++;
+            l = compact[root];
+        }
+        shapes_.resize(count);
+    }
+
+    void measure(const std::vector<std::uint8_t>& luma) {
+        for (std::uint32_t y = 0; y < height_; ++y) {
+            for (std::uint32_t x = 0; x < width_; ++x) {
+                const std::size_t i = std::size_t{y} * width_ + x;
+                Shape& s = shapes_[label_[i]];
+                s.dark = luma[i] < kDarkBelow;
+                ++s.area;
+                s.luma_sum += luma[i];
+                s.left = std::min(s.left, x), s.right = std::max(s.right, x + 1);
+                s.top = std::min(s.top, y), s.bottom = std::max(s.bottom, y + 1);
+            }
+        }
+    }
+
+    void find_largest_neighbours() {
+        const auto meet = [&](std::uint32_t a, std::uint32_t b) {
+            if (a == b) return;
+            std::uint32_t& best = shapes_[a].largest_neighbour;
+            if (best == kNone || shapes_[b].area > shapes_[best].area) best = b;
+        };
+        for (std::uint32_t y = 0; y < height_; ++y) {
+            for (std::uint32_t x = 0; x < width_; ++x) {
+                const std::size_t i = std::size_t{y} * width_ + x;
+                if (x + 1 < width_) meet(label_[i], label_[i + 1]), meet(label_[i + 1], label_[i]);
+                if (y + 1 < height_) meet(label_[i], label_[i + width_]), meet(label_[i + width_], label_[i]);
+            }
+        }
+    }
+
+    std::uint32_t width_, height_;
+    std::vector<std::uint32_t> label_;
+    std::vector<std::uint32_t> parent_;
+    std::vector<Shape> shapes_;
+};
+
+}  // namespace
+
+// Each pixel's difference from its ground, stretched so that the most a ground allows is black: the
+// ground turns white, and the text on it dark, whichever way round the screen drew them.
+image::RgbaImage text_dark_on_white(const image::RgbaImage& screen) {
+    const std::size_t count = std::size_t{screen.width} * screen.height;
+    std::vector<std::uint8_t> luma(count);
+    for (std::size_t i = 0; i < count; ++i) luma[i] = image::luma(&screen.pixels[i * 4]);
+    const Shapes shapes(luma, screen.width, screen.height);
+    const std::vector<Ground> grounds = shapes.grounds();
+    for (std::size_t i = 0; i < count; ++i) {
+        const Ground& g = grounds[shapes.shape_at(i)];
+        const int ink = g.dark ? (luma[i] - g.luma) * 255 / std::max(1, 255 - g.luma)
+                               : (g.luma - luma[i]) * 255 / std::max(1, g.luma);
+        luma[i] = static_cast<std::uint8_t>(255 - std::clamp(ink, 0, 255));
+    }
+    image::RgbaImage grey{screen.width, screen.height, std::vector<std::uint8_t>(count * 4, 255)};
+    for (std::size_t i = 0; i < count; ++i) std::fill_n(&grey.pixels[i * 4], 3, luma[i]);
+    return grey;
+}
+
+}  // namespace zv::privacy
