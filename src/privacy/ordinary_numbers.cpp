@@ -101,9 +101,12 @@ std::size_t time_length(std::span<const std::string> words, std::size_t first) {
     return 0;
 }
 
+// A day as a calendar's grid shows it, without a leading zero: "01 02 03 04 05" is a telephone number.
 std::optional<int> day_number(const std::string& word) {
     const Groups groups = digit_groups(word, {});
-    if (groups.size() != 1 || !counts_to(groups.front(), kDaysOfMonth)) return std::nullopt;
+    if (groups.size() != 1 || groups.front().starts_with('0') || !counts_to(groups.front(), kDaysOfMonth)) {
+        return std::nullopt;
+    }
     return value_of(groups.front());
 }
 

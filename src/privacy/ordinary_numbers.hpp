@@ -12,7 +12,7 @@ namespace zv::privacy {
 // one word or three ("2026-12-15", "2026/12/15", "15.12.2026", "2026 12 15"), or to a number counted
 // within such a year, the year and one group ("2026-000123"); to a time right after such a date
 // ("10:30", "10-30", "10 30", with or without seconds); to the days of a calendar's week, three or
-// more numbers each one more than the one before ("14 15 16 17 18"); or to an ISBN-13 written in
+// more numbers without a leading zero, each one more than the one before ("14 15 16 17 18"); or to an ISBN-13 written in
 // two to six words ("978 4 00 310101 8").
 std::vector<bool> ordinary_number_words(std::span<const std::string> words);
 

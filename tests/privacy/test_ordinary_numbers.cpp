@@ -96,7 +96,6 @@ TEST(OrdinaryNumbers, DatesTimesAndBookNumbersAreNoTelephoneOrCardNumbers) {
              "2026-12-15 2026-12-31",
              "1999-12-31 23:59",
              "14 15 16 17 18 19 20",
-             "01 02 03 04 05",
          }) {
         const auto findings = detect_personal_data(page({line}));
         EXPECT_TRUE(findings.empty()) << line << ": " << described(findings);
@@ -113,6 +112,7 @@ TEST(OrdinaryNumbers, NumbersBesideDatesAreStillFound) {
         {"2026-12-15 Tel 03-1234-5678", {{PiiKind::Phone, 2}}},
         {"2026-12-15 10:30 03 1234 5678", {{PiiKind::Phone, 2}}},
         {"01 23 45 67 89", {{PiiKind::Phone, 0}}},  // five groups of two
+        {"01 02 03 04 05", {{PiiKind::Phone, 0}}},  // in a row, but with leading zeros: no calendar's days
         {"+33 1 23 45 67 89", {{PiiKind::Phone, 0}}},
         {"2026-12-15 4111 1111 1111 1111", {{PiiKind::CreditCard, 1}}},
         {"1234 5678 9018 2026-12-15", {{PiiKind::MyNumber, 0}}},
