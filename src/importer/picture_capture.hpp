@@ -15,9 +15,11 @@
 namespace zv::importer {
 
 // What the pictures that one import stores may decode to in all: more than the screenshots of any
-// real recording take, and a bound on the work of a file of many small pictures that each unpack to
-// a huge one.
-inline constexpr std::uint64_t kMaxDecodedImportBytes = std::uint64_t{16} << 30;
+// real recording take (a recording of the most steps an import takes at 1920 x 1080, or some 2,000
+// different screenshots of 3840 x 2160), and a bound on the work of a file of many small pictures
+// that each unpack to a huge one. The pictures are decoded one after another, so this bounds time,
+// not memory.
+inline constexpr std::uint64_t kMaxDecodedImportBytes = std::uint64_t{64} << 30;
 
 // Counts what the pictures of one import decode to, from each picture's header, before its pixels
 // are decoded.

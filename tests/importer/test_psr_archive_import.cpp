@@ -8,6 +8,7 @@
 
 #include "image/image_codec.hpp"
 #include "import_fixture.hpp"
+#include "importer/picture_capture.hpp"
 #include "importer/psr_archive_import.hpp"
 #include "storage/capture_images.hpp"
 #include "storage/guides.hpp"
@@ -163,14 +164,19 @@ TEST_F(PsrArchiveImportTest, StepsShowingTheSamePictureShareOneStoredCopy) {
 }
 
 TEST_F(PsrArchiveImportTest, PicturesDeclaringMoreThanAnImportDecodesAreRefused) {
-    // 70 distinct screenshots whose headers each declare about 8000 x 8000 pixels (256 MB decoded,
-    // within what one picture may take), 18 GB together.
+    // 300 distinct screenshots whose headers each declare about 8000 x 8000 pixels (256 MB decoded,
+    // within what one picture may take), 77 GB together.
     std::vector<std::string> pictures;
-    for (std::uint32_t i = 0; i < 70; ++i) pictures.push_back(base64_of(test::png_declaring(8000, 8000 - i)));
+    for (std::uint32_t i = 0; i < 300; ++i) pictures.push_back(base64_of(test::png_declaring(8000, 8000 - i)));
     EXPECT_EQ(import(mht("large.mht", test::line_scan_mht({}, pictures))).error(),
               ImportError::failed("記録の画像が大きすぎます"));
     EXPECT_TRUE(no_guide_stored());
     EXPECT_EQ(stored_pictures(), 0U);
+
+    // A long recording on a 4K screen is no such file: 600 different screenshots of 3840 x 2160,
+    // 20 GB decoded, fit in what one import decodes, counted from their headers as the import counts.
+    DecodeBudget budget;
+    for (int i = 0; i < 600; ++i) EXPECT_TRUE(budget.take(test::png_declaring(3840, 2160))) << i;
 
     // One such picture written out for every step counts once (and, having no pixel data, leaves
     // its steps without captures).
