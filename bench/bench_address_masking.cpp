@@ -2,7 +2,8 @@
 // support/screen_addresses.hpp, at 12 to 16 px, for four addresses, drawn in a mail window's white
 // panel on a 1920 × 1080 screenshot-like picture (one picture per size and address, one row per
 // style). Each picture is scanned with Tesseract and every finding masked; an address is masked
-// whole when none of its letters keeps its colour. Also the time of each picture's scan.
+// whole when none of its letters keeps its colour, and a character is left when any pixel of its
+// letters does. Also the time of each picture's scan.
 
 #include <algorithm>
 #include <chrono>
@@ -31,21 +32,27 @@ constexpr std::int32_t kPanelLeft = 300, kPanelTop = 150, kPanelWidth = 900;
 
 struct Tally {
     int whole = 0, partly = 0, missed = 0;
-    void add(std::size_t left, std::size_t letters) {
-        if (left == 0) {
+    std::size_t characters = 0, characters_left = 0;
+    // `left`: how many of each character's letter pixels kept their colour.
+    void add(const std::vector<std::size_t>& left) {
+        const auto kept = static_cast<std::size_t>(std::ranges::count_if(left, [](std::size_t n) { return n > 0; }));
+        if (kept == 0) {
             ++whole;
-        } else if (left < letters) {
+        } else if (kept < left.size()) {
             ++partly;
         } else {
             ++missed;
         }
+        characters += left.size();
+        characters_left += kept;
     }
     int total() const { return whole + partly + missed; }
 };
 
 void print_tally(const std::string& label, const Tally& t) {
-    std::printf("  %-28s %3d of %3d whole (%5.1f %%), %d partly, %d missed\n", label.c_str(), t.whole, t.total(),
-                100.0 * t.whole / t.total(), t.partly, t.missed);
+    std::printf("  %-28s %3d of %3d whole (%5.1f %%), %d partly, %d missed; %zu of %zu characters left\n",
+                label.c_str(), t.whole, t.total(), 100.0 * t.whole / t.total(), t.partly, t.missed, t.characters_left,
+                t.characters);
 }
 
 }  // namespace
@@ -63,7 +70,7 @@ int main() {
             // The panel, pasted into a screenshot-like picture, with a row for each style.
             const std::int32_t row_height = test::address_band_height(size) + size;
             test::ScreenPicture panel(kPanelWidth, row_height * std::size(test::kAddressStyles) + 8, test::kWhite);
-            std::vector<std::vector<test::Point>> letters;
+            std::vector<std::vector<std::vector<test::Point>>> letters;  // of each address, of each character
             std::int32_t top = 4;
             for (const test::AddressStyle style : test::kAddressStyles) {
                 letters.push_back(test::draw_address(panel, style, address, top, kPanelWidth, size));
@@ -75,8 +82,10 @@ int main() {
                 std::copy(row, row + std::size_t{panel.image().width} * 4,
                           &screen.pixels[((kPanelTop + y) * std::size_t{screen.width} + kPanelLeft) * 4]);
             }
-            for (auto& rows : letters) {
-                for (test::Point& p : rows) p.x += kPanelLeft, p.y += kPanelTop;
+            for (auto& characters : letters) {
+                for (auto& pixels : characters) {
+                    for (test::Point& p : pixels) p.x += kPanelLeft, p.y += kPanelTop;
+                }
             }
 
             std::vector<std::uint8_t> png = image::encode_png(screen).value();
@@ -86,19 +95,22 @@ int main() {
             for (const model::PrivacyFinding& finding : scan.findings) {
                 png = image::mosaic_image_region(png, finding.rect).value();
                 const model::Rect& r = finding.rect;
-                const bool on_an_address = std::ranges::any_of(letters, [&](const auto& row) {
-                    return std::ranges::any_of(row, [&](const test::Point& p) {
-                        return p.x >= r.x && p.x < r.x + r.w && p.y >= r.y && p.y < r.y + r.h;
+                const bool on_an_address = std::ranges::any_of(letters, [&](const auto& characters) {
+                    return std::ranges::any_of(characters, [&](const auto& pixels) {
+                        return std::ranges::any_of(pixels, [&](const test::Point& p) {
+                            return p.x >= r.x && p.x < r.x + r.w && p.y >= r.y && p.y < r.y + r.h;
+                        });
                     });
                 });
                 ++(on_an_address ? on_addresses : elsewhere)[finding.kind];
             }
             const image::RgbaImage masked = image::decode_image(png).value();
             for (std::size_t i = 0; i < letters.size(); ++i) {
-                const std::size_t left = test::letters_left(screen, masked, letters[i]);
-                all.add(left, letters[i].size());
-                by_style[test::style_name(test::kAddressStyles[i])].add(left, letters[i].size());
-                by_size[std::to_string(size) + " px"].add(left, letters[i].size());
+                std::vector<std::size_t> left;
+                for (const auto& pixels : letters[i]) left.push_back(test::letters_left(screen, masked, pixels));
+                all.add(left);
+                by_style[test::style_name(test::kAddressStyles[i])].add(left);
+                by_size[std::to_string(size) + " px"].add(left);
             }
         }
     }

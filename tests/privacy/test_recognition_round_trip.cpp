@@ -264,7 +264,7 @@ TEST(RecognisedAddress, AddressesAsWindowsShowThemAreMaskedWhole) {
     for (const auto& c : cases) {
         const std::string name = std::string(test::style_name(c.style)) + ", " + std::to_string(c.pixels) + " px";
         test::ScreenPicture screen(kWidth, test::address_band_height(c.pixels) + 16, test::kWhite);
-        const std::vector<test::Point> letters = test::draw_address(screen, c.style, c.address, 8, kWidth, c.pixels);
+        const auto characters = test::draw_address(screen, c.style, c.address, 8, kWidth, c.pixels);
         auto png = zv::image::encode_png(screen.image()).value();
         const CapturePrivacyScan scan = scan_capture_privacy(engine, png);
         ASSERT_FALSE(scan.findings.empty()) << name;
@@ -272,7 +272,10 @@ TEST(RecognisedAddress, AddressesAsWindowsShowThemAreMaskedWhole) {
             EXPECT_EQ(finding.kind, model::PiiKind::Email) << name;
             png = image::mosaic_image_region(png, finding.rect).value();
         }
-        EXPECT_EQ(test::letters_left(screen.image(), zv::image::decode_image(png).value(), letters), 0u) << name;
+        const image::RgbaImage masked = zv::image::decode_image(png).value();
+        for (std::size_t i = 0; i < characters.size(); ++i) {
+            EXPECT_EQ(test::letters_left(screen.image(), masked, characters[i]), 0u) << name << ": " << c.address[i];
+        }
     }
 }
 

@@ -44,9 +44,10 @@ inline const char* style_name(AddressStyle style) {
 inline std::int32_t address_band_height(std::int32_t pixels) { return pixels * 2 + 8; }
 
 // Draws `address` in `style` in a band `width` wide from row `top` of the picture, and returns the
-// pixels of its letters.
-inline std::vector<Point> draw_address(ScreenPicture& picture, AddressStyle style, const std::string& address,
-                                       std::int32_t top, std::int32_t width, std::int32_t pixels) {
+// pixels of the letters of each of its characters.
+inline std::vector<std::vector<Point>> draw_address(ScreenPicture& picture, AddressStyle style,
+                                                    const std::string& address, std::int32_t top, std::int32_t width,
+                                                    std::int32_t pixels) {
     constexpr Rgb kSelection = {0, 120, 215}, kLinkInk = {0, 102, 204}, kTitleBar = {43, 43, 43},
                   kTitleInk = {240, 240, 240}, kFieldBorder = {122, 122, 122};
     const std::int32_t band = address_band_height(pixels);
@@ -99,7 +100,9 @@ inline std::vector<Point> draw_address(ScreenPicture& picture, AddressStyle styl
         const std::int32_t x = ScreenPicture::columns(line, from, from + address.find('@') + 1).second;
         picture.fill(x, text_y, 1, pixels * 3 / 2, kDarkInk);
     }
-    return picture.letters(line, from, to);
+    std::vector<std::vector<Point>> characters;
+    for (std::size_t at = from; at < to; ++at) characters.push_back(picture.letters(line, at, at + 1));
+    return characters;
 }
 
 }  // namespace zv::test
