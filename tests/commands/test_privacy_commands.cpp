@@ -19,11 +19,12 @@ using platform::Answer;
 
 constexpr std::uint32_t kSide = 48;
 
-// A picture of 48 x 48 pixels whose every pixel differs from its neighbours; each `variant` differs.
+// A picture of 48 x 48 light pixels, each differing from its neighbours but none dark enough to be
+// taken for text beside an address; each `variant` differs.
 std::vector<std::uint8_t> picture(std::uint8_t variant = 0) {
     zv::image::RgbaImage image{kSide, kSide, std::vector<std::uint8_t>(kSide * kSide * 4, 255)};
     for (std::size_t i = 0; i < image.pixels.size(); ++i) {
-        if (i % 4 != 3) image.pixels[i] = static_cast<std::uint8_t>((i * 37 + variant) % 251);
+        if (i % 4 != 3) image.pixels[i] = static_cast<std::uint8_t>(150 + (i * 37 + variant) % 101);
     }
     return zv::image::encode_png(image).value();
 }

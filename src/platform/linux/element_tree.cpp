@@ -97,10 +97,10 @@ AccessibleElement describe_control(const ElementTree& tree, const ControlAt& fou
     const TreeElement& piece = tree.elements[found.deepest];
     static const std::optional<std::string> none;
     AccessibleElement described;
-    described.name = first_name({&control.name, control.holds_value ? &none : &control.text, &control.label,
-                                 &control.placeholder, found.deepest == found.control ? &none : &piece.name,
-                                 found.deepest == found.control ? &none : &piece.text},
-                                shown_texts(tree, found));
+    described.name = first_name(
+        {&control.name, control.holds_value ? &none : &control.text, &control.label, &control.placeholder,
+         found.deepest == found.control ? &none : &piece.name, found.deepest == found.control ? &none : &piece.text},
+        shown_texts(tree, found));
     described.kind = control.kind;
     described.extents = control.extents;
     described.is_password = control.is_password;
