@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "privacy/pii_rules.hpp"
+#include "util/ascii.hpp"
 
 namespace zv::privacy {
 
@@ -24,12 +25,21 @@ constexpr std::size_t kMostBookNumberWords = 6;
 
 using Groups = std::vector<std::string_view>;
 
-// The groups of digits of a word between the separators, leaving out what stands before its first
-// digit and after its last ("(2026-12-15)," reads as 2026, 12, 15); none when it holds anything else.
+// Letters or an at sign around the digits make the word a name or an address ("sales2026-05@corp.jp"),
+// never a date.
+bool stands_in_a_name(std::string_view text) {
+    return std::ranges::any_of(text, [](char c) { return c == '@' || util::is_ascii_letter(c); });
+}
+
+// The groups of digits of a word between the separators, leaving out the punctuation before its
+// first digit and after its last ("(2026-12-15)," reads as 2026, 12, 15); none when it holds anything
+// else.
 Groups digit_groups(std::string_view word, std::string_view separators) {
     const std::size_t first = word.find_first_of(kDigits);
     if (first == std::string_view::npos) return {};
-    const std::string_view core = word.substr(first, word.find_last_of(kDigits) - first + 1);
+    const std::size_t end = word.find_last_of(kDigits) + 1;
+    if (stands_in_a_name(word.substr(0, first)) || stands_in_a_name(word.substr(end))) return {};
+    const std::string_view core = word.substr(first, end - first);
     Groups groups;
     for (std::size_t begin = 0;;) {
         const std::size_t end = core.find_first_of(separators, begin);

@@ -103,7 +103,8 @@ TEST(OrdinaryNumbers, DatesTimesAndBookNumbersAreNoTelephoneOrCardNumbers) {
 }
 
 // Beside a date, a number is found as it was; groups that only look like a date or a time are a
-// number's, and a book number with a wrong check digit is a telephone number again.
+// number's, a book number with a wrong check digit is a telephone number again, and an address
+// whose digits read as a date is an address.
 TEST(OrdinaryNumbers, NumbersBesideDatesAreStillFound) {
     const struct {
         const char* line;
@@ -121,6 +122,10 @@ TEST(OrdinaryNumbers, NumbersBesideDatesAreStillFound) {
         {"1800 123 456 7", {{PiiKind::Phone, 0}}},                // no year before 1900
         {"978-4-00-310101-9", {{PiiKind::Phone, 0}}},             // wrong check digit
         {"10 30 03 1234 5678", {{PiiKind::Phone, 0}}},            // a time only after a date
+        // Addresses that hold a date, a year and a group, or a run of days are addresses.
+        {"taro.2000.12.24@example.jp", {{PiiKind::Email, 0}}},
+        {"sales2026-05@corp.jp", {{PiiKind::Email, 0}}},
+        {"x14@a.jp x15@a.jp x16@a.jp", {{PiiKind::Email, 0}, {PiiKind::Email, 1}, {PiiKind::Email, 2}}},
     };
     for (const auto& c : cases) {
         const auto findings = detect_personal_data(page({c.line}));
