@@ -221,13 +221,20 @@ private:
         return ends_at_joint(last) && gap_between(last, next) < kNarrowerThanSpace * std::max(last.rect.h, next.rect.h);
     }
 
+    // In written text, a word of no letter or digit between spaces separates, as the "-" of
+    // "Inbox - taro@example.jp"; a recogniser, though, cuts an address's dots and hyphens apart.
+    static bool is_separator(const OcrWord& word) {
+        return std::ranges::none_of(normalized_word(word), util::is_ascii_alphanumeric);
+    }
+
     // The e-mail address that the words around word `i` spell when read without the spaces the
     // recogniser saw inside it: the pieces of its local part before, and after it every piece it
     // goes on with, as far as it still reads as an address and does not end at a joint.
     std::optional<Span> whole_address(std::size_t i) const {
         Span span{i, i};
         const auto fits = [&](std::size_t j) {
-            return span.size() < kLongestRun && free(j) && is_address_text(address_part(line_[j]));
+            return span.size() < kLongestRun && free(j) && is_address_text(address_part(line_[j])) &&
+                   (addresses_ == AddressRule::read || !is_separator(line_[j]));
         };
         while (span.first > 0 && fits(span.first - 1) && goes_on_before(line_[span.first - 1], line_[span.first])) {
             --span.first;

@@ -28,6 +28,7 @@ TEST(PersonalDataText, AddressesAndNumbersGiveWayToTheMark) {
         {"Server 192.168.0.1 ok", "Server ■■■ ok"},
         {"a@example.com\u3000b@example.com", "■■■\u3000■■■"},
         {"受信トレイ - taro.yamada@example.co.jp - メール", "受信トレイ - ■■■ - メール"},
+        {"Inbox - taro.yamada@example.co.jp - Mail", "Inbox - ■■■ - Mail"},
         {"  Save  ", "  Save  "},
         {"Version 12.3", "Version 12.3"},
         {"", ""},
