@@ -71,20 +71,24 @@ Bytes png_of(std::uint32_t width, std::uint32_t height) {
 }
 Bytes jpeg_of(std::uint32_t width, std::uint32_t height) { return image::encode_jpeg(screen(width, height)).value(); }
 
-void write_packages(const Corpus& corpus) {
+// Whether both packages were written.
+bool write_packages(const Corpus& corpus) {
     const model::GuideDocument guide = fixtures::make_mixed_guide();
     exporter::PictureMap pictures;
     for (const auto& file : fixtures::mixed_guide_image_files()) pictures.emplace(file, png_of(40, 30));
     const auto folder = corpus.folder_of("fuzz_package_import");
     model::ExportOptions protected_options;
     protected_options.password = util::WipingBuffer::from_text("pw");  // the password the target tries
+    bool all_written = true;
     for (const auto& [name, options] :
          {std::pair{"plain.zvale", model::ExportOptions{}}, std::pair{"protected.zvale", protected_options}}) {
         const auto written =
             exporter::write_zip_package(guide, pictures, (folder / name).string(), "<html><body>guide</body></html>",
                                         exporter::PackageMode::SharedPackage, options, {});
         if (!written) std::fprintf(stderr, "%s: not written\n", name);
+        all_written = all_written && written;
     }
+    return all_written;
 }
 
 void write_recordings(const Corpus& corpus) {
@@ -172,8 +176,10 @@ void write_render_inputs(const Corpus& corpus) {
 }
 
 // Short clips made as the video tests make them, by the ffmpeg program.
-void write_clips(const Corpus& corpus) {
+// Whether both clips were written.
+bool write_clips(const Corpus& corpus) {
     const auto folder = corpus.folder_of("fuzz_video_reader");
+    bool all_written = true;
     for (const auto& [name, encoder] :
          {std::pair{"clip.mp4", "-c:v libx264"}, std::pair{"clip.webm", "-c:v libvpx-vp9 -deadline realtime"}}) {
         const auto [status, output] = test::run_tool(
@@ -181,7 +187,9 @@ void write_clips(const Corpus& corpus) {
             "-threads 1 " +
             std::string(encoder) + " '" + (folder / name).string() + "'");
         if (status != 0) std::fprintf(stderr, "%s: %s\n", name, output.c_str());
+        all_written = all_written && status == 0;
     }
+    return all_written;
 }
 
 }  // namespace
@@ -192,11 +200,11 @@ int main(int argc, char** argv) {
         return 2;
     }
     const Corpus corpus(argv[1]);
-    write_packages(corpus);
+    const bool packages = write_packages(corpus);
     write_recordings(corpus);
     write_guides_and_json(corpus);
     write_pictures(corpus);
     write_render_inputs(corpus);
-    write_clips(corpus);
-    return 0;
+    const bool clips = write_clips(corpus);
+    return packages && clips ? 0 : 1;
 }
