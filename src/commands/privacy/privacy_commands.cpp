@@ -140,17 +140,15 @@ std::optional<std::vector<std::uint8_t>> load_picture(const storage::OpenVault& 
     return std::move(bytes).value();
 }
 
-// Whether the guide is still in the vault, with the vault lock taken for the look alone.
-bool guide_still_stored(AppState& state, const std::string& guide_id) {
+// A picture of the guide under scan, loaded with the vault lock taken for the load alone; the guide
+// is looked for under the same lock. False, `bytes` left empty, once the guide is deleted or the
+// vault closed.
+bool load_guide_picture(AppState& state, const std::string& guide_id, const std::string& image_file,
+                        std::optional<std::vector<std::uint8_t>>& bytes) {
     auto vault = state.vault_handle->lock();
-    return vault->has_value() && storage::guide_exists(**vault, guide_id);
-}
-
-// The same as load_picture above, with the vault lock taken for the load alone.
-std::optional<std::vector<std::uint8_t>> load_picture(AppState& state, const std::string& image_file) {
-    auto vault = state.vault_handle->lock();
-    if (!vault->has_value()) return std::nullopt;
-    return load_picture(**vault, image_file);
+    if (!vault->has_value() || !storage::guide_exists(**vault, guide_id)) return false;
+    bytes = load_picture(**vault, image_file);
+    return true;
 }
 
 // Recognition takes most of a second per full-screen picture: the pictures are loaded and scanned
@@ -192,11 +190,12 @@ void read_pictures(AppState& state, const std::string& guide_id, const std::vect
     std::vector<char> read(pictures.size(), 0);
     std::atomic<bool> guide_gone = false;
     util::share_among_threads(pictures.size(), scan_threads(), [&](std::size_t i) {
-        if (guide_gone || !guide_still_stored(state, guide_id)) {
+        std::optional<std::vector<std::uint8_t>> bytes;
+        if (guide_gone || !load_guide_picture(state, guide_id, pictures[i].first, bytes)) {
             guide_gone = true;
             return;
         }
-        if (const auto bytes = load_picture(state, pictures[i].first)) {
+        if (bytes) {
             scanned[i] = privacy::scan_capture_privacy_once(state.platform.ocr, state.recognised_pictures, *bytes);
         }
         read[i] = 1;
