@@ -161,18 +161,24 @@ std::optional<std::pair<WindowRect, std::int64_t>> fitting_area(const ShownWindo
     return best;
 }
 
+// How the application places its elements, not yet moved to the screen: on the screen, where
+// "showing" tells a shown element, or within the window (GTK 4), where "visible" does.
+Placement placement_kind(const AppFacts& facts) {
+    if (!facts.window_coordinates.value_or(false)) return Placement{ATSPI_COORD_TYPE_SCREEN, 0, 0, ATSPI_STATE_SHOWING};
+    return Placement{ATSPI_COORD_TYPE_WINDOW, 0, 0, ATSPI_STATE_VISIBLE};
+}
+
 // The accessible window of `app` that is the X window: a shown one whose place and size fit it
 // best, the one named like the X window's title first among equals. GTK 4 marks a shown dialog
 // visible, not showing.
 std::optional<AccessibleWindow> matching_window(GDBusConnection* bus, const ObjectRef& app, const AppFacts& facts,
                                                 const ShownWindow& x_window) {
     const bool window_coordinates = facts.window_coordinates.value_or(false);
-    const AtspiCoordType type = window_coordinates ? ATSPI_COORD_TYPE_WINDOW : ATSPI_COORD_TYPE_SCREEN;
-    const std::uint32_t shown = window_coordinates ? ATSPI_STATE_VISIBLE : ATSPI_STATE_SHOWING;
+    const Placement kind = placement_kind(facts);
     std::vector<ObjectRef> windows = atspi::children(bus, app);
     std::vector<atspi::Request> requests;
     for (const ObjectRef& window : windows) {
-        requests.push_back(atspi::extents_request(window, type));
+        requests.push_back(atspi::extents_request(window, static_cast<AtspiCoordType>(kind.coordinates)));
         requests.push_back(atspi::state_request(window));
     }
     const std::vector<Variant> replies = atspi::call_all(bus, requests);
@@ -182,7 +188,7 @@ std::optional<AccessibleWindow> matching_window(GDBusConnection* bus, const Obje
         const auto extents = atspi::extents_in(replies[2 * i]);
         const auto fit = extents ? fitting_area(x_window, *extents, window_coordinates) : std::nullopt;
         if (!fit || (!closest.empty() && fit->second > closest_mismatch) ||
-            !atspi::has_state(replies[2 * i + 1], shown)) {
+            !atspi::has_state(replies[2 * i + 1], kind.shown_state)) {
             continue;
         }
         if (closest.empty() || fit->second < closest_mismatch) {
@@ -206,12 +212,12 @@ std::optional<AccessibleWindow> matching_window(GDBusConnection* bus, const Obje
 }
 
 Placement placement_of(const AccessibleWindow& window, const AppFacts& facts) {
-    if (!facts.window_coordinates.value_or(false)) {
-        return Placement{ATSPI_COORD_TYPE_SCREEN, 0, 0, ATSPI_STATE_SHOWING};
-    }
+    Placement placement = placement_kind(facts);
+    if (!facts.window_coordinates.value_or(false)) return placement;
     const auto frame = drawn_frame(window.area, window.extents).value_or(std::pair(0, 0));
-    return Placement{ATSPI_COORD_TYPE_WINDOW, window.area.x + frame.first - window.extents.x,
-                     window.area.y + frame.second - window.extents.y, ATSPI_STATE_VISIBLE};
+    placement.dx = window.area.x + frame.first - window.extents.x;
+    placement.dy = window.area.y + frame.second - window.extents.y;
+    return placement;
 }
 
 // An accessible window with where it lies on the screen and how its elements are placed.
