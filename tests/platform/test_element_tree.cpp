@@ -75,6 +75,34 @@ TEST(ElementTree, TheDeepestShownElementAtThePointIsFoundThroughBoxesAndElements
     }
 }
 
+// GTK 3 keeps a notebook page's content under its page tab, whose rectangle is only the tab's header.
+TEST(ElementTree, ANotebookPagesControlsAreFoundUnderTheirTabAndThePageIsNeverTakenForTheTab) {
+    TreeBuilder b;
+    const auto tabs = b.add(0, TreeBuilder::element(ScreenExtents{0, 0, 600, 400}, ElementPart::other));
+    auto tab = [&](std::int32_t x, bool current) {
+        auto header = TreeBuilder::element(ScreenExtents{x, 0, 80, 30}, ElementPart::control);
+        header.holds_page = true;
+        const auto index = b.add(tabs, std::move(header));
+        auto page = TreeBuilder::element(ScreenExtents{0, 30, 600, 370}, ElementPart::piece);
+        page.shown = current;
+        return std::pair(index, b.add(index, std::move(page)));
+    };
+    const auto [first, page] = tab(0, true);
+    const auto [second, hidden_page] = tab(100, false);
+    b.add(hidden_page, TreeBuilder::element(ScreenExtents{10, 40, 200, 20}, ElementPart::control));
+    const auto check = b.add(page, TreeBuilder::element(ScreenExtents{10, 40, 200, 20}, ElementPart::control));
+    const auto group = b.add(page, TreeBuilder::element(ScreenExtents{10, 100, 300, 100}, ElementPart::piece));
+    const auto title = b.add(group, TreeBuilder::element(ScreenExtents{10, 100, 60, 20}, ElementPart::piece));
+    const struct {
+        std::int32_t x, y;
+        std::size_t control;
+    } cases[] = {{20, 50, check}, {20, 110, title}, {300, 300, page}, {40, 15, first}, {140, 15, second}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.x) + "," + std::to_string(c.y));
+        EXPECT_EQ(control_index(b.tree, c.x, c.y), c.control);
+    }
+}
+
 TEST(ElementTree, APointOutsideTheAreaReadBelowAnElementNotReadOrOnAnOpenMenusPlaceIsNotAnswered) {
     TreeBuilder b;
     b.tree.area = {0, 0, 100, 100};

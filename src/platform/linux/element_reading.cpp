@@ -154,6 +154,7 @@ void take_facts(ElementTree& tree, Labellers& labellers, std::size_t index, cons
                                                : ElementPart::other;
         element.is_password = *role == ATSPI_ROLE_PASSWORD_TEXT;
         element.holds_value = holds_value(*role);
+        element.holds_page = *role == ATSPI_ROLE_PAGE_TAB;
     }
     element.name = string_in(replies[3]);
     if (auto labeller = labelled_by_in(replies[4])) labellers[index] = std::move(*labeller);
@@ -204,7 +205,11 @@ std::vector<std::size_t> read_level(GDBusConnection* bus, ElementTree& tree, Lab
         const Variant* reply = &replies[(kFactQuestions + 1) * i];
         take_facts(tree, labellers, level[i], reply, placement);
         const TreeElement& element = tree.elements[level[i]];
-        if (level[i] != 0 && (!element.shown || (element.extents && !meets(*element.extents, tree.area)))) continue;
+        // A page tab's page lies beside its header.
+        if (level[i] != 0 &&
+            (!element.shown || (element.extents && !element.holds_page && !meets(*element.extents, tree.area)))) {
+            continue;
+        }
         if (reply[kFactQuestions] == nullptr) continue;
         std::vector<ObjectRef> found = objects_in(reply[kFactQuestions]);
         if (found.size() > kMaxChildrenRead || tree.elements.size() + found.size() > kMaxElements) {

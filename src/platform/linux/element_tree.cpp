@@ -16,8 +16,9 @@ constexpr int kMaxPieceDepth = 3;
 // Deep enough for any real widget tree; stops a provider that reports an element as its own descendant.
 constexpr int kMaxDepth = 128;
 
-// The child of `parent` drawn at the point, the last drawn first; children without a place are looked
-// through. Where `parent`'s children were not read, `unread` is set.
+// The child of `parent` drawn at the point, the last drawn first; children without a place, and page
+// tabs whose header is not at the point, are looked through. Where `parent`'s children were not
+// read, `unread` is set.
 std::optional<std::size_t> child_at(const ElementTree& tree, std::size_t parent, std::int32_t x, std::int32_t y,
                                     bool& unread, int look_through = 0) {
     const TreeElement& element = tree.elements[parent];
@@ -28,9 +29,8 @@ std::optional<std::size_t> child_at(const ElementTree& tree, std::size_t parent,
     for (auto it = element.children.rbegin(); it != element.children.rend(); ++it) {
         const TreeElement& child = tree.elements[*it];
         if (!child.shown) continue;
-        if (child.extents) {
-            if (holds(*child.extents, x, y)) return *it;
-        } else if (look_through < kMaxLookThrough) {
+        if (child.extents && holds(*child.extents, x, y)) return *it;
+        if ((!child.extents || child.holds_page) && look_through < kMaxLookThrough) {
             if (auto inner = child_at(tree, *it, x, y, unread, look_through + 1)) return inner;
         }
     }
@@ -87,7 +87,9 @@ std::optional<ControlAt> control_at(const ElementTree& tree, std::int32_t x, std
     std::size_t at = deepest;
     for (int depth = 0; depth < kMaxPieceDepth && at != 0 && tree.elements[at].part == ElementPart::piece; ++depth) {
         at = tree.elements[at].parent;
-        if (tree.elements[at].part == ElementPart::control) return ControlAt{at, deepest, !unread};
+        const TreeElement& above = tree.elements[at];
+        if (above.holds_page && !(above.extents && holds(*above.extents, x, y))) break;
+        if (above.part == ElementPart::control) return ControlAt{at, deepest, !unread};
     }
     return ControlAt{deepest, deepest, !unread};
 }

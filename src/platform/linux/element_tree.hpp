@@ -28,6 +28,9 @@ struct TreeElement {
     ElementPart part = ElementPart::other;
     bool is_password = false;
     bool holds_value = false;  // its text is what the user entered or chose (an entry, a spin button)
+    // A notebook's page tab, whose rectangle is only its header: the content of its page lies under
+    // it, beside that rectangle.
+    bool holds_page = false;
     std::optional<std::string> name;   // as the toolkit reports it
     std::optional<std::string> text;   // the text it shows
     std::optional<std::string> label;  // the name of the element that labels it
@@ -49,8 +52,9 @@ struct ElementTree {
 };
 
 // The control a click at (x, y) works in the tree: the deepest shown element whose rectangle holds
-// the point, the last drawn among siblings (elements without a place are looked through), or the
-// control that element is a label, picture or box of. None where the point lies outside the area
+// the point, the last drawn among siblings (elements without a place and page tabs, whose pages lie
+// beside their header, are looked through), or the control that element is a label, picture or box
+// of (a page's content is never its tab's). None where the point lies outside the area
 // read, or on no element below a root that is not clickable (an open menu's items still being
 // placed).
 struct ControlAt {
