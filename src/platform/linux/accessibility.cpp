@@ -227,6 +227,25 @@ struct PlacedWindow {
     Placement placement;
 };
 
+std::optional<ScreenExtents> extents_of(const DesktopWindow& window) {
+    if (!window.rect) return std::nullopt;
+    return ScreenExtents{window.rect->x, window.rect->y, static_cast<std::int32_t>(window.rect->width),
+                         static_cast<std::int32_t>(window.rect->height)};
+}
+
+// The popover that a popup of `app` shows, where the toolkit keeps popovers under the controls they
+// belong to and gives them no window of their own (GTK 4).
+std::optional<PlacedWindow> popover_shown_in(GDBusConnection* bus, const ObjectRef& app, const ShownWindow& popup) {
+    const auto on_screen = extents_of(popup.window);
+    if (!on_screen) return std::nullopt;
+    for (const ObjectRef& window : atspi::children(bus, app)) {
+        if (auto popover = atspi::find_popover(bus, window, *on_screen)) {
+            return PlacedWindow{std::move(popover->object), *on_screen, popover->placement};
+        }
+    }
+    return std::nullopt;
+}
+
 // The accessible window that the X window shows; none when its application is not on the bus.
 std::optional<PlacedWindow> find_accessible_window(GDBusConnection* bus, const ShownWindow& x_window) {
     if (!x_window.window.rect || x_window.window.process_id == 0) {
@@ -239,6 +258,8 @@ std::optional<PlacedWindow> find_accessible_window(GDBusConnection* bus, const S
         const AppFacts facts = app_facts(bus, app, true);
         auto window = matching_window(bus, app, facts, x_window);
         if (!window) {
+            if (!x_window.popup || !facts.window_coordinates.value_or(false)) continue;
+            if (auto popover = popover_shown_in(bus, app, x_window)) return popover;
             continue;
         }
         const Placement placement = placement_of(*window, facts);
@@ -313,12 +334,6 @@ WindowReading read_window(GDBusConnection* bus, const ShownWindow& x_window, con
         known_windows().forget(x_window);
     }
     return {};
-}
-
-std::optional<ScreenExtents> extents_of(const DesktopWindow& window) {
-    if (!window.rect) return std::nullopt;
-    return ScreenExtents{window.rect->x, window.rect->y, static_cast<std::int32_t>(window.rect->width),
-                         static_cast<std::int32_t>(window.rect->height)};
 }
 
 // The elements within `area` of the window that a click at (x, y) goes to. A popup menu that is not

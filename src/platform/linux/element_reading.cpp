@@ -17,6 +17,9 @@ constexpr std::size_t kMaxChildrenRead = 64;
 // Bounds what one reading holds, whatever the window.
 constexpr std::size_t kMaxElements = 600;
 constexpr int kMaxDepth = 64;
+// How much larger than the popover a popup may be (a popover's arrow, part of its shadow), and how far
+// inside it the popover may begin.
+constexpr std::int32_t kMaxPopoverMargin = 16;
 // The attribute in which toolkits tell the hint an empty entry shows.
 constexpr std::string_view kPlaceholderAttribute = "placeholder-text";
 
@@ -153,6 +156,9 @@ void take_facts(ElementTree& tree, Labellers& labellers, std::size_t index, cons
                        : is_piece(*role)       ? ElementPart::piece
                                                : ElementPart::other;
         element.is_password = *role == ATSPI_ROLE_PASSWORD_TEXT;
+        // A menu of a toolkit that places elements within their window is a popover, drawn in a
+        // popup window of its own: never part of the window it is kept under.
+        if (*role == ATSPI_ROLE_MENU && placement.coordinates == ATSPI_COORD_TYPE_WINDOW) element.shown = false;
         element.holds_value = holds_value(*role);
         element.holds_page = *role == ATSPI_ROLE_PAGE_TAB;
     }
@@ -295,7 +301,50 @@ bool inside(const ScreenExtents& inner, const ScreenExtents& outer) {
            std::int64_t{inner.y} + inner.height <= std::int64_t{outer.y} + outer.height;
 }
 
+// Whether `element`, reported under the control at `control`, is a popover shown in `popup`.
+bool is_popover_of(const ScreenExtents& element, const ScreenExtents& control, const ScreenExtents& popup) {
+    const auto within_margin = [](std::int64_t difference) {
+        return difference >= 0 && difference <= kMaxPopoverMargin;
+    };
+    return !inside(element, control) && within_margin(std::int64_t{element.x} - control.x) &&
+           within_margin(std::int64_t{element.y} - control.y) &&
+           within_margin(std::int64_t{popup.width} - element.width) &&
+           within_margin(std::int64_t{popup.height} - element.height);
+}
+
 }  // namespace
+
+std::optional<Popover> find_popover(GDBusConnection* bus, const ObjectRef& window, const ScreenExtents& popup) {
+    // Each element to look at with the place of the element it was found under.
+    std::vector<std::pair<ObjectRef, std::optional<ScreenExtents>>> level{{window, std::nullopt}};
+    std::size_t looked_at = 0;
+    for (int depth = 0; depth < kMaxDepth && !level.empty() && looked_at < kMaxElements; ++depth) {
+        looked_at += level.size();
+        std::vector<Request> requests;
+        for (const auto& [object, control] : level) {
+            requests.push_back(extents_request(object, ATSPI_COORD_TYPE_WINDOW));
+            requests.push_back(state_request(object));
+            requests.push_back(children_request(object));
+        }
+        const std::vector<Variant> replies = call_all(bus, requests);
+        std::vector<std::pair<ObjectRef, std::optional<ScreenExtents>>> next;
+        for (std::size_t i = 0; i < level.size(); ++i) {
+            const auto extents = extents_in(replies[3 * i]);
+            if (depth > 0 && !has_state(replies[3 * i + 1], ATSPI_STATE_VISIBLE)) continue;
+            const auto& control = level[i].second;
+            if (extents && control && is_popover_of(*extents, *control, popup)) {
+                // Its elements lie where the control lies in the window's reports, moved into the popup.
+                return Popover{level[i].first, Placement{ATSPI_COORD_TYPE_WINDOW, popup.x - control->x,
+                                                         popup.y - control->y, ATSPI_STATE_VISIBLE}};
+            }
+            std::vector<ObjectRef> children = objects_in(replies[3 * i + 2]);
+            if (children.size() > kMaxChildrenRead) continue;
+            for (ObjectRef& child : children) next.emplace_back(std::move(child), extents);
+        }
+        level = std::move(next);
+    }
+    return std::nullopt;
+}
 
 ElementTree read_elements(GDBusConnection* bus, const ObjectRef& window, const ScreenExtents& window_extents,
                           const Placement& placement, const ScreenExtents& area, std::int32_t x, std::int32_t y) {

@@ -3,6 +3,7 @@
 // the screen, or the items of an open menu.
 
 #include <cstdint>
+#include <optional>
 
 #include "platform/linux/atspi_bus.hpp"
 #include "platform/linux/element_tree.hpp"
@@ -30,6 +31,20 @@ ElementTree read_elements(GDBusConnection* bus, const ObjectRef& window, const S
 // the window the menu belongs to, where the toolkit keeps them: under their menu, placed where the
 // popup shows them. Empty where the toolkit cannot search its elements.
 ElementTree read_menu_items(GDBusConnection* bus, const ObjectRef& window, const ScreenExtents& popup);
+
+// A popover of a toolkit that keeps it under the control it belongs to (GTK 4), with where its
+// elements lie: the toolkit reports them by the control's place in the window, yet draws them in a
+// popup window of their own.
+struct Popover {
+    ObjectRef object;
+    Placement placement;
+};
+
+// The shown popover in the tree of `window` that `popup` (its rectangle on the screen) shows: the
+// element nearest the window that sticks out of the control it belongs to, lies at that control's
+// place or a little inside the popup, and is the popup's size or a little smaller. None where the
+// tree holds no such element.
+std::optional<Popover> find_popover(GDBusConnection* bus, const ObjectRef& window, const ScreenExtents& popup);
 
 // The kind, name, rectangle on the screen and password flag of one element.
 AccessibleElement read_element(GDBusConnection* bus, const ObjectRef& element);
