@@ -42,20 +42,35 @@ TEST(ElementCache, AClickWaitsForTheReadingOfItsWindowUnderWayButNotPastItsDeadl
     const auto ticket = cache.begin(kWindow);
 
     // Still under way at the deadline: too late, and no reason to ask the application.
-    const auto late = cache.answer(kWindow, 50, 50, Clock::now());
+    const auto late = cache.answer(kWindow, 50, 50, Clock::now(), Clock::now());
     EXPECT_TRUE(late.late);
     EXPECT_FALSE(late.control);
 
     std::thread reader([&] { cache.finish(ticket, reading_with_button("Save")); });
-    const auto answered = cache.answer(kWindow, 50, 50, far_off());
+    const auto answered = cache.answer(kWindow, 50, 50, Clock::now(), far_off());
     reader.join();
     ASSERT_TRUE(answered.control);
     EXPECT_EQ(answered.control->name, "Save");
     EXPECT_FALSE(answered.late);
 
     // Outside the reading the application is to be asked.
-    const auto outside = cache.answer(kWindow, 150, 50, Clock::now());
+    const auto outside = cache.answer(kWindow, 150, 50, Clock::now(), Clock::now());
     EXPECT_FALSE(outside.control || outside.late);
+}
+
+// A dialog's button closes the dialog as it is let go: the reading made while the pointer rested on
+// it still names it for that click, though the dialog's going drops the reading.
+TEST(ElementCache, AReadingDroppedByAChangeAfterAClickStillAnswersThatClickButNoLaterOne) {
+    ElementCache cache;
+    cache.finish(cache.begin(kWindow), reading_with_button("OK"));
+    const auto pressed = Clock::now() - std::chrono::milliseconds(1);
+    ASSERT_TRUE(cache.changed(":1.5", "/button"));
+    const auto at_press = cache.answer(kWindow, 50, 50, pressed, Clock::now());
+    ASSERT_TRUE(at_press.control);
+    EXPECT_EQ(at_press.control->name, "OK");
+    EXPECT_FALSE(cache.covers(kWindow, 50, 50));
+    const auto later = cache.answer(kWindow, 50, 50, Clock::now(), Clock::now());
+    EXPECT_FALSE(later.control || later.late);
 }
 
 TEST(ElementCache, EndedReadingsAnswerNothingAndKeepNothingLater) {
@@ -66,7 +81,7 @@ TEST(ElementCache, EndedReadingsAnswerNothingAndKeepNothingLater) {
     // A lookup waiting for a reading under way is let go when the readings end.
     const auto ticket = cache.begin(kWindow);
     std::thread ender([&] { cache.end(); });
-    const auto waited = cache.answer(kWindow, 50, 50, far_off());
+    const auto waited = cache.answer(kWindow, 50, 50, Clock::now(), far_off());
     ender.join();
     EXPECT_FALSE(waited.control || waited.late);
 
@@ -74,7 +89,7 @@ TEST(ElementCache, EndedReadingsAnswerNothingAndKeepNothingLater) {
     cache.finish(ticket, reading_with_button("Open"));
     cache.finish(cache.begin(kWindow), reading_with_button("Open"));
     EXPECT_FALSE(cache.covers(kWindow, 50, 50));
-    const auto after = cache.answer(kWindow, 50, 50, far_off());
+    const auto after = cache.answer(kWindow, 50, 50, Clock::now(), far_off());
     EXPECT_FALSE(after.control || after.late);
 }
 

@@ -444,7 +444,7 @@ std::optional<AccessibleElement> LinuxAccessibility::element_at(std::int32_t x, 
         return std::nullopt;
     }
     if (const auto [cache, lookup_budget] = readings_->current(); cache != nullptr) {
-        auto kept = cache->answer(*target, x, y, asked + lookup_budget);
+        auto kept = cache->answer(*target, x, y, asked, asked + lookup_budget);
         if (kept.control || kept.late) return std::move(kept.control);
     }
     const Connection bus = atspi::accessibility_bus();
@@ -453,7 +453,9 @@ std::optional<AccessibleElement> LinuxAccessibility::element_at(std::int32_t x, 
     }
     const auto tree = read_target(bus.get(), *target, x, y, ScreenExtents{x, y, 1, 1});
     const auto found = tree ? control_at(*tree, x, y) : std::nullopt;
-    if (!found) {
+    // Where the reading stopped above the element at the point (a dialog that the click closed went
+    // away meanwhile), what it reached is a container of the control clicked, not that control.
+    if (!found || !found->complete) {
         return std::nullopt;
     }
     return describe_control(*tree, *found);

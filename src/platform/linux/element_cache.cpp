@@ -25,29 +25,35 @@ void ElementCache::finish(std::uint64_t ticket, std::optional<ElementTree> tree)
 }
 
 ElementCache::Answer ElementCache::answer(const ClickTarget& target, std::int32_t x, std::int32_t y,
+                                          std::chrono::steady_clock::time_point asked,
                                           std::chrono::steady_clock::time_point deadline) {
     std::unique_lock guard(lock_);
+    if (dropped_ && dropped_->at > asked) {
+        if (const auto found = control_in(dropped_->reading, target, x, y)) {
+            return Answer{describe_control(*dropped_->reading.tree, *found), false};
+        }
+    }
     // A reading of this window under way is waited for rather than asked a second time: two
     // readings at once would only slow the application down for both.
     if (!done_.wait_until(guard, deadline, [&] { return !under_way_ || !(under_way_->target == target); })) {
         return Answer{std::nullopt, true};
     }
-    const auto found = kept_control_at(target, x, y);
+    const auto found = control_in(kept_, target, x, y);
     if (!found) return {};
     return Answer{describe_control(*kept_->tree, *found), false};
 }
 
-std::optional<ControlAt> ElementCache::kept_control_at(const ClickTarget& target, std::int32_t x,
-                                                       std::int32_t y) const {
-    if (!kept_ || !(kept_->target == target)) return std::nullopt;
-    const auto found = control_at(*kept_->tree, x, y);
+std::optional<ControlAt> ElementCache::control_in(const std::optional<Reading>& reading, const ClickTarget& target,
+                                                  std::int32_t x, std::int32_t y) {
+    if (!reading || !(reading->target == target)) return std::nullopt;
+    const auto found = control_at(*reading->tree, x, y);
     if (!found || !found->complete) return std::nullopt;
     return found;
 }
 
 bool ElementCache::covers(const ClickTarget& target, std::int32_t x, std::int32_t y) {
     const std::lock_guard guard(lock_);
-    return kept_control_at(target, x, y).has_value();
+    return control_in(kept_, target, x, y).has_value();
 }
 
 void ElementCache::end() {
@@ -55,6 +61,7 @@ void ElementCache::end() {
         const std::lock_guard guard(lock_);
         ended_ = true;
         kept_.reset();
+        dropped_.reset();
         under_way_.reset();
     }
     done_.notify_all();
@@ -68,6 +75,7 @@ bool ElementCache::changed(std::string_view bus_name, std::string_view path) {
             })) {
             return false;
         }
+        dropped_ = Dropped{std::move(*kept_), std::chrono::steady_clock::now()};
         kept_.reset();
         ++generation_;
         under_way_.reset();

@@ -31,16 +31,18 @@ public:
     // Keeps the reading, unless something changed since its `begin`; none drops the announcement.
     void finish(std::uint64_t ticket, std::optional<ElementTree> tree);
 
-    // What the readings tell of a click at (x, y) in `target`: the control it works, from the
-    // reading of that very target that covers the point, waited for until `deadline` where one is
-    // still under way. None where no reading covers it (the application is to be asked), or where
-    // that reading was still under way at the deadline (`late`: too late to ask).
+    // What the readings tell of a click at (x, y) in `target`, asked at `asked`: the control it works,
+    // from the reading of that very target that covers the point, waited for until `deadline` where
+    // one is still under way. A reading that a change dropped after `asked` still answers: it shows
+    // the window as it was at the click, which the click itself may change or close (a dialog's
+    // button). None where no reading covers it (the application is to be asked), or where that
+    // reading was still under way at the deadline (`late`: too late to ask).
     struct Answer {
         std::optional<AccessibleElement> control;
         bool late = false;
     };
     Answer answer(const ClickTarget& target, std::int32_t x, std::int32_t y,
-                  std::chrono::steady_clock::time_point deadline);
+                  std::chrono::steady_clock::time_point asked, std::chrono::steady_clock::time_point deadline);
 
     // Whether the kept reading answers a click at (x, y) in `target`: a look again after a window
     // changed elsewhere, or a pointer come back, need not read anything.
@@ -55,13 +57,19 @@ public:
     void end();
 
 private:
-    // The control at the point in the kept reading, where that is of `target` and reaches the point.
-    std::optional<ControlAt> kept_control_at(const ClickTarget& target, std::int32_t x, std::int32_t y) const;
-
     struct Reading {
         ClickTarget target;
         std::optional<ElementTree> tree;
     };
+    // The last reading a change dropped, and when.
+    struct Dropped {
+        Reading reading;
+        std::chrono::steady_clock::time_point at;
+    };
+
+    // The control at the point in a reading, where that is of `target` and reaches the point.
+    static std::optional<ControlAt> control_in(const std::optional<Reading>& reading, const ClickTarget& target,
+                                               std::int32_t x, std::int32_t y);
 
     std::mutex lock_;
     std::condition_variable done_;
@@ -69,6 +77,7 @@ private:
     bool ended_ = false;
     std::optional<Reading> under_way_;
     std::optional<Reading> kept_;
+    std::optional<Dropped> dropped_;
 };
 
 }  // namespace zv::platform
