@@ -1,6 +1,7 @@
 #include "privacy/damaged_reading.hpp"
 
 #include <unicode/uchar.h>
+#include <unicode/uscript.h>
 
 #include <algorithm>
 #include <span>
@@ -15,6 +16,8 @@ namespace {
 
 // A reading's characters per character that may differ from the name.
 constexpr std::size_t kCharactersPerMisreading = 4;
+// The most characters a reading of an icon's shape has.
+constexpr std::size_t kMostIconCharacters = 2;
 
 // The character as compared: case folded, and each group of look-alikes as one of them.
 char32_t compared(char32_t c) {
@@ -88,7 +91,37 @@ std::string_view without_ellipsis(std::string_view reading) {
     return util::trim_unicode_whitespace(trimmed.substr(0, trimmed.size() - kLabelEllipsis.size()));
 }
 
+// A character of a script whose words can be one or two characters long.
+bool writes_short_words(char32_t c) {
+    const auto point = static_cast<UChar32>(c);
+    if (u_hasBinaryProperty(point, UCHAR_IDEOGRAPHIC)) return true;
+    UErrorCode status = U_ZERO_ERROR;
+    const UScriptCode script = uscript_getScript(point, &status);
+    return U_SUCCESS(status) && (script == USCRIPT_HIRAGANA || script == USCRIPT_KATAKANA || script == USCRIPT_HANGUL);
+}
+
+// One or two characters that are no word of the name and belong to no script of short words.
+bool is_icon_reading(std::string_view read, std::string_view named) {
+    std::u32string characters;
+    for (const std::string_view word : util::split_at_unicode_whitespace(read)) {
+        characters += util::utf8_to_utf32(word);
+    }
+    if (characters.empty() || characters.size() > kMostIconCharacters ||
+        std::ranges::any_of(characters, writes_short_words)) {
+        return false;
+    }
+    const std::u32string compared_reading = compared_text(read);
+    return std::ranges::none_of(util::split_at_unicode_whitespace(named),
+                                [&](std::string_view word) { return compared_text(word) == compared_reading; });
+}
+
 }  // namespace
+
+bool reading_gives_way(std::string_view reading, std::string_view name) {
+    const std::string_view named = util::trim_unicode_whitespace(name);
+    if (named.empty()) return false;
+    return is_damaged_reading(reading, name) || is_icon_reading(without_ellipsis(reading), named);
+}
 
 bool is_damaged_reading(std::string_view reading, std::string_view name) {
     const std::string_view named = util::trim_unicode_whitespace(name);

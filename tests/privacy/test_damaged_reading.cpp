@@ -12,7 +12,6 @@ TEST(DamagedReading, TheNameReplacesOnlyAReadingThatIsTheNameDamaged) {
         bool damaged;
     } cases[] = {
         // Cut by the highlight, at either end, or cut short with the ellipsis.
-        {"Ope", "Open", true},
         {"Save", "Save As", true},
         {"pen", "Open", true},
         {"Open all documents in this fol…", "Open all documents in this folder", true},
@@ -52,6 +51,33 @@ TEST(DamagedReading, TheNameReplacesOnlyAReadingThatIsTheNameDamaged) {
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.reading) + " / " + c.name);
         EXPECT_EQ(is_damaged_reading(c.reading, c.name), c.damaged);
+    }
+}
+
+// An icon read as letters is no text of its own; the name itself, or a word of a script written in
+// one or two characters, is.
+TEST(DamagedReading, AReadingOfOneOrTwoCharactersThatIsNoWordOfTheNameGivesWayToIt) {
+    const struct {
+        const char* reading;
+        const char* name;
+        bool gives_way;
+    } cases[] = {
+        {"ay", "Copy", true},
+        {"Q", "Find and Replace...", true},
+        {"Q…", "Find and Replace...", true},
+        {"7", "8", true},
+        {"Ope", "Open", true},
+        {"OK", "OK", false},
+        {"7", "7", false},
+        {"保存", "Save", false},
+        {"ファ", "Open", false},
+        {"Cancel", "OK", false},
+        {"Copy", "Cut", false},
+        {"ay", "", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.reading) + " / " + c.name);
+        EXPECT_EQ(reading_gives_way(c.reading, c.name), c.gives_way);
     }
 }
 

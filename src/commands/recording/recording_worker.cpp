@@ -328,8 +328,9 @@ private:
             label = privacy::recognize_target_label(c_.platform.ocr, picture.png, *highlight, true);
         }
         // The picture's text is preferred, unless it is only the control's own name damaged in the
-        // reading (cut by the highlight, misread, or read with a shortcut or value beside it).
-        if (label && control_name && privacy::is_damaged_reading(*label, *control_name)) label.reset();
+        // reading (cut by the highlight, misread, or read with a shortcut or value beside it) or an
+        // icon's shape read as a letter or two.
+        if (label && control_name && privacy::reading_gives_way(*label, *control_name)) label.reset();
         facts.sentence =
             label ? capture::describe_labelled_click(c_.config.guide_language, click.button, *label)
                   : capture::describe_click(c_.config.guide_language, click.button, window.shown_title, control_name,
