@@ -6,6 +6,7 @@
 #include <poll.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <chrono>
 #include <mutex>
@@ -64,7 +65,8 @@ struct PointerRests::Watch {
     std::function<bool(std::int32_t, std::int32_t)> rested;
     int wake_read = -1;
     std::mutex lock;
-    int wake_write = -1;  // under `lock`: `look_again` may come from any thread
+    int wake_write = -1;                  // under `lock`: `look_again` may come from any thread
+    std::optional<Clock::time_point> due;  // under `lock`: when the look asked for is to be taken
 
     ~Watch() {
         if (wake_read >= 0) close(wake_read);
@@ -89,9 +91,11 @@ PointerRests::~PointerRests() {
     if (watch_->wake_write >= 0) close(std::exchange(watch_->wake_write, -1));  // the thread sees the pipe end
 }
 
-void PointerRests::look_again() {
+void PointerRests::look_again(Clock::duration after) {
     const char byte = 1;
     const std::lock_guard guard(watch_->lock);
+    const auto due = Clock::now() + after;
+    watch_->due = watch_->due ? std::min(*watch_->due, due) : due;
     if (watch_->wake_write >= 0) static_cast<void>(write(watch_->wake_write, &byte, 1));
 }
 
@@ -112,7 +116,11 @@ void PointerRests::run(const std::shared_ptr<Watch>& watch) {
         if (ready[1].revents != 0) {
             char bytes[64];
             if (read(wake_fd, bytes, sizeof bytes) == 0) return;  // the owner is gone
-            stirred = Clock::now();
+            const std::lock_guard guard(watch->lock);
+            if (watch->due) {
+                const auto asked = *std::exchange(watch->due, std::nullopt) - kRest;
+                stirred = stirred ? std::min(*stirred, asked) : asked;
+            }
         }
         while (XPending(display.get()) > 0) {
             XEvent event;

@@ -3,6 +3,7 @@
 // thread of its own from the X server's events (pointer motion through the X input extension, the
 // root window's children mapped, moved, restacked or gone).
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -22,8 +23,9 @@ public:
     PointerRests(const PointerRests&) = delete;
     PointerRests& operator=(const PointerRests&) = delete;
 
-    // Has `rested` run again at the pointer's place once it rests there. Any thread may call.
-    void look_again();
+    // Has `rested` run again at the pointer's place once it rests there, not before `after` from
+    // now (a sooner look asked for still comes sooner). Any thread may call.
+    void look_again(std::chrono::steady_clock::duration after = {});
 
 private:
     struct Watch;  // what the thread works with, shared with it

@@ -1,5 +1,6 @@
 #include "platform/linux/read_ahead.hpp"
 
+#include <algorithm>
 #include <array>
 #include <chrono>
 #include <mutex>
@@ -24,7 +25,9 @@ constexpr std::array<const char*, 5> kEvents = {
     "object:property-change:accessible-name",
 };
 
-// An element that changes all the time (an animation) is read again at most this often.
+// An element that changes all the time (an animation) is read again at most this often; a change
+// that comes sooner after a reading has the next one wait that long, so that the last of a burst of
+// changes (a dialog laying itself out) is read all the same.
 constexpr auto kMinRereadGap = std::chrono::seconds(1);
 
 bool is_relevant(GDBusMessage* message) {
@@ -51,7 +54,7 @@ struct ReadAhead::Listener {
     std::shared_ptr<ElementCache> cache;
     std::mutex lock;
     PointerRests* rests = nullptr;  // none once the read-ahead ends
-    std::chrono::steady_clock::time_point last_reread{};
+    std::chrono::steady_clock::time_point next_reread{};  // when the last reading asked for is due
 
     void heard(GDBusMessage* message) {
         if (!is_relevant(message)) return;
@@ -60,10 +63,10 @@ struct ReadAhead::Listener {
         if (sender == nullptr || path == nullptr || !cache->changed(sender, path)) return;
         const std::lock_guard guard(lock);
         const auto now = std::chrono::steady_clock::now();
-        if (rests != nullptr && now - last_reread >= kMinRereadGap) {
-            last_reread = now;
-            rests->look_again();
-        }
+        // One is still to come, and reads what this changed.
+        if (rests == nullptr || now < next_reread) return;
+        next_reread = std::max(now, next_reread + kMinRereadGap);
+        rests->look_again(next_reread - now);
     }
 };
 
