@@ -361,6 +361,13 @@ std::optional<ElementTree> read_target(GDBusConnection* bus, const ClickTarget& 
     return items;
 }
 
+// What is read ahead of a click at (x, y) in `target`: the elements around the point, or all of a
+// popup (a menu), where the hand goes from item to item, each of which closes the popup.
+ScreenExtents read_ahead_area(const ClickTarget& target, std::int32_t x, std::int32_t y) {
+    if (const auto popup = extents_of(target.window); popup && target.owner) return *popup;
+    return ScreenExtents{x - kReadAheadReach, y - kReadAheadReach, 2 * kReadAheadReach + 1, 2 * kReadAheadReach + 1};
+}
+
 // The window at the point and, where it is a popup, the window it belongs to.
 std::optional<ClickTarget> click_target(const X11DesktopWindows& windows, std::int32_t x, std::int32_t y) {
     auto window = windows.window_at(x, y);
@@ -485,9 +492,7 @@ std::shared_ptr<void> LinuxAccessibility::prepare(std::chrono::milliseconds look
             }
             const std::uint64_t ticket = cache->begin(*target);
             const Connection bus = atspi::accessibility_bus();
-            const ScreenExtents around{x - kReadAheadReach, y - kReadAheadReach, 2 * kReadAheadReach + 1,
-                                       2 * kReadAheadReach + 1};
-            auto tree = bus ? read_target(bus.get(), *target, x, y, around) : std::nullopt;
+            auto tree = bus ? read_target(bus.get(), *target, x, y, read_ahead_area(*target, x, y)) : std::nullopt;
             const bool read = tree.has_value();
             cache->finish(ticket, std::move(tree));
             // A busy application may not have answered every question: then it is asked again.
