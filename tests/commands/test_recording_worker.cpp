@@ -329,13 +329,17 @@ TEST_F(RecordingWorkerTest, WhileTheRecogniserLoadsClicksAreWordedFromTheControl
     EXPECT_TRUE(ocr.seen.empty());
 }
 
-TEST_F(RecordingWorkerTest, AReadingThatIsOnlyTheControlsNameDamagedGivesWayToTheName) {
+TEST_F(RecordingWorkerTest, AReadingThatIsOnlyTheControlsNameDamagedOrAnIconsShapeGivesWayToTheName) {
     screen.black_areas = {kControlText};
     const struct {
         const char* name;
         const char* reading;
         bool labelled;  // the sentence quotes the reading
-    } cases[] = {{"Open", "Ope", false}, {"Red", "Red Ctrl+R", false}, {"Open", "Exit", true}, {"Open", "Open", true}};
+    } cases[] = {{"Open", "Ope", false},
+                 {"Red", "Red Ctrl+R", false},
+                 {"Copy", "ay", false},
+                 {"Open", "Exit", true},
+                 {"Open", "Open", true}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.reading);
         control_at(platform::ScreenExtents{60, 50, 30, 20}, false, c.name);
