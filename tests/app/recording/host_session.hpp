@@ -17,6 +17,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -230,24 +231,47 @@ inline std::optional<model::RectShape> only_annotation(const model::StepItem& st
     return std::get<model::RectShape>(annotations[0].geometry.shape);
 }
 
-// A window's accessible tree reaches the bus a little after the window is drawn: clicks on the
-// control at `point` are recorded into a scratch guide until one carries its name. False when none
-// does within a hundred clicks.
-inline bool wait_until_control_is_named(HostSession& host, std::pair<std::int32_t, std::int32_t> point,
-                                        const std::string& name) {
+// Clicks at `point`, `pause` apart, are recorded into a scratch guide until one gives a step that
+// `done` accepts. False when none does within the hang guard.
+template <typename Done>
+bool wait_until_a_step(HostSession& host, std::pair<std::int32_t, std::int32_t> point, Done done,
+                       std::chrono::milliseconds pause = {}) {
     const std::string scratch = text_at(
         at(host.call("create_guide", R"({"title":"準備","mode":"how_to","language":"ja-JP"})"), "ok"), "guideId");
     if (!at(start_recording(host, scratch), "ok").is<json::Object>()) return false;
-    bool named = false;
-    for (std::size_t attempt = 1; attempt <= 100 && !named; ++attempt) {
+    const auto deadline = std::chrono::steady_clock::now() + zv::test::kHangGuard;
+    bool accepted = false;
+    for (std::size_t attempt = 1; !accepted && std::chrono::steady_clock::now() < deadline; ++attempt) {
+        std::this_thread::sleep_for(pause);
         if (!click_at(point) || !host.wait_for_events(attempt)) break;
         const auto guide = guide_of(host, scratch);
         const auto steps = guide ? steps_of(*guide) : std::vector<model::StepItem>{};
-        named = !steps.empty() && steps.back().target && steps.back().target->control_name == name;
+        accepted = !steps.empty() && done(steps.back());
     }
     host.call("stop_recording");
     host.events.clear();
-    return named;
+    return accepted;
+}
+
+// A window's accessible tree reaches the bus a little after the window is drawn: clicks on the
+// control at `point` until one carries its name.
+inline bool wait_until_control_is_named(HostSession& host, std::pair<std::int32_t, std::int32_t> point,
+                                        const std::string& name) {
+    return wait_until_a_step(
+        host, point, [&](const model::StepItem& step) { return step.target && step.target->control_name == name; });
+}
+
+// The host loads its text recogniser in the background and names clicks without it until then:
+// clicks on the labelled control at `point`, a few a second, until one's sentence quotes the label
+// read from the picture.
+inline bool wait_until_labels_are_read(HostSession& host, std::pair<std::int32_t, std::int32_t> point) {
+    constexpr auto kBetweenClicks = std::chrono::milliseconds(300);
+    return wait_until_a_step(
+        host, point,
+        [](const model::StepItem& step) {
+            return !step.text.empty() && step.text.begin()->second.instruction.starts_with("「");
+        },
+        kBetweenClicks);
 }
 
 }  // namespace zv::app::test

@@ -3,7 +3,10 @@
 // manager's programs once for the suite; each test has a host of its own with a vault and a guide.
 
 #include <gtest/gtest.h>
+#include <stdlib.h>
+#include <unistd.h>
 
+#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -34,6 +37,24 @@ protected:
     static inline bool started_ = false;
     std::unique_ptr<HostSession> host_;
     std::string guide_id_;
+};
+
+// The same for programs that write their settings (galculator on leaving, an editor's preferences):
+// they keep them in a folder of the suite's, named by XDG_CONFIG_HOME, not in the user's.
+template <bool (*start)(zv::test::RealDesktop&)>
+class RealDesktopRecordingWithSettings : public RealDesktopRecording<start> {
+protected:
+    static void SetUpTestSuite() {
+        settings_ = std::filesystem::temp_directory_path() / ("zv-recording-settings-" + std::to_string(getpid()));
+        std::filesystem::create_directories(settings_);
+        setenv("XDG_CONFIG_HOME", settings_.c_str(), 1);
+        RealDesktopRecording<start>::SetUpTestSuite();
+    }
+    static void TearDownTestSuite() {
+        RealDesktopRecording<start>::TearDownTestSuite();
+        std::filesystem::remove_all(settings_);
+    }
+    static inline std::filesystem::path settings_;
 };
 
 }  // namespace zv::app::test

@@ -3,15 +3,14 @@
 // misnames: items of GTK 3 menu bars' menus and sub-menus in three programs (check items and
 // sub-menu openers among them, in menus wider than their window), a GTK 4 slider, spin button,
 // insensitive spin button and entry named by its hint, a GTK 3 entry named by its label,
-// gnome-calculator's keys. Each step names the control, its window and program, and highlights the
-// control.
-
-#include <stdlib.h>
-#include <unistd.h>
+// gnome-calculator's keys, a check box and a spin arrow on a GTK 3 notebook page and the button that
+// closes their dialog, items of a GTK 4 popover menu and the menu-bar titles after it was shown,
+// icon-only toolbar buttons. Each step names the control, its window and program, and highlights
+// the control.
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
+#include <cstdlib>
 
 #include "person_clicks.hpp"
 #include "real_desktop_recording.hpp"
@@ -34,32 +33,26 @@ constexpr const char* kDialogs = zv::test::kDialogsDemo;
 constexpr const char* kApplication = "gtk3-demo-application";
 constexpr const char* kApplicationTitle = "Application Class";
 constexpr const char* kGalculator = "galculator";
+// An editor whose preferences are pages of a GTK 3 notebook.
+constexpr const char* kEditor = "geany";
+// A GTK 4 window with a menu bar of popover menus and a toolbar of icon-only buttons.
+constexpr const char* kBuilder = "gtk4-demo builder";
+constexpr const char* kBuilderProcess = "gtk4-demo";
+constexpr const char* kBuilderTitle = "Builder";
 
 bool start_programs(RealDesktop& desktop) {
     return desktop.start(kGtk4) && desktop.accessible(kGtk4) && zv::test::start_demo(desktop, kMenus) &&
            zv::test::start_demo(desktop, kDialogs) && desktop.start(kCalculator) && desktop.accessible(kCalculator) &&
            desktop.start(kApplication) && desktop.start(kGalculator) &&
-           desktop.shown_control(kApplication, "Preferences", "menu") &&
+           desktop.start(kEditor, {"--new-instance", "--no-session", "--config", std::getenv("XDG_CONFIG_HOME")}) &&
+           zv::test::start_demo(desktop, kBuilder) && desktop.shown_control(kApplication, "Preferences", "menu") &&
            desktop.shown_control(kGalculator, "View", "menu") && desktop.shown_control(kMenus, "foo", "menu") &&
-           desktop.shown_control(kDialogs, "Interactive Dialog");
+           desktop.shown_control(kDialogs, "Interactive Dialog") && desktop.shown_control(kEditor, "Edit", "menu") &&
+           desktop.shown_control(kBuilder, "File", "menu item");
 }
 
-class RecordingNamedControls : public RealDesktopRecording<start_programs> {
+class RecordingNamedControls : public RealDesktopRecordingWithSettings<start_programs> {
 protected:
-    // The programs keep their settings (galculator writes its own on leaving) in a folder of the
-    // suite's, not the user's.
-    static void SetUpTestSuite() {
-        settings_ = std::filesystem::temp_directory_path() / ("zv-named-controls-" + std::to_string(getpid()));
-        std::filesystem::create_directories(settings_);
-        setenv("XDG_CONFIG_HOME", settings_.c_str(), 1);
-        RealDesktopRecording::SetUpTestSuite();
-    }
-    static void TearDownTestSuite() {
-        RealDesktopRecording::TearDownTestSuite();
-        std::filesystem::remove_all(settings_);
-    }
-    static inline std::filesystem::path settings_;
-
     // Rests the pointer on (x, y), presses, holds and lets go; then waits for the step numbered
     // `count` (see `click_as_a_person`).
     void click_as_a_person(std::int32_t x, std::int32_t y, std::size_t count, bool closes_its_window = false) {
@@ -183,6 +176,84 @@ TEST_F(RecordingNamedControls, MenuItemsOfOtherProgramsMenusAreNamedChecksAndSub
     click_menu_items(kGalculator, kGalculator, desktop_->window_title(kGalculator), "View",
                      {"Buttons", "Display Control"}, 6, expected);
     expect_steps(8, expected);
+}
+
+// GTK 3 keeps a page's controls under its tab, whose place is the tab's header alone. The dialog's
+// button is held until its step is recorded, so that the test does not hang on how soon the
+// machine reads the dialog before it closes.
+TEST_F(RecordingNamedControls, ACheckBoxAndASpinArrowOnANotebookPageAndTheButtonThatClosesTheirDialogAreNamed) {
+    ASSERT_TRUE(desktop_->activate(kEditor));
+    ASSERT_TRUE(press("ctrl+alt+p"));
+    const auto editor_page = desktop_->shown_control(kEditor, "Editor", "page tab");
+    ASSERT_TRUE(editor_page);
+    const std::string title = "Preferences";
+    ASSERT_TRUE(at(start_recording(*host_, guide_id_), "ok").is<json::Object>());
+    click_as_a_person(*editor_page, 1);
+    const auto indentation = desktop_->shown_control(kEditor, "Indentation", "page tab");
+    ASSERT_TRUE(indentation);
+    click_as_a_person(*indentation, 2);
+    const auto detect = desktop_->shown_control(kEditor, "Detect width from file", "check box");
+    const auto width = desktop_->control(kEditor, "", "spin button");
+    const auto cancel = desktop_->control(kEditor, "Cancel", "push button");
+    ASSERT_TRUE(detect && width && cancel);
+    click_as_a_person(*detect, 3);
+    click_as_a_person(width->rect.x + width->rect.width - 8, width->rect.centre_y(), 4);  // its "+"
+    click_as_a_person(*cancel, 5, true);
+    expect_steps(5, {{1, *editor_page, "Editor", "TabItem", kEditor, title},
+                     {2, *indentation, "Indentation", "TabItem", kEditor, title},
+                     {3, *detect, "Detect width from file", "CheckBox", kEditor, title},
+                     {4, *width, "Width:", "Element", kEditor, title},
+                     {5, *cancel, "Cancel", "Button", kEditor, title}});
+}
+
+// GTK 4 shows a popover menu in a popup of its own but reports its items as if they lay under the
+// menu-bar title. A title clicked while its menu is open, or after another was shown, is the title.
+TEST_F(RecordingNamedControls, AnItemOfAGtk4PopoverMenuAndTheMenuBarTitlesAfterItWasShownAreNamed) {
+    ASSERT_TRUE(desktop_->activate(kBuilder, kBuilderTitle));
+    const auto file = desktop_->shown_control(kBuilder, "File", "menu item");
+    const auto help = desktop_->shown_control(kBuilder, "Help", "menu item");
+    ASSERT_TRUE(file && help);
+    ASSERT_TRUE(at(start_recording(*host_, guide_id_), "ok").is<json::Object>());
+    click_as_a_person(*file, 1);
+    const auto save_as = desktop_->shown_control(kBuilder, "Save As", "menu item");
+    ASSERT_TRUE(save_as);
+    click_as_a_person(*save_as, 2, true);
+    click_as_a_person(*file, 3);
+    ASSERT_TRUE(desktop_->shown_control(kBuilder, "Save As", "menu item"));
+    click_as_a_person(*file, 4);  // closes the menu it opened
+    click_as_a_person(*help, 5);
+    desktop_->key("Escape");
+    ASSERT_TRUE(host_->wait_for_events(6));
+    std::vector<Expected> expected;
+    for (const std::size_t step : {1, 3, 4})
+        expected.push_back({step, *file, "File", "MenuItem", kBuilderProcess, kBuilderTitle});
+    expected.push_back({2, *save_as, "Save As", "MenuItem", kBuilderProcess, kBuilderTitle});
+    expected.push_back({5, *help, "Help", "MenuItem", kBuilderProcess, kBuilderTitle});
+    expect_steps(6, expected);
+}
+
+// The recogniser reads an icon's shape as a letter or two: the sentence quotes the button's name.
+TEST_F(RecordingNamedControls, AnIconOnlyToolbarButtonIsQuotedByItsNameNotByTheShapeOfItsIcon) {
+    ASSERT_TRUE(desktop_->activate(kBuilder, kBuilderTitle));
+    const auto column = desktop_->control(kBuilder, "Name", "label");
+    // Copy is insensitive while nothing is selected: a click on it is recorded all the same.
+    const auto copies = desktop_->controls(kBuilder, "Copy", "button");
+    const auto save = desktop_->control(kBuilder, "Save", "button");
+    ASSERT_TRUE(column && !copies.empty() && save);
+    ASSERT_TRUE(wait_until_labels_are_read(*host_, {column->rect.centre_x(), column->rect.centre_y()}));
+    ASSERT_TRUE(at(start_recording(*host_, guide_id_), "ok").is<json::Object>());
+    click_as_a_person(copies.front(), 1);
+    click_as_a_person(*save, 2);
+    expect_steps(2, {{1, copies.front(), "Copy", "Button", kBuilderProcess, kBuilderTitle},
+                     {2, *save, "Save", "Button", kBuilderProcess, kBuilderTitle}});
+    const auto steps = steps_of(guide_of(*host_, guide_id_).value());
+    ASSERT_EQ(steps.size(), 2u);
+    for (const auto& [step, name] : {std::pair(steps[0], "Copy"), std::pair(steps[1], "Save")}) {
+        const std::string& sentence = step.text.at("ja-JP").instruction;
+        EXPECT_TRUE(sentence.find("[" + std::string(name) + "]") != std::string::npos ||
+                    sentence.find("「" + std::string(name) + "」") != std::string::npos)
+            << sentence;
+    }
 }
 
 }  // namespace

@@ -302,11 +302,49 @@ struct RealDesktop::State {
         return text;
     }
 
+    // The popups the process shows (menus, popovers): override-redirect windows of the root.
+    std::vector<ScreenRect> popups_of(pid_t pid) const {
+        std::vector<ScreenRect> popups;
+        Window root = 0, parent = 0;
+        Window* children = nullptr;
+        unsigned count = 0;
+        if (!XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count)) return popups;
+        for (unsigned i = 0; i < count; ++i) {
+            XWindowAttributes attributes{};
+            const auto owner = property(children[i], "_NET_WM_PID", XA_CARDINAL);
+            if (XGetWindowAttributes(display, children[i], &attributes) && attributes.override_redirect &&
+                attributes.map_state == IsViewable && !owner.empty() && pid_t(owner[0]) == pid) {
+                if (const auto rect = rect_of(children[i])) popups.push_back(*rect);
+            }
+        }
+        if (children != nullptr) XFree(children);
+        return popups;
+    }
+
+    // GTK 4 keeps a popover menu under the control it belongs to and reports it and its elements as
+    // if they lay there, yet shows them in a popup of the popover's size or a little larger: where
+    // `element` is such a menu, what moves its elements from their reported place into the popup.
+    std::optional<std::pair<int, int>> popover_offset(const ObjectRef& element, const std::vector<ScreenRect>& popups,
+                                                      AtspiCoordType type) const {
+        if (type != ATSPI_COORD_TYPE_WINDOW || popups.empty()) return std::nullopt;
+        const auto rect = extents(bus, element, type);
+        if (!rect) return std::nullopt;
+        for (const ScreenRect& popup : popups) {
+            const int wider = popup.width - rect->width, taller = popup.height - rect->height;
+            if (wider >= 0 && wider <= 16 && taller >= 0 && taller <= 16 && role_of(element) == "menu") {
+                return std::pair(popup.x - rect->x, popup.y - rect->y);
+            }
+        }
+        return std::nullopt;
+    }
+
     // Adds the elements named `name` (of `role`) in the tree of `element` to `found`; with
     // `first_sensitive`, stops at the first that takes input (true once it is found).
     bool find(const ObjectRef& element, const std::string& name, const std::string& role, AtspiCoordType type,
-              std::pair<int, int> offset, bool first_sensitive, std::vector<FoundControl>& found, int depth) const {
+              std::pair<int, int> offset, const std::vector<ScreenRect>& popups, bool first_sensitive,
+              std::vector<FoundControl>& found, int depth) const {
         if (depth > 64) return false;
+        if (const auto moved = popover_offset(element, popups, type)) offset = *moved;
         if (string_property(bus, element, "org.a11y.atspi.Accessible", "Name") == name) {
             const std::string element_role = role_of(element);
             auto rect = extents(bus, element, type);
@@ -321,7 +359,7 @@ struct RealDesktop::State {
             }
         }
         for (const ObjectRef& child : children(bus, element)) {
-            if (find(child, name, role, type, offset, first_sensitive, found, depth + 1)) return true;
+            if (find(child, name, role, type, offset, popups, first_sensitive, found, depth + 1)) return true;
         }
         return false;
     }
@@ -332,9 +370,11 @@ struct RealDesktop::State {
         const auto windows = accessible_windows(pid);
         if (!windows) return found;
         const auto clients = clients_of(pid, program);
+        const auto popups = popups_of(pid);
         for (const ObjectRef& window : windows->second) {
             const auto placement = this->placement(clients, windows->first, window);
-            if (placement && find(window, name, role, placement->first, placement->second, first_sensitive, found, 0)) {
+            if (placement &&
+                find(window, name, role, placement->first, placement->second, popups, first_sensitive, found, 0)) {
                 break;
             }
         }
