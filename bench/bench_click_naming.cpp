@@ -1,8 +1,10 @@
 // Controls named right: clicks made as a person makes them (the pointer rests 0.3 s on the control,
 // the button is held 80 ms) on real GTK 3 and GTK 4 programs under a window manager, recorded by the
 // headless host with the product's 300 ms lookup budget. Beside the programs of the recording
-// tests, programs they do not click: the menus of two editors (geany, l3afpad) and two demos of
-// GTK 4 (spin buttons, a form of entries and a slider named by labels). Per kind of control, how many clicks gave a
+// tests, programs and controls they do not click: the menus of two editors (geany, l3afpad), two
+// demos of GTK 4 (spin buttons, a form of entries and a slider named by labels), the pages of two
+// editors' preferences (mousepad, geany), the popover menus of a GTK 4 application, buttons that
+// close GTK 3 and GTK 4 dialogs, icon-only toolbar buttons of GTK 3 programs. Per kind of control, how many clicks gave a
 // step that names the control right (its stored name) and highlights it (the highlight covers at
 // least half of the control's rectangle as the accessibility bus reports it, and the control at
 // least half of the highlight), and of the clicks on a named control, how many gave a sentence that
@@ -54,6 +56,14 @@ constexpr const char* kGeany = "geany";
 constexpr const char* kLeafpad = "l3afpad";
 constexpr const char* kGtk4Spins = "gtk4-demo spinbutton";
 constexpr const char* kGtk4Form = "gtk4-demo errorstates";
+constexpr const char* kMousepad = "mousepad";
+// Mousepad's menu item, padded where its shortcut would stand.
+constexpr const char* kMousepadPreferences = "Preferences...      ";
+constexpr const char* kGtk4Application = "gtk4-demo-application";
+constexpr const char* kGtk4ApplicationTitle = "Application Class";
+constexpr const char* kGtk4Dialogs = "gtk4-demo dialog";
+constexpr const char* kToolbarDemo = "gtk3-demo builder";
+constexpr const char* kZenity = "zenity";
 
 // The kinds of the table the figures are given for.
 constexpr const char* kKinds[] = {
@@ -63,6 +73,10 @@ constexpr const char* kKinds[] = {
     "GTK 4 tabs, check, toggle and radio buttons",
     "GTK 4 entry, spin arrows, slider, insensitive controls",
     "gnome-calculator keys",
+    "GTK 3 check boxes and spin arrows on notebook pages",
+    "GTK 4 popover menu items, menu-bar titles after a popover",
+    "GTK 3 and GTK 4 buttons that close their dialog",
+    "GTK 3 icon-only toolbar buttons",
 };
 
 [[noreturn]] void fail(const std::string& why) {
@@ -109,6 +123,12 @@ public:
         if (!zv::app::test::click_as_a_person(desktop_, host, aim.x, aim.y, ++steps_)) fail("no step for a click");
         aims_.push_back(aim);
     }
+    // A key that closes a menu or dialog: a step, but no click to score.
+    void key(HostSession& host, const char* name) {
+        desktop_.key(name);
+        if (!host.wait_for_events(++steps_)) fail("no step for a key");
+        aims_.push_back(Aim{});
+    }
     void begin(HostSession& host, const std::string& guide_id) {
         host.events.clear();
         steps_ = 0;
@@ -132,6 +152,108 @@ std::vector<FoundControl> sensitive(RealDesktop& desktop, const char* program, c
         if (control.sensitive && controls.size() < count) controls.push_back(control);
     }
     return controls;
+}
+
+// The first of the program's shown elements of `role` without a name.
+FoundControl first_unnamed(RealDesktop& desktop, const char* program, const char* role) {
+    const auto shown = desktop.controls(program, "", role);
+    if (shown.empty()) fail(std::string("not found: ") + role);
+    return shown.front();
+}
+
+// The "+" at a GTK 3 spin button's end.
+Aim spin_arrow(int kind, const FoundControl& spin, std::optional<std::string> name) {
+    return Aim{kind, spin.rect.x + spin.rect.width - 8, spin.rect.centre_y(), spin.rect, std::move(name)};
+}
+
+// Check boxes and spin arrows on pages of mousepad's and geany's preferences, opened from their
+// menus; geany's closed by its OK button.
+void click_preference_pages(RealDesktop& desktop, Person& person, HostSession& host) {
+    const auto click = [&](const Aim& aim) { person.click(host, aim); };
+    const auto shown = [&](const char* program, const char* name, const char* role = "") {
+        return found(desktop.shown_control(program, name, role), name);
+    };
+    desktop.activate(kMousepad);
+    click(at_centre(-1, shown(kMousepad, "Edit", "menu"), "Edit"));
+    click(at_centre(-1, shown(kMousepad, kMousepadPreferences), kMousepadPreferences));
+    click(at_centre(-1, shown(kMousepad, "View", "page tab"), "View"));  // it shows the page left last
+    for (const char* name : {"Display whitespace", "Highlight current line"}) {
+        click(at_centre(6, shown(kMousepad, name, "check box"), name));
+    }
+    click(spin_arrow(6, first_unnamed(desktop, kMousepad, "spin button"), std::nullopt));
+    click(at_centre(-1, shown(kMousepad, "Editor", "page tab"), "Editor"));
+    click(at_centre(6, shown(kMousepad, "Enable automatic indentation", "check box"), "Enable automatic indentation"));
+    click(spin_arrow(6, first_unnamed(desktop, kMousepad, "spin button"), std::nullopt));
+    person.key(host, "Escape");
+
+    desktop.activate(kGeany);
+    click(at_centre(-1, shown(kGeany, "Edit", "menu"), "Edit"));
+    click(at_centre(-1, shown(kGeany, "Preferences", "menu item"), "Preferences"));
+    click(at_centre(-1, shown(kGeany, "Files", "page tab"), "Files"));
+    for (const char* name : {"Ensure new line at file end", "Strip trailing spaces and tabs"}) {
+        click(at_centre(6, shown(kGeany, name, "check box"), name));
+    }
+    // The page's spin buttons, named by the labels beside them.
+    const auto spins = desktop.controls(kGeany, "", "spin button");
+    const char* labels[] = {"Disk check timeout:", "Recent files list length:"};
+    if (spins.size() != std::size(labels)) fail("not found: the spin buttons of geany's Files page");
+    for (std::size_t i = 0; i < spins.size(); ++i) click(spin_arrow(6, spins[i], labels[i]));
+    click(at_centre(8, shown(kGeany, "OK", "push button"), "OK"));
+}
+
+// The popover menus of a GTK 4 application's menu bar: check items (one with its shortcut drawn
+// beside it), a sub-menu opener and its item, and the titles clicked after a menu was shown.
+void click_popover_menus(RealDesktop& desktop, Person& person, HostSession& host) {
+    const auto click = [&](const Aim& aim) { person.click(host, aim); };
+    const auto shown = [&](const char* name) {
+        return found(desktop.shown_control(kGtk4Application, name, "menu item"), name);
+    };
+    desktop.activate(kGtk4Application, kGtk4ApplicationTitle);
+    const FoundControl file = shown("File");
+    for (const std::vector<const char*>& items :
+         {std::vector<const char*>{"Prefer Dark Theme"}, {"Bold"}, {"Color", "Red"}}) {
+        click(at_centre(7, file, "File"));
+        for (const char* item : items) click(at_centre(7, shown(item), item));
+    }
+    for (const char* title : {"Help", "Application", "File"}) {
+        click(at_centre(7, shown(title), title));
+        person.key(host, "Escape");
+    }
+}
+
+// Buttons that close their dialog, let go as a person lets go: a GTK 4 message dialog's, a GTK 3
+// dialog's (zenity) and geany's preferences (see `click_preference_pages`).
+void click_closing_buttons(RealDesktop& desktop, Person& person, HostSession& host) {
+    const auto click = [&](const Aim& aim) { person.click(host, aim); };
+    desktop.activate(kGtk4Dialogs, "Dialogs");
+    for (const char* button : {"_OK OK", "_Cancel Cancel"}) {
+        const char* opener = "_Message Dialog Message Dialog";
+        click(at_centre(-1, found(desktop.shown_control(kGtk4Dialogs, opener), opener), "Message Dialog"));
+        const std::string name = std::string(button).substr(std::string(button).find(' ') + 1);
+        click(at_centre(8, found(desktop.shown_control(kGtk4Dialogs, button), button), name));
+    }
+    for (const auto& [kind, button] : {std::pair("--info", "OK"), std::pair("--question", "No")}) {
+        if (!desktop.start(kZenity, {kind, "--text=Keep the changes?"})) fail("zenity did not start");
+        click(at_centre(8, found(desktop.shown_control(kZenity, button), button), button));
+    }
+}
+
+// Icon-only buttons of two GTK 3 programs' toolbars.
+void click_toolbar_icons(RealDesktop& desktop, Person& person, HostSession& host) {
+    const auto click = [&](const Aim& aim) { person.click(host, aim); };
+    const std::pair<const char*, std::vector<const char*>> toolbars[] = {
+        {kGeany, {"New", "Back", "Forward", "Close"}},
+        {kToolbarDemo, {"New", "Open", "Copy", "Paste"}},
+    };
+    for (const auto& [program, buttons] : toolbars) {
+        desktop.activate(program);
+        for (const char* button : buttons) {
+            // Insensitive ones among them: a click on one is named all the same.
+            const auto matching = desktop.controls(program, button, "push button");
+            click(
+                at_centre(9, found(matching.empty() ? std::nullopt : std::optional(matching.front()), button), button));
+        }
+    }
 }
 
 // One round of every click, recorded by `host` into its guide.
@@ -221,10 +343,14 @@ void click_everything(RealDesktop& desktop, Person& person, HostSession& host) {
          {std::pair("7 7", "7"), std::pair("+ +", "+"), std::pair("× ×", "×"), std::pair("= =", "=")}) {
         click(at_centre(5, found(desktop.control(kCalculator, reported), reported), name));
     }
+    click_preference_pages(desktop, person, host);
+    click_popover_menus(desktop, person, host);
+    click_closing_buttons(desktop, person, host);
+    click_toolbar_icons(desktop, person, host);
 }
 
 struct Tally {
-    std::map<int, std::pair<int, int>> named_right;    // kind: right, clicked
+    std::map<int, std::pair<int, int>> named_right;  // kind: right, clicked
     std::map<int, std::pair<int, int>> sentence_right;  // kind: right, clicked on a named control
 };
 
@@ -340,15 +466,20 @@ int run_on_display() {
         desktop.accessible(kCalculator) && desktop.shown_control(kMenus, "foo", "menu") &&
         desktop.shown_control(kDialogs, "Message Dialog") && desktop.shown_control(kSpins, "Numeric") &&
         desktop.shown_control(kGeany, "Document", "menu") && desktop.shown_control(kLeafpad, "Options", "menu") &&
-        desktop.shown_control(kGtk4Spins, "Month") && desktop.shown_control(kGtk4Form, "Level");
+        desktop.shown_control(kGtk4Spins, "Month") && desktop.shown_control(kGtk4Form, "Level") &&
+        desktop.start(kMousepad) && desktop.start(kGtk4Application) && zv::test::start_demo(desktop, kGtk4Dialogs) &&
+        zv::test::start_demo(desktop, kToolbarDemo) && desktop.shown_control(kMousepad, "Edit", "menu") &&
+        desktop.shown_control(kGtk4Application, "File", "menu item") &&
+        desktop.shown_control(kGtk4Dialogs, "_Message Dialog Message Dialog") &&
+        desktop.shown_control(kToolbarDemo, "Copy", "push button");
     if (!started) fail("a program did not start");
     const char* busy = std::getenv(kBusyLoopsVariable);
     const int loops = busy != nullptr ? std::atoi(busy) : 0;
     std::vector<pid_t> busy_loops;
     if (loops > 0) {
         const cpu_set_t cores = program_cores();
-        for (const char* program :
-             {kGtk3, kGtk4, kMenus, kDialogs, kSpins, kCalculator, kGeany, kLeafpad, kGtk4Spins, kGtk4Form})
+        for (const char* program : {kGtk3, kGtk4, kMenus, kDialogs, kSpins, kCalculator, kGeany, kLeafpad, kGtk4Spins,
+                                    kGtk4Form, kMousepad, kGtk4Application, kGtk4Dialogs, kToolbarDemo})
             pin(desktop.pid(program), cores);
         busy_loops = start_busy_loops(loops, cores);
     }
