@@ -54,8 +54,9 @@ TEST(DamagedReading, TheNameReplacesOnlyAReadingThatIsTheNameDamaged) {
     }
 }
 
-// An icon read as letters is no text of its own; the name itself, or a word of a script written in
-// one or two characters, is.
+// An icon read as letters, or as characters of a script other than the name's, is no text of its
+// own; the name itself, or a word of a script written in one or two characters beside a name in
+// that script, is.
 TEST(DamagedReading, AReadingOfOneOrTwoCharactersThatIsNoWordOfTheNameGivesWayToIt) {
     const struct {
         const char* reading;
@@ -69,8 +70,9 @@ TEST(DamagedReading, AReadingOfOneOrTwoCharactersThatIsNoWordOfTheNameGivesWayTo
         {"Ope", "Open", true},
         {"OK", "OK", false},
         {"7", "7", false},
-        {"保存", "Save", false},
-        {"ファ", "Open", false},
+        {"ビブ", "Save", true},
+        {"ロ", "Copy", true},
+        {"印刷", "保存", false},
         {"Cancel", "OK", false},
         {"Copy", "Cut", false},
         {"ay", "", false},
