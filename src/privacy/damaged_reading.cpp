@@ -100,13 +100,14 @@ bool writes_short_words(char32_t c) {
     return U_SUCCESS(status) && (script == USCRIPT_HIRAGANA || script == USCRIPT_KATAKANA || script == USCRIPT_HANGUL);
 }
 
-// One or two characters that are no word of the name. In a script of short words they may be a
-// word of their own, and are taken for one where the name is written in such a script too; beside
-// a name in other letters they are an icon's shape read in the guide's script.
+// One or two letters or digits, with at most marks beside them, that are no word of the name. In a
+// script of short words they may be a word of their own, and are taken for one where the name is
+// written in such a script too; beside a name in other letters they are an icon's shape read in the
+// guide's script.
 bool is_icon_reading(std::string_view read, std::string_view named) {
     std::u32string characters;
-    for (const std::string_view word : util::split_at_unicode_whitespace(read)) {
-        characters += util::utf8_to_utf32(word);
+    for (const char32_t c : util::utf8_to_utf32(read)) {
+        if (u_isalnum(static_cast<UChar32>(c))) characters += c;
     }
     if (characters.empty() || characters.size() > kMostIconCharacters ||
         (std::ranges::any_of(characters, writes_short_words) &&

@@ -18,10 +18,11 @@ bool is_damaged_reading(std::string_view reading, std::string_view name);
 
 // True where the step is to quote `name` (the control's name from the accessibility bus, not blank)
 // rather than `reading`: the reading is the name damaged (`is_damaged_reading`), or it is too short
-// to be text of its own, one or two characters that are no word of the name (an icon's shape read
-// as letters: "ay" for "Copy", "Q" for "Find and Replace...", "ビブ" for "Save"). Two characters of
-// a script that writes words with so few (kanji, kana, hangul) are text of their own where the name
-// is written in such a script too. A reading of other text stays.
+// to be text of its own, one or two letters or digits (marks beside them aside) that are no word of
+// the name (an icon's shape read as letters: "ay" for "Copy", "Q" for "Find and Replace...", "ie,"
+// or "ビブ" for "Save"). Two characters of a script that writes words with so few (kanji, kana,
+// hangul) are text of their own where the name is written in such a script too. A reading of other
+// text stays.
 bool reading_gives_way(std::string_view reading, std::string_view name);
 
 }  // namespace zv::privacy

@@ -66,6 +66,7 @@ TEST(DamagedReading, AReadingOfOneOrTwoCharactersThatIsNoWordOfTheNameGivesWayTo
         {"ay", "Copy", true},
         {"Q", "Find and Replace...", true},
         {"Q…", "Find and Replace...", true},
+        {"ie,", "Save", true},
         {"7", "8", true},
         {"Ope", "Open", true},
         {"OK", "OK", false},
@@ -75,6 +76,7 @@ TEST(DamagedReading, AReadingOfOneOrTwoCharactersThatIsNoWordOfTheNameGivesWayTo
         {"印刷", "保存", false},
         {"Cancel", "OK", false},
         {"Copy", "Cut", false},
+        {"+", "−", false},
         {"ay", "", false},
     };
     for (const auto& c : cases) {
