@@ -242,7 +242,9 @@ void click_closing_buttons(RealDesktop& desktop, Person& person, HostSession& ho
 void click_toolbar_icons(RealDesktop& desktop, Person& person, HostSession& host) {
     const auto click = [&](const Aim& aim) { person.click(host, aim); };
     const std::pair<const char*, std::vector<const char*>> toolbars[] = {
-        {kGeany, {"New", "Back", "Forward", "Close"}},
+        // Closing the document first and opening a new one last leaves the editor one to work on:
+        // with none, its Document menu is insensitive, and the next round could not open it.
+        {kGeany, {"Close", "Back", "Forward", "New"}},
         {kToolbarDemo, {"New", "Open", "Copy", "Paste"}},
     };
     for (const auto& [program, buttons] : toolbars) {
