@@ -159,6 +159,20 @@ TEST(RenderStepImage, EllipsesAreClosedOutlines) {
     }
 }
 
+// An ellipse 1e17 wide with a stroke of 3,469 pixels, as a stored guide may hold it: drawn at the
+// cost of the picture, and inside it what the shape covers there. Its top runs flat across the
+// picture at row −1,700, so the brush reaches rows 0 … 34 and nothing else.
+TEST(RenderStepImage, EllipseFarWiderThanThePictureDrawsItsPartInside) {
+    const RgbaImage out = render_one(blank_image(1920, 1080, kBlack),
+                                     annotation("ellipse", rect(960 - 5e16, -1700, 1e17, 1e6), stroke(3469)));
+    for (const std::uint32_t x : {0u, 700u, 1919u}) {
+        EXPECT_EQ(get_pixel(out, x, 0), kRed) << x;
+        EXPECT_EQ(get_pixel(out, x, 34), kRed) << x;
+        EXPECT_EQ(get_pixel(out, x, 35), kBlack) << x;
+        EXPECT_EQ(get_pixel(out, x, 1079), kBlack) << x;
+    }
+}
+
 TEST(RenderStepImage, ArrowWithCoincidentPointsStillDrawsItsHead) {
     const RgbaImage out =
         render_one(blank_image(100, 100, kBlack), annotation("arrow", line(50, 50, 50, 50), stroke(1)));
