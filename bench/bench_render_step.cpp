@@ -52,14 +52,15 @@ model::CaptureItem six_annotations() {
     return capture;
 }
 
-// An ellipse 1.46e17 wide with a stroke of 3,469 pixels, one 1.46e17 wide whose end lies in the
-// picture, and a line 1e17 long crossing it.
+// An ellipse 1.46e17 wide with a stroke of 3,469 pixels whose left end lies in the picture, where
+// millions of its steps fall inside, one as wide centred on the picture, and a line 1e17 long
+// crossing it.
 std::vector<model::AnnotationItem> far_larger_annotations() {
     model::AnnotationStyle wide;
     wide.stroke_width = 3469;
-    auto found = annotation("ellipse", {model::RectShape{960 - 7.3e16, 300, 1.46e17, 400}});
+    auto found = annotation("ellipse", {model::RectShape{0, 300, 1.46e17, 400}});
     found.style = wide;
-    return {found, annotation("ellipse", {model::RectShape{100, 500, 1.46e17, 300}}),
+    return {found, annotation("ellipse", {model::RectShape{960 - 7.3e16, 500, 1.46e17, 300}}),
             annotation("arrow", {model::LineShape{{900 - 2.5e16, -5e16, 900 + 2.5e16, 5e16}}})};
 }
 
