@@ -1,7 +1,8 @@
 // Cost of one finished step picture at 1920 × 1080: decoding the stored PNG, six annotations of
 // different kinds, a two-line caption band and encoding the result as PNG, against the floor of
 // decoding and encoding the same picture without any drawing, with the parts of the cost beside
-// them. The pictures are 100 different screenshot-like ones, each side taking its own turn through
+// them, and beside the six annotations, shapes far larger than the picture as a stored guide may
+// hold them (their cost must follow the picture, not their size). The pictures are 100 different screenshot-like ones, each side taking its own turn through
 // them; a round's figure is the mean of ten pictures, and each figure the median of alternating
 // rounds after a shared warm-up.
 
@@ -51,6 +52,18 @@ model::CaptureItem six_annotations() {
     return capture;
 }
 
+// An ellipse 1.46e17 wide with a stroke of 3,469 pixels whose left end lies in the picture, where
+// millions of its steps fall inside, one as wide centred on the picture, and a line 1e17 long
+// crossing it.
+std::vector<model::AnnotationItem> far_larger_annotations() {
+    model::AnnotationStyle wide;
+    wide.stroke_width = 3469;
+    auto found = annotation("ellipse", {model::RectShape{0, 300, 1.46e17, 400}});
+    found.style = wide;
+    return {found, annotation("ellipse", {model::RectShape{960 - 7.3e16, 500, 1.46e17, 300}}),
+            annotation("arrow", {model::LineShape{{900 - 2.5e16, -5e16, 900 + 2.5e16, 5e16}}})};
+}
+
 void must(bool ok, const char* what) {
     if (!ok) {
         std::fprintf(stderr, "%s failed\n", what);
@@ -77,6 +90,7 @@ int main() {
     std::vector<RgbaImage> pictures;
     for (const auto& png : stored) pictures.push_back(image::decode_image(png).value());
     const model::CaptureItem capture = six_annotations();
+    const auto far_larger = far_larger_annotations();
     const exporter::CaptionMap captions = {{capture.image_file, kCaption}};
     const exporter::RenderContext render{&captions};
     const platform::TextDrawing& text = render.text();
@@ -106,6 +120,11 @@ int main() {
             }),
             over_pictures([&](std::size_t i) {
                 RgbaImage copy = pictures[i];
+                exporter::draw_annotations(copy, far_larger);
+                sink = copy.pixels[copy.pixels.size() / 2];
+            }),
+            over_pictures([&](std::size_t i) {
+                RgbaImage copy = pictures[i];
                 exporter::draw_telop_caption(copy, kCaption, text);
                 sink = copy.pixels[copy.pixels.size() / 2];
             }),
@@ -123,7 +142,9 @@ int main() {
     bench::print_figure("render_step_image alone", figures[2]);
     bench::print_figure("decode", figures[3]);
     bench::print_figure("annotations", figures[4]);
-    bench::print_figure("caption", figures[5]);
-    bench::print_figure("PNG encode", figures[6]);
+    bench::print_figure("three shapes far larger than the picture", figures[5]);
+    bench::print_figure("caption", figures[6]);
+    bench::print_figure("PNG encode", figures[7]);
+    bench::print_ratio("far larger shapes/six annotations", figures[5], figures[4]);
     return 0;
 }

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -175,6 +176,24 @@ void write_render_inputs(const Corpus& corpus) {
     }
 }
 
+// An ellipse 1.46e17 wide with a stroke of 3,469 pixels over a 64 x 48 picture, a shape once stepped
+// point by point for hours: numbers in full (a kind byte that is a multiple of 8, then the double's
+// eight bytes, highest first).
+void write_far_wider_ellipse(const Corpus& corpus) {
+    const auto exact = [](Bytes& input, double value) {
+        std::uint64_t bits;
+        std::memcpy(&bits, &value, sizeof bits);
+        input.push_back(0);
+        for (int shift = 56; shift >= 0; shift -= 8) input.push_back(static_cast<std::uint8_t>(bits >> shift));
+    };
+    Bytes input = {1, 4, 0};  // one ellipse, a rectangle
+    for (const double value : {0.0, 0.0, 1.46e17, 100.0}) exact(input, value);
+    input.push_back(2);  // a stroke
+    exact(input, 3469);
+    input.insert(input.end(), {0, 0, 0, 0, 0, 0, 1, 63, 47, 'p', 'i', 'x'});  // no more edits; a small picture
+    corpus.add("fuzz_render_step", "far-wider-ellipse", input);
+}
+
 // Short clips made as the video tests make them, by the ffmpeg program.
 // Whether both clips were written.
 bool write_clips(const Corpus& corpus) {
@@ -205,6 +224,7 @@ int main(int argc, char** argv) {
     write_guides_and_json(corpus);
     write_pictures(corpus);
     write_render_inputs(corpus);
+    write_far_wider_ellipse(corpus);
     const bool clips = write_clips(corpus);
     return packages && clips ? 0 : 1;
 }

@@ -50,9 +50,12 @@ JpegErrorManager& error_manager(j_common_ptr codec) { return *reinterpret_cast<J
     std::longjmp(manager.jump, 1);
 }
 
-// Warnings are silent, except running out of data: the library would pad the picture with grey.
+// Warnings are silent, except running out of data, at the end of the file or at a marker inside the
+// picture's data: the library would pad the rest of the picture with grey, so that a few bytes could
+// declare a picture of any size and be decoded in full.
 void on_jpeg_message(j_common_ptr codec, int level) {
-    if (level < 0 && codec->err->msg_code == JWRN_JPEG_EOF) fail_with(codec, texts::kTruncatedJpeg);
+    const int code = codec->err->msg_code;
+    if (level < 0 && (code == JWRN_JPEG_EOF || code == JWRN_HIT_MARKER)) fail_with(codec, texts::kTruncatedJpeg);
 }
 
 void on_jpeg_progress(j_common_ptr codec) {

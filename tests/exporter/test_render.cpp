@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <numbers>
 
 #include "exporter/export_context.hpp"
@@ -156,6 +157,30 @@ TEST(RenderStepImage, EllipsesAreClosedOutlines) {
             EXPECT_TRUE(near) << w << "x" << h << " at " << i;
         }
         EXPECT_EQ(get_pixel(out, static_cast<std::uint32_t>(cx), static_cast<std::uint32_t>(cy)), kBlack);
+    }
+}
+
+// Ellipses 1e17 wide with a stroke of 3,469 pixels, as a stored guide may hold them: drawn at the
+// cost of the picture, and inside it what the shape covers there. Near an end such an ellipse runs
+// flat for far longer than the picture is wide, so the picture holds millions of its steps there.
+TEST(RenderStepImage, EllipsesFarWiderThanThePictureDrawTheirPartInside) {
+    const struct {
+        const char* what;
+        model::AnnotationGeometry shape;
+        std::function<bool(std::uint32_t, std::uint32_t)> inked;
+    } cases[] = {
+        {"top flat across the picture at row -1,700: the brush reaches rows 0 to 34",
+         rect(960 - 5e16, -1700, 1e17, 1e6), [](std::uint32_t, std::uint32_t y) { return y <= 34; }},
+        {"left end at (2,736, 540): the brush reaches every row from column 1,002 on", rect(2736, 340, 1e17, 400),
+         [](std::uint32_t x, std::uint32_t) { return x >= 1002; }},
+    };
+    for (const auto& c : cases) {
+        const RgbaImage out = render_one(blank_image(1920, 1080, kBlack), annotation("ellipse", c.shape, stroke(3469)));
+        for (const std::uint32_t x : {0u, 700u, 1001u, 1002u, 1919u}) {
+            for (const std::uint32_t y : {0u, 34u, 35u, 540u, 1079u}) {
+                EXPECT_EQ(get_pixel(out, x, y), c.inked(x, y) ? kRed : kBlack) << c.what << " at " << x << "," << y;
+            }
+        }
     }
 }
 

@@ -326,6 +326,8 @@ TEST(ImageCodec, BadInputsAreErrorsNotCrashes) {
         {"png signature only", Bytes(png.begin(), png.begin() + 8), {}},
         {"truncated png", Bytes(png.begin(), png.begin() + png.size() / 2), {}},
         {"truncated jpeg", Bytes(jpeg.begin(), jpeg.begin() + jpeg.size() / 2), texts::kTruncatedJpeg},
+        // The data ends at the end marker long before the declared picture would be full.
+        {"jpeg declaring 4000 x 3000 over the data of 16 x 16", jpeg_declaring(4000, 3000), texts::kTruncatedJpeg},
         {"png declaring 30000 x 30000", png_declaring(30000, 30000), texts::kImageTooLarge},
         {"png declaring 2^31 - 1 square", png_declaring(0x7FFFFFFF, 0x7FFFFFFF), {}},
         {"jpeg declaring 60000 x 60000", jpeg_declaring(60000, 60000), texts::kImageTooLarge},

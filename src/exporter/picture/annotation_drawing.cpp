@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <numbers>
 
 #include "exporter/hex_color.hpp"
 #include "exporter/picture/render_constants.hpp"
@@ -28,8 +27,6 @@ constexpr std::int32_t kBadgeRim = 2;
 constexpr double kMinEllipsePoints = 60;
 constexpr std::uint32_t kMinMagnifiedSide = 16;
 constexpr float kMagnification = 1.6f;
-// Ellipses are stepped at most this often, well within what a double counts one by one.
-constexpr double kMaxEllipsePoints = 4503599627370496.0;  // 2^52
 
 std::optional<std::string_view> color_text(const AnnotationItem& item) {
     if (!item.style.color) return std::nullopt;
@@ -81,70 +78,10 @@ void draw_callout(RgbaImage& image, const RectShape& r, Rgba color, std::int32_t
     draw_rect_outline(image, x, y, w, h, stroke, color);
 }
 
-// Angles θ in [0, 2π) as intervals.
-struct Arc {
-    double from, to;
-};
-
-// Where c + radius·f(θ) lies within [low, high] for f = cos (is_cos) or sin, as at most three arcs.
-std::vector<Arc> arcs_within(double c, double radius, double low, double high, bool is_cos) {
-    constexpr double kTau = 2 * std::numbers::pi;
-    const double a = (low - c) / radius, b = (high - c) / radius;
-    if (a > 1 || b < -1) return {};
-    const double lo = std::max(a, -1.0), hi = std::min(b, 1.0);
-    if (is_cos) {
-        return {{std::acos(hi), std::acos(lo)}, {kTau - std::acos(lo), kTau - std::acos(hi)}};
-    }
-    const double s0 = std::asin(lo), s1 = std::asin(hi);  // in [−π/2, π/2]
-    std::vector<Arc> arcs{{std::numbers::pi - s1, std::numbers::pi - s0}};
-    if (s0 >= 0) {
-        arcs.push_back({s0, s1});
-    } else if (s1 >= 0) {
-        arcs.push_back({0, s1});
-        arcs.push_back({kTau + s0, kTau});
-    } else {
-        arcs.push_back({kTau + s0, kTau + s1});
-    }
-    return arcs;
-}
-
-// Points of the ellipse, as steps k of n (angle 2πk/n), that can reach the picture with a brush
-// `reach` pixels wide around them; a huge ellipse is thus drawn at the cost of its visible part.
-std::vector<Arc> visible_steps(const RgbaImage& image, double cx, double cy, double rx, double ry, double n,
-                               double reach) {
-    const auto xs = arcs_within(cx, rx, -reach - 1, image.width + reach + 1, true);
-    const auto ys = arcs_within(cy, ry, -reach - 1, image.height + reach + 1, false);
-    const double to_step = n / (2 * std::numbers::pi);
-    std::vector<Arc> steps;
-    for (const Arc& x : xs) {
-        for (const Arc& y : ys) {
-            const double from = std::max(x.from, y.from), to = std::min(x.to, y.to);
-            if (from <= to) {
-                steps.push_back(
-                    {std::max(std::floor(from * to_step) - 2, 0.0), std::min(std::ceil(to * to_step) + 2, n - 1)});
-            }
-        }
-    }
-    return steps;
-}
-
 void draw_ellipse(RgbaImage& image, const RectShape& r, Rgba color, std::int32_t stroke) {
     const double rx = std::max(r.w / 2, 1.0), ry = std::max(r.h / 2, 1.0);
-    const double cx = r.x + r.w / 2, cy = r.y + r.h / 2;
-    const double points = std::floor((rx + ry) * 4);
-    const double n =
-        std::isfinite(points) ? std::clamp(points, kMinEllipsePoints, kMaxEllipsePoints) : kMinEllipsePoints;
-    const std::int32_t width = std::max(stroke, 1);
-    const auto stamp = [&](double k) {
-        const double angle = 2 * std::numbers::pi * k / n;
-        stamp_square_brush(image, round_to_i32(cx + rx * std::cos(angle)), round_to_i32(cy + ry * std::sin(angle)),
-                           width, color);
-    };
-    if (!std::isfinite(cx) || !std::isfinite(cy) || !std::isfinite(rx) || !std::isfinite(ry)) return;
-    // Overlapping ranges only stamp some points twice, which paints nothing new.
-    for (const Arc& range : visible_steps(image, cx, cy, rx, ry, n, width / 2 + 1)) {
-        for (double k = range.from; k <= range.to; ++k) stamp(k);
-    }
+    const double steps = std::max(std::floor((rx + ry) * 4), kMinEllipsePoints);
+    draw_ellipse_outline(image, r.x + r.w / 2, r.y + r.h / 2, rx, ry, steps, std::max(stroke, 1), color);
 }
 
 // Enlarges the region 1.6 times about its centre, kept inside the picture, with an outline.

@@ -4,13 +4,17 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <numbers>
+
+#include "exporter/picture/stepped_path.hpp"
 
 namespace zv::exporter {
 namespace {
 
-// Steps of a line are capped well below 2^53, where a double stops counting one by one; only
-// lines far longer than any picture get there.
-constexpr double kMaxLineSteps = 4503599627370496.0;  // 2^52
+// Steps are counted one by one up to 2^52, well below 2^53 where a double stops counting so; a line
+// or an ellipse with more steps is sampled this often and drawn through its samples. Only shapes far
+// larger than any picture get there.
+constexpr double kMostCountedSteps = 4503599627370496.0;  // 2^52
 
 // A rectangle of pixel positions clipped to the picture: columns [x0, x1), rows [y0, y1).
 struct Span2d {
@@ -39,29 +43,6 @@ Span2d brush_span(const RgbaImage& image, std::int64_t cx, std::int64_t cy, std:
     const std::int64_t half = std::max(t, 1) / 2;
     const std::int64_t side = std::max(t, 1) | 1;
     return clip(image, cx - half, cy - half, side, side);
-}
-
-// The points of a line: step k of n lies at start + (end − start)·k/n, rounded to a pixel.
-struct LinePoints {
-    double x1, y1, dx, dy, n;
-    std::int64_t x(double k) const { return round_to_i32(x1 + dx * k / n); }
-    std::int64_t y(double k) const { return round_to_i32(y1 + dy * k / n); }
-};
-
-// The first step in [low, high] for which `reached` holds (high + 1 when none); `reached` must
-// switch from false to true at most once.
-template <typename Reached>
-double first_step(double low, double high, Reached reached) {
-    double end = high + 1;
-    while (low < end) {
-        const double middle = std::floor(low + (end - low) / 2);
-        if (reached(middle)) {
-            end = middle;
-        } else {
-            low = middle + 1;
-        }
-    }
-    return low;
 }
 
 }  // namespace
@@ -106,33 +87,34 @@ void stamp_square_brush(RgbaImage& image, std::int64_t cx, std::int64_t cy, std:
 
 void draw_line(RgbaImage& image, double x1, double y1, double x2, double y2, std::int32_t width, Rgba color) {
     const double length = std::hypot(x2 - x1, y2 - y1);
-    const std::int64_t half = std::max(width, 1) / 2;  // the brush spans 2·half + 1 pixels both ways
     if (!std::isfinite(length)) {
         stamp_square_brush(image, round_to_i32(x1), round_to_i32(y1), width, color);
         stamp_square_brush(image, round_to_i32(x2), round_to_i32(y2), width, color);
         return;
     }
-    const LinePoints points{x1, y1, x2 - x1, y2 - y1, std::clamp(std::ceil(length), 1.0, kMaxLineSteps)};
-    const double n = points.n;
+    const double steps = std::max(std::ceil(length), 1.0);
+    const double n = std::min(steps, kMostCountedSteps);
+    const auto at = [=](double k) {
+        return PixelPoint{round_to_i32(x1 + (x2 - x1) * k / n), round_to_i32(y1 + (y2 - y1) * k / n)};
+    };
+    stamp_path(image, {at, 0, n, steps > kMostCountedSteps}, width, color);
+}
 
-    // Row by row instead of stamp by stamp: rounded points move monotonically and at most one
-    // pixel per step, so the stamps touching one row form one run of steps whose brushes join
-    // into one span, from the first step's column to the last one's. This costs the same for any
-    // brush size and line length.
-    const bool down = points.dy >= 0;
-    const auto key = [&](double k) { return down ? points.y(k) : -points.y(k); };
-    const std::int64_t top = std::max<std::int64_t>(std::min(points.y(0), points.y(n)) - half, 0);
-    const std::int64_t bottom =
-        std::min<std::int64_t>(std::max(points.y(0), points.y(n)) + half, image.height - std::int64_t{1});
-    for (std::int64_t row = top; row <= bottom; ++row) {
-        const std::int64_t low = down ? row - half : -(row + half);
-        const std::int64_t high = down ? row + half : -(row - half);
-        const double first = first_step(0, n, [&](double k) { return key(k) >= low; });
-        const double last = first_step(0, n, [&](double k) { return key(k) > high; }) - 1;
-        if (first > last) continue;
-        const std::int64_t a = points.x(first), b = points.x(last);
-        fill_span(image, clip(image, std::min(a, b) - half, row, std::max(a, b) - std::min(a, b) + 2 * half + 1, 1),
-                  color);
+void draw_ellipse_outline(RgbaImage& image, double cx, double cy, double rx, double ry, double steps,
+                          std::int32_t width, Rgba color) {
+    if (!std::isfinite(cx) || !std::isfinite(cy) || !std::isfinite(rx) || !std::isfinite(ry)) return;
+    const double n = std::min(steps, kMostCountedSteps);
+    const bool joined = steps > kMostCountedSteps;
+    const auto at = [=](double k) {
+        const double angle = 2 * std::numbers::pi * k / n;
+        return PixelPoint{round_to_i32(cx + rx * std::cos(angle)), round_to_i32(cy + ry * std::sin(angle))};
+    };
+    // Within a quarter turn neither coordinate moves back. Sampled quarters meet at their ends (n is
+    // then a power of two) and the last one closes the ring; stamped ones end at step n − 1.
+    for (int quarter = 0; quarter < 4; ++quarter) {
+        const double first = std::ceil(quarter * n / 4);
+        const double last = joined ? (quarter + 1) * n / 4 : std::min(std::floor((quarter + 1) * n / 4), n - 1);
+        if (first <= last) stamp_path(image, {at, first, last, joined}, width, color);
     }
 }
 

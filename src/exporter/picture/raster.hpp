@@ -43,6 +43,11 @@ void stamp_square_brush(RgbaImage& image, std::int64_t cx, std::int64_t cy, std:
 // each rounded to a pixel.
 void draw_line(RgbaImage& image, double x1, double y1, double x2, double y2, std::int32_t width, Rgba color);
 
+// Brush stamps of width max(width, 1) at `steps` points evenly spaced in angle around the ellipse of
+// centre (cx, cy) and half axes rx and ry, from angle 0 on, each rounded to a pixel.
+void draw_ellipse_outline(RgbaImage& image, double cx, double cy, double rx, double ry, double steps,
+                          std::int32_t width, Rgba color);
+
 // An outline max(thickness, 1) pixels thick that grows inward from the rectangle's edge.
 void draw_rect_outline(RgbaImage& image, std::int32_t left, std::int32_t top, std::int32_t width, std::int32_t height,
                        std::int32_t thickness, Rgba color);
