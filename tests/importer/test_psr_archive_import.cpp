@@ -15,6 +15,7 @@
 #include "storage/guides.hpp"
 #include "storage/vault_error.hpp"
 #include "support/deflated_zeros.hpp"
+#include "support/forged_zip.hpp"
 #include "support/largest_allocation.hpp"
 #include "support/psr_recording.hpp"
 #include "support/test_pictures.hpp"
@@ -204,6 +205,13 @@ TEST_F(PsrArchiveImportTest, TheExtensionSaysWhatTheFileIs) {
 TEST_F(PsrArchiveImportTest, Failures) {
     const std::string document = test::line_scan_mht({"Step one"}, {});
     const std::string utf16("\xFF\xFE<\0p\0>\0", 8);
+    // A document larger than any recording's, as a file (sparse) and as an entry that declares it.
+    const auto huge = mht("huge.mht", "");
+    std::filesystem::resize_file(huge, (std::uintmax_t{1} << 30) + 1);
+    auto declared = test::honest_entry("rec/huge.mht", document, false);
+    declared.size = (std::uint32_t{1} << 30) + 1;
+    const auto huge_entry = dir_ / "huge.zip";
+    write(huge_entry, test::forge_zip({declared}));
     const std::vector<std::pair<std::filesystem::path, std::string>> cases = {
         {dir_ / "missing.zip", "No such file or directory (os error 2)"},
         {dir_ / "missing.mht", "No such file or directory (os error 2)"},
@@ -213,6 +221,8 @@ TEST_F(PsrArchiveImportTest, Failures) {
         {mht("utf16.mht", utf16), "stream did not contain valid UTF-8"},
         {zip("utf16.zip", {{"r.mhtml", utf16}}), "stream did not contain valid UTF-8"},
         {mht("empty.mht", "<html><body>nothing here</body></html>"), "有効なステップが見つかりませんでした"},
+        {huge, "記録のファイルが大きすぎます: huge.mht（上限 1 GiB）"},
+        {huge_entry, "記録のファイルが大きすぎます: rec/huge.mht（上限 1 GiB）"},
     };
     for (const auto& [path, message] : cases) EXPECT_EQ(import(path).error(), ImportError::failed(message)) << path;
     EXPECT_TRUE(no_guide_stored());
