@@ -284,6 +284,8 @@ TEST_F(SharedPackageTest, HostilePackagesAreRefusedAndLeaveNothingBehind) {
         {{honest("guide.json", guide), wrong_crc}, "images/cap-1.png: CRC error"},
         {{honest("guide.json", guide), inflating}, "images/cap-1.png: entry is longer than its declared size"},
         {{declaring("guide.json", 500u << 20)}, "パッケージが大きすぎます: guide.json（上限 32 MiB）"},
+        {{honest("guide.json", guide), declaring("images/cap-1.png", (512u << 20) + 1)},
+         "images/cap-1.png: ZIP 内のファイルが大きすぎます（上限 512 MiB）"},
         {big, "パッケージが大きすぎます（guide.json と画像の合計の上限 2 GiB）"},
         {overlapping, "invalid Zip archive: entries overlap"},
         {crowded, "ZIP 内のファイルが多すぎます（上限 10000 個）"},
