@@ -139,9 +139,9 @@ int main() {
     const auto [before_body, after_body] = test::recording_around_picture();
     const auto zeros = a_lines();
     const auto varied = test::seventyeightfold_base64();
-    const fs::path no_picture = zip_of(
-        folder / "600MB-no-picture.zip", "Recording/Problem.mht",
-        test::deflated_repeats(bytes_of(before_body), zeros, 600'000'000 / zeros.size(), bytes_of(after_body)));
+    const fs::path no_picture =
+        zip_of(folder / "600MB-no-picture.zip", "Recording/Problem.mht",
+               test::deflated_repeats(bytes_of(before_body), zeros, 600'000'000 / zeros.size(), bytes_of(after_body)));
     const fs::path varied_zip =
         zip_of(folder / "690MiB-varied.zip", "Recording/Problem.mht",
                test::deflated_repeats(bytes_of(before_body), varied, 690 * kMiB / varied.size(), bytes_of(after_body)));
