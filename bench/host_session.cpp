@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <fstream>
 #include <iostream>
 
 #include "run_program.hpp"
@@ -16,6 +17,17 @@ namespace {
 [[noreturn]] void fail(const std::string& what) {
     std::cerr << "benchmark host session: " << what << std::endl;
     std::exit(1);
+}
+
+// The peak resident memory of the live process `pid` in KiB (VmHWM), or 0 where it cannot be read.
+// Unlike the peak that wait4 reports, it leaves out the pages the child held as a copy of this
+// process before it started the host.
+long peak_resident_kib(pid_t pid) {
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    for (std::string line; std::getline(status, line);) {
+        if (line.starts_with("VmHWM:")) return std::stol(line.substr(6));
+    }
+    return 0;
 }
 
 }  // namespace
@@ -43,17 +55,22 @@ HostSession::HostSession(const std::filesystem::path& bin, const std::vector<std
 HostSession::~HostSession() { finish(); }
 
 nlohmann::json HostSession::call(std::string_view command, const nlohmann::json& args) {
+    auto answered = answer(command, args);
+    if (answered.contains("err")) fail(std::string(command) + ": " + answered["err"].get<std::string>());
+    return answered["ok"];
+}
+
+nlohmann::json HostSession::answer(std::string_view command, const nlohmann::json& args) {
     const std::string line = nlohmann::json{{"cmd", command}, {"args", args}}.dump() + "\n";
     if (std::fputs(line.c_str(), to_host_) < 0 || std::fflush(to_host_) != 0) fail("the host is gone");
     char* text = nullptr;
     std::size_t capacity = 0;
     for (;;) {
         if (::getline(&text, &capacity, from_host_) < 0) fail("the host ended during " + std::string(command));
-        auto answer = nlohmann::json::parse(text);
-        if (answer.contains("event")) continue;  // pushed, not an answer
+        auto reply = nlohmann::json::parse(text);
+        if (reply.contains("event")) continue;  // pushed, not an answer
         std::free(text);
-        if (answer.contains("err")) fail(std::string(command) + ": " + answer["err"].get<std::string>());
-        return answer["ok"];
+        return reply;
     }
 }
 
@@ -61,13 +78,14 @@ double HostSession::cpu_ms() const { return process_cpu_ms(pid_); }
 
 long HostSession::finish() {
     if (pid_ < 0) return peak_kib_;
+    const long peak = peak_resident_kib(pid_);
     std::fclose(to_host_);
     std::fclose(from_host_);
     int status = 0;
     rusage usage{};
     ::wait4(pid_, &status, 0, &usage);
     pid_ = -1;
-    peak_kib_ = usage.ru_maxrss;
+    peak_kib_ = peak > 0 ? peak : usage.ru_maxrss;
     return peak_kib_;
 }
 

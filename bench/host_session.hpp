@@ -26,6 +26,8 @@ public:
 
     // The value the command answers; a failed command ends the benchmark with its message.
     nlohmann::json call(std::string_view command, const nlohmann::json& args);
+    // The command's whole answer, {"ok": value} or {"err": message}.
+    nlohmann::json answer(std::string_view command, const nlohmann::json& args);
     // CPU time (user and system, all threads) the host has used so far, in milliseconds.
     double cpu_ms() const;
     // Ends the host and returns its peak resident memory in KiB.

@@ -10,15 +10,28 @@
 
 namespace zv::bench {
 
-inline Run timed_call(HostSession& host, std::string_view command, const nlohmann::json& args,
-                      nlohmann::json* answer = nullptr) {
+// `send`, which sends the host a command and reads its answer, timed.
+template <typename Send>
+Run timed_on_host(HostSession& host, Send&& send) {
     const double cpu_before = host.cpu_ms();
     const auto start = std::chrono::steady_clock::now();
-    auto result = host.call(command, args);
+    send();
     const double wall = ms_between(start, std::chrono::steady_clock::now());
-    const Run run{wall, host.cpu_ms() - cpu_before};
+    return {wall, host.cpu_ms() - cpu_before};
+}
+
+inline Run timed_call(HostSession& host, std::string_view command, const nlohmann::json& args,
+                      nlohmann::json* answer = nullptr) {
+    nlohmann::json result;
+    const Run run = timed_on_host(host, [&] { result = host.call(command, args); });
     if (answer) *answer = std::move(result);
     return run;
+}
+
+// The same for a command that may fail: `answer` is its whole answer, {"ok": ...} or {"err": ...}.
+inline Run timed_answer(HostSession& host, std::string_view command, const nlohmann::json& args,
+                        nlohmann::json& answer) {
+    return timed_on_host(host, [&] { answer = host.answer(command, args); });
 }
 
 inline Run run_of(const TimedExport& timed) { return {timed.wall_ms, timed.cpu_ms}; }

@@ -1,6 +1,7 @@
 // Feeds arbitrary text to the step-recorder reader and then imports it as a recording. Nothing may
-// crash, hang, leak or allocate without bound; every picture the reader returns is a non-empty
-// decoding of a Base64 body, and an import either stores a guide or leaves the vault as it found it.
+// crash, hang, leak or allocate without bound; every picture file the reader keeps is a non-empty
+// decoding of a Base64 body that begins as a picture does, and an import either stores a guide or
+// leaves the vault as it found it.
 
 #include <cstddef>
 #include <cstdint>
@@ -8,6 +9,7 @@
 #include <fstream>
 #include <string_view>
 
+#include "image/image_codec.hpp"
 #include "importer/psr_archive_import.hpp"
 #include "importer/psr_mht.hpp"
 #include "platform/linux/clock.hpp"
@@ -19,12 +21,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     static const platform::SystemClock clock;
 
     const std::string_view text(reinterpret_cast<const char*>(data), size);
-    const auto document = importer::parse_psr_mht(text);
-    for (const auto& picture : document.pictures) {
-        if (picture.bytes.empty() || picture.bytes.size() > size) std::abort();
-    }
-    for (const auto& step : document.step_texts) {
-        if (step.size() < 3) std::abort();
+    if (const auto document = importer::parse_psr_mht(text)) {
+        for (const auto& picture : document->pictures) {
+            if (!picture.file) continue;
+            const auto bytes = document->picture_files.read(*picture.file);
+            if (!bytes || bytes->empty() || bytes->size() > size || !image::has_picture_signature(*bytes)) std::abort();
+        }
+        for (const auto& step : document->step_texts) {
+            if (step.size() < 3) std::abort();
+        }
     }
 
     const auto recording = scratch.folder() / "recording.mht";

@@ -26,7 +26,7 @@ Result<CapturedImage, std::string> make_placeholder_capture(std::uint32_t width,
     RgbaImage image{std::max(width, kMinCaptureSide), std::max(height, kMinCaptureSide), {}};
     // The size comes from the caller; one that no picture we could decode reaches is refused.
     if (!fits_decode_limit(image.width, image.height)) {
-        return unexpected(std::string(texts::kCapturePngFailed) + std::string(texts::kImageTooLarge));
+        return unexpected(std::string(texts::kCapturePngFailed) + too_large_to_decode(image.width, image.height));
     }
     const std::size_t count = static_cast<std::size_t>(image.width) * image.height;
     image.pixels.reserve(count * 4);

@@ -5,6 +5,7 @@
 
 #include "image/image_formats.hpp"
 #include "image/image_texts.hpp"
+#include "util/size_text.hpp"
 
 namespace zv::image {
 namespace {
@@ -22,6 +23,12 @@ static_assert(kPngSignature.size() <= kPictureSignatureBytes && kJpegStart.size(
 
 bool fits_decode_limit(std::uint32_t width, std::uint32_t height) {
     return pixel_count(width, height) <= kMaxDecodedImageBytes / 4;
+}
+
+std::string too_large_to_decode(std::uint32_t width, std::uint32_t height) {
+    return std::string(texts::kImageTooLargePrefix) + std::to_string(width) + std::string(texts::kImageSizeBy) +
+           std::to_string(height) + std::string(texts::kImageTooLargeLimit) + util::size_text(kMaxDecodedImageBytes) +
+           std::string(texts::kImageTooLargeEnd);
 }
 
 std::optional<std::string> pixel_buffer_problem(const RgbaImage& image) {
@@ -45,7 +52,9 @@ Result<ImageSize, std::string> read_image_size(std::span<const std::uint8_t> byt
     Result<ImageSize, std::string> size = unexpected(std::string(texts::kUnknownImageFormat));
     if (starts_with(bytes, kPngSignature)) size = read_png_size(bytes);
     if (starts_with(bytes, kJpegStart)) size = read_jpeg_size(bytes);
-    if (size && !fits_decode_limit(size->width, size->height)) return unexpected(std::string(texts::kImageTooLarge));
+    if (size && !fits_decode_limit(size->width, size->height)) {
+        return unexpected(too_large_to_decode(size->width, size->height));
+    }
     return size;
 }
 

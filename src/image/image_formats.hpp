@@ -20,6 +20,8 @@ inline std::uint64_t pixel_count(std::uint32_t width, std::uint32_t height) {
 
 // Whether a picture of this size may be decoded (see kMaxDecodedImageBytes).
 bool fits_decode_limit(std::uint32_t width, std::uint32_t height);
+// The refusal of a picture of this size that does not fit, naming its size and the limit.
+std::string too_large_to_decode(std::uint32_t width, std::uint32_t height);
 
 // The encoders' check that the buffer holds every pixel the size promises; the message if not.
 std::optional<std::string> pixel_buffer_problem(const RgbaImage& image);

@@ -10,7 +10,11 @@ namespace zv::image {
 
 namespace texts {
 inline constexpr std::string_view kUnknownImageFormat = "unrecognised picture format (neither PNG nor JPEG)";
-inline constexpr std::string_view kImageTooLarge = "picture too large to decode";
+// "画像が大きすぎます（30000 × 30000 画素、展開後の上限 512 MiB）": a picture too large to decode.
+inline constexpr std::string_view kImageTooLargePrefix = "画像が大きすぎます（";
+inline constexpr std::string_view kImageSizeBy = " × ";
+inline constexpr std::string_view kImageTooLargeLimit = " 画素、展開後の上限 ";
+inline constexpr std::string_view kImageTooLargeEnd = "）";
 inline constexpr std::string_view kPixelBufferTooShort = "pixel buffer shorter than width x height x 4 bytes";
 inline constexpr std::string_view kOutOfMemory = "out of memory";
 inline constexpr std::string_view kInvalidPngSize = "PNG width and height must be 1 to 2147483647";

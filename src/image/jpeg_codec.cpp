@@ -36,12 +36,15 @@ struct JpegErrorManager {
 
 JpegErrorManager& error_manager(j_common_ptr codec) { return *reinterpret_cast<JpegErrorManager*>(codec->err); }
 
-[[noreturn]] void fail_with(j_common_ptr codec, std::string_view message) {
-    JpegErrorManager& manager = error_manager(codec);
+void keep_message(JpegErrorManager& manager, std::string_view message) {
     const std::size_t length = std::min(message.size(), sizeof manager.message - 1);
     std::memcpy(manager.message, message.data(), length);
     manager.message[length] = '\0';
-    std::longjmp(manager.jump, 1);
+}
+
+[[noreturn]] void fail_with(j_common_ptr codec, std::string_view message) {
+    keep_message(error_manager(codec), message);
+    std::longjmp(error_manager(codec).jump, 1);
 }
 
 [[noreturn]] void on_jpeg_error(j_common_ptr codec) {
@@ -97,7 +100,9 @@ bool read_jpeg(std::span<const std::uint8_t> bytes, RgbaImage& image, JpegErrorM
     jpeg_mem_src(&d.codec, bytes.data(), static_cast<unsigned long>(bytes.size()));
     jpeg_read_header(&d.codec, TRUE);
     if (!fits_decode_limit(d.codec.image_width, d.codec.image_height)) {
-        fail_with(reinterpret_cast<j_common_ptr>(&d.codec), texts::kImageTooLarge);
+        // Not through fail_with: a jump would pass over the message's destruction.
+        keep_message(errors, too_large_to_decode(d.codec.image_width, d.codec.image_height));
+        return false;
     }
     d.codec.out_color_space = JCS_EXT_RGBA;
     jpeg_start_decompress(&d.codec);

@@ -222,8 +222,9 @@ Result<RgbaImage, std::string> decode_with_libpng(std::span<const std::uint8_t> 
     png_image png{};
     if (auto begun = begin_libpng_read(png, bytes); !begun) return unexpected(std::move(begun).error());
     if (!fits_decode_limit(png.width, png.height)) {
+        std::string refusal = too_large_to_decode(png.width, png.height);
         png_image_free(&png);
-        return unexpected(std::string(texts::kImageTooLarge));
+        return unexpected(std::move(refusal));
     }
     png.format = PNG_FORMAT_RGBA;
     // 16-bit samples without a gAMA or sRGB chunk are taken as sRGB, as 8-bit ones are, and only

@@ -8,6 +8,7 @@
 #include "importer/import_texts.hpp"
 #include "importer/imported_guide.hpp"
 #include "importer/picture_capture.hpp"
+#include "importer/too_large.hpp"
 #include "util/ascii.hpp"
 #include "util/os_error_text.hpp"
 #include "util/read_file.hpp"
@@ -74,6 +75,10 @@ Result<model::GuideDocument, ImportError> import_image_folder(const std::filesys
     for (std::size_t n = 1; n <= pictures->size(); ++n) {
         const auto& path = (*pictures)[n - 1];
         auto bytes = util::read_file(path, kMaxPictureFileBytes);
+        if (!bytes && bytes.error() == std::errc::file_too_large) {
+            return unexpected(ImportError::failed(too_large(texts::kPictureFileTooLarge, path.filename().string(),
+                                                            texts::kFileLimit, kMaxPictureFileBytes)));
+        }
         if (!bytes) return unexpected(ImportError::failed(util::os_error_text(bytes.error())));
         auto capture = store_picture_as_capture(kind, *bytes, *staged);
         if (!capture) return unexpected(ImportError::failed(std::move(capture).error().message));

@@ -15,6 +15,7 @@
 #include "importer/imported_guide.hpp"
 #include "importer/picture_capture.hpp"
 #include "importer/psr_mht.hpp"
+#include "importer/too_large.hpp"
 #include "util/allocator_hold.hpp"
 #include "util/ascii.hpp"
 #include "util/os_error_text.hpp"
@@ -31,10 +32,6 @@ namespace {
 // text, which may compress a thousandfold (a flat screenshot in Base64), so inside a ZIP file it is
 // bounded by this size and by what the reader holds of it, not by how far it inflates.
 constexpr std::uint64_t kMaxDocumentBytes = std::uint64_t{1} << 30;
-
-// More steps than any recording holds: a document claiming more is refused before any picture is
-// decoded.
-constexpr std::size_t kMaxRecordedSteps = 5'000;
 
 std::string too_many_steps(std::size_t count) {
     return std::string(texts::kTooManyStepsPrefix) + std::to_string(count) + std::string(texts::kTooManyStepsMiddle) +
@@ -67,6 +64,10 @@ bool cannot_be_opened(const std::string& error) {
 // How much of the document is read at a time.
 constexpr std::size_t kPieceBytes = std::size_t{1} << 20;
 
+std::string document_too_large(std::string_view name) {
+    return too_large(texts::kRecordingFileTooLarge, name, texts::kFileLimit, kMaxDocumentBytes);
+}
+
 // The document that `reader` took piece by piece.
 Result<PsrDocument, ImportError> document_read(PsrMhtReader& reader) {
     auto document = reader.finish();
@@ -75,8 +76,9 @@ Result<PsrDocument, ImportError> document_read(PsrMhtReader& reader) {
 }
 
 // The entry read a piece at a time, each read as it arrives.
-Result<PsrDocument, ImportError> read_document_entry(util::ZipEntryReader& entry) {
-    PsrMhtReader reader;
+Result<PsrDocument, ImportError> read_document_entry(util::ZipEntryReader& entry,
+                                                     const std::filesystem::path& picture_folder) {
+    PsrMhtReader reader(picture_folder);
     std::vector<std::uint8_t> piece(kPieceBytes);
     for (;;) {
         auto got = entry.read(piece);
@@ -88,27 +90,35 @@ Result<PsrDocument, ImportError> read_document_entry(util::ZipEntryReader& entry
 
 // The first entry, in directory order, whose name ends in ".mht" or ".mhtml" and that opens without
 // a password; entries in folders count.
-Result<PsrDocument, ImportError> read_archived_document(const std::filesystem::path& path) {
+Result<PsrDocument, ImportError> read_archived_document(const std::filesystem::path& path,
+                                                        const std::filesystem::path& picture_folder) {
     auto archive = util::ZipReader::open(path);
     if (!archive) return unexpected(ImportError::failed(std::move(archive).error()));
     for (const auto& name : archive->entry_names()) {
         if (!names_document(name)) continue;
+        if (archive->declared_size(name).value_or(0) > kMaxDocumentBytes) {
+            return unexpected(ImportError::failed(document_too_large(name)));
+        }
         auto entry = archive->open_entry(name, nullptr, kMaxDocumentBytes, util::EntryContent::Text);
         if (!entry && cannot_be_opened(entry.error())) continue;
         if (!entry) return unexpected(ImportError::failed(std::move(entry).error()));
-        return read_document_entry(*entry);
+        return read_document_entry(*entry, picture_folder);
     }
     return unexpected(ImportError::failed(make_missing_mht_error()));
 }
 
-// The document read as a stream, its parts read as they arrive: a recording costs about its
-// pictures, not its whole text besides them.
-Result<PsrDocument, ImportError> read_recording(const std::filesystem::path& path, SourceKind kind) {
-    if (kind == SourceKind::Archive) return read_archived_document(path);
-    PsrMhtReader reader;
+// The document read as a stream, its parts read as they arrive and its pictures kept on the disk of
+// `picture_folder`: a recording costs memory for its pages, not for its pictures.
+Result<PsrDocument, ImportError> read_recording(const std::filesystem::path& path, SourceKind kind,
+                                                const std::filesystem::path& picture_folder) {
+    if (kind == SourceKind::Archive) return read_archived_document(path, picture_folder);
+    PsrMhtReader reader(picture_folder);
     const auto read = util::read_file_in_pieces(path, kMaxDocumentBytes, [&](std::span<const std::uint8_t> piece) {
         return reader.add(util::bytes_text(piece));
     });
+    if (!read && read.error() == std::errc::file_too_large) {
+        return unexpected(ImportError::failed(document_too_large(path.filename().string())));
+    }
     if (!read) return unexpected(ImportError::failed(convert_io_error_to_string(read.error())));
     return document_read(reader);
 }
@@ -116,7 +126,7 @@ Result<PsrDocument, ImportError> read_recording(const std::filesystem::path& pat
 // One step to make: its sentence and the picture of its capture, if any.
 struct PlannedStep {
     std::string sentence;
-    const std::vector<std::uint8_t>* picture;
+    const PsrPicture* picture;
 };
 
 std::string numbered_step(std::size_t number) { return std::string(texts::kPsrStepPrefix) + std::to_string(number); }
@@ -124,14 +134,13 @@ std::string numbered_step(std::size_t number) { return std::string(texts::kPsrSt
 // The pictures by the file name an action gives for its screenshot: the last path component of the
 // part's location, compared as the recorder's file system does, without case. The first part of a
 // name wins.
-std::unordered_map<std::string, const std::vector<std::uint8_t>*> pictures_by_name(
-    const std::vector<PsrPicture>& pictures) {
-    std::unordered_map<std::string, const std::vector<std::uint8_t>*> named;
+std::unordered_map<std::string, const PsrPicture*> pictures_by_name(const std::vector<PsrPicture>& pictures) {
+    std::unordered_map<std::string, const PsrPicture*> named;
     for (const auto& picture : pictures) {
         const auto slash = picture.location.find_last_of("/\\");
         const std::string_view name =
             std::string_view(picture.location).substr(slash == std::string::npos ? 0 : slash + 1);
-        if (!name.empty()) named.try_emplace(util::ascii_lowercase(name), &picture.bytes);
+        if (!name.empty()) named.try_emplace(util::ascii_lowercase(name), &picture);
     }
     return named;
 }
@@ -155,38 +164,47 @@ std::vector<PlannedStep> steps_by_position(const PsrDocument& document) {
     std::vector<PlannedStep> steps;
     for (std::size_t i = 0; i < count; ++i) {
         steps.push_back({i < document.step_texts.size() ? document.step_texts[i] : numbered_step(i + 1),
-                         i < document.pictures.size() ? &document.pictures[i].bytes : nullptr});
+                         i < document.pictures.size() ? &document.pictures[i] : nullptr});
     }
     return steps;
 }
 
-// The captures of the recording's pictures. Each distinct picture is decoded and stored once,
-// however many steps show it (a recording may name one screenshot from every action); the steps
-// that share it get capture rows of their own over the same picture file.
+// The captures of the recording's pictures, each read back from where the document's reading kept
+// it. Each distinct picture is decoded and stored once, however many steps show it (a recording may
+// name one screenshot from every action); the steps that share it get capture rows of their own over
+// the same picture file.
 class RecordingCaptures {
 public:
-    explicit RecordingCaptures(storage::StagedCaptures& staged) : staged_(staged) {}
+    RecordingCaptures(const PictureSpool& files, storage::StagedCaptures& staged) : files_(files), staged_(staged) {}
 
     // Whether the distinct pictures that the steps show decode, by what their headers declare,
-    // within what one import decodes; asked before any picture is decoded.
-    bool fit(const std::vector<PlannedStep>& planned) {
+    // within what one import decodes; asked before any picture is decoded. Each picture is told
+    // apart from the others by its bytes here.
+    Result<void, ImportError> fit(const std::vector<PlannedStep>& planned) {
         DecodeBudget budget;
-        std::unordered_set<std::string_view> counted;
+        std::unordered_set<std::string> counted;
         for (const auto& step : planned) {
-            if (step.picture && counted.insert(key_of(step.picture)).second && !budget.take(*step.picture)) {
-                return false;
+            if (!step.picture || !step.picture->file || keys_.contains(step.picture)) continue;
+            auto bytes = read(*step.picture);
+            if (!bytes) return unexpected(std::move(bytes).error());
+            auto& key = keys_[step.picture] = util::sha256_hex(*bytes);
+            if (counted.insert(key).second && !budget.take(*bytes)) {
+                return unexpected(ImportError::failed(too_large(texts::kRecordingPicturesTooLarge, {},
+                                                                texts::kDecodedPicturesLimit, kMaxDecodedImportBytes)));
             }
         }
-        return true;
+        return {};
     }
 
     // A picture that cannot be decoded leaves its step without a capture; one that cannot be
     // stored fails the import, so no stored guide names a picture the vault does not hold.
-    Result<std::optional<model::CaptureItem>, ImportError> capture_of(const std::vector<std::uint8_t>* picture) {
-        if (!picture) return std::optional<model::CaptureItem>();
-        auto [known, fresh] = captures_.try_emplace(key_of(picture));
+    Result<std::optional<model::CaptureItem>, ImportError> capture_of(const PsrPicture* picture) {
+        if (!picture || !picture->file) return std::optional<model::CaptureItem>();
+        auto [known, fresh] = captures_.try_emplace(keys_.at(picture));
         if (fresh) {
-            auto stored = store_picture_as_capture(step_recorder_import(), *picture, staged_);
+            auto bytes = read(*picture);
+            if (!bytes) return unexpected(std::move(bytes).error());
+            auto stored = store_picture_as_capture(step_recorder_import(), *bytes, staged_);
             if (!stored && stored.error().kind == PictureError::Kind::Vault) {
                 return unexpected(ImportError::failed(std::move(stored).error().message));
             }
@@ -202,15 +220,15 @@ public:
     }
 
 private:
-    // The SHA-256 of a picture's bytes, worked out once however many steps show it.
-    const std::string& key_of(const std::vector<std::uint8_t>* picture) {
-        auto [key, fresh] = keys_.try_emplace(picture);
-        if (fresh) key->second = util::sha256_hex(*picture);
-        return key->second;
+    Result<std::vector<std::uint8_t>, ImportError> read(const PsrPicture& picture) const {
+        auto bytes = files_.read(*picture.file);
+        if (!bytes) return unexpected(ImportError::failed(std::move(bytes).error()));
+        return std::move(bytes).value();
     }
 
+    const PictureSpool& files_;
     storage::StagedCaptures& staged_;
-    std::unordered_map<const std::vector<std::uint8_t>*, std::string> keys_;
+    std::unordered_map<const PsrPicture*, std::string> keys_;  // each picture's SHA-256
     std::unordered_map<std::string, std::optional<model::CaptureItem>> captures_;  // by the picture's SHA-256
 };
 
@@ -226,7 +244,7 @@ Result<model::GuideDocument, ImportError> import_psr_archive(const std::filesyst
                                                              const platform::Clock& clock) {
     const auto kind = source_kind(path);
     if (!kind) return unexpected(ImportError::unsupported_format());
-    const auto document = read_recording(path, *kind);
+    const auto document = read_recording(path, *kind, vault.root());
     if (!document) return unexpected(document.error());
     const bool by_actions = !document->recorded_actions.empty();
     const std::size_t count = by_actions ? document->recorded_actions.size()
@@ -238,8 +256,8 @@ Result<model::GuideDocument, ImportError> import_psr_archive(const std::filesyst
     const util::AllocatorHold memory;  // the pictures are decoded, encoded and stored one after another
     auto staged = stage_import_pictures(vault);
     if (!staged) return unexpected(std::move(staged).error());
-    RecordingCaptures captures(*staged);
-    if (!captures.fit(planned)) return unexpected(ImportError::failed(std::string(texts::kRecordingPicturesTooLarge)));
+    RecordingCaptures captures(document->picture_files, *staged);
+    if (auto fits = captures.fit(planned); !fits) return unexpected(std::move(fits).error());
     const std::string import_time = platform::format_rfc3339_utc(clock.now());
     std::vector<model::GuideItem> steps;
     for (const auto& [sentence, picture] : planned) {

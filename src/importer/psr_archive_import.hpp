@@ -20,8 +20,9 @@ namespace zv::importer {
 // its pages are paired with its pictures by position. A picture that cannot be decoded leaves its
 // step without a capture; one that cannot be stored fails the import, leaving nothing in the vault.
 // Steps that show the same picture share one stored copy of it. The document is read as it arrives,
-// whatever it inflates from: a page or picture larger than any recording's, or more text than any
-// recording gives, is refused before more of it is held (see PsrMhtReader).
+// whatever it inflates from, its pictures kept in a scratch file on the vault's disk until their
+// captures are made: a page or picture larger than any recording's, or more text than any recording
+// gives, is refused before more of it is held, with a text that names the limit (see PsrMhtReader).
 Result<model::GuideDocument, ImportError> import_psr_archive(const std::filesystem::path& path,
                                                              const std::string& language,
                                                              const storage::OpenVault& vault,

@@ -13,6 +13,10 @@ namespace zv::importer {
 // one is cut, so that no one text can make a guide of it costly.
 inline constexpr std::size_t kLongestStepText = 4096;
 
+// More steps than any recording holds: a document giving more is refused before any picture is
+// decoded.
+inline constexpr std::size_t kMaxRecordedSteps = 5'000;
+
 struct RecordedAction {
     std::string description;      // e.g. User left click on "OK (button)" in "Dialog"; may be empty
     std::string screenshot_file;  // the Content-Location of its screenshot part; may be empty

@@ -11,6 +11,7 @@
 #include "importer/import_texts.hpp"
 #include "importer/imported_guide.hpp"
 #include "importer/picture_capture.hpp"
+#include "importer/too_large.hpp"
 #include "model/capture_walk.hpp"
 #include "model/read_guide.hpp"
 #include "storage/staged_captures.hpp"
@@ -32,9 +33,6 @@ constexpr std::uint64_t kMaxGuideBytes = std::uint64_t{32} << 20;
 constexpr std::uint64_t kMaxPictureEntryBytes = image::kMaxDecodedImageBytes;
 // What one package may make the import inflate in all.
 constexpr std::uint64_t kMaxPackageBytes = std::uint64_t{2} << 30;
-// Entry names quoted in messages are cut at this length.
-constexpr std::size_t kMostQuotedNameBytes = 100;
-
 const util::WipingBuffer* password_of(const std::optional<util::WipingBuffer>& password) {
     return password && password->size() > 0 ? &*password : nullptr;
 }
@@ -102,7 +100,10 @@ Result<void, ImportError> check_package_size(const util::ZipReader& archive,
     std::uint64_t total = archive.declared_size(kGuideEntry).value_or(0);
     for (const auto& [vault_name, entry] : pictures) {
         total += std::min(archive.declared_size(entry).value_or(0), kMaxPackageBytes + 1);
-        if (total > kMaxPackageBytes) return unexpected(ImportError::failed(std::string(texts::kPackageTooLarge)));
+        if (total > kMaxPackageBytes) {
+            return unexpected(ImportError::failed(
+                too_large(texts::kPackageTooLarge, {}, texts::kPackageEntriesLimit, kMaxPackageBytes)));
+        }
     }
     return {};
 }
@@ -119,7 +120,10 @@ Result<std::map<std::string, std::string>, ImportError> stage_package_pictures(
     for (const auto& [vault_name, entry] : pictures) {
         auto bytes = read_package_picture(archive, entry, password);
         if (!bytes) return unexpected(entry_failure(entry, bytes.error()));
-        if (!budget.take(*bytes)) return unexpected(ImportError::failed(std::string(texts::kPackageTooLarge)));
+        if (!budget.take(*bytes)) {
+            return unexpected(ImportError::failed(
+                too_large(texts::kPackageTooLarge, {}, texts::kDecodedPicturesLimit, kMaxDecodedImportBytes)));
+        }
         if (auto picture = image::decode_image(*bytes); !picture) {
             return unexpected(entry_failure(entry, picture.error()));
         }
@@ -141,6 +145,10 @@ Result<model::GuideDocument, ImportError> import_shared_package(const std::files
     auto archive = util::ZipReader::open(file);
     if (!archive) return unexpected(ImportError::failed(std::move(archive).error()));
 
+    if (archive->declared_size(kGuideEntry).value_or(0) > kMaxGuideBytes) {
+        return unexpected(
+            ImportError::failed(too_large(texts::kPackageTooLarge, kGuideEntry, texts::kFileLimit, kMaxGuideBytes)));
+    }
     auto guide_bytes = read_package_entry(*archive, kGuideEntry, password, kMaxGuideBytes);
     if (!guide_bytes) return unexpected(ImportError::failed(std::move(guide_bytes).error()));
     auto guide = model::read_guide_document(

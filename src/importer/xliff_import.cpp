@@ -9,6 +9,7 @@
 #include <variant>
 
 #include "importer/import_texts.hpp"
+#include "importer/too_large.hpp"
 #include "util/ascii.hpp"
 #include "util/language_tag.hpp"
 #include "util/read_file.hpp"
@@ -258,6 +259,10 @@ Result<std::string, std::string> apply_xliff_translations(model::GuideDocument& 
 
 Result<std::string, std::string> import_xliff_file(model::GuideDocument& guide, const std::filesystem::path& file) {
     auto bytes = util::read_file(file, kMaxXliffBytes);
+    if (!bytes && bytes.error() == std::errc::file_too_large) {
+        return unexpected(std::string(texts::kXliffReadFailedPrefix) +
+                          too_large(texts::kFileTooLarge, {}, texts::kFileLimit, kMaxXliffBytes));
+    }
     if (!bytes) return unexpected(std::string(texts::kXliffReadFailedPrefix) + bytes.error().message());
     const std::string_view text(reinterpret_cast<const char*>(bytes->data()), bytes->size());
     if (!util::is_valid_utf8(text)) {

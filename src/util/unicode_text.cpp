@@ -43,6 +43,10 @@ Utf8Char decode_utf8_at(std::string_view s, std::size_t i) {
 
 bool is_valid_utf8(std::string_view bytes) {
     for (std::size_t i = 0; i < bytes.size();) {
+        if (static_cast<unsigned char>(bytes[i]) < 0x80) {  // most of any text this checks
+            ++i;
+            continue;
+        }
         const Utf8Char c = decode_utf8_at(bytes, i);
         if (!c.valid) return false;
         i += c.length;

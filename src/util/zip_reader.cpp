@@ -10,6 +10,7 @@
 #include <cstring>
 
 #include "util/os_error_text.hpp"
+#include "util/size_text.hpp"
 #include "util/winzip_aes.hpp"
 #include "util/zip_texts.hpp"
 
@@ -71,6 +72,10 @@ std::string unsupported(std::string_view what) {
     return std::string(zip_texts::kUnsupportedArchivePrefix) + std::string(what);
 }
 
+std::string entry_too_large(std::uint64_t max_size) {
+    return std::string(zip_texts::kEntryTooLargePrefix) + size_text(max_size) + std::string(zip_texts::kLimitEnd);
+}
+
 std::string invalid(std::string_view what) { return std::string(zip_texts::kInvalidArchivePrefix) + std::string(what); }
 
 // Refuses an entry of compressed data that would inflate past kMostInflateRatio times its stored
@@ -79,8 +84,8 @@ Result<void, std::string> check_inflate_ratio(const zip_stat_t& stat, EntryConte
     if (content == EntryContent::Text || stat.size <= kInflateRatioGraceBytes) return {};
     const std::uint64_t compressed = (stat.valid & ZIP_STAT_COMP_SIZE) ? stat.comp_size : 0;
     if (stat.size / kMostInflateRatio <= compressed) return {};
-    return unexpected(unsupported(std::string(zip_texts::kInflatesTooFarPrefix) + std::to_string(kMostInflateRatio) +
-                                  std::string(zip_texts::kInflatesTooFarSuffix)));
+    return unexpected(std::string(zip_texts::kInflatesTooFarPrefix) + std::to_string(kMostInflateRatio) +
+                      std::string(zip_texts::kInflatesTooFarSuffix));
 }
 
 // Grows a buffer holding `filled` of `size` bytes: it doubles, from kPieceBytes, to `size` at most,
@@ -180,7 +185,8 @@ Result<std::vector<std::uint8_t>, std::string> read_aes_entry(zip_t* archive, zi
 Result<void, std::string> check_entries_fit(zip_t* archive, std::uint64_t archive_bytes) {
     const zip_int64_t count = zip_get_num_entries(archive, 0);
     if (count > static_cast<zip_int64_t>(kMaxArchiveEntries)) {
-        return unexpected(unsupported(zip_texts::kTooManyEntries));
+        return unexpected(std::string(zip_texts::kTooManyEntriesPrefix) + std::to_string(kMaxArchiveEntries) +
+                          std::string(zip_texts::kEntriesUnit) + std::string(zip_texts::kLimitEnd));
     }
     std::uint64_t claimed = 0;
     for (zip_int64_t i = 0; i < count; ++i) {
@@ -328,7 +334,7 @@ Result<ZipEntryReader, std::string> ZipReader::open_entry(std::string_view name,
     if (zip_stat_index(archive, entry, 0, &stat) != 0 || !(stat.valid & ZIP_STAT_SIZE)) {
         return unexpected(entry_error_text(zip_get_error(archive)));
     }
-    if (stat.size > max_size) return unexpected(unsupported(zip_texts::kEntryTooLarge));
+    if (stat.size > max_size) return unexpected(entry_too_large(max_size));
 
     // Refused here rather than by the library, which leaks on that path.
     if ((stat.valid & ZIP_STAT_ENCRYPTION_METHOD) && stat.encryption_method != ZIP_EM_NONE &&
@@ -339,7 +345,7 @@ Result<ZipEntryReader, std::string> ZipReader::open_entry(std::string_view name,
     opened->size = stat.size;
     if (aes_key_bytes(stat) != 0) {
         if (!(stat.valid & ZIP_STAT_COMP_SIZE) || stat.comp_size > max_size + kMostAesOverheadBytes) {
-            return unexpected(unsupported(zip_texts::kEntryTooLarge));
+            return unexpected(entry_too_large(max_size));
         }
         auto decrypted = read_aes_entry(archive, entry, stat, password, content);
         if (!decrypted) return unexpected(std::move(decrypted).error());

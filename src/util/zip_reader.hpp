@@ -64,9 +64,9 @@ private:
 class ZipReader {
 public:
     // Fails with "invalid Zip archive: ..." for a file that is not a ZIP archive (or whose entries
-    // claim more bytes than the file holds, which only entries sharing their bytes can), with
-    // "unsupported Zip archive: ..." for one of more than kMaxArchiveEntries entries, or with the
-    // system's text for a file that cannot be opened. Only regular files are archives.
+    // claim more bytes than the file holds, which only entries sharing their bytes can), with a
+    // text naming kMaxArchiveEntries for one of more entries, or with the system's text for a file
+    // that cannot be opened. Only regular files are archives.
     static Result<ZipReader, std::string> open(const std::filesystem::path& path);
 
     ZipReader(ZipReader&&) noexcept;
@@ -82,7 +82,8 @@ public:
     // The entry named exactly `name`, opened to be read and decrypted with `password` when one is
     // given and not empty (an entry that is not encrypted ignores it). An entry whose declared size
     // exceeds `max_size`, or, for compressed data, passes the ratio to its stored size that
-    // kMostInflateRatio sets, is refused before any of it is inflated. A WinZip AES entry is
+    // kMostInflateRatio sets, is refused before any of it is inflated, with a text naming the limit
+    // it passed (as zip_texts.hpp words them). A WinZip AES entry is
     // decrypted whole here, its authentication code checked before any byte of it is handed out.
     Result<ZipEntryReader, std::string> open_entry(std::string_view name, const WipingBuffer* password,
                                                    std::uint64_t max_size,

@@ -10,7 +10,6 @@ inline constexpr std::string_view kUnsupportedArchivePrefix = "unsupported Zip a
 inline constexpr std::string_view kEntryNotFound = "specified file not found in archive";
 inline constexpr std::string_view kPasswordRequired = "Password required to decrypt file";
 inline constexpr std::string_view kWrongPassword = "provided password is incorrect";
-inline constexpr std::string_view kEntryTooLarge = "entry is larger than this reader accepts";
 inline constexpr std::string_view kEncryptionNotSupported = "encryption method not supported";
 inline constexpr std::string_view kCompressionNotSupported = "compression method not supported";
 inline constexpr std::string_view kNotARegularFile = "not a regular file";
@@ -21,10 +20,15 @@ inline constexpr std::string_view kDecryptionFailed = "entry could not be decryp
 inline constexpr std::string_view kAesStrengthMismatch = "entry's AES strength does not fit its data";
 inline constexpr std::string_view kCrcMismatch = "CRC error";
 inline constexpr std::string_view kOverlappingEntries = "entries overlap";
-inline constexpr std::string_view kTooManyEntries = "too many entries";
-// Around the most an entry may inflate to, as a multiple of its compressed size.
-inline constexpr std::string_view kInflatesTooFarPrefix = "entry inflates to more than ";
-inline constexpr std::string_view kInflatesTooFarSuffix = " times its compressed size";
+// Refusals of archives larger than a reader takes, each naming the limit it passed:
+// "ZIP 内のファイルが大きすぎます（上限 32 MiB）", "ZIP 内のファイルが多すぎます（上限 10000 個）",
+// "展開後のサイズが圧縮サイズの 100 倍を超えています".
+inline constexpr std::string_view kEntryTooLargePrefix = "ZIP 内のファイルが大きすぎます（上限 ";
+inline constexpr std::string_view kTooManyEntriesPrefix = "ZIP 内のファイルが多すぎます（上限 ";
+inline constexpr std::string_view kEntriesUnit = " 個";
+inline constexpr std::string_view kLimitEnd = "）";
+inline constexpr std::string_view kInflatesTooFarPrefix = "展開後のサイズが圧縮サイズの ";
+inline constexpr std::string_view kInflatesTooFarSuffix = " 倍を超えています";
 
 inline constexpr std::string_view kEntryExists = "File already exists";
 inline constexpr std::string_view kInvalidEntryName = "Invalid argument";

@@ -292,13 +292,13 @@ TEST_F(ExportCommandTest, XliffImportThatFailsLeavesTheGuideAlone) {
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
     const auto huge = dir_ / "huge.xlf";
     std::ofstream(huge).close();
-    std::filesystem::resize_file(huge, (std::uintmax_t{1} << 30) + 1);  // sparse: one byte over the bound
+    std::filesystem::resize_file(huge, (std::uintmax_t{64} << 20) + 1);  // sparse: one byte over the bound
     const std::vector<std::pair<std::filesystem::path, std::string>> cases = {
         {dir_ / "missing.xlf", "No such file or directory"},
         {fifo, "not a regular file"},
         {"/dev/zero", "not a regular file"},
         {dir_, "Is a directory"},
-        {huge, "File too large"},
+        {huge, "ファイルが大きすぎます（上限 64 MiB）"},
     };
     for (const auto& [path, reason] : cases) {
         const auto answer = call("import_xliff", R"({"guideId":"g","filePath":")" + path.string() + R"("})");

@@ -15,6 +15,10 @@ namespace {
 
 using Bytes = std::vector<std::uint8_t>;
 
+// Pictures too large to decode are refused with their size and the limit.
+constexpr std::string_view kRefused30000 = "画像が大きすぎます（30000 × 30000 画素、展開後の上限 512 MiB）";
+constexpr std::string_view kRefused60000 = "画像が大きすぎます（60000 × 60000 画素、展開後の上限 512 MiB）";
+
 RgbaImage solid(std::uint32_t width, std::uint32_t height, std::array<std::uint8_t, 4> rgba) {
     RgbaImage image{width, height, {}};
     for (std::uint32_t i = 0; i < width * height; ++i)
@@ -328,9 +332,9 @@ TEST(ImageCodec, BadInputsAreErrorsNotCrashes) {
         {"truncated jpeg", Bytes(jpeg.begin(), jpeg.begin() + jpeg.size() / 2), texts::kTruncatedJpeg},
         // The data ends at the end marker long before the declared picture would be full.
         {"jpeg declaring 4000 x 3000 over the data of 16 x 16", jpeg_declaring(4000, 3000), texts::kTruncatedJpeg},
-        {"png declaring 30000 x 30000", png_declaring(30000, 30000), texts::kImageTooLarge},
+        {"png declaring 30000 x 30000", png_declaring(30000, 30000), kRefused30000},
         {"png declaring 2^31 - 1 square", png_declaring(0x7FFFFFFF, 0x7FFFFFFF), {}},
-        {"jpeg declaring 60000 x 60000", jpeg_declaring(60000, 60000), texts::kImageTooLarge},
+        {"jpeg declaring 60000 x 60000", jpeg_declaring(60000, 60000), kRefused60000},
     };
     for (const auto& c : cases) {
         const auto decoded = decode_image(c.bytes);
@@ -355,8 +359,8 @@ TEST(ImageCodec, SizesAreReadFromTheHeaderAlone) {
     }
     const Bytes jpeg = encode_jpeg(gradient(40, 40)).value();
     const std::pair<Bytes, std::string_view> refused[] = {
-        {png_declaring(30000, 30000), texts::kImageTooLarge},
-        {jpeg_declaring(60000, 60000), texts::kImageTooLarge},
+        {png_declaring(30000, 30000), kRefused30000},
+        {jpeg_declaring(60000, 60000), kRefused60000},
         {Bytes(64, 0x42), texts::kUnknownImageFormat},
         {Bytes(jpeg.begin(), jpeg.begin() + 20), {}},  // ends inside the header
     };

@@ -126,7 +126,10 @@ TEST_F(ImageFolderImportTest, Failures) {
     EXPECT_EQ(import().error(), ImportError::failed("unrecognised picture format (neither PNG nor JPEG)"));
     EXPECT_TRUE(vault_is_untouched());
     put("3.png", test::png_declaring(60000, 60000));
-    EXPECT_EQ(import().error(), ImportError::failed("picture too large to decode"));
+    EXPECT_EQ(import().error(), ImportError::failed("画像が大きすぎます（60000 × 60000 画素、展開後の上限 512 MiB）"));
+    EXPECT_TRUE(vault_is_untouched());
+    std::filesystem::resize_file(folder() / "3.png", (std::uintmax_t{512} << 20) + 1);  // sparse
+    EXPECT_EQ(import().error(), ImportError::failed("画像ファイルが大きすぎます: 3.png（上限 512 MiB）"));
     EXPECT_TRUE(vault_is_untouched());
 
     // A locked vault stores nothing and says why.

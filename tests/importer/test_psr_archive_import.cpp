@@ -1,3 +1,4 @@
+#include <optional>
 #include <set>
 #include <span>
 #include <string>
@@ -14,6 +15,7 @@
 #include "storage/guides.hpp"
 #include "storage/vault_error.hpp"
 #include "support/deflated_zeros.hpp"
+#include "support/forged_zip.hpp"
 #include "support/largest_allocation.hpp"
 #include "support/psr_recording.hpp"
 #include "support/test_pictures.hpp"
@@ -169,7 +171,7 @@ TEST_F(PsrArchiveImportTest, PicturesDeclaringMoreThanAnImportDecodesAreRefused)
     std::vector<std::string> pictures;
     for (std::uint32_t i = 0; i < 300; ++i) pictures.push_back(base64_of(test::png_declaring(8000, 8000 - i)));
     EXPECT_EQ(import(mht("large.mht", test::line_scan_mht({}, pictures))).error(),
-              ImportError::failed("記録の画像が大きすぎます"));
+              ImportError::failed("記録の画像が大きすぎます（展開後の画像の合計の上限 64 GiB）"));
     EXPECT_TRUE(no_guide_stored());
     EXPECT_EQ(stored_pictures(), 0U);
 
@@ -203,6 +205,13 @@ TEST_F(PsrArchiveImportTest, TheExtensionSaysWhatTheFileIs) {
 TEST_F(PsrArchiveImportTest, Failures) {
     const std::string document = test::line_scan_mht({"Step one"}, {});
     const std::string utf16("\xFF\xFE<\0p\0>\0", 8);
+    // A document larger than any recording's, as a file (sparse) and as an entry that declares it.
+    const auto huge = mht("huge.mht", "");
+    std::filesystem::resize_file(huge, (std::uintmax_t{1} << 30) + 1);
+    auto declared = test::honest_entry("rec/huge.mht", document, false);
+    declared.size = (std::uint32_t{1} << 30) + 1;
+    const auto huge_entry = dir_ / "huge.zip";
+    write(huge_entry, test::forge_zip({declared}));
     const std::vector<std::pair<std::filesystem::path, std::string>> cases = {
         {dir_ / "missing.zip", "No such file or directory (os error 2)"},
         {dir_ / "missing.mht", "No such file or directory (os error 2)"},
@@ -212,6 +221,8 @@ TEST_F(PsrArchiveImportTest, Failures) {
         {mht("utf16.mht", utf16), "stream did not contain valid UTF-8"},
         {zip("utf16.zip", {{"r.mhtml", utf16}}), "stream did not contain valid UTF-8"},
         {mht("empty.mht", "<html><body>nothing here</body></html>"), "有効なステップが見つかりませんでした"},
+        {huge, "記録のファイルが大きすぎます: huge.mht（上限 1 GiB）"},
+        {huge_entry, "記録のファイルが大きすぎます: rec/huge.mht（上限 1 GiB）"},
     };
     for (const auto& [path, message] : cases) EXPECT_EQ(import(path).error(), ImportError::failed(message)) << path;
     EXPECT_TRUE(no_guide_stored());
@@ -239,11 +250,13 @@ std::span<const std::uint8_t> bytes_of(std::string_view text) {
     return {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()};
 }
 
-// Step-recorder archives of some 1 MB whose document inflates to 100 MiB or more, at a thousandfold
-// (zeros) or at some eightyfold (one action's text of 100 MiB). Each is refused as soon as what the
-// reader holds of one part passes what any recording's page takes, whatever the ratio, at a cost
-// of next to nothing.
-TEST_F(PsrArchiveImportTest, CompressionBombsAreRefusedInBoundedMemory) {
+// Step-recorder archives of some 1 to 8 MB whose document inflates to 100 MiB or more, at a
+// thousandfold (zeros) or at some eightyfold (one action's text of 100 MiB, a picture part's Base64).
+// A page is refused as soon as what the reader holds of it passes what any recording's page takes,
+// and a picture as soon as it passes the largest screenshot's size, whatever the ratio; a part whose
+// first bytes are no picture is read past without being held, however large. Each costs next to
+// nothing.
+TEST_F(PsrArchiveImportTest, CompressionBombsAreAnsweredInBoundedMemory) {
     constexpr std::uint64_t kMiB = std::uint64_t{1} << 20;
     const std::string page_start = "Content-Type: text/html\r\n\r\n<p>Step 1: User left click</p>\r\n";
     const std::string recording = test::recorder_mht({{"@", test::screenshot_jpeg(20)}});
@@ -251,17 +264,32 @@ TEST_F(PsrArchiveImportTest, CompressionBombsAreRefusedInBoundedMemory) {
     const auto split = recording.find(description) + description.find('@');
     const std::string before_text = recording.substr(0, split);
     const std::string after_text = recording.substr(split + 1);
+    // The recording's screenshot part, its body some 600 MB of other Base64 lines or of a picture's
+    // at some 78-fold.
+    const auto [before_body, after_body] = test::recording_around_picture();
+    const auto lines = test::seventyeightfold_base64();
+    const std::string refused_page = "記録の文章が大きすぎます（1 つの部分の上限 16 MiB）";
     struct Case {
         std::string what;
         util::DeflatedEntry document;
+        std::optional<std::string> refusal;  // none: imported
     };
     const std::vector<Case> cases = {
-        {"zeros after a page's start", test::deflated_zeros(1024 * kMiB, bytes_of(page_start))},
-        {"zeros alone", test::deflated_zeros(1024 * kMiB)},
+        {"zeros after a page's start", test::deflated_zeros(1024 * kMiB, bytes_of(page_start)), refused_page},
+        {"zeros alone", test::deflated_zeros(1024 * kMiB), refused_page},
         {"one action's text",
-         test::deflated_repeats(bytes_of(before_text), eightyfold_text(kMiB), 100, bytes_of(after_text))},
+         test::deflated_repeats(bytes_of(before_text), eightyfold_text(kMiB), 100, bytes_of(after_text)), refused_page},
+        {"a picture of 100 MB",
+         test::deflated_stretches({{bytes_of(before_body)},
+                                   {bytes_of(test::kPngStartBase64)},
+                                   {lines, 100 * kMiB / lines.size() + 1},
+                                   {bytes_of(after_body)}}),
+         "記録の画像が大きすぎます: screenshot0001.JPEG（画像 1 枚の上限 32 MiB）"},
+        {"600 MB of Base64 that is no picture",
+         test::deflated_repeats(bytes_of(before_body), lines, 600 * kMiB / lines.size(), bytes_of(after_body)),
+         std::nullopt},
     };
-    for (const auto& [what, document] : cases) {
+    for (const auto& [what, document, refusal] : cases) {
         SCOPED_TRACE(what);
         util::MemoryZipSink archive;
         util::ZipWriter writer(archive);
@@ -269,19 +297,29 @@ TEST_F(PsrArchiveImportTest, CompressionBombsAreRefusedInBoundedMemory) {
         EXPECT_TRUE(writer.finish());
         const auto path = dir_ / "bomb.zip";
         write(path, archive.bytes);
-        EXPECT_LT(std::filesystem::file_size(path), 2 * kMiB);
+        EXPECT_LT(std::filesystem::file_size(path), 8 * kMiB);
         EXPECT_GE(document.size, 100 * kMiB);
 
         const test::HeapPeak heap;
-        EXPECT_EQ(import(path).error(), ImportError::failed("記録の文章が大きすぎます"));
+        const auto guide = import(path);
         if constexpr (test::kCountsAllocations) {
             EXPECT_LT(heap.bytes_above_rest(), 64 * kMiB);
         }
-        EXPECT_TRUE(vault_is_untouched());
+        if (refusal) {
+            EXPECT_EQ(guide.error(), ImportError::failed(*refusal));
+            EXPECT_TRUE(vault_is_untouched());
+        } else {
+            ASSERT_TRUE(guide) << guide.error().message;
+            EXPECT_EQ(guide->items.size(), 1U);
+            EXPECT_TRUE(captures_of(guide->items[0]).empty());
+        }
     }
-    // The action's text inflates at less than the hundredfold that an archive once had to stay within.
-    EXPECT_LT(cases[2].document.size, 100 * cases[2].document.data.size());
-    EXPECT_GT(cases[2].document.size, 60 * cases[2].document.data.size());
+    // The action's text and the picture inflate at less than the hundredfold that an archive once had
+    // to stay within.
+    for (const std::size_t i : {2U, 3U}) {
+        EXPECT_LT(cases[i].document.size, 100 * cases[i].document.data.size());
+        EXPECT_GT(cases[i].document.size, 60 * cases[i].document.data.size());
+    }
 }
 
 // A recording of flat screens: its screenshots in Base64 deflate more than a hundredfold, which no
@@ -303,6 +341,30 @@ TEST_F(PsrArchiveImportTest, ARecordingOfFlatScreensImports) {
     EXPECT_EQ(stored_pictures(), 2U);
 }
 
+// A long honest recording in the layout of a real report: 3,000 steps, each with 2.3 KB of
+// description, two slides and its screenshot, make a main page of 14.6 MiB, within the page bound.
+TEST_F(PsrArchiveImportTest, ALongRecordingImports) {
+    const auto screenshot = test::screenshot_jpeg(24);
+    std::vector<test::RecordedStepSample> steps(3000);
+    for (std::size_t i = 0; i < steps.size(); ++i) {
+        steps[i] = {"User left click on \"Item " + std::to_string(i) + " (list item)\" in \"" +
+                        std::string(2350, static_cast<char>('a' + i % 26)) + "\"",
+                    screenshot};
+    }
+    const std::string document = test::recorder_mht(steps);
+    const auto main_page = document.find("Content-Type: text/html");
+    const double main_page_mib =
+        static_cast<double>(document.find("Content-Type:", main_page + 1) - main_page) / (1 << 20);
+    EXPECT_NEAR(main_page_mib, 14.6, 0.05);
+
+    const auto guide = import(zip("long.zip", {{"long.mht", document}}));
+    ASSERT_TRUE(guide) << guide.error().message;
+    ASSERT_EQ(guide->items.size(), 3000U);
+    EXPECT_EQ(sentence(guide->items[2999], "en-US"), steps[2999].description);
+    EXPECT_EQ(capture_of(guide->items[2999]).width, 24U);
+    EXPECT_EQ(stored_pictures(), 1U);
+}
+
 // A small screenshot that carries some 400 KB of metadata segments after its start, which the
 // decoder passes over: as many bytes to read as a large screenshot, and little to decode.
 std::vector<std::uint8_t> padded_jpeg(std::uint32_t& state) {
@@ -317,10 +379,11 @@ std::vector<std::uint8_t> padded_jpeg(std::uint32_t& state) {
     return jpeg;
 }
 
-// The document is read as it arrives, a part at a time: a recording costs about its pictures, not
-// its whole text (Base64, a third larger) besides them. Two different screenshots, each written out
-// for every other one of 60 steps: some 24 MB of pictures in a document of some 32 MB.
-TEST_F(PsrArchiveImportTest, ARecordingCostsAboutItsPictures) {
+// The document is read as it arrives, a part at a time, and its pictures are kept aside until their
+// captures are made: a recording costs memory for a piece of its text and a picture at a time, not
+// for its pictures nor its whole text. Two different screenshots, each written out for every other
+// one of 60 steps: some 24 MB of pictures in a document of some 32 MB.
+TEST_F(PsrArchiveImportTest, ARecordingCostsAPictureAtATime) {
     std::vector<std::string> pictures;
     std::uint64_t picture_bytes = 0;
     std::uint32_t state = 1;
@@ -335,7 +398,6 @@ TEST_F(PsrArchiveImportTest, ARecordingCostsAboutItsPictures) {
     pictures.clear();
     const auto plain = mht("recording.mht", document);
     const auto zipped = zip("recording.zip", {{"recording.mht", document}});
-    const std::uint64_t document_bytes = document.size();
     document = std::string();
 
     // Taken first, so that the import's own hold does not free a block at once to raise the
@@ -348,8 +410,8 @@ TEST_F(PsrArchiveImportTest, ARecordingCostsAboutItsPictures) {
         ASSERT_TRUE(guide) << guide.error().message;
         EXPECT_EQ(guide->items.size(), 60U);
         if constexpr (test::kCountsAllocations) {
-            EXPECT_LT(heap.bytes_above_rest(), picture_bytes + (8u << 20));
-            EXPECT_LT(heap.bytes_above_rest(), document_bytes);
+            EXPECT_LT(heap.bytes_above_rest(), 8u << 20);
+            EXPECT_LT(heap.bytes_above_rest(), picture_bytes / 3);
         }
     }
     EXPECT_EQ(stored_pictures(), 4U);  // two for each import

@@ -223,6 +223,20 @@ TEST_F(SharedPackageTest, Failures) {
               ImportError::failed("まだ初期設定が完了していません"));
 }
 
+// A guide of up to 32 MiB imports, whatever it compresses to; one byte more is refused with a text
+// that names the entry and its limit.
+TEST_F(SharedPackageTest, AGuidePastItsLimitIsRefusedByName) {
+    std::string guide = json_of(package_guide());
+    guide.resize(std::size_t{32} << 20, ' ');  // white space may follow the guide's value
+    const auto imported = import(write_package({{"guide.json", guide}}));
+    ASSERT_TRUE(imported) << imported.error().message;
+    EXPECT_EQ(imported->metadata.title, package_guide().metadata.title);
+
+    guide += ' ';
+    EXPECT_EQ(import(write_package({{"guide.json", guide}})).error(),
+              ImportError::failed("パッケージが大きすぎます: guide.json（上限 32 MiB）"));
+}
+
 TEST_F(SharedPackageTest, HostilePackagesAreRefusedAndLeaveNothingBehind) {
     const std::string guide = json_of(package_guide());
     const auto honest = [](const std::string& name, const std::string& text) { return test::honest_entry(name, text); };
@@ -266,13 +280,15 @@ TEST_F(SharedPackageTest, HostilePackagesAreRefusedAndLeaveNothingBehind) {
         {{honest("guide.json", guide), honest("images/cap-1.png", "not a picture")},
          "images/cap-1.png: unrecognised picture format (neither PNG nor JPEG)"},
         {{honest("guide.json", guide), honest("images/cap-1.png", bomb)},
-         "images/cap-1.png: picture too large to decode"},
+         "images/cap-1.png: 画像が大きすぎます（60000 × 60000 画素、展開後の上限 512 MiB）"},
         {{honest("guide.json", guide), wrong_crc}, "images/cap-1.png: CRC error"},
         {{honest("guide.json", guide), inflating}, "images/cap-1.png: entry is longer than its declared size"},
-        {{declaring("guide.json", 500u << 20)}, "unsupported Zip archive: entry is larger than this reader accepts"},
-        {big, "パッケージが大きすぎます"},
+        {{declaring("guide.json", 500u << 20)}, "パッケージが大きすぎます: guide.json（上限 32 MiB）"},
+        {{honest("guide.json", guide), declaring("images/cap-1.png", (512u << 20) + 1)},
+         "images/cap-1.png: ZIP 内のファイルが大きすぎます（上限 512 MiB）"},
+        {big, "パッケージが大きすぎます（guide.json と画像の合計の上限 2 GiB）"},
         {overlapping, "invalid Zip archive: entries overlap"},
-        {crowded, "unsupported Zip archive: too many entries"},
+        {crowded, "ZIP 内のファイルが多すぎます（上限 10000 個）"},
     };
     for (const auto& [entries, message] : cases) {
         EXPECT_EQ(import(write_forged(entries)).error(), ImportError::failed(message)) << message;
@@ -311,9 +327,7 @@ TEST_F(SharedPackageTest, CompressionBombsAreRefusedBeforeTheyInflate) {
         {"images/cap-1.png", &zeros}, {"images/pic.png", &zeros}, {"images/cap-3.png", &zeros}};
     for (int i = 4; i <= 8; ++i) eight.emplace_back("images/other-" + std::to_string(i) + ".png", &zeros);
 
-    const std::string bomb =
-        "images/cap-1.png: unsupported Zip archive: entry inflates to more than 100 times its "
-        "compressed size";
+    const std::string bomb = "images/cap-1.png: 展開後のサイズが圧縮サイズの 100 倍を超えています";
     struct Case {
         std::string what;
         std::filesystem::path package;

@@ -86,7 +86,8 @@ TEST_F(VideoFrameGuideTest, AFrameThatDoesNotDecodeFailsTheWholeImport) {
         {"data:image/jpeg;base64,/9j/", "フレーム画像の復号に失敗: Invalid symbol 58, offset 4."},
         {"data:image/png;base64,AAA", "フレーム画像の復号に失敗: Invalid padding"},
         {png_url({'n', 'o', 't'}), "フレーム画像の復号に失敗: unrecognised picture format (neither PNG nor JPEG)"},
-        {png_url(test::png_declaring(60000, 60000)), "フレーム画像の復号に失敗: picture too large to decode"},
+        {png_url(test::png_declaring(60000, 60000)),
+         "フレーム画像の復号に失敗: 画像が大きすぎます（60000 × 60000 画素、展開後の上限 512 MiB）"},
         {png_url(test::png_declaring(4'000'000'000u, 1)),
          "フレーム画像の復号に失敗: PNG unsigned integer out of range"},
     };

@@ -291,10 +291,13 @@ TEST_F(FfmpegVideoScanTest, StreamsWhoseFrameSizeRunsAwayGiveOneSizeOrARefusal) 
         ASSERT_TRUE(reader) << reader.error().text;
         ASSERT_TRUE((*reader)->set_rgb32_output());
         const auto size = (*reader)->frame_size().value();
+        // A refusal names the stream's frame size and the limit that follows from it.
+        const std::string refused = "動画のフレームが大きすぎます（" + std::to_string(size.width) + " × " +
+                                    std::to_string(size.height) + " の動画で上限 ";
         for (;;) {
             auto sample = (*reader)->read_sample();
             if (!sample) {
-                EXPECT_TRUE(sample.error().text.starts_with("Picture too large for the video's frame size of ") ||
+                EXPECT_TRUE(sample.error().text.starts_with(refused) ||
                             sample.error().text.starts_with("Invalid data found"))
                     << sample.error().text;
                 break;

@@ -31,28 +31,37 @@ inline std::vector<std::uint8_t> flushed_deflate_block(std::span<const std::uint
     return block;
 }
 
-// `head`, then `block` `count` times, then `tail`, as a compressed entry: each of the three
-// compressed once, so that copies of the compressed block follow one another in a valid stream,
-// ended by an empty final block.
+// One stretch of an entry: `bytes`, `count` times over.
+struct RepeatedBytes {
+    std::span<const std::uint8_t> bytes;
+    std::uint64_t count = 1;
+};
+
+// The stretches one after another as a compressed entry: the bytes of each compressed once, so that
+// copies of a compressed block follow one another in a valid stream, ended by an empty final block.
+inline util::DeflatedEntry deflated_stretches(const std::vector<RepeatedBytes>& stretches) {
+    util::DeflatedEntry entry;
+    entry.crc = static_cast<std::uint32_t>(crc32_z(0, nullptr, 0));
+    entry.size = 0;
+    for (const auto& [bytes, count] : stretches) {
+        const auto block = flushed_deflate_block(bytes);
+        const uLong block_crc = crc32_z(0, bytes.data(), bytes.size());
+        entry.data.reserve(entry.data.size() + block.size() * count + 2);
+        for (std::uint64_t i = 0; i < count; ++i) {
+            entry.data.insert(entry.data.end(), block.begin(), block.end());
+            entry.crc =
+                static_cast<std::uint32_t>(crc32_combine(entry.crc, block_crc, static_cast<z_off_t>(bytes.size())));
+        }
+        entry.size += bytes.size() * count;
+    }
+    entry.data.insert(entry.data.end(), {0x03, 0x00});  // final fixed block with no symbols but its end
+    return entry;
+}
+
+// `head`, then `block` `count` times, then `tail`, as a compressed entry.
 inline util::DeflatedEntry deflated_repeats(std::span<const std::uint8_t> head, std::span<const std::uint8_t> block,
                                             std::uint64_t count, std::span<const std::uint8_t> tail = {}) {
-    const auto repeated = flushed_deflate_block(block);
-    const auto tail_block = flushed_deflate_block(tail);
-    util::DeflatedEntry entry;
-    entry.data = flushed_deflate_block(head);
-    entry.data.reserve(entry.data.size() + repeated.size() * count + tail_block.size() + 2);
-    entry.crc = static_cast<std::uint32_t>(crc32_z(0, head.data(), head.size()));
-    const uLong block_crc = crc32_z(0, block.data(), block.size());
-    for (std::uint64_t i = 0; i < count; ++i) {
-        entry.data.insert(entry.data.end(), repeated.begin(), repeated.end());
-        entry.crc = static_cast<std::uint32_t>(crc32_combine(entry.crc, block_crc, static_cast<z_off_t>(block.size())));
-    }
-    entry.data.insert(entry.data.end(), tail_block.begin(), tail_block.end());
-    entry.crc = static_cast<std::uint32_t>(
-        crc32_combine(entry.crc, crc32_z(0, tail.data(), tail.size()), static_cast<z_off_t>(tail.size())));
-    entry.data.insert(entry.data.end(), {0x03, 0x00});  // final fixed block with no symbols but its end
-    entry.size = head.size() + block.size() * count + tail.size();
-    return entry;
+    return deflated_stretches({{head}, {block, count}, {tail}});
 }
 
 // `start` (shorter than a MiB), then zeros to `size` bytes (a whole number of MiB), as a compressed

@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "image/image_codec.hpp"
@@ -125,6 +126,37 @@ inline std::string recorder_mht(const std::vector<RecordedStepSample>& steps) {
         "</RecordSession></UserActionData></Report></script></xml>\r\n</body></html>";
     return mime_message(html_part("main.htm", main_page) + slides + pictures);
 }
+
+// A recording of one action, cut where its screenshot part's body would go: a document is
+// `before`, any body, then `after` (which begins with the boundary line that ends the body).
+struct RecordingAroundPicture {
+    std::string before;
+    std::string after;
+};
+inline RecordingAroundPicture recording_around_picture() {
+    const std::string recording = recorder_mht({{"User left click on \"OK (button)\"", screenshot_jpeg(20)}});
+    const auto body = recording.find("Content-Transfer-Encoding: base64\r\n");
+    const auto start = recording.find("\r\n\r\n", body) + 4;
+    return {recording.substr(0, start), recording.substr(recording.find("\r\n--", start))};
+}
+
+// Some 1 MiB of Base64 in lines of 76 characters that deflates some 78-fold, as a real picture's never
+// does: the same 105 lines of varied symbols over and over. Whole groups of four symbols, no pad.
+inline std::vector<std::uint8_t> seventyeightfold_base64() {
+    std::string lines;
+    std::uint32_t state = 11;
+    constexpr std::string_view kSymbols = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    for (int line = 0; line < 105; ++line) {
+        for (int i = 0; i < 76; ++i) lines += kSymbols[((state = state * 1103515245 + 12345) >> 16) % 64];
+        lines += "\r\n";
+    }
+    std::vector<std::uint8_t> block;
+    for (int i = 0; i < 128; ++i) block.insert(block.end(), lines.begin(), lines.end());
+    return block;
+}
+
+// The first twelve bytes of a PNG file in Base64: a body that begins so begins as a picture.
+inline constexpr std::string_view kPngStartBase64 = "iVBORw0KGgoAAAAN\r\n";
 
 // A document without the recorder's report: one page with a paragraph per text, then the pictures.
 inline std::string line_scan_mht(const std::vector<std::string>& texts, const std::vector<std::string>& base64) {

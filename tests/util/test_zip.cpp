@@ -11,6 +11,7 @@
 #include "support/forged_zip.hpp"
 #include "support/largest_allocation.hpp"
 #include "support/temp_folder.hpp"
+#include "util/size_text.hpp"
 #include "util/zip_reader.hpp"
 #include "util/zip_writer.hpp"
 
@@ -116,7 +117,7 @@ TEST_F(ZipTest, ReadFailures) {
     EXPECT_EQ(text_of(reader->read("missing.json", nullptr, 100)), "error: specified file not found in archive");
     EXPECT_EQ(text_of(reader->read("BIG.bin", nullptr, 100000)), "error: specified file not found in archive");
     EXPECT_EQ(text_of(reader->read("big.bin", nullptr, 999)),
-              "error: unsupported Zip archive: entry is larger than this reader accepts");
+              "error: ZIP 内のファイルが大きすぎます（上限 999 バイト）");
 
     std::ofstream(dir_ / "not.zip") << "this is not an archive at all";
     auto not_zip = ZipReader::open(dir_ / "not.zip");
@@ -207,7 +208,7 @@ TEST_F(ZipTest, DirectoriesThatDoNotMatchTheDataAreRefused) {
     for (std::size_t i = 0; i < many.size(); ++i) many[i].name = std::to_string(i);
     const auto crowded = forged("many.zip", many);
     ASSERT_FALSE(crowded);
-    EXPECT_EQ(crowded.error(), "unsupported Zip archive: too many entries");
+    EXPECT_EQ(crowded.error(), "ZIP 内のファイルが多すぎます（上限 10000 個）");
     many.pop_back();
     EXPECT_TRUE(forged("enough.zip", many));
 }
@@ -274,7 +275,7 @@ TEST_F(ZipTest, EntriesCostWhatTheyHoldAndAnAesStrengthThatDoesNotFitIsDamage) {
         const test::LargestAllocation largest;
         const auto read = reader.read("picture.png", key, kMaxSize);
         ASSERT_FALSE(read) << (key ? "aes" : "plain");
-        EXPECT_EQ(read.error(), "unsupported Zip archive: entry inflates to more than 100 times its compressed size");
+        EXPECT_EQ(read.error(), "展開後のサイズが圧縮サイズの 100 倍を超えています");
         if constexpr (test::kCountsAllocations) {
             EXPECT_LT(largest.bytes(), 4u << 20) << (key ? "aes" : "plain");
         }
@@ -345,8 +346,7 @@ TEST_F(ZipTest, EntriesThatInflateTooFarAreRefusedUnread) {
     std::string digits;  // compresses about twofold
     std::uint32_t state = 99;
     while (digits.size() < (std::size_t{12} << 20)) digits += std::to_string((state = state * 1103515245 + 12345));
-    const std::string refused =
-        "error: unsupported Zip archive: entry inflates to more than 100 times its compressed size";
+    const std::string refused = "error: 展開後のサイズが圧縮サイズの 100 倍を超えています";
     struct Case {
         std::string name;
         std::string content;
@@ -373,7 +373,7 @@ TEST_F(ZipTest, EntriesThatInflateTooFarAreRefusedUnread) {
         }
         EXPECT_TRUE(text_of(reader.read(name, nullptr, 1 << 30, EntryContent::Text)) == content);
         EXPECT_EQ(text_of(reader.read(name, nullptr, content.size() - 1, EntryContent::Text)),
-                  "error: unsupported Zip archive: entry is larger than this reader accepts");
+                  "error: ZIP 内のファイルが大きすぎます（上限 " + size_text(content.size() - 1) + "）");
     }
 }
 

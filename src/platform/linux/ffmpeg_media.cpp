@@ -32,8 +32,12 @@ namespace {
 constexpr AVRational kHundredNanoseconds{1, 10'000'000};
 constexpr int kReadBufferBytes = 64 * 1024;
 constexpr std::string_view kNotARegularFile = "not a regular file";
-// Followed by the frame size, e.g. "32x24".
-constexpr std::string_view kPictureTooLarge = "Picture too large for the video's frame size of ";
+// A picture larger than the decoder may make for the stream, named with the stream's frame size and
+// the limit: "動画のフレームが大きすぎます（32 × 24 の動画で上限 8294400 画素）".
+constexpr std::string_view kPictureTooLargePrefix = "動画のフレームが大きすぎます（";
+constexpr std::string_view kFrameSizeBy = " × ";
+constexpr std::string_view kPictureLimit = " の動画で上限 ";
+constexpr std::string_view kPictureLimitEnd = " 画素）";
 
 // "0x" and the code as eight upper-case hexadecimal digits.
 std::string hex_code(int code) {
@@ -472,11 +476,13 @@ public:
 
 private:
     // The decoder's failure; one that refused a picture too large to decode (which leaves the
-    // decoder without a picture size) says so.
+    // decoder without a picture size) says so, and names the limit.
     Unexpected<MediaError> decoding_failure(int code) const {
         if (code != AVERROR(EINVAL) || codec_->width != 0 || codec_->height != 0 || !size_) return failure(code);
-        return unexpected(MediaError{std::string(kPictureTooLarge) + std::to_string(size_->width) + "x" +
-                                     std::to_string(size_->height) + " (" + hex_code(code) + ")"});
+        return unexpected(MediaError{std::string(kPictureTooLargePrefix) + std::to_string(size_->width) +
+                                     std::string(kFrameSizeBy) + std::to_string(size_->height) +
+                                     std::string(kPictureLimit) + std::to_string(codec_->max_pixels) +
+                                     std::string(kPictureLimitEnd)});
     }
 
     // Hands the decoder the next packet of the stream. The end of the file, and a rest of it that
