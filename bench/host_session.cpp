@@ -43,17 +43,22 @@ HostSession::HostSession(const std::filesystem::path& bin, const std::vector<std
 HostSession::~HostSession() { finish(); }
 
 nlohmann::json HostSession::call(std::string_view command, const nlohmann::json& args) {
+    auto answered = answer(command, args);
+    if (answered.contains("err")) fail(std::string(command) + ": " + answered["err"].get<std::string>());
+    return answered["ok"];
+}
+
+nlohmann::json HostSession::answer(std::string_view command, const nlohmann::json& args) {
     const std::string line = nlohmann::json{{"cmd", command}, {"args", args}}.dump() + "\n";
     if (std::fputs(line.c_str(), to_host_) < 0 || std::fflush(to_host_) != 0) fail("the host is gone");
     char* text = nullptr;
     std::size_t capacity = 0;
     for (;;) {
         if (::getline(&text, &capacity, from_host_) < 0) fail("the host ended during " + std::string(command));
-        auto answer = nlohmann::json::parse(text);
-        if (answer.contains("event")) continue;  // pushed, not an answer
+        auto reply = nlohmann::json::parse(text);
+        if (reply.contains("event")) continue;  // pushed, not an answer
         std::free(text);
-        if (answer.contains("err")) fail(std::string(command) + ": " + answer["err"].get<std::string>());
-        return answer["ok"];
+        return reply;
     }
 }
 
@@ -71,20 +76,33 @@ long HostSession::finish() {
     return peak_kib_;
 }
 
-TimedExport export_through_host(HostSession& host, const std::string& guide_id, const std::string& format,
-                                const std::filesystem::path& output, const nlohmann::json& options) {
+ExportAttempt attempt_export_through_host(HostSession& host, const std::string& guide_id, const std::string& format,
+                                          const std::filesystem::path& output, const nlohmann::json& options) {
     nlohmann::json all_options = {{"includeCheckboxes", false}};
     all_options.update(options);
     const auto token = host.call("issue_privacy_check_token", {{"guideId", guide_id}, {"acknowledgeWarnings", true}});
     const double cpu_before = host.cpu_ms();
     const auto start = std::chrono::steady_clock::now();
-    const auto result = host.call("export_guide", {{"guideId", guide_id},
-                                                   {"format", format},
-                                                   {"outputPath", output.string()},
-                                                   {"options", all_options},
-                                                   {"privacyCheckToken", token["token"]}});
+    const auto reply = host.answer("export_guide", {{"guideId", guide_id},
+                                                    {"format", format},
+                                                    {"outputPath", output.string()},
+                                                    {"options", all_options},
+                                                    {"privacyCheckToken", token["token"]}});
     const std::chrono::duration<double, std::milli> wall = std::chrono::steady_clock::now() - start;
-    return {wall.count(), host.cpu_ms() - cpu_before, result["fileSizeBytes"].get<std::uint64_t>()};
+    ExportAttempt attempt{{wall.count(), host.cpu_ms() - cpu_before, 0}, {}};
+    if (reply.contains("err")) {
+        attempt.error = reply["err"].get<std::string>();
+    } else {
+        attempt.timed.bytes = reply["ok"]["fileSizeBytes"].get<std::uint64_t>();
+    }
+    return attempt;
+}
+
+TimedExport export_through_host(HostSession& host, const std::string& guide_id, const std::string& format,
+                                const std::filesystem::path& output, const nlohmann::json& options) {
+    auto attempt = attempt_export_through_host(host, guide_id, format, output, options);
+    if (!attempt.error.empty()) fail("export_guide: " + attempt.error);
+    return attempt.timed;
 }
 
 }  // namespace zv::bench
