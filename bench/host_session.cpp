@@ -89,20 +89,33 @@ long HostSession::finish() {
     return peak_kib_;
 }
 
-TimedExport export_through_host(HostSession& host, const std::string& guide_id, const std::string& format,
-                                const std::filesystem::path& output, const nlohmann::json& options) {
+ExportAttempt attempt_export_through_host(HostSession& host, const std::string& guide_id, const std::string& format,
+                                          const std::filesystem::path& output, const nlohmann::json& options) {
     nlohmann::json all_options = {{"includeCheckboxes", false}};
     all_options.update(options);
     const auto token = host.call("issue_privacy_check_token", {{"guideId", guide_id}, {"acknowledgeWarnings", true}});
     const double cpu_before = host.cpu_ms();
     const auto start = std::chrono::steady_clock::now();
-    const auto result = host.call("export_guide", {{"guideId", guide_id},
-                                                   {"format", format},
-                                                   {"outputPath", output.string()},
-                                                   {"options", all_options},
-                                                   {"privacyCheckToken", token["token"]}});
+    const auto reply = host.answer("export_guide", {{"guideId", guide_id},
+                                                    {"format", format},
+                                                    {"outputPath", output.string()},
+                                                    {"options", all_options},
+                                                    {"privacyCheckToken", token["token"]}});
     const std::chrono::duration<double, std::milli> wall = std::chrono::steady_clock::now() - start;
-    return {wall.count(), host.cpu_ms() - cpu_before, result["fileSizeBytes"].get<std::uint64_t>()};
+    ExportAttempt attempt{{wall.count(), host.cpu_ms() - cpu_before, 0}, {}};
+    if (reply.contains("err")) {
+        attempt.error = reply["err"].get<std::string>();
+    } else {
+        attempt.timed.bytes = reply["ok"]["fileSizeBytes"].get<std::uint64_t>();
+    }
+    return attempt;
+}
+
+TimedExport export_through_host(HostSession& host, const std::string& guide_id, const std::string& format,
+                                const std::filesystem::path& output, const nlohmann::json& options) {
+    auto attempt = attempt_export_through_host(host, guide_id, format, output, options);
+    if (!attempt.error.empty()) fail("export_guide: " + attempt.error);
+    return attempt.timed;
 }
 
 }  // namespace zv::bench

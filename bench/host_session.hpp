@@ -26,7 +26,7 @@ public:
 
     // The value the command answers; a failed command ends the benchmark with its message.
     nlohmann::json call(std::string_view command, const nlohmann::json& args);
-    // The command's whole answer, {"ok": value} or {"err": message}.
+    // The command's whole answer, {"ok": value} or {"err": message}, for a command that may fail.
     nlohmann::json answer(std::string_view command, const nlohmann::json& args);
     // CPU time (user and system, all threads) the host has used so far, in milliseconds.
     double cpu_ms() const;
@@ -51,5 +51,13 @@ struct TimedExport {
 TimedExport export_through_host(HostSession& host, const std::string& guide_id, const std::string& format,
                                 const std::filesystem::path& output,
                                 const nlohmann::json& options = nlohmann::json::object());
+// The same for an export that may fail: its message in `error`, and no size.
+struct ExportAttempt {
+    TimedExport timed;
+    std::string error;
+};
+ExportAttempt attempt_export_through_host(HostSession& host, const std::string& guide_id, const std::string& format,
+                                          const std::filesystem::path& output,
+                                          const nlohmann::json& options = nlohmann::json::object());
 
 }  // namespace zv::bench

@@ -52,15 +52,12 @@ Result<void, ExportError> write_output(int fd, std::span<const std::uint8_t> byt
     return {};
 }
 
-void remove_abandoned_outputs(const std::filesystem::path& folder, std::string_view file_name) {
-    util::remove_abandoned_temporaries(folder, file_name);
-}
+void remove_abandoned_outputs(const std::filesystem::path& folder) { util::remove_abandoned_temporaries(folder); }
 
 Result<OutputFile, ExportError> OutputFile::create(const std::filesystem::path& path) {
-    // Where the temporary file goes: beside the file that a link names, under that file's name.
-    const auto replaced = util::replaced_file(path);
-    const auto parent = replaced.parent_path();
-    remove_abandoned_outputs(parent.empty() ? std::filesystem::path(".") : parent, replaced.filename().string());
+    // Where the file is made: beside the file that a link names.
+    const auto parent = util::replaced_file(path).parent_path();
+    remove_abandoned_outputs(parent.empty() ? std::filesystem::path(".") : parent);
     auto file = util::AtomicFile::create(path);
     if (!file) return unexpected(output_failure(file.error()));
     return OutputFile(std::move(*file));

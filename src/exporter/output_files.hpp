@@ -39,15 +39,14 @@ Result<void, ExportError> create_output_folder(const std::filesystem::path& fold
 Result<void, ExportError> create_parent_folder(const std::filesystem::path& output_path);
 
 // Removes what exports into `folder` left there when their process died before they were done, and
-// what no running process holds (util/temporaries.hpp): their waiting folders, and the temporary
-// files of the file `file_name` (none when it is empty). What other programs or the user keep
-// there stays, whatever its name.
-void remove_abandoned_outputs(const std::filesystem::path& folder, std::string_view file_name = {});
+// what no running process holds (util/temporaries.hpp): their marked folders of temporaries, the
+// only thing an export leaves. What other programs or the user keep there stays, whatever its name,
+// and so does every loose file.
+void remove_abandoned_outputs(const std::filesystem::path& folder);
 
 // An output file made before its content is built, so that a folder that cannot be written fails
 // before that work; the content then goes in with one call, or piece by piece as it is made, and the
-// file takes its name with commit(). Making one first removes what dead exports left in its folder:
-// their waiting folders, and the temporary files of this file.
+// file takes its name with commit(). Making one first removes what dead exports left in its folder.
 class OutputFile {
 public:
     static Result<OutputFile, ExportError> create(const std::filesystem::path& path);

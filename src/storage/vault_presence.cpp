@@ -1,7 +1,6 @@
 #include "storage/vault_presence.hpp"
 
 #include <string>
-#include <string_view>
 #include <vector>
 
 #include "storage/vault_layout.hpp"
@@ -10,8 +9,9 @@
 namespace zv::storage {
 namespace {
 
-bool is_temporary_name(std::string_view name) { return name.starts_with('.') && name.ends_with(".tmp"); }
-
+// Removes what dead vault writes left in `folder`, one of the vault's own: folders of temporaries,
+// and the loose temporary files that earlier builds' writes named (".<name>.<12 hex digits>.tmp").
+// Nothing but the vault writes in these folders, so a loose file of that form is the vault's own.
 void remove_temporary_files(const std::filesystem::path& folder) {
     std::vector<std::filesystem::path> leftovers;
     std::error_code error;
@@ -19,12 +19,11 @@ void remove_temporary_files(const std::filesystem::path& folder) {
     for (std::filesystem::directory_iterator entries(folder, error); !error && entries != end;
          entries.increment(error)) {
         std::error_code kind_error;
-        if (is_temporary_name(entries->path().filename().string()) && entries->is_regular_file(kind_error)) {
+        if (util::is_temporary_name(entries->path().filename().string()) && entries->is_regular_file(kind_error)) {
             leftovers.push_back(entries->path());
         }
     }
     for (const auto& path : leftovers) std::filesystem::remove(path, error);
-    // A write on a file system without unnamed files makes its file in a folder of temporaries.
     util::remove_abandoned_temporaries(folder);
 }
 

@@ -1,9 +1,9 @@
 #pragma once
 // Every process that has the vault open holds a shared lock on "vault.open.lock" for as long as it
 // keeps it open. A process that opens the vault and finds no other holding that lock knows that the
-// temporary files of vault writes lying there (".<name>.<hex>.tmp", see util/atomic_file.hpp), and
-// the folders of temporaries that this program marked as its own, were left by processes that died
-// while writing: no running process can be writing them.
+// folders of temporaries of vault writes lying there (see util/atomic_file.hpp), and the loose
+// temporary files that earlier builds' writes named, were left by processes that died while
+// writing: no running process can be writing them.
 
 #include <filesystem>
 

@@ -9,22 +9,14 @@
 
 #include "util/crash_point.hpp"
 #include "util/positioned_io.hpp"
-#include "util/temporaries.hpp"
 #include "util/unnamed_file.hpp"
 
 namespace zv::util {
 
 namespace {
 
-constexpr int kCreateAttempts = 16;
-
 std::filesystem::path folder_or_current(const std::filesystem::path& folder) {
     return folder.empty() ? std::filesystem::path(".") : folder;
-}
-
-// A fresh temporary name for `target` in `dir`; O_EXCL or the link's own check keeps names unique.
-std::filesystem::path temp_name(const std::filesystem::path& dir, const std::filesystem::path& target) {
-    return temporary_name(dir, target.filename().string());
 }
 
 // The name of the file in the folder of temporaries of a file being made; never that of a data file.
@@ -75,11 +67,7 @@ Result<AtomicFile, std::error_code> AtomicFile::create(const std::filesystem::pa
     auto final_target = replaced_file(target);
     auto dir = folder_or_current(temp_dir.empty() ? final_target.parent_path() : temp_dir);
     auto unnamed = open_unnamed_file(dir, file_mode(access));
-    if (unnamed) {
-        // Held from the start: it may be given a temporary name before its own.
-        hold_temporary(unnamed->get());
-        return AtomicFile(std::move(final_target), std::move(dir), {}, std::move(*unnamed), false);
-    }
+    if (unnamed) return AtomicFile(std::move(final_target), std::move(dir), {}, std::move(*unnamed), false);
     if (unnamed.error() != std::errc::operation_not_supported) return unexpected(unnamed.error());
     // The file is named in a folder of temporaries of its own, held before anything is in it.
     auto folder = TemporaryFolder::create(dir, final_target.filename().string());
@@ -106,18 +94,19 @@ AtomicFile::~AtomicFile() {
 std::filesystem::path AtomicFile::writable_path() const { return temp_.empty() ? descriptor_path(fd()) : temp_; }
 
 // An unnamed file takes the target's name directly when it is free; otherwise a temporary name
-// first, which is then renamed over the target, as a named temporary file is.
+// first, which is then renamed over the target, as a named temporary file is. That name lies in a
+// folder of temporaries of its own, so that a process that dies in between leaves only what the
+// next one knows for this program's and removes, never a loose file.
 Result<void, std::error_code> AtomicFile::name_in_place() {
     if (temp_.empty()) {
         auto linked = name_unnamed_file(fd(), target_);
         if (linked || linked.error() != std::errc::file_exists) return linked;
-        for (int attempt = 0; attempt < kCreateAttempts && temp_.empty(); ++attempt) {
-            auto temp = temp_name(temp_dir_, target_);
-            linked = name_unnamed_file(fd(), temp);
-            if (linked) temp_ = std::move(temp);
-            if (!linked && linked.error() != std::errc::file_exists) return linked;
-        }
-        if (temp_.empty()) return unexpected(std::make_error_code(std::errc::file_exists));
+        auto folder = TemporaryFolder::create(temp_dir_, target_.filename().string());
+        if (!folder) return unexpected(folder.error());
+        auto temp = folder->path() / kFolderFileName;
+        if (auto named = name_unnamed_file(fd(), temp); !named) return named;
+        folder_.emplace(std::move(*folder));
+        temp_ = std::move(temp);
         crash_point("file-temporarily-named");
     }
     if (::rename(temp_.c_str(), target_.c_str()) != 0) return unexpected(last_system_error());

@@ -1,11 +1,12 @@
 #pragma once
 // Replacing a file so that readers see either the old or the new contents, never a mix: the bytes
 // go to a file without a name on the same disk, which is flushed and then takes the target's name
-// (linked in place, or linked under a temporary name and renamed over the target). Until then a
-// process that dies leaves nothing behind. Where the file system has no unnamed files, the bytes go
-// to a file in a folder of temporaries (util/temporary_folder.hpp) instead. Temporary names are
-// those of util/temporaries.hpp, so they never look like data files (e.g. they never end in ".enc"),
-// and the file is held by its process from before it has a name for as long as it may have one.
+// (linked in place, or, over an existing file, linked into a folder of temporaries and renamed over
+// the target). Until then a process that dies leaves nothing behind. Where the file system has no
+// unnamed files, the bytes go to a file in a folder of temporaries instead. Such a folder
+// (util/temporary_folder.hpp) is named as util/temporaries.hpp says, so it never looks like data (it
+// never ends in ".enc"), and is held by its process: a process that dies leaves at most that folder,
+// never a loose file.
 
 #include <cstdint>
 #include <filesystem>
@@ -40,8 +41,8 @@ Result<void, std::error_code> write_file_atomically(const std::filesystem::path&
                                                     const std::filesystem::path& temp_dir);
 
 // A file written bit by bit that replaces `target` only when commit() says it is complete: until
-// then it has no name (or a temporary one, removed if the file is dropped uncommitted). The
-// temporary file lies in `temp_dir` (by default the target's folder), on the target's disk. A target
+// then it has no name (or a temporary one, removed if the file is dropped uncommitted). The file
+// is made in `temp_dir` (by default the target's folder), on the target's disk. A target
 // that is a link has the file it links to replaced; one that is neither a file nor a folder (a
 // device, a pipe) holds nothing to keep and is written directly.
 class AtomicFile {
@@ -72,7 +73,7 @@ private:
     std::filesystem::path temp_;  // the named temporary file; empty for an unnamed one
     FileDescriptor fd_;           // closed once committed or moved from
     bool in_place_;               // the target itself, neither a file nor a folder
-    std::optional<TemporaryFolder> folder_;  // where the file is made on a file system without unnamed files
+    std::optional<TemporaryFolder> folder_;  // where the file has its temporary name, if it has one
 };
 
 // The file that replacing `target` replaces: the file a link names, else `target` itself.

@@ -105,25 +105,17 @@ void remove_marked_folder(int parent, const std::string& name, int fd) {
     ::unlinkat(parent, name.c_str(), AT_REMOVEDIR);
 }
 
-// Removes the temporary `name` of `parent` when it is this program's and abandoned.
-void remove_if_abandoned(int parent, const std::string& name, std::string_view file_name) {
-    const auto stands_for = stood_for(name);
-    struct stat info {};
-    if (::fstatat(parent, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0) return;
-    const bool our_file = S_ISREG(info.st_mode) && stands_for == file_name;
-    if (!our_file && !S_ISDIR(info.st_mode)) return;
-    FileDescriptor fd(::openat(parent, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+// Removes the temporary folder `name` of `parent` when it is this program's and abandoned.
+void remove_if_abandoned(int parent, const std::string& name) {
+    // Opened as a folder only: a file of that name is never touched, and nothing but a folder opens.
+    FileDescriptor fd(::openat(parent, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
     if (fd.get() < 0) return;
     // A folder is marked only once its process holds it: with the mark there and the lock free, that
     // process has ended. Folders of others are never locked.
-    if (!our_file && !carries_mark(fd.get())) return;
+    if (!carries_mark(fd.get())) return;
     // Held by a running process, or no longer the entry looked at.
     if (::flock(fd.get(), LOCK_EX | LOCK_NB) != 0 || !still_named(parent, name, fd.get())) return;
-    if (our_file) {
-        ::unlinkat(parent, name.c_str(), 0);
-    } else {
-        remove_marked_folder(parent, name, fd.get());
-    }
+    remove_marked_folder(parent, name, fd.get());
 }
 
 }  // namespace
@@ -156,7 +148,7 @@ Result<void, std::error_code> mark_temporary_folder(int fd) {
     return {};
 }
 
-void remove_abandoned_temporaries(const std::filesystem::path& folder, std::string_view file_name) {
+void remove_abandoned_temporaries(const std::filesystem::path& folder) {
     const FileDescriptor parent(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (parent.get() < 0) return;
     std::vector<std::string> names;
@@ -167,7 +159,7 @@ void remove_abandoned_temporaries(const std::filesystem::path& folder, std::stri
         auto name = entries->path().filename().string();
         if (is_temporary_name(name)) names.push_back(std::move(name));
     }
-    for (const auto& name : names) remove_if_abandoned(parent.get(), name, file_name);
+    for (const auto& name : names) remove_if_abandoned(parent.get(), name);
 }
 
 }  // namespace zv::util

@@ -4,8 +4,8 @@
 // digits + ".tmp". Their process holds them (flock) while it lives, from before anything else can
 // find them, so that what a process left when it died can be told from what a running one is still
 // making, and removed. Other programs and users name files and folders in the same way, and need not
-// lock them: so a folder is taken only when it carries the mark this program writes into its own,
-// and a file only by the task that makes the file it stands in for.
+// lock them: so only a folder that carries the mark this program writes into its own is ever taken,
+// and a loose file never, whatever its name. What this program leaves of a task is such a folder.
 
 #include <sys/types.h>
 
@@ -34,8 +34,8 @@ Result<void, std::error_code> mark_temporary_folder(int fd);
 
 // Removes from `folder` (not below it) what this program's processes left there when they died
 // before they were done, and that no process holds: its marked folders of temporaries, with the files
-// in them, and its temporary files that stand in for `file_name` (none when it is empty). Whatever
-// cannot be looked at or locked stays, and so does a marked folder that holds anything but files.
-void remove_abandoned_temporaries(const std::filesystem::path& folder, std::string_view file_name = {});
+// in them. Whatever cannot be looked at or locked stays, and so does a marked folder that holds
+// anything but files, and every file.
+void remove_abandoned_temporaries(const std::filesystem::path& folder);
 
 }  // namespace zv::util

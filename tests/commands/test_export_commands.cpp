@@ -3,8 +3,11 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
+#include <set>
 
 #include "export_fixture.hpp"
+#include "model/capture_walk.hpp"
 #include "policy/enforced_policy.hpp"
 #include "storage/capture_images.hpp"
 #include "support/mixed_guide.hpp"
@@ -171,6 +174,59 @@ TEST_F(ExportCommandTest, SharedPackageAskedToBeEncryptedIsNeverWrittenWithoutPa
     round_trip(R"(,"encryptZvale":false)", "");
     round_trip(R"(,"password":" pass ")", " pass ");
     EXPECT_FALSE(call("import_zvale_file", R"({"filePath":")" + output + R"(","password":"pass"})").ok);
+}
+
+// The editor's "duplicate" gives the copy its original's picture files: a guide of 100 steps that
+// share 10 pictures (one of them named by a sub-step too) exports as a package, plain and encrypted,
+// holding each picture once, and imports with every capture showing the picture it named.
+TEST_F(ExportCommandTest, StepsSharingPicturesExportAsAPackageAndImportWithEveryPicture) {
+    start_unlocked();
+    constexpr std::uint32_t kPictures = 10;
+    const auto shared_file = [](std::uint32_t i) { return "images/shared-" + std::to_string(i % kPictures) + ".png"; };
+    model::GuideDocument guide;
+    guide.guide_id = "g";
+    std::map<std::string, std::vector<std::uint8_t>> pictures;  // by image file, each its own size
+    {
+        auto vault = state().vault_handle->lock();
+        for (std::uint32_t i = 0; i < kPictures; ++i) {
+            pictures[shared_file(i)] = test::png_picture(i + 1, 2);
+            ASSERT_TRUE(storage::store_capture_image(**vault, shared_file(i), pictures[shared_file(i)]));
+        }
+    }
+    for (std::uint32_t i = 0; i < 100; ++i) {
+        auto capture = capture_with_finding("cap-" + std::to_string(i), FindingStatus::Masked);
+        capture.image_file = shared_file(i);
+        guide.items.push_back(step_with({capture}));
+    }
+    auto sub_step_capture = capture_with_finding("cap-sub", FindingStatus::Masked);
+    sub_step_capture.image_file = shared_file(kPictures - 1);
+    std::get<model::StepItem>(guide.items[0].value).sub_steps.push_back({.captures = {sub_step_capture}});
+    store(guide);
+    std::vector<std::string> named;
+    model::for_each_capture(guide.items, [&](const model::CaptureItem& c) { named.push_back(c.image_file); });
+
+    const auto token = guide_token("g");
+    const auto output = (dir_ / "shared.zvale").string();
+    for (const auto& [options, password] : std::vector<std::pair<std::string, std::string>>{
+             {R"(,"encryptZvale":false)", ""}, {R"(,"password":" pass ")", " pass "}}) {
+        const auto exported = call("export_guide", guide_export("zvale", token, options, output));
+        ASSERT_TRUE(exported.ok) << exported.text;
+        EXPECT_EQ(util::ZipReader::open(output)->entry_names().size(), 2 + kPictures);
+        const auto imported =
+            call("import_zvale_file", R"({"filePath":")" + output + R"(","password":")" + password + R"("})");
+        ASSERT_TRUE(imported.ok) << imported.text;
+        const auto copy = load(text_at(ok_value(imported), "guideId"));
+        std::vector<std::string> files;
+        model::for_each_capture(copy.items, [&](const model::CaptureItem& c) { files.push_back(c.image_file); });
+        ASSERT_EQ(files.size(), named.size());
+        EXPECT_EQ(std::set<std::string>(files.begin(), files.end()).size(), kPictures);
+        auto vault = state().vault_handle->lock();
+        for (std::size_t i = 0; i < files.size(); ++i) {
+            EXPECT_EQ(storage::load_capture_image(**vault, files[i]).value_or(std::vector<std::uint8_t>{}),
+                      pictures[named[i]])
+                << named[i];
+        }
+    }
 }
 
 // A guide whose steps carry texts of 30,000 characters makes a guide.json of some 9 MB that deflates

@@ -3,6 +3,7 @@
 
 #include <map>
 #include <regex>
+#include <set>
 
 #include "exporter/export_runner.hpp"
 #include "exporter/html/markdown.hpp"
@@ -187,24 +188,22 @@ TEST_F(WriterFiles, MarkdownDocumentsInOneFolderShowTheirOwnPictures) {
 }
 
 // What exports left in the folders they write to when their process died goes with the next export
-// into that folder: their waiting folders, and the temporary file of the file it writes. What a
-// running export holds there stays, and so does whatever another program or the user keeps there,
-// however it is named: folders with files, one of them named as a waiting folder, and temporary files
-// of other files, one of them open in a program that is still writing it.
+// into that folder: their marked waiting folders. What a running export holds there stays, and so
+// does whatever another program or the user keeps there, however it is named: folders with files,
+// one of them named as a waiting folder, and loose files, among them temporary files named after
+// the very file the export writes, one idle and one open in a program that is still writing it. The
+// export writes its file new, then over itself.
 TEST_F(WriterFiles, TheNextExportRemovesOnlyWhatDeadExportsLeftInItsFolders) {
     const struct Case {
         std::string format;
         std::string output;                // in the case's folder; none: the folder itself
         std::vector<std::string> folders;  // that the export writes to, in the case's folder
-        std::string left_file;             // the temporary file of the output that a dead export left
-    } cases[] = {{"markdown", "guide.md", {"", "images"}, ""},
-                 {"png", "", {""}, ""},
-                 {"json", "", {"", "images"}, ""},
-                 {"pdf", "guide.pdf", {""}, ".guide.pdf.0123456789ab.tmp"}};
-    const std::map<std::string, std::string> foreign = {{".zentrovale-export.0123456789ab.tmp/0", "the user's"},
-                                                        {".mynotes.0123456789ab.tmp", "notes"},
-                                                        {".backup.a1b2c3d4e5f6.tmp/notes.txt", "backup"}};
-    for (const auto& [format, output, folders, left_file] : cases) {
+    } cases[] = {{"markdown", "guide.md", {"", "images"}},
+                 {"png", "", {""}},
+                 {"json", "", {"", "images"}},
+                 {"pdf", "report.pdf", {""}},
+                 {"docx", "report.docx", {""}}};
+    for (const auto& [format, output, folders] : cases) {
         const auto out = dir_ / format;
         std::vector<std::filesystem::path> left;
         for (const auto& folder : folders) {
@@ -213,17 +212,18 @@ TEST_F(WriterFiles, TheNextExportRemovesOnlyWhatDeadExportsLeftInItsFolders) {
             ASSERT_FALSE(name.empty()) << format;
             left.push_back(out / folder / name);
         }
-        if (!left_file.empty()) {
-            test::write_text_file(out / left_file, "left");
-            left.push_back(out / left_file);
-        }
+        const std::string stem = "." + (output.empty() ? std::string("report.pdf") : output);
+        const std::map<std::string, std::string> foreign = {{".zentrovale-export.0123456789ab.tmp/0", "the user's"},
+                                                            {".mynotes.0123456789ab.tmp", "notes"},
+                                                            {".backup.a1b2c3d4e5f6.tmp/notes.txt", "backup"},
+                                                            {stem + ".abcdefabcdef.tmp", "idle"}};
         for (const auto& [file, text] : foreign) {
             std::filesystem::create_directories((out / file).parent_path());
             test::write_text_file(out / file, text);
         }
-        const auto writing = out / ".report.docx.0123456789ab.tmp";
+        const auto writing = out / (stem + ".0123456789ab.tmp");
         const test::HeldChild writer([&] {
-            static util::FileDescriptor file;  // open until the process is killed
+            static util::FileDescriptor file;  // open, and not locked, until the process is killed
             file = util::FileDescriptor(::open(writing.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644));
             return file.get() >= 0 && util::write_all(file.get(), util::text_bytes("draft"));
         });
@@ -231,12 +231,20 @@ TEST_F(WriterFiles, TheNextExportRemovesOnlyWhatDeadExportsLeftInItsFolders) {
         const auto running = util::TemporaryFolder::create(out, "zentrovale-export");
         ASSERT_TRUE(running);
 
-        ASSERT_TRUE(run(format, output.empty() ? out : out / output)) << format;
+        for (int i = 0; i < 2; ++i) ASSERT_TRUE(run(format, output.empty() ? out : out / output)) << format;
         for (const auto& path : left) EXPECT_FALSE(std::filesystem::exists(path)) << format << " " << path;
         EXPECT_TRUE(std::filesystem::exists(running->path())) << format;
         for (const auto& [file, text] : foreign)
             EXPECT_EQ(test::read_text_file(out / file), text) << format << " " << file;
         EXPECT_EQ(test::read_text_file(writing), "draft") << format;
+        std::set<std::string> hidden;  // the exports left nothing of their own
+        for (const auto& name : names_in(out)) {
+            if (name.starts_with('.')) hidden.insert(name);
+        }
+        EXPECT_EQ(hidden, (std::set<std::string>{".backup.a1b2c3d4e5f6.tmp", ".mynotes.0123456789ab.tmp",
+                                                 ".zentrovale-export.0123456789ab.tmp", stem + ".abcdefabcdef.tmp",
+                                                 writing.filename(), running->path().filename()}))
+            << format;
     }
 }
 

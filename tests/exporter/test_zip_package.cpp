@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "exporter/export_runner.hpp"
+#include "exporter/output_files.hpp"
 #include "exporter/packages/json_folder.hpp"
 #include "exporter/packages/zip_package.hpp"
 #include "image/image_codec.hpp"
@@ -199,7 +202,7 @@ TEST_F(ZipPackage, PlainEntriesAreDeflatedAndDatedTheSame) {
     EXPECT_EQ(count_of(technical, "Modified = 1980-01-01 00:00:00\n"), 5u) << technical;
 }
 
-TEST_F(ZipPackage, PictureNamesKeepOnlyTheirLastComponentAndRepeatsFailLeavingNoFile) {
+TEST_F(ZipPackage, PictureNamesKeepOnlyTheirLastComponent) {
     guide.items.resize(2);  // section, first step
     auto& step = std::get<model::StepItem>(guide.items[1].value);
     step.captures[0].image_file = "../../x";
@@ -208,21 +211,49 @@ TEST_F(ZipPackage, PictureNamesKeepOnlyTheirLastComponentAndRepeatsFailLeavingNo
     ASSERT_TRUE(write(PackageMode::SharedPackage));
     EXPECT_EQ(open().entry_names(),
               (std::vector<std::string>{"guide.json", "index.html", "images/x", "images/evil.png"}));
+}
 
-    step.captures[1].image_file = "images/x";  // the same entry as "../../x"
-    pictures["images/x"] = small_png();
-    const auto failed = write(PackageMode::SharedPackage);
-    ASSERT_FALSE(failed);
-    EXPECT_EQ(failed.error().kind, ExportErrorKind::OutputFailed);
-    EXPECT_EQ(message(failed.error()), "ファイルの出力に失敗しました: File already exists");
-    // The archive was written beside the file: the earlier export stays whole, nothing else is left.
-    EXPECT_EQ(open().entry_names(),
-              (std::vector<std::string>{"guide.json", "index.html", "images/x", "images/evil.png"}));
-    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir_), {}), 1);
-    const auto fresh = dir_ / "fresh.zvale";
-    ASSERT_FALSE(write_zip_package(guide, pictures, fresh.string(), "", PackageMode::SharedPackage, {}, {}));
-    EXPECT_FALSE(std::filesystem::exists(fresh));
-    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir_), {}), 1);
+// A duplicated step names its original's picture files, and two names can come down to one entry:
+// each entry is written once, from the first capture naming it, while "guide.json" keeps every name.
+TEST_F(ZipPackage, APictureThatSeveralCapturesNameIsWrittenOnce) {
+    guide.items.resize(2);  // section, first step (cap-1a, cap-1b)
+    auto copy = std::get<model::StepItem>(guide.items[1].value);
+    copy.id = "step-copy";
+    copy.captures[0].id = "cap-copy";
+    copy.captures[0].crop = model::Rect{0, 0, 20, 10};
+    copy.captures[1].image_file = "elsewhere/cap-1a.png";  // the same entry as images/cap-1a.png
+    guide.items.push_back({copy});
+    for (const auto mode : {PackageMode::SharedPackage, PackageMode::ProblemReport}) {
+        const auto size = write(mode);
+        ASSERT_TRUE(size) << message(size.error());
+        auto names = open().entry_names();
+        names.erase(std::remove(names.begin(), names.end(), "problem_report.json"), names.end());
+        EXPECT_EQ(names,
+                  (std::vector<std::string>{"guide.json", "index.html", "images/cap-1a.png", "images/cap-1b.png"}));
+        EXPECT_EQ(entry_text("guide.json"), format_guide_json(guide));
+        const auto first = entry_text("images/cap-1a.png");
+        const auto decoded = image::decode_image(std::vector<std::uint8_t>(first.begin(), first.end()));
+        ASSERT_TRUE(decoded) << decoded.error();
+        EXPECT_EQ(decoded->width, 64u);  // as the original step shows it, not cropped as its copy
+    }
+}
+
+// A package whose archive fails part-way leaves the earlier file at its name as it was, and
+// nothing beside it.
+TEST_F(ZipPackage, AFailedArchiveLeavesTheEarlierFileAndNothingElse) {
+    ASSERT_TRUE(write(PackageMode::SharedPackage));
+    const auto earlier = test::contents_in(dir_);
+    const auto failing = [](util::ZipWriter& zip) -> Result<void, ExportError> {
+        if (auto added = zip.add("guide.json", std::string_view("{}")); !added) {
+            return unexpected(ExportError::output_failed(added.error()));
+        }
+        return unexpected(ExportError::output_failed("stopped"));
+    };
+    for (const auto& path : {output, dir_ / "fresh.zvale"}) {
+        EXPECT_EQ(message(write_zip_output(path, failing).error()), "ファイルの出力に失敗しました: stopped");
+        EXPECT_EQ(test::names_in(dir_), std::vector<std::string>{"out.zvale"});
+        EXPECT_EQ(test::contents_in(dir_), earlier);
+    }
 }
 
 TEST_F(ZipPackage, FormatsRunThroughTheDispatcherWithTheGuidesPage) {

@@ -240,9 +240,9 @@ TEST_F(LibraryRepairTest, ARunningChangeIsLeftAloneUntilItsProcessDies) {
     EXPECT_FALSE(load_capture_image(vault(), "images/new.png"));
 }
 
-// Temporary files of vault writes, and the folders of temporaries where a write on a file system
-// without unnamed files makes its file, are a dead process's only when no other process has the vault
-// open; a staging folder without its lock file yet likewise.
+// The loose temporary files that earlier builds' vault writes named, and the folders of temporaries
+// where vault writes now name or make their files, are a dead process's only when no other process
+// has the vault open; a staging folder without its lock file yet likewise.
 TEST_F(LibraryRepairTest, LeftoversOfDeadProcessesGoOnlyWhenNoOtherProcessHasTheVaultOpen) {
     std::vector<fs::path> leftovers = {
         root() / ".library.index.enc.0a1b2c3d4e5f.tmp", root() / "guides" / ".guide-1.json.enc.0a1b2c3d4e5f.tmp",

@@ -80,7 +80,7 @@ protected:
         const auto listed = test::names_in(dir_);
         return {listed.begin(), listed.end()};
     }
-    void remove_abandoned() const { remove_abandoned_temporaries(dir_, "guide.html"); }
+    void remove_abandoned() const { remove_abandoned_temporaries(dir_); }
 };
 
 TEST(TemporaryNames, AreHiddenAndRecognised) {
@@ -94,17 +94,16 @@ TEST(TemporaryNames, AreHiddenAndRecognised) {
 }
 
 // What this program's processes left when they died goes: their folders of temporaries, with the
-// files in them, and the temporary files of the file being made. What a running process holds stays,
-// and so does whatever another program or the user keeps there, however it is named: folders with
-// files or without, temporary files of other files, links, and a folder of temporaries that someone
-// has put a folder into.
+// files in them. What a running process holds stays, and so does whatever another program or the
+// user keeps there, however it is named: folders with files or without, loose files of every name
+// (temporary names included), links, and a folder of temporaries that someone has put a folder into.
 TEST_F(Temporaries, OnlyWhatThisProgramLeftGoes) {
     const auto abandoned = test::abandoned_temporary_folder(dir_, "zentrovale-export");
     const auto added_to = test::abandoned_temporary_folder(dir_, "zentrovale-export");
     ASSERT_FALSE(abandoned.empty() || added_to.empty());
     fs::create_directories(dir_ / added_to / "inner");
-    test::write_text_file(dir_ / ".guide.html.0123456789ab.tmp", "left");
     const std::set<std::string> foreign = {".backup.a1b2c3d4e5f6.tmp",
+                                           ".guide.html.0123456789ab.tmp",
                                            ".link.0123456789ab.tmp",
                                            ".mynotes.0123456789ab.tmp",
                                            ".notes.tmp",
@@ -117,8 +116,8 @@ TEST_F(Temporaries, OnlyWhatThisProgramLeftGoes) {
     fs::create_directories(dir_ / ".zentrovale-export.abcdefabcdef.tmp");
     fs::create_directories(dir_ / ".backup.a1b2c3d4e5f6.tmp" / "2024");
     test::write_text_file(dir_ / ".backup.a1b2c3d4e5f6.tmp" / "notes.txt", "mine");
-    for (const auto& file :
-         {".mynotes.0123456789ab.tmp", ".notes.tmp", ".report.docx.0123456789ab.tmp", "guide.html"}) {
+    for (const auto& file : {".guide.html.0123456789ab.tmp", ".mynotes.0123456789ab.tmp", ".notes.tmp",
+                             ".report.docx.0123456789ab.tmp", "guide.html"}) {
         test::write_text_file(dir_ / file, "mine");
     }
     fs::create_symlink("guide.html", dir_ / ".link.0123456789ab.tmp");
@@ -131,8 +130,7 @@ TEST_F(Temporaries, OnlyWhatThisProgramLeftGoes) {
     expected.insert({added_to, held->path().filename().string()});
     EXPECT_EQ(names(), expected);
     for (const auto& [file, bytes] : before) {
-        const bool ours = file.starts_with(abandoned) || file == ".guide.html.0123456789ab.tmp";
-        if (!ours) {
+        if (!file.starts_with(abandoned)) {
             EXPECT_EQ(test::read_text_file(dir_ / file), bytes) << file;
         }
     }
@@ -177,11 +175,15 @@ TEST_F(Temporaries, AFileBeingMadeIsNeverTakenForAbandoned) {
 }
 
 // Nothing is taken for abandoned before its process holds it: neither a folder of temporaries nor a
-// file being made (which, on a file system without unnamed files, is made in such a folder).
+// file replacing another (named in such a folder before it takes the other's name, and made in one
+// on a file system without unnamed files).
 TEST_F(Temporaries, NothingIsTakenBeforeItsProcessHoldsIt) {
+    test::write_text_file(dir_ / "guide.html", "earlier");
     const std::function<void()> makers[] = {
         [this] { (void)TemporaryFolder::create(dir_, "zentrovale-export"); },
-        [this] { (void)AtomicFile::create(dir_ / "guide.html"); },
+        [this] {
+            if (auto file = AtomicFile::create(dir_ / "guide.html")) (void)file->commit();
+        },
     };
     for (const auto& make : makers) {
         const StoppedAtFirstLock maker(make);

@@ -2,7 +2,10 @@
 
 #include <functional>
 #include <optional>
+#include <set>
+#include <string>
 #include <variant>
+#include <vector>
 
 #include "exporter/exported_captures.hpp"
 #include "exporter/html/html_page.hpp"
@@ -73,12 +76,25 @@ PackageStep add_documents(util::ZipWriter& zip, const model::GuideDocument& guid
     return {};
 }
 
+// The captures of the top-level steps that first name each picture entry, in step order. Captures
+// share a picture file (a duplicated step names its original's): the archive holds it once, and
+// every capture naming it reads it from there on import.
+std::vector<const model::CaptureItem*> first_capture_of_each_entry(const model::GuideDocument& guide) {
+    std::vector<const model::CaptureItem*> firsts;
+    std::set<std::string> named;
+    for (const auto* capture : step_capture_order(guide.items, false)) {
+        if (named.insert(picture_entry_name(capture->image_file)).second) firsts.push_back(capture);
+    }
+    return firsts;
+}
+
 // The pictures of the top-level steps, each loaded, rendered for a report and compressed on the
-// picture queue's threads a few ahead of the archive, then added in step order.
+// picture queue's threads a few ahead of the archive, then added in step order. In a report, a
+// picture that several captures name shows as the first of them shows it.
 PackageStep add_pictures(util::ZipWriter& zip, const model::GuideDocument& guide, const StoredPictures& pictures,
                          PackageMode mode, const RenderContext& render) {
     using Entry = std::optional<util::DeflatedEntry>;  // none: no stored picture
-    const auto order = step_capture_order(guide.items, false);
+    const auto order = first_capture_of_each_entry(guide);
     const auto prepare = [&pictures, &render, mode](const model::CaptureItem& capture) -> Result<Entry, std::string> {
         auto stored = pictures.load(capture.image_file);
         if (!stored) return Entry();

@@ -14,8 +14,9 @@ namespace zv::exporter {
 enum class PackageMode { SharedPackage, ProblemReport };
 
 // Writes the archive to `output_path`: "guide.json", "index.html" (`page_html` as given), in a
-// report "problem_report.json" and, when asked for and given, "event_logs.json", then a picture
-// per capture of every top-level step found in `pictures` (in a report, rendered with `render`).
+// report "problem_report.json" and, when asked for and given, "event_logs.json", then the pictures
+// that the captures of the top-level steps name and `pictures` holds, each once however many
+// captures name it (in a report, rendered with `render` as its first capture shows it).
 // Every entry is encrypted with the options' password, blanks included, when it is more than white
 // space. Returns the file's size.
 // The archive goes to its file as it is written; a failed one leaves no file (see write_zip_output).

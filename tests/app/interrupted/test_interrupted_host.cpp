@@ -192,7 +192,13 @@ TEST_F(InterruptedHostTest, KilledExportsLeaveTheEarlierFileAndNoPartOfTheNewOne
                 << format << " " << place;
         }
         EXPECT_EQ(visible_contents(out()), earlier) << format;
-        EXPECT_EQ(hidden_entries(out()).size(), 1u) << format;  // the complete file under its temporary name
+        // The complete file under its temporary name, in a folder of temporaries: nothing loose.
+        std::vector<std::string> hidden;
+        for (const auto& name : names(out())) {
+            if (name.starts_with('.')) hidden.push_back(name);
+        }
+        ASSERT_EQ(hidden.size(), 1u) << format;
+        EXPECT_TRUE(fs::is_directory(out() / hidden.front())) << format;
         EXPECT_EQ(zv::test::names_in(dir_ / "temp").empty(), format != "xlsx") << format;
         {
             HostSession host(variables);
