@@ -167,6 +167,11 @@ PictureFiles pictures_named_in(const OpenVault& vault, std::span<const fs::path>
 }
 
 bool remove_unnamed_pictures(const OpenVault& vault, PictureFiles pictures, std::string_view guide_id) {
+    // One that is gone already needs no search of the library.
+    std::erase_if(pictures, [&](const std::string& name) {
+        std::error_code error;
+        return !fs::exists(vault.path(layout::kCapturesDir) / name, error) && !error;
+    });
     if (!take_out_named_anywhere(vault, guide_id, pictures)) return false;
     bool removed = true;
     for (const auto& name : pictures) {

@@ -1,9 +1,11 @@
 #pragma once
 // A picture in "captures" stays as long as anything names it: a guide, a revision of any guide, or
-// the recovery copy (the guide of a recording in progress). A change that stops naming pictures (a
-// retake, the deletion of a guide, revisions dropped beyond the kept number) removes only those it
-// touched, and only once nothing names them any more, so that a picture another process has stored
-// for a step it has not saved yet is never taken.
+// the recovery copy (the guide of a recording in progress), and for as long as an editor may still
+// undo or redo to a document that names it. A save never removes one: what the revisions it drops
+// named is noted (see change_records.hpp) and removed, once nothing names it, when its guide is
+// deleted or after the process that noted it has ended. Removal only ever considers the pictures a
+// change touched, so that a picture another process has stored for a step it has not saved yet is
+// never taken.
 
 #include <filesystem>
 #include <set>

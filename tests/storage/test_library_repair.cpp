@@ -19,6 +19,8 @@
 #include "storage/guides.hpp"
 #include "storage/library_index.hpp"
 #include "storage/library_search.hpp"
+#include "storage/recovery_session.hpp"
+#include "storage/revision_archive.hpp"
 #include "storage/vault_keys.hpp"
 #include "storage/vault_paths.hpp"
 #include "support/abandoned_temporaries.hpp"
@@ -238,6 +240,36 @@ TEST_F(LibraryRepairTest, ARunningChangeIsLeftAloneUntilItsProcessDies) {
     reopen();
     EXPECT_TRUE(hidden_entries().empty());
     EXPECT_FALSE(load_capture_image(vault(), "images/new.png"));
+}
+
+// Pictures that the saves of a running process stopped naming stay, however often the vault is
+// opened meanwhile, since its editor may still undo to a document that shows them; the first opening
+// after that process has ended removes them, but for those a guide or the recovery copy names again.
+TEST_F(LibraryRepairTest, WhatARunningProcessNotedGoesOnlyOnceItHasEnded) {
+    for (const auto& name : {"old", "again", "recorded", "new"}) {
+        ASSERT_TRUE(store_capture_image(vault(), "images/" + std::string(name) + ".png", kPicture));
+    }
+    test::HeldChild editing([&] {
+        // Drops the only revision that shows the first three.
+        bool stored =
+            store_guide(vault(), VaultTest::showing("guide-a", {"old", "again", "recorded"}), clock_).has_value();
+        for (std::size_t saves = 0; stored && saves <= kKeptRevisions; ++saves) {
+            stored = store_guide(vault(), VaultTest::showing("guide-a", {"new"}), clock_).has_value();
+        }
+        return stored;
+    });
+    ASSERT_TRUE(editing.holding());
+    ASSERT_TRUE(store_guide(vault(), VaultTest::showing("guide-b", {"again"}), clock_));
+    ASSERT_TRUE(store_recovery_session(vault(), VaultTest::showing("guide-recording", {"recorded"})));
+
+    reopen();
+    EXPECT_EQ(test::names_in(root() / "captures"),
+              (std::vector<std::string>{"again.png.enc", "new.png.enc", "old.png.enc", "recorded.png.enc"}));
+    editing.kill();
+    reopen();
+    EXPECT_EQ(test::names_in(root() / "captures"),
+              (std::vector<std::string>{"again.png.enc", "new.png.enc", "recorded.png.enc"}));
+    EXPECT_TRUE(hidden_entries().empty());
 }
 
 // Temporary files of vault writes, and the folders of temporaries where a write on a file system

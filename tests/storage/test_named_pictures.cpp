@@ -1,5 +1,6 @@
 // How long a picture stays in the vault: as long as a guide, a revision of any guide or the
-// recovery copy names it, and no longer once the change that stopped naming it is over.
+// recovery copy names it, or an editor may still undo to a document that does, and no longer once
+// its guide is deleted.
 
 #include "storage/named_pictures.hpp"
 
@@ -10,9 +11,9 @@
 #include "storage/capture_images.hpp"
 #include "storage/guides.hpp"
 #include "storage/recovery_session.hpp"
-#include "storage/revision_archive.hpp"
 #include "storage/vault_paths.hpp"
 #include "support/temp_folder.hpp"
+#include "util/text_bytes.hpp"
 #include "vault_fixture.hpp"
 
 namespace zv::storage {
@@ -22,16 +23,12 @@ namespace fs = std::filesystem;
 
 class NamedPicturesTest : public VaultTest {
 protected:
-    // A guide of one step that shows the pictures "images/<name>.png" of `names`.
-    static model::GuideDocument showing(std::string id, const std::vector<std::string>& names) {
-        auto g = guide(std::move(id));
-        auto& step = std::get<model::StepItem>(g.items.front().value);
-        for (const auto& name : names) step.captures.push_back({.id = name, .image_file = "images/" + name + ".png"});
-        return g;
-    }
     void store(const model::GuideDocument& g) { ASSERT_TRUE(store_guide(vault(), g, clock_)); }
+    // Each picture's bytes are its name's.
     void store_pictures(const std::vector<std::string>& names) {
-        for (const auto& name : names) ASSERT_TRUE(store_capture_image(vault(), "images/" + name + ".png", {{1, 2}}));
+        for (const auto& name : names) {
+            ASSERT_TRUE(store_capture_image(vault(), "images/" + name + ".png", util::text_bytes(name)));
+        }
     }
     // The pictures in "captures", by the names the guides give them.
     std::set<std::string> stored_pictures() const {
@@ -43,24 +40,33 @@ protected:
     }
 };
 
-// A retaken picture stays while a revision shows it and goes with the last of them; a picture
-// that another guide, a revision of another guide or the recovery copy names stays all the same.
-TEST_F(NamedPicturesTest, APictureGoesWithTheLastRevisionThatNamesIt) {
-    store_pictures({"old", "new", "shared", "recovered", "elsewhere"});
+// A save removes no picture, however many revisions it drops, since an editor may still undo to a
+// document that shows one: after a retake and 25 saves, the document from before the retake saved
+// again shows its picture. Deleting the guide takes what only it, its revisions and the notes of its
+// saves named; what another guide, a revision of another guide or the recovery copy names stays.
+TEST_F(NamedPicturesTest, ASaveRemovesNoPictureAndDeletingItsGuideTakesWhatItsSavesLeft) {
+    const std::set<std::string> all = {"old", "dropped-step", "new", "shared", "recovered", "elsewhere", "unrelated"};
+    store_pictures({all.begin(), all.end()});
     store(showing("guide-other", {"shared"}));
     store(showing("guide-third", {"elsewhere"}));
     store(showing("guide-third", {}));  // its revision names "elsewhere"
     ASSERT_TRUE(store_recovery_session(vault(), showing("guide-recording", {"recovered"})));
 
-    store(showing("guide-a", {"old", "shared", "recovered", "elsewhere"}));
+    const auto before = showing("guide-a", {"old", "shared", "recovered", "elsewhere"});
+    store(before);
     const auto retaken = showing("guide-a", {"new"});
-    for (std::size_t stores = 1; stores <= kKeptRevisions; ++stores) {
-        store(retaken);
-        EXPECT_EQ(stored_pictures(), (std::set<std::string>{"old", "new", "shared", "recovered", "elsewhere"}))
-            << stores;
-    }
-    store(retaken);  // drops the last revision that shows "old"
-    EXPECT_EQ(stored_pictures(), (std::set<std::string>{"new", "shared", "recovered", "elsewhere"}));
+    for (int saves = 0; saves <= 25; ++saves) store(retaken);  // the retake, then 25 saves
+    EXPECT_EQ(stored_pictures(), all);
+    store(before);
+    const auto shown = load_capture_image(vault(), "images/old.png");
+    ASSERT_TRUE(shown);
+    EXPECT_EQ(util::bytes_text(*shown), "old");
+    store(showing("guide-a", {"dropped-step"}));
+    for (int saves = 0; saves <= 25; ++saves) store(retaken);
+    EXPECT_EQ(stored_pictures(), all);
+
+    ASSERT_TRUE(remove_guide(vault(), "guide-a"));
+    EXPECT_EQ(stored_pictures(), (std::set<std::string>{"shared", "recovered", "elsewhere", "unrelated"}));
 }
 
 // Deleting a guide takes the pictures that only it and its revisions named; those another guide,
