@@ -88,7 +88,7 @@ Result<void, VaultError> remove_guide(const OpenVault& vault, std::string_view g
     // Its pictures go with it, and so do those that saves of it stopped naming (no editor undoes to
     // a guide that is gone), but for those that another guide, a revision of one or the recovery
     // copy names: noted in the record first, so that the next opening of the vault finishes the
-    // deletion when the process dies part-way.
+    // deletion when the process dies part-way or a file that may name one cannot be read now.
     const auto file = guide_file_path(vault, guide_id);
     const auto revisions = guide_revisions_dir(vault, guide_id);
     auto files = entry_exists(revisions) ? list_folder_files(revisions).value_or(std::vector<std::filesystem::path>{})
@@ -96,14 +96,14 @@ Result<void, VaultError> remove_guide(const OpenVault& vault, std::string_view g
     files.push_back(file);
     auto pictures = pictures_named_in(vault, files);
     pictures.merge(pictures_noted_for(vault.root(), file.filename().string()));
-    const auto record = ChangeRecord::begin(vault, guide_id, {pictures.begin(), pictures.end()});
+    auto record = ChangeRecord::begin(vault, guide_id, {pictures.begin(), pictures.end()});
     if (!record) return unexpected(record.error());
     if (auto removed = remove_vault_file(file); !removed) return removed;
     util::crash_point("guide-file-removed");
     std::error_code ec;
     std::filesystem::remove_all(revisions, ec);  // leftovers keep their pictures, and do no harm
     auto unlisted = replace_index_entry(vault, guide_id, nullptr);
-    (void)remove_unnamed_pictures(vault, std::move(pictures));
+    if (!remove_unnamed_pictures(vault, std::move(pictures))) record->leave_to_next_opening();
     return unlisted;
 }
 

@@ -13,7 +13,8 @@
 
 namespace zv::storage {
 
-// Needs the master key. Whatever fails is left as it is for the next opening; the opening goes on.
+// Needs the master key. Whatever fails (a file that cannot be read for an input or output error,
+// say) is left as it is for the next opening; the opening goes on.
 void repair_library(const OpenVault& vault);
 
 }  // namespace zv::storage

@@ -31,8 +31,9 @@ PictureFiles pictures_named_in(const OpenVault& vault, std::span<const std::file
 // Removes those of `pictures` that no guide, revision or recovery copy names. The files of
 // `guide_id` (its guide file, then its revisions, newest first) are read before all others, and
 // reading stops once every picture is found named, so that a change whose pictures stay named
-// costs a file or two. False when a file that may name one could not be read (then none is
-// removed) or a picture could not be removed.
+// costs a file or two. A revision that cannot be decrypted or read as a guide names nothing. False,
+// and none is removed, when a file could not be read for an input or output error, or a guide file
+// or the recovery copy that may name one is damaged; false too when a picture could not be removed.
 bool remove_unnamed_pictures(const OpenVault& vault, PictureFiles pictures, std::string_view guide_id = {});
 
 }  // namespace zv::storage

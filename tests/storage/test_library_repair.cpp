@@ -272,6 +272,30 @@ TEST_F(LibraryRepairTest, WhatARunningProcessNotedGoesOnlyOnceItHasEnded) {
     EXPECT_TRUE(hidden_entries().empty());
 }
 
+// A revision that cannot be read for an input or output error may name any picture: the pictures of
+// a deleted guide stay, and so does the record of the deletion, until an opening of the vault finds
+// that revision readable or damaged.
+TEST_F(LibraryRepairTest, ARevisionThatCannotBeReadNowKeepsPicturesUntilALaterOpening) {
+    for (const auto& name : {"images/a.png", "images/b.png"}) ASSERT_TRUE(store_capture_image(vault(), name, kPicture));
+    ASSERT_TRUE(store_guide(vault(), VaultTest::showing("guide-deleted", {"a", "b"}), clock_));
+    ASSERT_TRUE(store_guide(vault(), VaultTest::guide("guide-other"), clock_));
+    ASSERT_TRUE(store_guide(vault(), VaultTest::guide("guide-other"), clock_));
+    const auto revision = guide_revisions_dir(vault(), "guide-other") / "9999999999999999.json.enc";
+    fs::create_symlink("/proc/self/mem", revision);  // reading it from its start fails with EIO
+
+    ASSERT_TRUE(remove_guide(vault(), "guide-deleted"));
+    EXPECT_EQ(test::names_in(root() / "captures").size(), 2u);
+    reopen();
+    EXPECT_EQ(test::names_in(root() / "captures").size(), 2u);
+    EXPECT_EQ(hidden_entries().size(), 1u);
+
+    fs::remove(revision);
+    VaultTest::write_raw(revision, "damaged");
+    reopen();
+    EXPECT_TRUE(test::names_in(root() / "captures").empty());
+    EXPECT_TRUE(hidden_entries().empty());
+}
+
 // Temporary files of vault writes, and the folders of temporaries where a write on a file system
 // without unnamed files makes its file, are a dead process's only when no other process has the vault
 // open; a staging folder without its lock file yet likewise.

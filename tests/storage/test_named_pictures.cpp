@@ -4,6 +4,8 @@
 
 #include "storage/named_pictures.hpp"
 
+#include <functional>
+#include <random>
 #include <set>
 #include <string>
 #include <vector>
@@ -11,8 +13,10 @@
 #include "storage/capture_images.hpp"
 #include "storage/guides.hpp"
 #include "storage/recovery_session.hpp"
+#include "storage/vault_files.hpp"
 #include "storage/vault_paths.hpp"
 #include "support/temp_folder.hpp"
+#include "util/read_file.hpp"
 #include "util/text_bytes.hpp"
 #include "vault_fixture.hpp"
 
@@ -98,6 +102,39 @@ TEST_F(NamedPicturesTest, AFileThatCannotBeReadKeepsEveryPicture) {
     fs::remove(root() / "guides" / "guide-damaged.json.enc");
     EXPECT_TRUE(remove_unnamed_pictures(vault(), {"b.png.enc"}, "guide-a"));
     EXPECT_EQ(stored_pictures(), (std::set<std::string>{"a"}));
+}
+
+// A revision that cannot be decrypted or read as a guide names nothing, as the revision list leaves
+// it out: random bytes, a revision cut short, an empty file or one that holds no guide in another
+// guide's revisions keep none of the pictures of a guide that is deleted.
+TEST_F(NamedPicturesTest, ADamagedRevisionKeepsNoPicture) {
+    store(showing("guide-other", {}));
+    store(showing("guide-other", {}));
+    const auto revisions = guide_revisions_dir(vault(), "guide-other");
+    const auto revision = util::read_file(list_folder_files(revisions)->front()).value();
+    std::string noise(4096, '\0');
+    std::mt19937 random(81);
+    for (auto& c : noise) c = static_cast<char>(random());
+    std::vector<std::string> names;
+    for (int n = 0; n < 11; ++n) names.push_back("p" + std::to_string(n));
+    const std::pair<std::string_view, std::function<void(const fs::path&)>> cases[] = {
+        {"random bytes", [&](const fs::path& file) { write_raw(file, noise); }},
+        {"cut short",
+         [&](const fs::path& file) { write_raw(file, util::bytes_text(revision).substr(0, revision.size() / 2)); }},
+        {"empty", [&](const fs::path& file) { write_raw(file, ""); }},
+        {"no guide",
+         [&](const fs::path& file) {
+             const std::string text = R"({"items":"images/p0.png images/p1.png"})";
+             ASSERT_TRUE(vault().write_encrypted_file(file, util::text_bytes(text)));
+         }},
+    };
+    for (const auto& [damage, write_damaged] : cases) {
+        write_damaged(revisions / "9999999999999999.json.enc");
+        store_pictures(names);
+        store(showing("guide-a", names));
+        ASSERT_TRUE(remove_guide(vault(), "guide-a"));
+        EXPECT_TRUE(stored_pictures().empty()) << damage;
+    }
 }
 
 // Image names of every form lead to pictures that stay while a guide names them, however their
