@@ -66,6 +66,16 @@ async function openEditor(page: Page): Promise<void> {
   await expect.poll(() => shownRed(page)).toBe(FIRST_RED);
 }
 
+/** Opens the editor in a new page and retakes the first step's picture there. */
+async function openAndRetake(): Promise<Page> {
+  const page = await fixture.openApp();
+  await openEditor(page);
+  await fixture.host.control("screen", { red: RETAKE_RED });
+  await page.getByRole("button", { name: "この1枚を撮り直す" }).click();
+  await expect.poll(() => shownRed(page)).toBe(RETAKE_RED);
+  return page;
+}
+
 describe("the step pictures in the editor", () => {
   it("shows each step its own picture, and a plain placeholder while one loads or when it is missing", async () => {
     const page = await fixture.openApp();
@@ -89,12 +99,7 @@ describe("the step pictures in the editor", () => {
   });
 
   it("shows the earlier picture after a retake on undo and on restoring the revision before it", async () => {
-    const page = await fixture.openApp();
-    await openEditor(page);
-    await fixture.host.control("screen", { red: RETAKE_RED });
-    await page.getByRole("button", { name: "この1枚を撮り直す" }).click();
-    await expect.poll(() => shownRed(page)).toBe(RETAKE_RED);
-
+    const page = await openAndRetake();
     await page.getByRole("button", { name: "戻す", exact: true }).click();
     await expect.poll(() => shownRed(page)).toBe(FIRST_RED);
     await page.getByRole("button", { name: "やり直す", exact: true }).click();
@@ -108,12 +113,7 @@ describe("the step pictures in the editor", () => {
   });
 
   it("shows the earlier picture on undo after 25 saves since the retake, and keeps it once saved again", async () => {
-    const page = await fixture.openApp();
-    await openEditor(page);
-    await fixture.host.control("screen", { red: RETAKE_RED });
-    await page.getByRole("button", { name: "この1枚を撮り直す" }).click();
-    await expect.poll(() => shownRed(page)).toBe(RETAKE_RED);
-
+    const page = await openAndRetake();
     // Each key is an edit that the editor saves: 25 saves, more than the vault keeps revisions.
     const sentence = page.getByLabel("ステップ 1 の説明文");
     const before = await sentence.inputValue();
@@ -127,8 +127,8 @@ describe("the step pictures in the editor", () => {
     for (let step = 0; step <= 25; step++) await undo.click();
     await expect.poll(() => shownRed(page)).toBe(FIRST_RED);
 
+    // An edit saves the document from before the retake again; a new page loads it from the vault.
     await sentence.focus();
-    await page.keyboard.press("End");
     await page.keyboard.type("y");
     await expect.poll(async () => (await storedFirstStep()).captures[0].imageFile).toBe(first.imageFile);
     await openEditor(await fixture.openApp());
