@@ -149,7 +149,8 @@ TEST_F(LibraryRepairTest, TheIndexFollowsTheGuideFilesWhenTheVaultIsOpened) {
 }
 
 // Pictures of imports cut short before and after their guide was stored, and of a deletion cut
-// short once the guide file went: each goes unless a guide or a revision names it.
+// short once the guide file went: each goes unless a guide or a revision names it, and a revision
+// that holds no guide (here an empty file) names none and keeps no record waiting.
 TEST_F(LibraryRepairTest, PicturesOfACutShortChangeGoUnlessSomethingNamesThem) {
     auto other = VaultTest::guide("guide-other");
     auto& other_step = std::get<model::StepItem>(other.items[0].value);
@@ -157,6 +158,7 @@ TEST_F(LibraryRepairTest, PicturesOfACutShortChangeGoUnlessSomethingNamesThem) {
     ASSERT_TRUE(store_guide(vault(), other, clock_));
     other_step.captures.clear();
     ASSERT_TRUE(store_guide(vault(), other, clock_));  // only its revision names "d"
+    VaultTest::write_raw(guide_revisions_dir(vault(), "guide-other") / "0000000000000001.json.enc", "");
     auto named = VaultTest::guide("guide-named");
     std::get<model::StepItem>(named.items[0].value).captures.push_back({.id = "cap-1", .image_file = "images/b.png"});
     auto deleted = VaultTest::guide("guide-deleted");
