@@ -1,13 +1,17 @@
 #pragma once
 // Changes that span several files of the vault (a guide file and its index entry, the pictures an
-// import adds for a guide, the picture a retake puts in place of another, the pictures a guide's
-// deletion or its dropped revisions stop naming, a masked picture renamed over the unmasked one)
-// are noted in a record file of the vault root while they run, locked by their process. A record
-// whose lock no process holds was left by a process that died part-way through; the next opening of
-// the vault finishes its change from the files as they stand (see library_repair.hpp) and removes
-// the record.
+// import adds for a guide, the picture a retake adds, the pictures a guide's deletion stops naming,
+// a masked picture renamed over the unmasked one) are noted in a record file of the vault root while
+// they run, locked by their process. A record whose lock no process holds was left by a process that
+// died part-way through; the next opening of the vault finishes its change from the files as they
+// stand (see library_repair.hpp) and removes the record.
+//
+// The pictures that saves stop naming are noted in a record of the same kind that stays for as long
+// as the vault is open in the noting process (see PictureNotes).
 
 #include <filesystem>
+#include <memory>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -28,6 +32,14 @@ struct PictureReplacement {
     bool operator==(const PictureReplacement&) const = default;
 };
 
+// A picture that a save of the guide file `guide_file` stopped naming (names in "guides" and in
+// "captures").
+struct NotedPicture {
+    std::string guide_file;
+    std::string capture_file;
+    auto operator<=>(const NotedPicture&) const = default;
+};
+
 // The files a change touches, by their names in "guides" and in "captures".
 struct ChangedFiles {
     std::vector<std::string> guide_files;
@@ -35,6 +47,7 @@ struct ChangedFiles {
     // names it (see named_pictures.hpp).
     std::vector<std::string> capture_files;
     std::vector<PictureReplacement> replacements;
+    std::vector<NotedPicture> noted;
 };
 
 class ChangeRecord {
@@ -59,6 +72,29 @@ private:
     util::FileLock lock_;
 };
 
+// The pictures that this process's saves stopped naming while an editor here may still undo or redo
+// to a document that names them. They are noted, each once, in a record that stays locked as long as
+// the vault is open here, so that no other process removes them meanwhile; the first opening of the
+// vault after that takes the record as abandoned and removes those nothing names (see
+// library_repair.hpp), and deleting their guide removes them at once (see guides.hpp).
+class PictureNotes {
+public:
+    PictureNotes();
+    PictureNotes(const PictureNotes&) = delete;
+    PictureNotes& operator=(const PictureNotes&) = delete;
+    ~PictureNotes();
+
+    // Notes `pictures` (names in "captures") for the guide of `guide_id`; the record is made with
+    // the first note. Io.
+    Result<void, VaultError> note(const OpenVault& vault, std::string_view guide_id,
+                                  const std::set<std::string>& pictures);
+
+private:
+    struct Record;
+    std::unique_ptr<Record> record_;
+    std::set<NotedPicture> noted_;
+};
+
 // A record that a dead process left, locked by this process until it is dropped.
 struct AbandonedChange {
     std::filesystem::path record;
@@ -71,5 +107,13 @@ std::vector<AbandonedChange> take_abandoned_changes(const std::filesystem::path&
 
 // Removes the record of a change that is finished.
 void drop_abandoned_change(const AbandonedChange& change);
+
+// The pictures noted for the guide file `guide_file` in every record of `root`, whether a running
+// process holds it or not.
+std::set<std::string> pictures_noted_for(const std::filesystem::path& root, std::string_view guide_file);
+
+// The pictures noted in the records of `root` other than `taken`: those of running processes.
+std::set<std::string> pictures_noted_by_others(const std::filesystem::path& root,
+                                               const std::vector<AbandonedChange>& taken);
 
 }  // namespace zv::storage

@@ -1,5 +1,7 @@
 #include "storage/guides.hpp"
 
+#include <span>
+
 #include "model/read_guide.hpp"
 #include "storage/change_records.hpp"
 #include "storage/encrypted_json.hpp"
@@ -32,6 +34,15 @@ std::string revision_id_of(std::string name) {
     return name;
 }
 
+// Notes the pictures that `files` name and `guide` does not, as a save of it stops naming them;
+// false when they could not be noted.
+bool note_stopped_naming(const OpenVault& vault, const model::GuideDocument& guide,
+                         std::span<const std::filesystem::path> files) {
+    auto pictures = pictures_named_in(vault, files);
+    for (const auto& name : pictures_named_by(guide)) pictures.erase(name);
+    return vault.picture_notes().note(vault, guide.guide_id, pictures).has_value();
+}
+
 }  // namespace
 
 Result<model::GuideDocument, VaultError> load_guide(const OpenVault& vault, std::string_view guide_id) {
@@ -50,24 +61,23 @@ Result<void, VaultError> store_guide(const OpenVault& vault, const model::GuideD
     auto text = write_stored_guide_json(guide, stored_plaintext_size(file));
     if (!text) return unexpected(text.error());
 
-    // Archiving this version may drop the oldest revisions, and with them the last names of
-    // pictures (one that a retake replaced long ago): those go once nothing names them.
+    // A save removes no picture: an editor may still undo or redo to a version that shows one that
+    // only the revisions it drops named. Those are noted before the revisions go; revisions whose
+    // pictures could not be noted stay for a later save to drop.
     const auto revisions = guide_revisions_dir(vault, guide.guide_id);
     const bool archiving = entry_exists(file);
-    const auto dropped = archiving ? revisions_dropped_by_archiving(revisions) : std::vector<std::filesystem::path>{};
-    auto dropped_pictures = pictures_named_in(vault, dropped);
-    // A process that dies before the index follows the file, or before those pictures are removed,
-    // leaves the record, by which the next opening of the vault finishes both.
-    const auto record = ChangeRecord::begin(vault, guide.guide_id, {dropped_pictures.begin(), dropped_pictures.end()});
+    auto dropped = archiving ? revisions_dropped_by_archiving(revisions) : std::vector<std::filesystem::path>{};
+    if (!note_stopped_naming(vault, guide, dropped)) dropped.clear();
+    // A process that dies before the index follows the file leaves the record, by which the next
+    // opening of the vault finishes it.
+    const auto record = ChangeRecord::begin(vault, guide.guide_id);
     if (!record) return unexpected(record.error());
-    if (archiving) archive_guide_file(vault, file, revisions, dropped, clock);
-    auto written = write_encrypted_text(vault, file, *text);
-    if (written) {
-        util::crash_point("guide-file-written");
-        for (const auto& name : pictures_named_by(guide)) dropped_pictures.erase(name);
+    if (archiving && !archive_guide_file(vault, file, revisions, dropped, clock)) {
+        // Not kept as a revision: the pictures only the replaced version named lose their last name.
+        (void)note_stopped_naming(vault, guide, std::span(&file, 1));
     }
-    (void)remove_unnamed_pictures(vault, std::move(dropped_pictures), guide.guide_id);
-    if (!written) return written;
+    if (auto written = write_encrypted_text(vault, file, *text); !written) return written;
+    util::crash_point("guide-file-written");
 
     const auto summary = make_guide_summary(guide);
     return replace_index_entry(vault, guide.guide_id, &summary);
@@ -75,23 +85,25 @@ Result<void, VaultError> store_guide(const OpenVault& vault, const model::GuideD
 
 Result<void, VaultError> remove_guide(const OpenVault& vault, std::string_view guide_id) {
     if (auto key = vault.master_key(); !key) return unexpected(key.error());
-    // Its pictures go with it, but for those that another guide, a revision of one or the recovery
+    // Its pictures go with it, and so do those that saves of it stopped naming (no editor undoes to
+    // a guide that is gone), but for those that another guide, a revision of one or the recovery
     // copy names: noted in the record first, so that the next opening of the vault finishes the
-    // deletion when the process dies part-way.
+    // deletion when the process dies part-way or a file that may name one cannot be read now.
     const auto file = guide_file_path(vault, guide_id);
     const auto revisions = guide_revisions_dir(vault, guide_id);
     auto files = entry_exists(revisions) ? list_folder_files(revisions).value_or(std::vector<std::filesystem::path>{})
                                          : std::vector<std::filesystem::path>{};
     files.push_back(file);
     auto pictures = pictures_named_in(vault, files);
-    const auto record = ChangeRecord::begin(vault, guide_id, {pictures.begin(), pictures.end()});
+    pictures.merge(pictures_noted_for(vault.root(), file.filename().string()));
+    auto record = ChangeRecord::begin(vault, guide_id, {pictures.begin(), pictures.end()});
     if (!record) return unexpected(record.error());
     if (auto removed = remove_vault_file(file); !removed) return removed;
     util::crash_point("guide-file-removed");
     std::error_code ec;
     std::filesystem::remove_all(revisions, ec);  // leftovers keep their pictures, and do no harm
     auto unlisted = replace_index_entry(vault, guide_id, nullptr);
-    (void)remove_unnamed_pictures(vault, std::move(pictures));
+    if (!remove_unnamed_pictures(vault, std::move(pictures))) record->leave_to_next_opening();
     return unlisted;
 }
 

@@ -23,15 +23,16 @@ Result<model::GuideDocument, VaultError> load_guide(const OpenVault& vault, std:
 bool guide_exists(const OpenVault& vault, std::string_view guide_id);
 
 // Archives the current file of the guide as a revision (if there is one; archiving never fails the
-// call), writes the guide and moves its index entry to the end of the index. The pictures that only
-// the revisions dropped beyond the kept number named are removed. A guide holding a NaN or infinite
-// number is refused with Json before anything is written.
+// call), writes the guide and moves its index entry to the end of the index. No picture is removed:
+// those that the revisions dropped beyond the kept number named are noted for later (see
+// named_pictures.hpp). A guide holding a NaN or infinite number is refused with Json before anything
+// is written.
 Result<void, VaultError> store_guide(const OpenVault& vault, const model::GuideDocument& guide,
                                      const platform::Clock& clock);
 
 // Deletes the guide file (Io on failure, then nothing else happens), its revisions (failure
-// ignored), its index entries and the pictures that no other guide, revision or recovery copy
-// names. An id without a file is no error.
+// ignored), its index entries, and the pictures that it, its revisions or the notes of its saves
+// named and no other guide, revision or recovery copy names. An id without a file is no error.
 Result<void, VaultError> remove_guide(const OpenVault& vault, std::string_view guide_id);
 
 // The readable revisions of the guide, newest first; unreadable ones, and those of another guide,

@@ -129,9 +129,12 @@ void repair_library(const OpenVault& vault) {
     for (const auto& change : abandoned) {
         guides.insert(change.files.guide_files.begin(), change.files.guide_files.end());
         pictures.insert(change.files.capture_files.begin(), change.files.capture_files.end());
+        for (const auto& noted : change.files.noted) pictures.insert(noted.capture_file);
     }
     bool mended = mend_index(vault, guides);
     for (const auto& change : abandoned) mended = settle_replacements(vault, change.files) && mended;
+    // What a running process noted stays: its editor may still undo to a document that shows it.
+    for (const auto& noted : pictures_noted_by_others(vault.root(), abandoned)) pictures.erase(noted);
     if (!mended || !remove_unnamed_pictures(vault, pictures)) return;
     for (const auto& change : abandoned) drop_abandoned_change(change);
 }

@@ -73,17 +73,29 @@ bool may_name_one(std::string_view text, const PictureFiles& pictures) {
     return false;
 }
 
+// What a file that cannot be read as a guide names.
+enum class Unreadable {
+    MayNameAny,   // a guide file or the recovery copy: the document the user works on
+    NamesNothing  // a revision: the revision list leaves it out, and nothing restores it
+};
+
 // Takes out of `pictures` those that `files` name, reading the files in order until none is left;
 // a file whose text holds none of their runs is not read as a guide. A file removed meanwhile names
-// none; false when another could not be read.
-bool take_out_named(const OpenVault& vault, const Files& files, PictureFiles& pictures) {
+// none, and so does a damaged one where `unreadable` says so; false when a file could not be read
+// for an input or output error (it may be readable at a later try), or was damaged and may name any.
+bool take_out_named(const OpenVault& vault, const Files& files, PictureFiles& pictures, Unreadable unreadable) {
+    const bool skip_damaged = unreadable == Unreadable::NamesNothing;
     for (const auto& file : files) {
         if (pictures.empty()) return true;
         const auto text = vault.read_encrypted_file(file);
-        if (!text && text.error().kind == VaultErrorKind::NotFound) continue;
-        if (!text) return false;
+        if (!text) {
+            const auto kind = text.error().kind;
+            if (kind == VaultErrorKind::NotFound || (kind == VaultErrorKind::Crypto && skip_damaged)) continue;
+            return false;
+        }
         if (!may_name_one(text->text(), pictures)) continue;
         const auto guide = model::read_guide_document(text->text());
+        if (!guide && skip_damaged) continue;
         if (!guide) return false;
         for (const auto& name : pictures_named_by(*guide)) pictures.erase(name);
     }
@@ -117,34 +129,40 @@ std::optional<Files> other_revision_files(const OpenVault& vault, const fs::path
     return files;
 }
 
+// A group of files read in turn, listed only when it is reached.
+struct FileGroup {
+    std::function<std::optional<Files>()> list;
+    Unreadable unreadable;
+};
+
 // Takes out of `pictures` those that any file names, reading the files in this order until none is
 // left: the guide file of `guide_id` and its revisions, newest first (where a change's pictures are
-// most likely named), the recovery copy, the other guide files and the other revisions. Each group
-// is listed only when it is reached.
+// most likely named), the recovery copy, the other guide files and the other revisions.
 bool take_out_named_anywhere(const OpenVault& vault, std::string_view guide_id, PictureFiles& pictures) {
     const fs::path own_file = guide_id.empty() ? fs::path() : guide_file_path(vault, guide_id);
     const fs::path own_revisions = guide_id.empty() ? fs::path() : guide_revisions_dir(vault, guide_id);
-    const std::function<std::optional<Files>()> groups[] = {
-        [&]() -> std::optional<Files> {
-            if (guide_id.empty()) return Files{};
-            auto revisions = data_files_in(own_revisions);
-            if (!revisions) return std::nullopt;
-            std::reverse(revisions->begin(), revisions->end());
-            revisions->insert(revisions->begin(), own_file);
-            return revisions;
-        },
-        [&]() -> std::optional<Files> { return Files{vault.path(layout::kRecoverySessionFile)}; },
-        [&]() {
-            auto guides = data_files_in(vault.path(layout::kGuidesDir));
-            if (guides) std::erase(*guides, own_file);
-            return guides;
-        },
-        [&]() { return other_revision_files(vault, own_revisions); },
+    const FileGroup groups[] = {
+        {[&] { return guide_id.empty() ? Files{} : Files{own_file}; }, Unreadable::MayNameAny},
+        {[&]() -> std::optional<Files> {
+             if (guide_id.empty()) return Files{};
+             auto revisions = data_files_in(own_revisions);
+             if (revisions) std::reverse(revisions->begin(), revisions->end());
+             return revisions;
+         },
+         Unreadable::NamesNothing},
+        {[&] { return Files{vault.path(layout::kRecoverySessionFile)}; }, Unreadable::MayNameAny},
+        {[&] {
+             auto guides = data_files_in(vault.path(layout::kGuidesDir));
+             if (guides) std::erase(*guides, own_file);
+             return guides;
+         },
+         Unreadable::MayNameAny},
+        {[&] { return other_revision_files(vault, own_revisions); }, Unreadable::NamesNothing},
     };
     for (const auto& group : groups) {
         if (pictures.empty()) return true;
-        const auto files = group();
-        if (!files || !take_out_named(vault, *files, pictures)) return false;
+        const auto files = group.list();
+        if (!files || !take_out_named(vault, *files, pictures, group.unreadable)) return false;
     }
     return true;
 }
@@ -167,6 +185,11 @@ PictureFiles pictures_named_in(const OpenVault& vault, std::span<const fs::path>
 }
 
 bool remove_unnamed_pictures(const OpenVault& vault, PictureFiles pictures, std::string_view guide_id) {
+    // One that is gone already needs no search of the library.
+    std::erase_if(pictures, [&](const std::string& name) {
+        std::error_code error;
+        return !fs::exists(vault.path(layout::kCapturesDir) / name, error) && !error;
+    });
     if (!take_out_named_anywhere(vault, guide_id, pictures)) return false;
     bool removed = true;
     for (const auto& name : pictures) {

@@ -1,9 +1,11 @@
 #pragma once
 // A picture in "captures" stays as long as anything names it: a guide, a revision of any guide, or
-// the recovery copy (the guide of a recording in progress). A change that stops naming pictures (a
-// retake, the deletion of a guide, revisions dropped beyond the kept number) removes only those it
-// touched, and only once nothing names them any more, so that a picture another process has stored
-// for a step it has not saved yet is never taken.
+// the recovery copy (the guide of a recording in progress), and for as long as an editor may still
+// undo or redo to a document that names it. A save never removes one: what the revisions it drops
+// named is noted (see change_records.hpp) and removed, once nothing names it, when its guide is
+// deleted or after the process that noted it has ended. Removal only ever considers the pictures a
+// change touched, so that a picture another process has stored for a step it has not saved yet is
+// never taken.
 
 #include <filesystem>
 #include <set>
@@ -29,8 +31,9 @@ PictureFiles pictures_named_in(const OpenVault& vault, std::span<const std::file
 // Removes those of `pictures` that no guide, revision or recovery copy names. The files of
 // `guide_id` (its guide file, then its revisions, newest first) are read before all others, and
 // reading stops once every picture is found named, so that a change whose pictures stay named
-// costs a file or two. False when a file that may name one could not be read (then none is
-// removed) or a picture could not be removed.
+// costs a file or two. A revision that cannot be decrypted or read as a guide names nothing. False,
+// and none is removed, when a file could not be read for an input or output error, or a guide file
+// or the recovery copy that may name one is damaged; false too when a picture could not be removed.
 bool remove_unnamed_pictures(const OpenVault& vault, PictureFiles pictures, std::string_view guide_id = {});
 
 }  // namespace zv::storage

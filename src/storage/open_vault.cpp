@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "storage/change_records.hpp"
 #include "storage/envelope.hpp"
 #include "storage/library_index_cache.hpp"
 #include "storage/library_repair.hpp"
@@ -15,18 +16,19 @@ namespace zv::storage {
 
 OpenVault::OpenVault(std::filesystem::path root, bool portable, std::optional<util::WipingBuffer> master_key)
     : root_(std::move(root)), portable_(portable), master_key_(std::move(master_key)),
-      index_cache_(std::make_unique<LibraryIndexCache>()) {}
+      index_cache_(std::make_unique<LibraryIndexCache>()), picture_notes_(std::make_unique<PictureNotes>()) {}
 
 OpenVault::OpenVault(OpenVault&& other) noexcept
     : root_(std::move(other.root_)), portable_(other.portable_),
       master_key_(std::exchange(other.master_key_, std::nullopt)), index_cache_(std::move(other.index_cache_)),
-      open_lock_(std::exchange(other.open_lock_, std::nullopt)) {}
+      picture_notes_(std::move(other.picture_notes_)), open_lock_(std::exchange(other.open_lock_, std::nullopt)) {}
 
 OpenVault& OpenVault::operator=(OpenVault&& other) noexcept {
     root_ = std::move(other.root_);
     portable_ = other.portable_;
     master_key_ = std::exchange(other.master_key_, std::nullopt);
     index_cache_ = std::move(other.index_cache_);
+    picture_notes_ = std::move(other.picture_notes_);
     open_lock_ = std::exchange(other.open_lock_, std::nullopt);
     return *this;
 }

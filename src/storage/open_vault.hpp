@@ -19,6 +19,7 @@
 namespace zv::storage {
 
 class LibraryIndexCache;
+class PictureNotes;
 
 // Declared here for the friendship below; see storage/vault_keys.hpp.
 class OpenVault;
@@ -31,7 +32,7 @@ public:
     OpenVault(std::filesystem::path root, bool portable, std::optional<util::WipingBuffer> master_key = std::nullopt);
     OpenVault(const OpenVault&) = delete;
     OpenVault& operator=(const OpenVault&) = delete;
-    // A moved-from vault holds no key (not even an empty one) and no index cache.
+    // A moved-from vault holds no key (not even an empty one), no index cache and no notes.
     OpenVault(OpenVault&& other) noexcept;
     OpenVault& operator=(OpenVault&& other) noexcept;
     ~OpenVault();
@@ -57,6 +58,10 @@ public:
     // The library index as last read or written through this vault (see storage/library_index.hpp).
     LibraryIndexCache& library_index_cache() const { return *index_cache_; }
 
+    // The pictures this process's saves stopped naming while the vault is open here (see
+    // storage/change_records.hpp).
+    PictureNotes& picture_notes() const { return *picture_notes_; }
+
     // Keeps the lock that tells other processes this one has the vault open (see
     // storage/vault_presence.hpp) for as long as the vault is open.
     void hold_open_lock(util::FileLock lock) { open_lock_ = std::move(lock); }
@@ -72,6 +77,7 @@ private:
     bool portable_;
     std::optional<util::WipingBuffer> master_key_;
     std::unique_ptr<LibraryIndexCache> index_cache_;
+    std::unique_ptr<PictureNotes> picture_notes_;
     std::optional<util::FileLock> open_lock_;
 };
 
@@ -81,7 +87,9 @@ private:
 // vault open, see vault_presence.hpp; what imports that never finished staged, see
 // staged_captures.hpp), then loads the master key from "master.key.dpapi" when the data protection
 // of this user unprotects it to 32 bytes; any other key file leaves the vault locked. With the key,
-// the library is mended after changes that dead processes cut short (see library_repair.hpp).
+// the library is mended after changes that dead processes cut short, and the pictures that the saves
+// of processes that have ended stopped naming are removed if nothing names them (see
+// library_repair.hpp).
 // Fails with Io only.
 Result<OpenVault, VaultError> open_vault(const std::filesystem::path& root, bool portable,
                                          platform::DataProtection& protection);

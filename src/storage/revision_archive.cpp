@@ -28,10 +28,10 @@ std::vector<std::filesystem::path> revisions_dropped_by_archiving(const std::fil
     return std::move(*files);
 }
 
-void archive_guide_file(const OpenVault& vault, const std::filesystem::path& guide_file,
+bool archive_guide_file(const OpenVault& vault, const std::filesystem::path& guide_file,
                         const std::filesystem::path& revisions_dir, const std::vector<std::filesystem::path>& dropped,
                         const platform::Clock& clock) {
-    if (!create_vault_folder(revisions_dir)) return;
+    if (!create_vault_folder(revisions_dir)) return false;
 
     const std::int64_t now_ms = platform::unix_millis(clock.now());
     unsigned counter = 0;
@@ -47,11 +47,12 @@ void archive_guide_file(const OpenVault& vault, const std::filesystem::path& gui
         util::sync_folder(revisions_dir);
     } else {
         auto bytes = read_vault_file(guide_file);
-        if (!bytes || !write_vault_file(vault.root(), target, *bytes)) return;
+        if (!bytes || !write_vault_file(vault.root(), target, *bytes)) return false;
     }
 
     std::error_code ec;
     for (const auto& file : dropped) std::filesystem::remove(file, ec);
+    return true;
 }
 
 }  // namespace zv::storage

@@ -23,9 +23,10 @@ std::string revision_file_name(std::int64_t unix_ms, unsigned counter);
 std::vector<std::filesystem::path> revisions_dropped_by_archiving(const std::filesystem::path& revisions_dir);
 
 // Copies `guide_file` into `revisions_dir` under the first free name for the current time, then
-// deletes `dropped`. Best effort: a failure ends the step quietly, because archiving must never stop
-// the guide itself from being saved; the older revisions stay unless the new one was archived.
-void archive_guide_file(const OpenVault& vault, const std::filesystem::path& guide_file,
+// deletes `dropped`. Best effort: a failure ends the step and is only answered (false), because
+// archiving must never stop the guide itself from being saved; the older revisions stay unless the
+// new one was archived.
+bool archive_guide_file(const OpenVault& vault, const std::filesystem::path& guide_file,
                         const std::filesystem::path& revisions_dir, const std::vector<std::filesystem::path>& dropped,
                         const platform::Clock& clock);
 

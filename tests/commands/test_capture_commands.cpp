@@ -1,9 +1,13 @@
+#include <filesystem>
+#include <map>
+#include <random>
 #include <regex>
 
 #include "export_fixture.hpp"
 #include "image/image_codec.hpp"
 #include "json/writer.hpp"
 #include "storage/capture_images.hpp"
+#include "storage/vault_paths.hpp"
 #include "support/file_size_limit.hpp"
 #include "util/base64.hpp"
 #include "util/sha256.hpp"
@@ -32,6 +36,9 @@ protected:
         auto vault = state().vault_handle->lock();
         ASSERT_TRUE(storage::store_capture_image(**vault, image_file, bytes));
     }
+    // What the editor shows for the first capture of the first item of the stored guide; nothing
+    // when its picture cannot be loaded.
+    std::vector<std::uint8_t> shown_picture(const std::string& guide_id);
 };
 
 std::vector<std::uint8_t> data_url_bytes(const std::string& url) {
@@ -39,6 +46,13 @@ std::vector<std::uint8_t> data_url_bytes(const std::string& url) {
     EXPECT_EQ(url.rfind(prefix, 0), 0u);
     return util::decode_base64_strict(std::string_view(url).substr(prefix.size()))
         .value_or(std::vector<std::uint8_t>{});
+}
+
+std::vector<std::uint8_t> CaptureCommandTest::shown_picture(const std::string& guide_id) {
+    const auto guide = ok_value(call("get_guide", R"({"guideId":")" + guide_id + "\"}"));
+    const auto& capture = at(at(guide, "items").as<json::Array>().front(), "captures").as<json::Array>().front();
+    const auto url = call("get_capture_image_data_url", R"({"imageFile":")" + text_at(capture, "imageFile") + "\"}");
+    return url.ok ? data_url_bytes(json::parse_value(url.text)->as<std::string>()) : std::vector<std::uint8_t>{};
 }
 
 TEST_F(CaptureCommandTest, SingleScreenshotIsStoredAndAnsweredAsADataUrl) {
@@ -176,12 +190,6 @@ TEST_F(CaptureCommandTest, RetakeReplacesThePictureAndDropsFindings) {
 // revision saved before the retake both show the step's earlier picture; redo shows the new one.
 TEST_F(CaptureCommandTest, UndoAndRestoringTheRevisionBeforeARetakeShowTheEarlierPicture) {
     start_unlocked();
-    const auto picture_of_step = [&](const json::Value& guide) {
-        const auto& capture = at(at(guide, "items").as<json::Array>().front(), "captures").as<json::Array>().front();
-        const auto url =
-            call("get_capture_image_data_url", R"({"imageFile":")" + text_at(capture, "imageFile") + "\"}");
-        return url.ok ? data_url_bytes(json::parse_value(url.text)->as<std::string>()) : std::vector<std::uint8_t>{};
-    };
     const std::vector<std::uint8_t> earlier = {1, 2, 3};
     for (const std::string back : {"undo", "restore"}) {
         const auto before = retake_guide();
@@ -189,7 +197,7 @@ TEST_F(CaptureCommandTest, UndoAndRestoringTheRevisionBeforeARetakeShowTheEarlie
         store_picture("images/cap-1.png", earlier);
         ASSERT_TRUE(call("retake_step_capture", retake_arguments("s", "cap-1", true)).ok);
         const auto retaken = ok_value(call("get_guide", R"({"guideId":"g"})"));
-        const auto newer = picture_of_step(retaken);
+        const auto newer = shown_picture("g");
         ASSERT_FALSE(newer.empty());
         if (back == "undo") {
             ASSERT_TRUE(call("save_guide", R"({"guide":)" + model::write_guide_json(before) + "}").ok);
@@ -198,9 +206,92 @@ TEST_F(CaptureCommandTest, UndoAndRestoringTheRevisionBeforeARetakeShowTheEarlie
             const auto before_retake = text_at(rows.as<json::Array>().front(), "revisionId");
             ASSERT_TRUE(call("restore_guide_revision", R"({"guideId":"g","revisionId":")" + before_retake + "\"}").ok);
         }
-        EXPECT_EQ(picture_of_step(ok_value(call("get_guide", R"({"guideId":"g"})"))), earlier) << back;
+        EXPECT_EQ(shown_picture("g"), earlier) << back;
         ASSERT_TRUE(call("save_guide", R"({"guide":)" + json::write_value(retaken) + "}").ok);  // redo
-        EXPECT_EQ(picture_of_step(ok_value(call("get_guide", R"({"guideId":"g"})"))), newer) << back;
+        EXPECT_EQ(shown_picture("g"), newer) << back;
+    }
+}
+
+// A PNG of noise, which no picture format makes much smaller.
+std::vector<std::uint8_t> noise_png(std::uint32_t width, std::uint32_t height) {
+    image::RgbaImage noise{width, height, {}};
+    std::mt19937 random(81);
+    for (std::uint32_t i = 0; i < width * height * 3; ++i) {
+        noise.pixels.push_back(static_cast<std::uint8_t>(random()));
+        if (i % 3 == 2) noise.pixels.push_back(255);
+    }
+    return image::encode_png(noise).value();
+}
+
+// The bytes of the files in `folder` and below.
+std::uintmax_t bytes_below(const std::filesystem::path& folder) {
+    std::uintmax_t total = 0;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(folder)) {
+        if (entry.is_regular_file()) total += entry.file_size();
+    }
+    return total;
+}
+
+// A retake, 25 saves, then the document from before the retake saved again, as undo and an edit in
+// the editor do it: the step shows its earlier picture byte for byte, and so does what reads it
+// after redo and another save: restoring that document from the revision list, every export format
+// that shows pictures, and the import of the exported package.
+TEST_F(CaptureCommandTest, TheDocumentFromBeforeARetakeKeepsItsPictureThrough25Saves) {
+    clock.step_after_read = std::chrono::milliseconds(1);  // each revision in a millisecond of its own
+    start_unlocked();
+    auto before = retake_guide();
+    std::get<model::StepItem>(before.items.front().value).sub_steps.front().captures.front().privacy_findings.clear();
+    store(before);
+    const auto earlier = noise_png(160, 120);
+    store_picture("images/cap-1.png", earlier);
+    store_picture("images/cap-sub.png", noise_png(16, 12));
+    ASSERT_TRUE(call("retake_step_capture", retake_arguments("s", "cap-1", true)).ok);
+    auto retaken = load("g");
+    const auto save = [&](const model::GuideDocument& guide) {
+        ASSERT_TRUE(call("save_guide", R"({"guide":)" + model::write_guide_json(guide) + "}").ok);
+    };
+    for (int edit = 1; edit <= 25; ++edit) {
+        retaken.metadata.title["ja-JP"] = "編集 " + std::to_string(edit);
+        save(retaken);
+    }
+    save(before);
+    EXPECT_EQ(shown_picture("g"), earlier);
+    save(retaken);
+    const auto rows = ok_value(call("list_guide_revisions", R"({"guideId":"g"})"));
+    const auto undone = text_at(rows.as<json::Array>().front(), "revisionId");
+    ASSERT_TRUE(call("restore_guide_revision", R"({"guideId":"g","revisionId":")" + undone + "\"}").ok);
+    EXPECT_EQ(shown_picture("g"), earlier);
+
+    // Every export that shows pictures holds this one: a picture the vault lost would leave each
+    // export smaller by a good part of its size (or fail it), as exporting once it is gone shows.
+    const std::vector<std::string> formats = {"pdf",       "docx",       "xlsx",      "pptx",  "gif",
+                                              "html",      "markdown",   "html_demo", "zvale", "problem_report_zip",
+                                              "scorm_1_2", "scorm_2004", "png",       "jpeg",  "json"};
+    // The bytes each format's export writes; none for one that fails.
+    const auto export_each = [&](const std::string& run) {
+        std::map<std::string, std::uintmax_t> sizes;
+        for (const auto& format : formats) {
+            const auto folder = dir_ / run / format;
+            std::filesystem::create_directories(folder);
+            const auto answer = call("export_guide", R"({"guideId":"g","format":")" + format + R"(","outputPath":")" +
+                                                         (folder / ("guide." + format)).string() +
+                                                         R"(","options":{"includeCheckboxes":false,)"
+                                                         R"("encryptZvale":false},"privacyCheckToken":")" +
+                                                         guide_token("g") + "\"}");
+            sizes[format] = answer.ok ? bytes_below(folder) : 0;
+        }
+        return sizes;
+    };
+    const auto with_picture = export_each("with");
+    const auto imported =
+        call("import_zvale_file", R"({"filePath":")" + (dir_ / "with/zvale/guide.zvale").string() + "\"}");
+    ASSERT_TRUE(imported.ok) << imported.text;
+    EXPECT_EQ(shown_picture(text_at(ok_value(imported), "guideId")), earlier);
+
+    std::filesystem::remove(dir_ / "local/Zentrovale/vault/captures" / storage::capture_file_name("images/cap-1.png"));
+    const auto without_picture = export_each("without");
+    for (const auto& format : formats) {
+        EXPECT_GT(with_picture.at(format), without_picture.at(format) + earlier.size() / 16) << format;
     }
 }
 

@@ -19,6 +19,8 @@
 #include "storage/guides.hpp"
 #include "storage/library_index.hpp"
 #include "storage/library_search.hpp"
+#include "storage/recovery_session.hpp"
+#include "storage/revision_archive.hpp"
 #include "storage/vault_keys.hpp"
 #include "storage/vault_paths.hpp"
 #include "support/abandoned_temporaries.hpp"
@@ -147,7 +149,8 @@ TEST_F(LibraryRepairTest, TheIndexFollowsTheGuideFilesWhenTheVaultIsOpened) {
 }
 
 // Pictures of imports cut short before and after their guide was stored, and of a deletion cut
-// short once the guide file went: each goes unless a guide or a revision names it.
+// short once the guide file went: each goes unless a guide or a revision names it, and a revision
+// that holds no guide (here an empty file) names none and keeps no record waiting.
 TEST_F(LibraryRepairTest, PicturesOfACutShortChangeGoUnlessSomethingNamesThem) {
     auto other = VaultTest::guide("guide-other");
     auto& other_step = std::get<model::StepItem>(other.items[0].value);
@@ -155,6 +158,7 @@ TEST_F(LibraryRepairTest, PicturesOfACutShortChangeGoUnlessSomethingNamesThem) {
     ASSERT_TRUE(store_guide(vault(), other, clock_));
     other_step.captures.clear();
     ASSERT_TRUE(store_guide(vault(), other, clock_));  // only its revision names "d"
+    VaultTest::write_raw(guide_revisions_dir(vault(), "guide-other") / "0000000000000001.json.enc", "");
     auto named = VaultTest::guide("guide-named");
     std::get<model::StepItem>(named.items[0].value).captures.push_back({.id = "cap-1", .image_file = "images/b.png"});
     auto deleted = VaultTest::guide("guide-deleted");
@@ -238,6 +242,60 @@ TEST_F(LibraryRepairTest, ARunningChangeIsLeftAloneUntilItsProcessDies) {
     reopen();
     EXPECT_TRUE(hidden_entries().empty());
     EXPECT_FALSE(load_capture_image(vault(), "images/new.png"));
+}
+
+// Pictures that the saves of a running process stopped naming stay, however often the vault is
+// opened meanwhile, since its editor may still undo to a document that shows them; the first opening
+// after that process has ended removes them, but for those a guide or the recovery copy names again.
+TEST_F(LibraryRepairTest, WhatARunningProcessNotedGoesOnlyOnceItHasEnded) {
+    for (const auto& name : {"old", "again", "recorded", "new"}) {
+        ASSERT_TRUE(store_capture_image(vault(), "images/" + std::string(name) + ".png", kPicture));
+    }
+    test::HeldChild editing([&] {
+        // Drops the only revision that shows the first three.
+        bool stored =
+            store_guide(vault(), VaultTest::showing("guide-a", {"old", "again", "recorded"}), clock_).has_value();
+        for (std::size_t saves = 0; stored && saves <= kKeptRevisions; ++saves) {
+            stored = store_guide(vault(), VaultTest::showing("guide-a", {"new"}), clock_).has_value();
+        }
+        return stored;
+    });
+    ASSERT_TRUE(editing.holding());
+    ASSERT_TRUE(store_guide(vault(), VaultTest::showing("guide-b", {"again"}), clock_));
+    ASSERT_TRUE(store_recovery_session(vault(), VaultTest::showing("guide-recording", {"recorded"})));
+
+    reopen();
+    EXPECT_EQ(test::names_in(root() / "captures"),
+              (std::vector<std::string>{"again.png.enc", "new.png.enc", "old.png.enc", "recorded.png.enc"}));
+    editing.kill();
+    reopen();
+    EXPECT_EQ(test::names_in(root() / "captures"),
+              (std::vector<std::string>{"again.png.enc", "new.png.enc", "recorded.png.enc"}));
+    EXPECT_TRUE(hidden_entries().empty());
+}
+
+// A revision that cannot be read for an input or output error may name any picture: the pictures of
+// a deleted guide stay, and so does the record of the deletion, until an opening of the vault finds
+// that revision readable or damaged.
+TEST_F(LibraryRepairTest, ARevisionThatCannotBeReadNowKeepsPicturesUntilALaterOpening) {
+    for (const auto& name : {"images/a.png", "images/b.png"}) ASSERT_TRUE(store_capture_image(vault(), name, kPicture));
+    ASSERT_TRUE(store_guide(vault(), VaultTest::showing("guide-deleted", {"a", "b"}), clock_));
+    ASSERT_TRUE(store_guide(vault(), VaultTest::guide("guide-other"), clock_));
+    ASSERT_TRUE(store_guide(vault(), VaultTest::guide("guide-other"), clock_));
+    const auto revision = guide_revisions_dir(vault(), "guide-other") / "9999999999999999.json.enc";
+    fs::create_symlink("/proc/self/mem", revision);  // reading it from its start fails with EIO
+
+    ASSERT_TRUE(remove_guide(vault(), "guide-deleted"));
+    EXPECT_EQ(test::names_in(root() / "captures").size(), 2u);
+    reopen();
+    EXPECT_EQ(test::names_in(root() / "captures").size(), 2u);
+    EXPECT_EQ(hidden_entries().size(), 1u);
+
+    fs::remove(revision);
+    VaultTest::write_raw(revision, "damaged");
+    reopen();
+    EXPECT_TRUE(test::names_in(root() / "captures").empty());
+    EXPECT_TRUE(hidden_entries().empty());
 }
 
 // The loose temporary files that earlier builds' vault writes named, and the folders of temporaries

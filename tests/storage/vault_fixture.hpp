@@ -47,6 +47,14 @@ public:
         return g;
     }
 
+    // A guide of one step that shows the pictures "images/<name>.png" of `names`.
+    static model::GuideDocument showing(std::string id, const std::vector<std::string>& names) {
+        auto g = guide(std::move(id));
+        auto& step = std::get<model::StepItem>(g.items.front().value);
+        for (const auto& name : names) step.captures.push_back({.id = name, .image_file = "images/" + name + ".png"});
+        return g;
+    }
+
 protected:
     std::map<std::filesystem::path, std::vector<std::uint8_t>> snapshot() const { return storage::snapshot(root()); }
 

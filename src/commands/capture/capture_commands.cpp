@@ -63,20 +63,18 @@ model::CaptureItem* find_own_capture(model::StepItem& step, const std::string& c
 
 // Puts the new picture in place of the capture's: stored under a file name of its own and named by
 // the guide once that file exists, so that the guide always names a picture that matches its size,
-// hash and annotations. The old picture stays for the revisions that show it (undo and restoring a
-// revision bring it back) and goes once nothing names it. The change record names both pictures:
-// after a process dies at any point, the next opening of the vault removes whichever nothing names,
-// as this does when storing the guide fails.
+// hash and annotations. The old picture stays for the revision that shows it and for the editor's
+// undo (see storage/named_pictures.hpp). The change record names the new picture: after a process
+// dies before the guide names it, the next opening of the vault removes it, as this does when
+// storing the guide fails.
 Result<void, std::string> replace_picture(const storage::OpenVault& vault, model::GuideDocument& guide,
                                           model::CaptureItem& capture, const image::CapturedImage& captured,
                                           bool keep_annotations, const platform::Clock& clock) {
     const auto fresh = fresh_capture_image_name(capture.id);
     if (!fresh) return unexpected(fresh.error());
     const std::string& new_file = *fresh;
-    storage::PictureFiles pictures = {storage::capture_file_name(new_file),
-                                      storage::capture_file_name(capture.image_file)};
-    auto record =
-        with_vault_message(storage::ChangeRecord::begin(vault, guide.guide_id, {pictures.begin(), pictures.end()}));
+    const auto new_picture = storage::capture_file_name(new_file);
+    auto record = with_vault_message(storage::ChangeRecord::begin(vault, guide.guide_id, {new_picture}));
     if (!record) return unexpected(std::move(record).error());
     if (auto stored = with_vault_message(storage::store_capture_image(vault, new_file, captured.png)); !stored) {
         return stored;
@@ -89,8 +87,12 @@ Result<void, std::string> replace_picture(const storage::OpenVault& vault, model
     if (!keep_annotations) capture.annotations.clear();
     capture.privacy_findings.clear();
     auto stored = with_vault_message(storage::store_guide(vault, guide, clock));
-    if (stored) util::crash_point("retake-guide-stored");
-    (void)storage::remove_unnamed_pictures(vault, std::move(pictures), guide.guide_id);
+    if (!stored) {
+        // The editor is answered with the failure, so no document it holds shows the new picture.
+        (void)storage::remove_unnamed_pictures(vault, {new_picture}, guide.guide_id);
+        return stored;
+    }
+    util::crash_point("retake-guide-stored");
     return stored;
 }
 

@@ -168,6 +168,69 @@ TEST_F(CaptureOnDisplayTest, AKilledRetakeLeavesTheGuideMatchingItsPictures) {
     }
 }
 
+// A retake, 25 saves and then the document from before the retake saved again, as undo and an edit
+// in the editor do: the step shows its earlier picture byte for byte, until the guide is deleted.
+// Without that save, the earlier picture stays while the host that retook it runs, whoever opens the
+// vault meanwhile, and goes with the first start after that host has ended.
+TEST_F(CaptureOnDisplayTest, TheEarlierPictureOfARetakeStaysWhileTheHostMayUndoToIt) {
+    std::filesystem::create_directories(dir_ / "pictures");
+    const auto drawn = zv::test::draw_text_picture(200, 100, {{"A", 10, 10, 30}});
+    std::ofstream(dir_ / "pictures/001.png", std::ios::binary)
+        .write(reinterpret_cast<const char*>(drawn.png.data()), static_cast<std::streamsize>(drawn.png.size()));
+    const auto captures_folder = dir_ / "local/Zentrovale/vault/captures";
+    const auto save = [&](const model::GuideDocument& guide) {
+        ASSERT_TRUE(at(host->call("save_guide", R"({"guide":)" + model::write_guide_json(guide) + "}"), "ok")
+                        .is<json::Object>());
+    };
+    for (const bool undone : {true, false}) {
+        const std::string guide_id =
+            text_at(at(host->call("import_image_folder_cmd", R"({"folderPath":")" + (dir_ / "pictures").string() +
+                                                                 R"(","title":"取込","language":"ja-JP"})"),
+                       "ok"),
+                    "guideId");
+        const auto kept = guide_of(*host, guide_id);
+        ASSERT_TRUE(kept);
+        const auto step = steps_of(*kept).front();
+        const auto earlier_file = step.captures.front().image_file;
+        const auto earlier = data_url_bytes(picture_url(earlier_file));
+        const auto stored = captures_folder / (storage::sanitize_storage_name(earlier_file) + ".enc");
+        ASSERT_TRUE(
+            at(host->call(
+                   "retake_step_capture",
+                   R"({"guideId":")" + guide_id + R"(","stepId":")" + step.id + R"(","captureId":")" +
+                       step.captures.front().id +
+                       R"(","keepAnnotations":false,)"
+                       R"("scope":{"kind":"region","displayId":"display-1","rect":{"x":0,"y":0,"w":50,"h":40}}})"),
+               "ok")
+                .is<json::Object>());
+        auto retaken = guide_of(*host, guide_id);
+        ASSERT_TRUE(retaken);
+        for (int edit = 1; edit <= 25; ++edit) {
+            retaken->metadata.title[retaken->source_language] = "編集 " + std::to_string(edit);
+            save(*retaken);
+        }
+        if (undone) {
+            save(*kept);
+            EXPECT_EQ(data_url_bytes(picture_url(earlier_file)), earlier);
+            const auto deleted = host->call("delete_guide", R"({"guideId":")" + guide_id + "\"}");
+            ASSERT_TRUE(deleted.is<json::Object>() && deleted.as<json::Object>().contains("ok"));
+            EXPECT_FALSE(std::filesystem::exists(stored));
+        } else {
+            {
+                HostSession second(host_variables(dir_));
+                EXPECT_EQ(text_at(second.call("get_capture_image_data_url", R"({"imageFile":")" + earlier_file + "\"}"),
+                                  "ok"),
+                          picture_url(earlier_file));
+            }
+            EXPECT_EQ(data_url_bytes(picture_url(earlier_file)), earlier);
+            host->kill_now();
+            host.emplace(host_variables(dir_));
+            ASSERT_TRUE(at(host->call("list_guides"), "ok").is<json::Array>());
+            EXPECT_FALSE(std::filesystem::exists(stored));
+        }
+    }
+}
+
 // A command sent while the selector waits for the user runs at once; its answer follows the
 // selector's, since answers go out in the order of their calls.
 TEST_F(CaptureOnDisplayTest, OtherCommandsRunWhileTheSelectorRunsAndAnswersKeepTheirOrder) {
