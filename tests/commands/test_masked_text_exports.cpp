@@ -25,8 +25,8 @@ const std::vector<platform::OcrTextLine> kContactCard = {
 };
 // What must not be left as text: pieces of the card's address and number, of the address a window's
 // title and a control's name showed, and of the numbers in cut labels.
-const char* const kPieces[] = {"taro.yamada", "example.co", "03-1234", "1234-5678", "yuki.sato88",
-                               "gmail",       "090-7764",   "7764-31", "06-621"};
+const char* const kPieces[] = {"taro.yamada", "example.co", "03-1234", "1234-5678",  "yuki.sato88", "gmail",
+                               "090-7764",    "7764-31",    "06-621",  "a.ishikawa", "hinode"};
 
 // A picture with some text on it, which the fake recogniser reads as the contact card.
 std::vector<std::uint8_t> card_picture(const std::string& text) {
@@ -77,6 +77,16 @@ void add_older_steps(model::GuideDocument& guide) {
                             {labelled_step("phone", "「電話 090-7764-31…」をクリックします。"),
                              labelled_step("fax", "「Fax 06-621…」をクリックします。")}});
     guide.items.push_back(model::GuideItem{std::move(branch)});
+    // An address typed into a form, in both languages of the guide.
+    model::StepItem typing = recorded_step("form", "text_input", "");
+    typing.target = model::TargetInfo{.window_title = "問い合わせフォーム"};
+    for (const char* language : {"ja-JP", "en-US"}) {
+        typing.text[language] = {
+            capture::fill_typing_template(language, "問い合わせフォーム", std::string("メールアドレス"),
+                                          "a.ishikawa@hinode-butsuryu.jp"),
+            false};
+    }
+    guide.items.push_back(model::GuideItem{std::move(typing)});
 }
 
 class MaskedTextExportTest : public ExportCommandTest {
@@ -176,6 +186,10 @@ TEST_F(MaskedTextExportTest, NeitherTheAddressNorTheNumberLeavesAsText) {
             EXPECT_NE(unspaced.find(kept), std::string::npos) << where << " lost " << kept << ":\n" << text;
         }
         for (const char* piece : kPieces) EXPECT_EQ(text.find(piece), std::string::npos) << where << " holds " << piece;
+    }
+    for (const char* piece : kPieces) {
+        const auto hits = ok_value(call("search_guides", R"({"query":")" + std::string(piece) + "\"}"));
+        EXPECT_TRUE(hits.as<json::Array>().empty()) << piece;
     }
 }
 
