@@ -643,6 +643,40 @@ TEST_F(PrivacyCommandTest, EveryCopyShowingAMaskedPictureFollowsTheMask) {
               "ann-mask-pf-ch-1");
 }
 
+// The editor saves a document from its edit history taken before a mask (undo, then an edit), and
+// then one from before a step was deleted, masked since: each is stored over the masked pictures,
+// their findings masked, its texts masked but for a sentence the user wrote by hand.
+TEST_F(PrivacyCommandTest, ADocumentTakenBeforeAMaskIsStoredMasked) {
+    start_unlocked();
+    model::GuideDocument guide;
+    guide.guide_id = "g";
+    guide.items = {model::GuideItem{mail_step("s", "c", "images/c.png")}, model::GuideItem{typing_step("t", "ct")}};
+    store(guide);
+    store_picture("images/c.png", picture(1));
+    store_picture("images/ct.png", picture(2));
+    ocr.answer = address_lines();
+    ASSERT_TRUE(scan_guide_privacy(state(), "g"));
+    auto earlier = load("g");
+    const std::string by_hand = "Schreiben Sie an " + kMailAddress + ".";
+    std::get<model::StepItem>(earlier.items[0].value).text["de-DE"] = {by_hand, true};
+
+    mask_every_finding("g");
+    ASSERT_TRUE(save_guide(state(), earlier));
+    const auto check = [&](const std::string& where) {
+        const auto stored = load("g");
+        expect_masked_pictures(stored, where);
+        expect_no_masked_piece(screen_texts(stored), where);
+        EXPECT_EQ(std::get<model::StepItem>(stored.items[0].value).text.at("de-DE").instruction, by_hand) << where;
+    };
+    check("undone mask");
+
+    auto without_typing = load("g");
+    without_typing.items.pop_back();
+    ASSERT_TRUE(save_guide(state(), without_typing));
+    ASSERT_TRUE(save_guide(state(), earlier));
+    check("undone deletion");
+}
+
 TEST_F(PrivacyCommandTest, MaskReachesSubStepsAndRefusesUnknownCaptures) {
     start_unlocked();
     store(guide_with_capture("g", CapturePlace::SubStep, FindingStatus::Pending));
