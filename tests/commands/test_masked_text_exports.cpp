@@ -12,6 +12,7 @@
 #include "storage/capture_images.hpp"
 #include "support/drawn_text.hpp"
 #include "support/external_tool.hpp"
+#include "support/personal_data_steps.hpp"
 
 namespace zv::commands {
 namespace {
@@ -78,15 +79,8 @@ void add_older_steps(model::GuideDocument& guide) {
                              labelled_step("fax", "「Fax 06-621…」をクリックします。")}});
     guide.items.push_back(model::GuideItem{std::move(branch)});
     // An address typed into a form, in both languages of the guide.
-    model::StepItem typing = recorded_step("form", "text_input", "");
-    typing.target = model::TargetInfo{.window_title = "問い合わせフォーム"};
-    for (const char* language : {"ja-JP", "en-US"}) {
-        typing.text[language] = {
-            capture::fill_typing_template(language, "問い合わせフォーム", std::string("メールアドレス"),
-                                          "a.ishikawa@hinode-butsuryu.jp"),
-            false};
-    }
-    guide.items.push_back(model::GuideItem{std::move(typing)});
+    guide.items.push_back(model::GuideItem{
+        test::typed_address_step("form", model::CaptureItem{.id = "cap-form", .image_file = "images/cap-form.png"})});
 }
 
 class MaskedTextExportTest : public ExportCommandTest {

@@ -10,6 +10,7 @@
 #include "storage/recovery_session.hpp"
 #include "storage/vault_paths.hpp"
 #include "support/file_size_limit.hpp"
+#include "support/personal_data_steps.hpp"
 #include "util/sha256.hpp"
 
 namespace zv::commands {
@@ -51,57 +52,19 @@ model::CaptureItem capture_named(std::string id, std::vector<model::PrivacyFindi
     return capture;
 }
 
-// What the steps below show of a mail program's window and of a contact form typed into.
-const std::string kMailTitle = "hanako.suzuki@kaisha-mail.jp - メール";
-const std::string kMailAddress = "hanako.suzuki@kaisha-mail.jp";
-const std::string kTypedAddress = "a.ishikawa@hinode-butsuryu.jp";
-// Pieces of them that no text may keep once they are masked.
-const char* const kMaskedPieces[] = {"hanako.suzuki", "kaisha-mail", "a.ishikawa", "hinode"};
+using test::kMailAddress;
+using test::kTypedAddress;
 
-// A click as recorded in the mail window, on a button named with the address, worded in Japanese and
-// English; its capture `capture_id` shows `image_file`.
-model::StepItem mail_step(std::string id, std::string capture_id, std::string image_file) {
-    model::StepItem step{.id = std::move(id), .action = {.type = "left_click"}};
-    step.target = model::TargetInfo{.window_title = kMailTitle, .control_name = kMailAddress, .control_type = "Button"};
-    for (const char* language : {"ja-JP", "en-US"}) {
-        step.text[language] = {
-            capture::describe_click(language, "left_click", kMailTitle, kMailAddress, std::string("Button"), 70, 60),
-            false};
-    }
-    auto capture = capture_named(std::move(capture_id));
+// A capture `id` that shows `image_file`.
+model::CaptureItem capture_of_file(std::string id, std::string image_file) {
+    auto capture = capture_named(std::move(id));
     capture.image_file = std::move(image_file);
-    step.captures.push_back(std::move(capture));
-    return step;
+    return capture;
 }
 
-// An address typed into a contact form, its sentences in Japanese and English.
-model::StepItem typing_step(std::string id, std::string capture_id) {
-    model::StepItem step{.id = std::move(id), .action = {.type = "text_input", .keys = "Enter"}};
-    step.target = model::TargetInfo{.window_title = "問い合わせフォーム"};
-    for (const char* language : {"ja-JP", "en-US"}) {
-        step.text[language] = {
-            capture::fill_typing_template(language, "問い合わせフォーム", std::string("メールアドレス"), kTypedAddress),
-            false};
-    }
-    step.captures.push_back(capture_named(std::move(capture_id)));
-    return step;
-}
-
-// The texts of the guide's steps taken from the screen and the keyboard: targets, and the sentences
-// the user did not write by hand.
-std::string screen_texts(const model::GuideDocument& guide) {
-    std::string texts;
-    model::for_each_step(guide.items, [&](const auto& step) {
-        if (step.target) texts += step.target->window_title + "\n" + step.target->control_name.value_or("") + "\n";
-        for (const auto& [language, sentence] : step.text) {
-            if (!sentence.edited) texts += sentence.instruction + "\n";
-        }
-    });
-    return texts;
-}
-
-void expect_no_masked_piece(const std::string& text, const std::string& where) {
-    for (const char* piece : kMaskedPieces) EXPECT_EQ(text.find(piece), std::string::npos) << where << ":\n" << text;
+void expect_no_address(const model::GuideDocument& guide, const std::string& where) {
+    const std::string texts = test::screen_and_keyboard_texts(guide);
+    EXPECT_FALSE(test::holds_an_address(texts)) << where << ":\n" << texts;
 }
 
 // Each finding of the capture is masked under an annotation of its own.
@@ -165,8 +128,8 @@ protected:
     }
     // No guide is found by a piece of a masked value.
     void expect_no_search_hit() {
-        for (const char* piece : kMaskedPieces) {
-            const auto hits = search_guides(state(), piece);
+        for (const std::string_view piece : test::kAddressPieces) {
+            const auto hits = search_guides(state(), std::string(piece));
             ASSERT_TRUE(hits);
             EXPECT_TRUE(hits->empty()) << piece;
         }
@@ -546,7 +509,8 @@ TEST_F(PrivacyCommandTest, EveryRevisionRestoredAfterAMaskShowsNoMaskedValue) {
     start_unlocked();
     model::GuideDocument guide;
     guide.guide_id = "g";
-    guide.items = {model::GuideItem{mail_step("s", "c", "images/c.png")}, model::GuideItem{typing_step("t", "ct")}};
+    guide.items = {model::GuideItem{test::mail_window_step("s", capture_of_file("c", "images/c.png"))},
+                   model::GuideItem{test::typed_address_step("t", capture_named("ct"))}};
     store_picture("images/c.png", picture(1));
     store_picture("images/ct.png", picture(2));
     int saves = 0;
@@ -561,7 +525,7 @@ TEST_F(PrivacyCommandTest, EveryRevisionRestoredAfterAMaskShowsNoMaskedValue) {
     ASSERT_TRUE(scan_guide_privacy(state(), "g"));
     guide = load("g");
     save(2);
-    const std::string by_hand = "Tragen Sie " + kTypedAddress + " ein.";
+    const std::string by_hand = "Tragen Sie " + std::string(kTypedAddress) + " ein.";
     std::get<model::StepItem>(guide.items[1].value).text["de-DE"] = {by_hand, true};
     save(3);
     const auto before = list_guide_revisions(state(), "g").value();
@@ -577,7 +541,7 @@ TEST_F(PrivacyCommandTest, EveryRevisionRestoredAfterAMaskShowsNoMaskedValue) {
         ASSERT_TRUE(restore_guide_revision(state(), "g", revision.revision_id)) << revision.revision_id;
         const auto restored = load("g");
         expect_masked_pictures(restored, revision.revision_id);
-        expect_no_masked_piece(screen_texts(restored), revision.revision_id);
+        expect_no_address(restored, revision.revision_id);
         // The sentence written by hand keeps the address, and the search finds it there.
         const auto& typed = std::get<model::StepItem>(restored.items[1].value).text;
         if (typed.contains("de-DE")) {
@@ -599,12 +563,12 @@ TEST_F(PrivacyCommandTest, EveryCopyShowingAMaskedPictureFollowsTheMask) {
     store_picture("images/c.png", picture());
     model::GuideDocument guide;
     guide.guide_id = "g";
-    guide.items = {model::GuideItem{mail_step("s", "c", "images/c.png")},
-                   model::GuideItem{mail_step("copy", "c-copy", "images/c.png")}};
+    guide.items = {model::GuideItem{test::mail_window_step("s", capture_of_file("c", "images/c.png"))},
+                   model::GuideItem{test::mail_window_step("copy", capture_of_file("c-copy", "images/c.png"))}};
     store(guide);
     model::GuideDocument other;
     other.guide_id = "h";
-    other.items = {model::GuideItem{mail_step("h", "ch", "images/c.png")}};
+    other.items = {model::GuideItem{test::mail_window_step("h", capture_of_file("ch", "images/c.png"))}};
     store(other);
     store(other);
     model::GuideDocument unrelated;
@@ -637,7 +601,7 @@ TEST_F(PrivacyCommandTest, EveryCopyShowingAMaskedPictureFollowsTheMask) {
     for (const auto& [where, copy] :
          {std::pair{"guide", load("g")}, {"other guide", load("h")}, {"recovery copy", recovery_copy}}) {
         expect_masked_pictures(copy, where);
-        expect_no_masked_piece(screen_texts(copy), where);
+        expect_no_address(copy, where);
     }
     EXPECT_EQ(std::get<model::StepItem>(load("h").items[0].value).captures[0].privacy_findings[0].annotation_id,
               "ann-mask-pf-ch-1");
@@ -650,14 +614,15 @@ TEST_F(PrivacyCommandTest, ADocumentTakenBeforeAMaskIsStoredMasked) {
     start_unlocked();
     model::GuideDocument guide;
     guide.guide_id = "g";
-    guide.items = {model::GuideItem{mail_step("s", "c", "images/c.png")}, model::GuideItem{typing_step("t", "ct")}};
+    guide.items = {model::GuideItem{test::mail_window_step("s", capture_of_file("c", "images/c.png"))},
+                   model::GuideItem{test::typed_address_step("t", capture_named("ct"))}};
     store(guide);
     store_picture("images/c.png", picture(1));
     store_picture("images/ct.png", picture(2));
     ocr.answer = address_lines();
     ASSERT_TRUE(scan_guide_privacy(state(), "g"));
     auto earlier = load("g");
-    const std::string by_hand = "Schreiben Sie an " + kMailAddress + ".";
+    const std::string by_hand = "Schreiben Sie an " + std::string(kMailAddress) + ".";
     std::get<model::StepItem>(earlier.items[0].value).text["de-DE"] = {by_hand, true};
 
     mask_every_finding("g");
@@ -665,7 +630,7 @@ TEST_F(PrivacyCommandTest, ADocumentTakenBeforeAMaskIsStoredMasked) {
     const auto check = [&](const std::string& where) {
         const auto stored = load("g");
         expect_masked_pictures(stored, where);
-        expect_no_masked_piece(screen_texts(stored), where);
+        expect_no_address(stored, where);
         EXPECT_EQ(std::get<model::StepItem>(stored.items[0].value).text.at("de-DE").instruction, by_hand) << where;
     };
     check("undone mask");
