@@ -1,5 +1,6 @@
 #include "storage/picture_copies.hpp"
 
+#include <algorithm>
 #include <optional>
 
 #include "model/capture_walk.hpp"
@@ -15,11 +16,18 @@
 #include "storage/vault_layout.hpp"
 #include "storage/vault_paths.hpp"
 #include "util/crash_point.hpp"
+#include "util/shared_work.hpp"
 
 namespace zv::storage {
 namespace {
 
 namespace fs = std::filesystem;
+
+// Threads that read or write the documents at once.
+constexpr std::size_t kThreads = 4;
+
+// Files that may name a picture, each with the kind of document it holds.
+using NamingFiles = std::vector<std::pair<fs::path, PictureCopy::Kind>>;
 
 // The guide a document holds when it names `picture`: none for one that names it not, or that
 // cannot be decrypted or read as a guide, or that is gone. Io when it cannot be read from the disk.
@@ -48,8 +56,8 @@ Result<std::vector<fs::path>, VaultError> data_files(const fs::path& folder) {
 }
 
 // Every document that may name a picture, with its kind.
-Result<std::vector<std::pair<fs::path, PictureCopy::Kind>>, VaultError> naming_files(const OpenVault& vault) {
-    std::vector<std::pair<fs::path, PictureCopy::Kind>> files;
+Result<NamingFiles, VaultError> naming_files(const OpenVault& vault) {
+    NamingFiles files;
     const auto add = [&](const Result<std::vector<fs::path>, VaultError>& found, PictureCopy::Kind kind) {
         if (!found) return false;
         for (const auto& file : *found) files.emplace_back(file, kind);
@@ -94,31 +102,75 @@ Result<void, VaultError> rewrite(const OpenVault& vault, const PictureCopy& copy
     return follow_in_index(vault, copy.guide);
 }
 
+// Adds to `copies` those of `files` that name `picture`, in their order. The files are read and
+// decrypted on a few threads at once: a mask looks through the whole library.
+Result<void, VaultError> add_copies(const OpenVault& vault, std::string_view picture, const NamingFiles& files,
+                                    std::vector<PictureCopy>& copies) {
+    const std::string wanted(picture);
+    std::vector<Result<std::optional<model::GuideDocument>, VaultError>> read(files.size(), std::nullopt);
+    util::share_among_threads(files.size(), kThreads,
+                              [&](std::size_t i) { read[i] = guide_naming(vault, files[i].first, wanted); });
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        if (!read[i]) return unexpected(read[i].error());
+        const auto& [file, kind] = files[i];
+        // A guide file that holds another guide than its name stands for is no guide of the library.
+        if (!*read[i] || (kind == PictureCopy::Kind::Guide && guide_file_path(vault, (*read[i])->guide_id) != file)) {
+            continue;
+        }
+        copies.push_back({file, kind, std::move(**read[i])});
+    }
+    return {};
+}
+
 }  // namespace
 
 Result<std::vector<PictureCopy>, VaultError> find_picture_copies(const OpenVault& vault, std::string_view picture) {
     const auto files = naming_files(vault);
     if (!files) return unexpected(files.error());
-    const std::string wanted(picture);
     std::vector<PictureCopy> copies;
-    for (const auto& [file, kind] : *files) {
-        auto guide = guide_naming(vault, file, wanted);
-        if (!guide) return unexpected(guide.error());
-        // A guide file that holds another guide than its name stands for is no guide of the library.
-        if (!*guide || (kind == PictureCopy::Kind::Guide && guide_file_path(vault, (*guide)->guide_id) != file)) {
-            continue;
-        }
-        copies.push_back({file, kind, std::move(**guide)});
-    }
+    if (auto added = add_copies(vault, picture, *files, copies); !added) return unexpected(added.error());
     return copies;
+}
+
+Result<void, VaultError> follow_stored_guide(const OpenVault& vault, std::vector<PictureCopy>& copies,
+                                             std::string_view picture, std::string_view guide_id) {
+    const auto guide_file = guide_file_path(vault, guide_id);
+    const auto revisions_dir = guide_revisions_dir(vault, guide_id);
+    auto revisions = data_files(revisions_dir);
+    if (!revisions) return unexpected(revisions.error());
+    std::erase_if(copies, [&](const PictureCopy& copy) {
+        return copy.file == guide_file || (copy.file.parent_path() == revisions_dir &&
+                                           std::ranges::find(*revisions, copy.file) == revisions->end());
+    });
+    NamingFiles archived;
+    for (const auto& file : *revisions) {
+        if (std::ranges::none_of(copies, [&](const PictureCopy& copy) { return copy.file == file; })) {
+            archived.emplace_back(file, PictureCopy::Kind::Revision);
+        }
+    }
+    return add_copies(vault, picture, archived, copies);
 }
 
 Result<void, VaultError> rewrite_changed_copies(const OpenVault& vault, std::vector<PictureCopy>& copies,
                                                 const CopyChange& change, std::string_view crash_place) {
+    std::vector<const PictureCopy*> changed;
     for (auto& copy : copies) {
-        if (!change(copy.guide)) continue;
-        if (auto written = rewrite(vault, copy); !written) return written;
-        util::crash_point(crash_place);
+        if (change(copy.guide)) changed.push_back(&copy);
+    }
+    // Each write waits for the disk; the copies are written on a few threads at once, but the
+    // guides one after the other, as each changes the library index too.
+    std::vector<Result<void, VaultError>> written(changed.size());
+    const auto write = [&](std::size_t i) {
+        written[i] = rewrite(vault, *changed[i]);
+        if (written[i]) util::crash_point(crash_place);
+    };
+    const auto is_guide = [](const PictureCopy* copy) { return copy->kind == PictureCopy::Kind::Guide; };
+    const auto guides = std::ranges::stable_partition(changed, is_guide).begin() - changed.begin();
+    for (std::ptrdiff_t i = 0; i < guides; ++i) write(static_cast<std::size_t>(i));
+    util::share_among_threads(changed.size() - static_cast<std::size_t>(guides), kThreads,
+                              [&](std::size_t i) { write(static_cast<std::size_t>(guides) + i); });
+    for (auto& outcome : written) {
+        if (!outcome) return outcome;
     }
     return {};
 }

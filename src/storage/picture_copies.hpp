@@ -30,6 +30,12 @@ struct PictureCopy {
 // fails with Io.
 Result<std::vector<PictureCopy>, VaultError> find_picture_copies(const OpenVault& vault, std::string_view picture);
 
+// Brings `copies` of `picture` up to the store of the guide `guide_id` since they were found: its
+// guide file, now the stored guide, is no copy any more; its revisions are those that stand now, the
+// version that storing archived included. Io as find_picture_copies.
+Result<void, VaultError> follow_stored_guide(const OpenVault& vault, std::vector<PictureCopy>& copies,
+                                             std::string_view picture, std::string_view guide_id);
+
 // A change of a copy's guide; whether it changed anything.
 using CopyChange = std::function<bool(model::GuideDocument&)>;
 

@@ -35,15 +35,12 @@ Result<std::string, VaultError> staged_name(std::string_view target) {
     return name;
 }
 
-// Every document that names the picture `target` takes the hash and the masked findings of `masked`,
-// the guide's capture of the picture now in place. The documents are looked for anew: storing the
-// guide archived its earlier version as a revision that names the picture too.
-Result<void, VaultError> copies_follow(const OpenVault& vault, std::string_view target,
-                                       const model::CaptureItem& masked) {
-    auto copies = find_picture_copies(vault, target);
-    if (!copies) return unexpected(copies.error());
+// The copies take the hash and the masked findings of `masked`, the guide's capture of the picture
+// `target` now in place.
+Result<void, VaultError> copies_follow(const OpenVault& vault, std::vector<PictureCopy>& copies,
+                                       std::string_view target, const model::CaptureItem& masked) {
     return rewrite_changed_copies(
-        vault, *copies, [&](model::GuideDocument& copy) { return follow_masked_capture(copy, target, masked); },
+        vault, copies, [&](model::GuideDocument& copy) { return follow_masked_capture(copy, target, masked); },
         "masked-copy-followed");
 }
 
@@ -54,15 +51,9 @@ bool settle_copies(const OpenVault& vault, const model::GuideDocument& guide, st
     if (!picture) return picture.error().kind == VaultErrorKind::NotFound;
     const model::CaptureItem* masked = capture_showing(guide, target, util::sha256_hex(picture->span()));
     // Without one, a guide stored since names another picture.
-    return !masked || copies_follow(vault, target, *masked).has_value();
-}
-
-// Every document that names the picture `target` takes `change`, if there is one.
-Result<void, VaultError> change_copies(const OpenVault& vault, std::string_view target, const CopyChange& change) {
-    if (!change) return {};
+    if (!masked) return true;
     auto copies = find_picture_copies(vault, target);
-    if (!copies) return unexpected(copies.error());
-    return rewrite_changed_copies(vault, *copies, change, "replacing-copy-changed");
+    return copies && copies_follow(vault, *copies, target, *masked).has_value();
 }
 
 // Renames the staged picture over the target, or removes it. Io.
@@ -73,6 +64,19 @@ Result<void, VaultError> finish(const fs::path& staged, const fs::path& target, 
     }
     util::sync_folder(target.parent_path());
     return {};
+}
+
+// The staged picture takes the target's place; then the copies, brought up to the guide as stored,
+// take the hash and the masked findings of its capture of the picture, whose hash is `sha256`.
+Result<void, VaultError> replace_and_follow(const OpenVault& vault, const fs::path& staged, const fs::path& target,
+                                            std::vector<PictureCopy>& copies, const model::GuideDocument& guide,
+                                            const std::string& sha256) {
+    if (auto replaced = finish(staged, target, true); !replaced) return replaced;
+    const std::string name = target.filename().string();
+    if (auto current = follow_stored_guide(vault, copies, name, guide.guide_id); !current) return current;
+    const model::CaptureItem* masked = capture_showing(guide, name, sha256);
+    if (!masked) return {};
+    return copies_follow(vault, copies, name, *masked);
 }
 
 }  // namespace
@@ -86,6 +90,8 @@ Result<void, VaultError> store_guide_with_replaced_picture(const OpenVault& vaul
     auto staged_file = staged_name(target.filename().string());
     if (!staged_file) return unexpected(staged_file.error());
     const PictureReplacement replacement{std::move(*staged_file), target.filename().string()};
+    auto copies = find_picture_copies(vault, replacement.target);
+    if (!copies) return unexpected(copies.error());
     auto record = ChangeRecord::begin(vault, guide.guide_id, {}, {replacement});
     if (!record) return unexpected(record.error());
     const auto staged = target.parent_path() / replacement.staged;
@@ -93,9 +99,11 @@ Result<void, VaultError> store_guide_with_replaced_picture(const OpenVault& vaul
     util::crash_point("replacing-picture-staged");
     // Before the guide names the new picture, the guide file as it stands (to be archived as a
     // revision) included: the next opening finishes what comes after, but could not make these changes.
-    if (auto changed = change_copies(vault, replacement.target, change_copy); !changed) {
-        if (!remove_vault_file(staged)) record->leave_to_next_opening();
-        return changed;
+    if (change_copy) {
+        if (auto changed = rewrite_changed_copies(vault, *copies, change_copy, "replacing-copy-changed"); !changed) {
+            if (!remove_vault_file(staged)) record->leave_to_next_opening();
+            return changed;
+        }
     }
 
     auto stored = store_guide(vault, guide, clock);
@@ -107,9 +115,7 @@ Result<void, VaultError> store_guide_with_replaced_picture(const OpenVault& vaul
         return stored;
     }
     util::crash_point("replacing-guide-stored");
-    auto replaced = finish(staged, target, true);
-    const model::CaptureItem* masked = capture_showing(guide, replacement.target, util::sha256_hex(picture));
-    if (replaced && masked) replaced = copies_follow(vault, replacement.target, *masked);
+    auto replaced = replace_and_follow(vault, staged, target, *copies, guide, util::sha256_hex(picture));
     if (!replaced) record->leave_to_next_opening();
     return replaced;
 }
