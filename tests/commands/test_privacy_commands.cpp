@@ -8,6 +8,7 @@
 #include "model/capture_walk.hpp"
 #include "storage/capture_images.hpp"
 #include "storage/recovery_session.hpp"
+#include "storage/revision_archive.hpp"
 #include "storage/vault_paths.hpp"
 #include "support/file_size_limit.hpp"
 #include "support/personal_data_steps.hpp"
@@ -552,6 +553,38 @@ TEST_F(PrivacyCommandTest, EveryRevisionRestoredAfterAMaskShowsNoMaskedValue) {
     }
     EXPECT_EQ(test::names_in(dir_ / "local/Zentrovale/vault/captures"),
               (std::vector<std::string>{"c.png.enc", "ct.png.enc"}));
+}
+
+// A guide with the most revisions kept: the mask's own version makes the oldest make way, and none
+// that made way comes back when the revisions take the masked picture's hash. The oldest left,
+// restored, is masked.
+TEST_F(PrivacyCommandTest, AMaskAtTheMostRevisionsKeptBringsNoneBack) {
+    start_unlocked();
+    model::GuideDocument guide;
+    guide.guide_id = "g";
+    guide.items = {model::GuideItem{test::mail_window_step("s", capture_of_file("c", "images/c.png"))}};
+    store_picture("images/c.png", picture());
+    for (std::size_t n = 0; n <= storage::kKeptRevisions; ++n) {
+        guide.metadata.updated_at = "2026-01-01T00:00:" + std::to_string(10 + n) + "+00:00";
+        store(guide);
+    }
+    ocr.answer = address_lines();
+    ASSERT_TRUE(scan_guide_privacy(state(), "g"));
+    const auto before = list_guide_revisions(state(), "g").value();
+    ASSERT_EQ(before.size(), storage::kKeptRevisions);
+
+    mask_every_finding("g");
+    // The mask's own version takes the place of the oldest; the others stay.
+    const auto after = list_guide_revisions(state(), "g").value();
+    ASSERT_EQ(after.size(), storage::kKeptRevisions);
+    const auto oldest_left = before.end() - 2;
+    for (auto kept = before.begin(); kept <= oldest_left; ++kept) {
+        EXPECT_NE(std::ranges::find(after, *kept), after.end()) << kept->revision_id;
+    }
+    ASSERT_TRUE(restore_guide_revision(state(), "g", oldest_left->revision_id));
+    const auto restored = load("g");
+    expect_masked_pictures(restored, "oldest");
+    expect_no_address(restored, "oldest");
 }
 
 // The masked picture is shown elsewhere too: by a duplicated step of the guide, by another guide and
