@@ -3,7 +3,7 @@
 // host, with a stand-in for the application root's part: it runs the back-end calls behind each
 // callback and names the output file as the root does.
 import { connectBridge } from "./nodeBridge";
-import { existsSync, mkdirSync, readFileSync, writeFileSync } from "node:fs";
+import { existsSync, readFileSync } from "node:fs";
 import { join } from "node:path";
 import { useState } from "react";
 import { afterEach, describe, expect, it } from "vitest";
@@ -15,6 +15,7 @@ import type { EnforcedPolicy, GuideDocument, PrivacyScanResult, StepItem } from 
 import { button, cleanup, click, dialog, field, render, type, waitFor } from "../tests/unit/dom";
 import { runTool } from "../tests/tools";
 import { useComponentHost } from "./harness";
+import { textPictureFolder } from "./textPicture";
 
 const fixture = useComponentHost(connectBridge);
 afterEach(cleanup);
@@ -24,15 +25,7 @@ const EMAIL = "taro.yamada@example.com";
 
 /** A guide imported from a folder holding one picture that shows an e-mail address. */
 async function importGuideWithEmail(): Promise<GuideDocument> {
-  const folder = join(fixture.profile.root, `pictures-${Date.now()}`);
-  mkdirSync(folder);
-  const svg = join(folder, "shot.svg");
-  writeFileSync(
-    svg,
-    `<svg xmlns="http://www.w3.org/2000/svg" width="640" height="160"><rect width="640" height="160" fill="#fff"/>` +
-      `<text x="20" y="90" font-family="DejaVu Sans" font-size="28">${EMAIL}</text></svg>`,
-  );
-  await runTool("rsvg-convert", ["-o", join(folder, "001.png"), svg]);
+  const folder = await textPictureFolder(fixture.profile.root, `pictures-${Date.now()}`, EMAIL);
   return backend.importImageFolder(folder, "メール設定", "ja-JP");
 }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <utility>
+#include <vector>
 
 #include "util/unicode_text.hpp"
 
@@ -94,6 +95,28 @@ std::pair<std::string, std::string> labelled_click_frame(std::string_view langua
             std::string(kJapaneseQuoteClose).append(kJapaneseVerbEndings[index_of(kind)]).append(kJapaneseFullStop)};
 }
 
+// A fixed text of a template and the placeholder after it (none after the last).
+struct TemplatePart {
+    std::string_view fixed;
+    std::string_view placeholder;
+};
+
+std::vector<TemplatePart> template_parts(std::string_view text) {
+    std::vector<TemplatePart> parts;
+    std::size_t fixed_from = 0;
+    for (std::size_t at = 0; at < text.size(); ++at) {
+        for (const std::string_view placeholder : {kWindowPlaceholder, kTargetPlaceholder, kTextPlaceholder}) {
+            if (!text.substr(at).starts_with(placeholder)) continue;
+            parts.push_back({text.substr(fixed_from, at - fixed_from), placeholder});
+            at += placeholder.size() - 1;
+            fixed_from = at + 1;
+            break;
+        }
+    }
+    parts.push_back({text.substr(fixed_from), {}});
+    return parts;
+}
+
 }  // namespace
 
 const StepTemplateSet& lookup_step_templates(std::string_view language) {
@@ -159,6 +182,24 @@ std::optional<std::string> labelled_click_label(std::string_view language, std::
         return std::nullopt;
     }
     return std::string(sentence.substr(before.size(), sentence.size() - before.size() - after.size()));
+}
+
+std::optional<std::string> typed_text_of_sentence(std::string_view language, std::string_view sentence) {
+    const std::vector<TemplatePart> parts = template_parts(lookup_step_templates(language).typing);
+    if (!sentence.starts_with(parts.front().fixed)) return std::nullopt;
+    std::size_t read = parts.front().fixed.size();
+    std::optional<std::string> typed;
+    for (std::size_t i = 1; i < parts.size(); ++i) {
+        const std::string_view fixed = parts[i].fixed;
+        const bool last = i + 1 == parts.size();
+        const bool ends = sentence.ends_with(fixed) && sentence.size() - fixed.size() >= read;
+        const std::size_t found =
+            last ? (ends ? sentence.size() - fixed.size() : sentence.npos) : sentence.find(fixed, read);
+        if (found == sentence.npos) return std::nullopt;
+        if (parts[i - 1].placeholder == kTextPlaceholder) typed = std::string(sentence.substr(read, found - read));
+        read = found + fixed.size();
+    }
+    return typed;
 }
 
 }  // namespace zv::capture

@@ -39,4 +39,9 @@ std::string describe_labelled_click(std::string_view language, std::string_view 
 std::optional<std::string> labelled_click_label(std::string_view language, std::string_view action_type,
                                                 std::string_view sentence);
 
+// The typed text of a sentence that fill_typing_template gives for this language, as it stands
+// there; none for any other sentence. Each fixed part of the template is looked for at its first
+// place after the text before it, the last one at the end of the sentence.
+std::optional<std::string> typed_text_of_sentence(std::string_view language, std::string_view sentence);
+
 }  // namespace zv::capture

@@ -19,14 +19,14 @@ namespace {
 constexpr std::string_view kAddressSigns = ".-_@+%";
 constexpr std::string_view kNumberSigns = " -()+";
 
-// Where a word lies in the text, in bytes.
-struct TextWord {
+// Where a word, or a piece of personal data, lies in the text, in bytes.
+struct TextSpan {
     std::size_t begin = 0;
     std::size_t end = 0;
 };
 
-std::vector<TextWord> words_of(std::string_view text) {
-    std::vector<TextWord> words;
+std::vector<TextSpan> words_of(std::string_view text) {
+    std::vector<TextSpan> words;
     for (const std::string_view word : util::split_at_unicode_whitespace(text)) {
         const auto begin = static_cast<std::size_t>(word.data() - text.data());
         words.push_back({begin, begin + word.size()});
@@ -38,11 +38,11 @@ std::size_t characters(std::string_view text) { return util::first_characters(te
 
 // The words laid out as a picture of the text would show them: one character cell each, one line
 // one cell high, so that a single space keeps two pieces of an address together and more do not.
-OcrWordLine as_line(std::string_view text, const std::vector<TextWord>& words) {
+OcrWordLine as_line(std::string_view text, const std::vector<TextSpan>& words) {
     OcrWordLine line;
     double x = 0;
     std::size_t counted = 0;
-    for (const TextWord& word : words) {
+    for (const TextSpan& word : words) {
         x += double(characters(text.substr(counted, word.begin - counted)));
         const std::string_view word_text = text.substr(word.begin, word.end - word.begin);
         const double width = double(characters(word_text));
@@ -62,7 +62,7 @@ bool holds_letter_or_digit(std::string_view word) {
 // The finding without the words at its ends that hold no letter or digit: the "-" between a window's
 // name and an address joins them in a picture, but in text it stays as a separator.
 PersonalDataWords without_separators(PersonalDataWords found, std::string_view text,
-                                     const std::vector<TextWord>& words) {
+                                     const std::vector<TextSpan>& words) {
     const auto separator = [&](std::size_t i) {
         return !holds_letter_or_digit(text.substr(words[i].begin, words[i].end - words[i].begin));
     };
@@ -120,31 +120,55 @@ std::optional<std::size_t> cut_piece_start(std::string_view before) {
     return first_where(tail(is_number_character), is_digit);
 }
 
-// Whatever was cut off by an ellipsis could have been the rest of an address or a number: the piece
-// before each ellipsis that begins one is masked.
-std::string mask_cut_pieces(std::string text) {
-    for (std::size_t cut = text.find(kLabelEllipsis); cut != std::string::npos;
-         cut = text.find(kLabelEllipsis, cut + kLabelEllipsis.size())) {
-        const auto start = cut_piece_start(std::string_view(text).substr(0, cut));
-        if (!start) continue;
-        text.replace(*start, cut - *start, kMaskedTextMark);
-        cut = *start + kMaskedTextMark.size();
+// The addresses and numbers that detection finds among the words, without their separators.
+std::vector<TextSpan> found_spans(std::string_view text) {
+    const std::vector<TextSpan> words = words_of(text);
+    std::vector<TextSpan> spans;
+    for (const PersonalDataWords& found : find_personal_data_words(as_line(text, words))) {
+        const PersonalDataWords shown = without_separators(found, text, words);
+        spans.push_back({words[shown.first].begin, words[shown.last].end});
     }
-    return text;
+    return spans;
+}
+
+// The found spans, and before each ellipsis outside them the piece that begins an address or a
+// number: whatever was cut off there could have been its rest. A piece reaches back no further than
+// the span before it. In text order.
+std::vector<TextSpan> personal_data_spans(std::string_view text) {
+    const std::vector<TextSpan> found = found_spans(text);
+    std::vector<TextSpan> spans;
+    std::size_t next = 0;
+    for (std::size_t cut = text.find(kLabelEllipsis); cut != std::string_view::npos;
+         cut = text.find(kLabelEllipsis, cut + kLabelEllipsis.size())) {
+        while (next < found.size() && found[next].begin <= cut) spans.push_back(found[next++]);
+        const std::size_t after = spans.empty() ? 0 : spans.back().end;
+        if (after > cut) continue;  // the ellipsis lies inside a found span
+        if (const auto start = cut_piece_start(text.substr(after, cut - after))) {
+            spans.push_back({after + *start, cut});
+        }
+    }
+    spans.insert(spans.end(), found.begin() + static_cast<std::ptrdiff_t>(next), found.end());
+    return spans;
 }
 
 }  // namespace
 
 std::string mask_personal_data_in_text(std::string_view text) {
-    const std::vector<TextWord> words = words_of(text);
     std::string masked;
     std::size_t copied = 0;
-    for (const PersonalDataWords& found : find_personal_data_words(as_line(text, words))) {
-        const PersonalDataWords shown = without_separators(found, text, words);
-        masked.append(text.substr(copied, words[shown.first].begin - copied)).append(kMaskedTextMark);
-        copied = words[shown.last].end;
+    for (const TextSpan& span : personal_data_spans(text)) {
+        masked.append(text.substr(copied, span.begin - copied)).append(kMaskedTextMark);
+        copied = span.end;
     }
-    return mask_cut_pieces(masked.append(text.substr(copied)));
+    return masked.append(text.substr(copied));
+}
+
+std::vector<std::string> personal_data_in_text(std::string_view text) {
+    std::vector<std::string> values;
+    for (const TextSpan& span : personal_data_spans(text)) {
+        values.emplace_back(text.substr(span.begin, span.end - span.begin));
+    }
+    return values;
 }
 
 }  // namespace zv::privacy

@@ -5,6 +5,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace zv::privacy {
 
@@ -16,5 +17,8 @@ namespace zv::privacy {
 // ellipsis is masked too, an address that holds its at sign from its first letter or digit, a
 // number from its first digit.
 std::string mask_personal_data_in_text(std::string_view text);
+
+// The pieces of `text` that mask_personal_data_in_text replaces by the mark, in text order.
+std::vector<std::string> personal_data_in_text(std::string_view text);
 
 }  // namespace zv::privacy

@@ -45,8 +45,8 @@ std::string_view longest_run(std::string_view capture_file) {
     return longest;
 }
 
-// Whether the JSON text of a guide may name one of `pictures`: reading every guide of a large
-// library costs many times more than one pass over its text for their runs, outside escapes.
+}  // namespace
+
 bool may_name_one(std::string_view text, const PictureFiles& pictures) {
     std::unordered_set<std::string_view> runs;
     std::size_t shortest = text.size() + 1;
@@ -72,6 +72,8 @@ bool may_name_one(std::string_view text, const PictureFiles& pictures) {
     }
     return false;
 }
+
+namespace {
 
 // What a file that cannot be read as a guide names.
 enum class Unreadable {

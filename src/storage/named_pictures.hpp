@@ -21,6 +21,10 @@ namespace zv::storage {
 // Names of capture files in "captures".
 using PictureFiles = std::set<std::string>;
 
+// Whether the JSON text of a guide may name one of `pictures`: reading every guide of a large
+// library costs many times more than one pass over its text for their runs, outside escapes.
+bool may_name_one(std::string_view text, const PictureFiles& pictures);
+
 // The capture files that the captures of `guide` name.
 PictureFiles pictures_named_by(const model::GuideDocument& guide);
 

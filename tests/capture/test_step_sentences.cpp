@@ -146,5 +146,32 @@ TEST(StepSentences, TheLabelOfALabelledClicksSentence) {
     }
 }
 
+// The typed text is found again in the typing sentence of every language, whatever the window and
+// the target are called, and in no other sentence.
+TEST(StepSentences, TheTypedTextOfATypingSentence) {
+    std::vector<std::string> languages = {"en-US"};
+    for (const auto& language : kLanguageTemplates) languages.emplace_back(language.tag);
+    for (const auto& language : languages) {
+        for (const char* typed : {"a.ishikawa@hinode-butsuryu.jp", "", " 03 1234 5678 ", "「」 ] に「 (x)"}) {
+            const std::string sentence =
+                fill_typing_template(language, "問い合わせフォーム (Web)", "メール [1]", typed);
+            EXPECT_EQ(typed_text_of_sentence(language, sentence), typed) << sentence;
+        }
+    }
+    const struct {
+        const char* language;
+        const char* sentence;
+    } others[] = {
+        {"ja-JP", "メモ帳 の [保存] ボタンをクリックします。"},
+        {"ja-JP", "「Enter」キーを押します。"},
+        {"ja-JP", "メモ帳 の [TextBox] に「abc」と入力します。続けて保存します。"},
+        {"en-US", "Type \"abc\" into [TextBox] (Notepad)"},
+        {"en-US", "メモ帳 の [TextBox] に「abc」と入力します。"},  // another language's sentence
+        {"ja-JP", "Type \"abc\" into [TextBox] (Notepad)."},
+    };
+    for (const auto& other : others)
+        EXPECT_EQ(typed_text_of_sentence(other.language, other.sentence), nullopt) << other.sentence;
+}
+
 }  // namespace
 }  // namespace zv::capture

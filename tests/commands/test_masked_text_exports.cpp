@@ -12,6 +12,7 @@
 #include "storage/capture_images.hpp"
 #include "support/drawn_text.hpp"
 #include "support/external_tool.hpp"
+#include "support/personal_data_steps.hpp"
 
 namespace zv::commands {
 namespace {
@@ -25,8 +26,8 @@ const std::vector<platform::OcrTextLine> kContactCard = {
 };
 // What must not be left as text: pieces of the card's address and number, of the address a window's
 // title and a control's name showed, and of the numbers in cut labels.
-const char* const kPieces[] = {"taro.yamada", "example.co", "03-1234", "1234-5678", "yuki.sato88",
-                               "gmail",       "090-7764",   "7764-31", "06-621"};
+const char* const kPieces[] = {"taro.yamada", "example.co", "03-1234", "1234-5678",  "yuki.sato88", "gmail",
+                               "090-7764",    "7764-31",    "06-621",  "a.ishikawa", "hinode"};
 
 // A picture with some text on it, which the fake recogniser reads as the contact card.
 std::vector<std::uint8_t> card_picture(const std::string& text) {
@@ -77,6 +78,9 @@ void add_older_steps(model::GuideDocument& guide) {
                             {labelled_step("phone", "「電話 090-7764-31…」をクリックします。"),
                              labelled_step("fax", "「Fax 06-621…」をクリックします。")}});
     guide.items.push_back(model::GuideItem{std::move(branch)});
+    // An address typed into a form, in both languages of the guide.
+    guide.items.push_back(model::GuideItem{
+        test::typed_address_step("form", model::CaptureItem{.id = "cap-form", .image_file = "images/cap-form.png"})});
 }
 
 class MaskedTextExportTest : public ExportCommandTest {
@@ -176,6 +180,10 @@ TEST_F(MaskedTextExportTest, NeitherTheAddressNorTheNumberLeavesAsText) {
             EXPECT_NE(unspaced.find(kept), std::string::npos) << where << " lost " << kept << ":\n" << text;
         }
         for (const char* piece : kPieces) EXPECT_EQ(text.find(piece), std::string::npos) << where << " holds " << piece;
+    }
+    for (const char* piece : kPieces) {
+        const auto hits = ok_value(call("search_guides", R"({"query":")" + std::string(piece) + "\"}"));
+        EXPECT_TRUE(hits.as<json::Array>().empty()) << piece;
     }
 }
 

@@ -1,13 +1,17 @@
-#include <regex>
 #include <thread>
 
 #include "capture/step_sentences.hpp"
+#include "commands/library/library_commands.hpp"
 #include "commands/privacy/privacy_commands.hpp"
 #include "export_fixture.hpp"
 #include "image/image_codec.hpp"
+#include "model/capture_walk.hpp"
 #include "storage/capture_images.hpp"
+#include "storage/recovery_session.hpp"
+#include "storage/revision_archive.hpp"
 #include "storage/vault_paths.hpp"
 #include "support/file_size_limit.hpp"
+#include "support/personal_data_steps.hpp"
 #include "util/sha256.hpp"
 
 namespace zv::commands {
@@ -49,6 +53,32 @@ model::CaptureItem capture_named(std::string id, std::vector<model::PrivacyFindi
     return capture;
 }
 
+using test::kMailAddress;
+using test::kTypedAddress;
+
+// A capture `id` that shows `image_file`.
+model::CaptureItem capture_of_file(std::string id, std::string image_file) {
+    auto capture = capture_named(std::move(id));
+    capture.image_file = std::move(image_file);
+    return capture;
+}
+
+void expect_no_address(const model::GuideDocument& guide, const std::string& where) {
+    const std::string texts = test::screen_and_keyboard_texts(guide);
+    EXPECT_FALSE(test::holds_an_address(texts)) << where << ":\n" << texts;
+}
+
+// Each finding of the capture is masked under an annotation of its own.
+void expect_masked(const model::CaptureItem& capture, const std::string& where) {
+    EXPECT_FALSE(capture.privacy_findings.empty()) << where;
+    for (const auto& finding : capture.privacy_findings) {
+        EXPECT_EQ(finding.status, FindingStatus::Masked) << where << " " << finding.id;
+        EXPECT_TRUE(std::ranges::any_of(
+            capture.annotations, [&](const auto& a) { return finding.annotation_id == a.id && a.kind == "redact"; }))
+            << where << " " << finding.id;
+    }
+}
+
 class PrivacyCommandTest : public ExportCommandTest {
 protected:
     void store_picture(const std::string& image_file, std::span<const std::uint8_t> bytes) {
@@ -87,6 +117,31 @@ protected:
     }
     model::CaptureItem stored_capture() {
         return std::get<model::StepItem>(load("g").items.front().value).captures.front();
+    }
+    // Every capture of the guide names its picture with the picture's own hash, and has each
+    // finding masked.
+    void expect_masked_pictures(const model::GuideDocument& guide, const std::string& where) {
+        model::for_each_capture(guide.items, [&](const model::CaptureItem& capture) {
+            EXPECT_EQ(capture.sha256, util::sha256_hex(stored_picture(capture.image_file)))
+                << where << " " << capture.id;
+            expect_masked(capture, where + " " + capture.id);
+        });
+    }
+    // No guide is found by a piece of a masked value.
+    void expect_no_search_hit() {
+        for (const std::string_view piece : test::kAddressPieces) {
+            const auto hits = search_guides(state(), std::string(piece));
+            ASSERT_TRUE(hits);
+            EXPECT_TRUE(hits->empty()) << piece;
+        }
+    }
+    void mask_every_finding(const std::string& guide_id) {
+        const auto guide = load(guide_id);
+        model::for_each_capture(guide.items, [&](const model::CaptureItem& capture) {
+            std::vector<std::string> ids;
+            for (const auto& finding : capture.privacy_findings) ids.push_back(finding.id);
+            ASSERT_TRUE(apply_privacy_mask(state(), guide_id, capture.id, ids)) << capture.id;
+        });
     }
     // The scan as the page calls it: it runs as a task, which answers when it ends.
     Answer call_scan(const std::string& guide_id) {
@@ -446,42 +501,178 @@ TEST_F(PrivacyCommandTest, AScanStopsSoonAfterItsGuideIsDeleted) {
     EXPECT_LE(ocr.seen.size(), kMostReadAtOnce);
 }
 
-// A duplicated step shows its original's picture file: masking the copy gives the copy a file of its
-// own and leaves the original's picture as it was.
-TEST_F(PrivacyCommandTest, MaskOfACopyLeavesTheOriginalsPicture) {
+// A guide saved over its recording, its scan and the user's edits, then masked: every revision,
+// restored, names each picture with its masked hash and its findings as masked, and holds none of
+// the masked values in its texts, but for a sentence the user wrote by hand; nor does the search find
+// the guide by them elsewhere. The revision list is as before, with the mask's own versions on top, and no
+// staged picture is left.
+TEST_F(PrivacyCommandTest, EveryRevisionRestoredAfterAMaskShowsNoMaskedValue) {
     start_unlocked();
-    store_one_capture(capture_named("c"));
-    auto copy = capture_named("c-copy", {finding("f1", {12, 12, 12, 12})});
-    copy.image_file = "images/c.png";
-    auto guide = load("g");
-    guide.items.push_back(step_with({copy}));
-    store(guide);
-    const auto original = stored_picture("images/c.png");
+    model::GuideDocument guide;
+    guide.guide_id = "g";
+    guide.items = {model::GuideItem{test::mail_window_step("s", capture_of_file("c", "images/c.png"))},
+                   model::GuideItem{test::typed_address_step("t", capture_named("ct"))}};
+    store_picture("images/c.png", picture(1));
+    store_picture("images/ct.png", picture(2));
+    int saves = 0;
+    const auto save = [&](int times) {
+        for (int n = 0; n < times; ++n) {
+            guide.metadata.updated_at = "2026-01-01T00:00:" + std::to_string(10 + saves++) + "+00:00";
+            store(guide);
+        }
+    };
+    save(4);
+    ocr.answer = address_lines();
+    ASSERT_TRUE(scan_guide_privacy(state(), "g"));
+    guide = load("g");
+    save(2);
+    const std::string by_hand = "Tragen Sie " + std::string(kTypedAddress) + " ein.";
+    std::get<model::StepItem>(guide.items[1].value).text["de-DE"] = {by_hand, true};
+    save(3);
+    const auto before = list_guide_revisions(state(), "g").value();
+    ASSERT_EQ(before.size(), 9u);
 
-    const auto masked = apply_privacy_mask(state(), "g", "c-copy", {"f1"});
-    ASSERT_TRUE(masked) << masked.error();
-    EXPECT_TRUE(std::regex_match(masked->image_file, std::regex("images/c-copy-[0-9a-f-]{36}\\.png")))
-        << masked->image_file;
-    EXPECT_EQ(masked->sha256, util::sha256_hex(stored_picture(masked->image_file)));
-    EXPECT_NE(stored_picture(masked->image_file), original);
-    EXPECT_EQ(stored_picture("images/c.png"), original);
-    EXPECT_EQ(stored_capture().image_file, "images/c.png");
+    mask_every_finding("g");
+    auto revisions = list_guide_revisions(state(), "g").value();
+    ASSERT_EQ(revisions.size(), before.size() + 2);
+    EXPECT_EQ(std::vector(revisions.begin() + 2, revisions.end()), before);
+    // Oldest first: each restore adds a revision, and only those restored already make way for it.
+    std::ranges::reverse(revisions);
+    for (const auto& revision : revisions) {
+        ASSERT_TRUE(restore_guide_revision(state(), "g", revision.revision_id)) << revision.revision_id;
+        const auto restored = load("g");
+        expect_masked_pictures(restored, revision.revision_id);
+        expect_no_address(restored, revision.revision_id);
+        // The sentence written by hand keeps the address, and the search finds it there.
+        const auto& typed = std::get<model::StepItem>(restored.items[1].value).text;
+        if (typed.contains("de-DE")) {
+            EXPECT_EQ(typed.at("de-DE").instruction, by_hand);
+        } else {
+            expect_no_search_hit();
+        }
+    }
+    EXPECT_EQ(test::names_in(dir_ / "local/Zentrovale/vault/captures"),
+              (std::vector<std::string>{"c.png.enc", "ct.png.enc"}));
 }
 
-// The masked picture takes the unmasked one's place in the revisions too: restoring the version
-// saved before the mask shows the masked picture.
-TEST_F(PrivacyCommandTest, ARevisionFromBeforeTheMaskShowsTheMaskedPicture) {
+// A guide with the most revisions kept: the mask's own version makes the oldest make way, and none
+// that made way comes back when the revisions take the masked picture's hash. The oldest left,
+// restored, is masked.
+TEST_F(PrivacyCommandTest, AMaskAtTheMostRevisionsKeptBringsNoneBack) {
     start_unlocked();
-    store_one_capture(capture_named("c", {finding("f1", {12, 12, 12, 12})}));
-    const auto masked = apply_privacy_mask(state(), "g", "c", {"f1"});
+    model::GuideDocument guide;
+    guide.guide_id = "g";
+    guide.items = {model::GuideItem{test::mail_window_step("s", capture_of_file("c", "images/c.png"))}};
+    store_picture("images/c.png", picture());
+    for (std::size_t n = 0; n <= storage::kKeptRevisions; ++n) {
+        guide.metadata.updated_at = "2026-01-01T00:00:" + std::to_string(10 + n) + "+00:00";
+        store(guide);
+    }
+    ocr.answer = address_lines();
+    ASSERT_TRUE(scan_guide_privacy(state(), "g"));
+    const auto before = list_guide_revisions(state(), "g").value();
+    ASSERT_EQ(before.size(), storage::kKeptRevisions);
+
+    mask_every_finding("g");
+    // The mask's own version takes the place of the oldest; the others stay.
+    const auto after = list_guide_revisions(state(), "g").value();
+    ASSERT_EQ(after.size(), storage::kKeptRevisions);
+    const auto oldest_left = before.end() - 2;
+    for (auto kept = before.begin(); kept <= oldest_left; ++kept) {
+        EXPECT_NE(std::ranges::find(after, *kept), after.end()) << kept->revision_id;
+    }
+    ASSERT_TRUE(restore_guide_revision(state(), "g", oldest_left->revision_id));
+    const auto restored = load("g");
+    expect_masked_pictures(restored, "oldest");
+    expect_no_address(restored, "oldest");
+}
+
+// The masked picture is shown elsewhere too: by a duplicated step of the guide, by another guide and
+// its revision, and by the recovery copy. Each takes the masked picture's hash and the finding as
+// masked, and its step loses the address from its texts. The other guide keeps its place in the
+// library, and the search no longer finds it by the address.
+TEST_F(PrivacyCommandTest, EveryCopyShowingAMaskedPictureFollowsTheMask) {
+    start_unlocked();
+    store_picture("images/c.png", picture());
+    model::GuideDocument guide;
+    guide.guide_id = "g";
+    guide.items = {model::GuideItem{test::mail_window_step("s", capture_of_file("c", "images/c.png"))},
+                   model::GuideItem{test::mail_window_step("copy", capture_of_file("c-copy", "images/c.png"))}};
+    store(guide);
+    model::GuideDocument other;
+    other.guide_id = "h";
+    other.items = {model::GuideItem{test::mail_window_step("h", capture_of_file("ch", "images/c.png"))}};
+    store(other);
+    store(other);
+    model::GuideDocument unrelated;
+    unrelated.guide_id = "k";
+    store(unrelated);
+    other.guide_id = "recording";
+    {
+        auto vault = state().vault_handle->lock();
+        ASSERT_TRUE(storage::store_recovery_session(**vault, other));
+    }
+    // The library as it lists the guides the mask does not store.
+    const auto others_listed = [&] {
+        auto listed = list_guides(state()).value();
+        std::erase_if(listed, [](const model::GuideListItem& item) { return item.guide_id == "g"; });
+        return listed;
+    };
+    const auto library = others_listed();
+    ocr.answer = address_lines();
+    ASSERT_TRUE(scan_guide_privacy(state(), "g"));
+
+    const auto masked = apply_privacy_mask(state(), "g", "c", {"pf-c-1"});
     ASSERT_TRUE(masked) << masked.error();
-    const auto masked_picture = stored_picture(masked->image_file);
-    const auto rows = ok_value(call("list_guide_revisions", R"({"guideId":"g"})"));
-    const auto before_mask = text_at(rows.as<json::Array>().front(), "revisionId");
-    ASSERT_TRUE(call("restore_guide_revision", R"({"guideId":"g","revisionId":")" + before_mask + "\"}").ok);
-    EXPECT_EQ(stored_capture().privacy_findings.front().status, FindingStatus::Pending);
-    EXPECT_EQ(stored_picture(stored_capture().image_file), masked_picture);
-    EXPECT_EQ(test::names_in(dir_ / "local/Zentrovale/vault/captures"), std::vector<std::string>{"c.png.enc"});
+    EXPECT_EQ(masked->image_file, "images/c.png");
+    EXPECT_NE(stored_picture("images/c.png"), picture());
+    const auto other_revision = list_guide_revisions(state(), "h").value().front().revision_id;
+    auto recovery_copy = [&] { return storage::load_recovery_session(**state().vault_handle->lock()).value(); }();
+    EXPECT_EQ(others_listed(), library);
+    expect_no_search_hit();
+    ASSERT_TRUE(restore_guide_revision(state(), "h", other_revision));
+    for (const auto& [where, copy] :
+         {std::pair{"guide", load("g")}, {"other guide", load("h")}, {"recovery copy", recovery_copy}}) {
+        expect_masked_pictures(copy, where);
+        expect_no_address(copy, where);
+    }
+    EXPECT_EQ(std::get<model::StepItem>(load("h").items[0].value).captures[0].privacy_findings[0].annotation_id,
+              "ann-mask-pf-ch-1");
+}
+
+// The editor saves a document from its edit history taken before a mask (undo, then an edit), and
+// then one from before a step was deleted, masked since: each is stored over the masked pictures,
+// their findings masked, its texts masked but for a sentence the user wrote by hand.
+TEST_F(PrivacyCommandTest, ADocumentTakenBeforeAMaskIsStoredMasked) {
+    start_unlocked();
+    model::GuideDocument guide;
+    guide.guide_id = "g";
+    guide.items = {model::GuideItem{test::mail_window_step("s", capture_of_file("c", "images/c.png"))},
+                   model::GuideItem{test::typed_address_step("t", capture_named("ct"))}};
+    store(guide);
+    store_picture("images/c.png", picture(1));
+    store_picture("images/ct.png", picture(2));
+    ocr.answer = address_lines();
+    ASSERT_TRUE(scan_guide_privacy(state(), "g"));
+    auto earlier = load("g");
+    const std::string by_hand = "Schreiben Sie an " + std::string(kMailAddress) + ".";
+    std::get<model::StepItem>(earlier.items[0].value).text["de-DE"] = {by_hand, true};
+
+    mask_every_finding("g");
+    ASSERT_TRUE(save_guide(state(), earlier));
+    const auto check = [&](const std::string& where) {
+        const auto stored = load("g");
+        expect_masked_pictures(stored, where);
+        expect_no_address(stored, where);
+        EXPECT_EQ(std::get<model::StepItem>(stored.items[0].value).text.at("de-DE").instruction, by_hand) << where;
+    };
+    check("undone mask");
+
+    auto without_typing = load("g");
+    without_typing.items.pop_back();
+    ASSERT_TRUE(save_guide(state(), without_typing));
+    ASSERT_TRUE(save_guide(state(), earlier));
+    check("undone deletion");
 }
 
 TEST_F(PrivacyCommandTest, MaskReachesSubStepsAndRefusesUnknownCaptures) {

@@ -45,7 +45,19 @@ TEST(PersonalDataText, AddressesAndNumbersGiveWayToTheMark) {
         {"@…", "@…"},
         {"…", "…"},
     };
-    for (const auto& c : cases) EXPECT_EQ(mask_personal_data_in_text(c.text), c.masked) << c.text;
+    for (const auto& c : cases) {
+        EXPECT_EQ(mask_personal_data_in_text(c.text), c.masked) << c.text;
+        // The pieces given as what is masked are the ones the mark stands for, in order.
+        std::string text = c.text;
+        std::size_t from = 0;
+        for (const std::string& piece : personal_data_in_text(c.text)) {
+            from = text.find(piece, from);
+            ASSERT_NE(from, std::string::npos) << c.text << ": " << piece;
+            text.replace(from, piece.size(), "■■■");
+            from += std::string_view("■■■").size();
+        }
+        EXPECT_EQ(text, c.masked) << c.text;
+    }
 }
 
 // The label read from a picture holds the mark in place of what it read, masked while whole:

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "model/privacy_masks.hpp"
 #include "storage/capture_images.hpp"
 #include "storage/change_records.hpp"
 #include "storage/encrypted_json.hpp"
@@ -185,38 +186,57 @@ TEST_F(LibraryRepairTest, PicturesOfACutShortChangeGoUnlessSomethingNamesThem) {
     EXPECT_TRUE(hidden_entries().empty());
 }
 
-// A masked picture put in the place of the unmasked one, cut short before its guide was stored and
-// after: the staged picture takes the place exactly when the guide file names the place with its
-// hash, so the guide and its picture agree either way, and the staged file is gone.
+// A masked picture put in the place of the unmasked one, cut short before its guide was stored,
+// after, and after the picture took its place: the staged picture takes the place exactly when the
+// guide file names the place with its hash, so the guide and its picture agree either way, and the
+// staged file is gone. Once the picture is in place, a revision that names it takes its hash and
+// its masked finding too.
 TEST_F(LibraryRepairTest, APictureReplacementCutShortFollowsItsGuideFile) {
     const std::vector<std::uint8_t> unmasked = {1, 2, 3};
     const std::vector<std::uint8_t> masked = {4, 5, 6};
     const PictureReplacement replacement{"cap.png.0123456789abcdef.enc", "cap.png.enc"};
-    for (const bool guide_stored : {false, true}) {
+    enum class CutShort { BeforeTheGuide, AfterTheGuide, AfterThePicture };
+    for (const auto cut : {CutShort::BeforeTheGuide, CutShort::AfterTheGuide, CutShort::AfterThePicture}) {
         auto g = VaultTest::guide("guide-masked");
         auto& step = std::get<model::StepItem>(g.items[0].value);
         step.captures.push_back({.id = "cap", .image_file = "images/cap.png", .sha256 = util::sha256_hex(unmasked)});
         ASSERT_TRUE(store_guide(vault(), g, clock_));
+        ASSERT_TRUE(store_guide(vault(), g, clock_));  // a revision that names the picture
         ASSERT_TRUE(store_capture_image(vault(), "images/cap.png", unmasked));
-        step.captures.front().sha256 = util::sha256_hex(masked);
+        auto& capture = step.captures.front();
+        capture.sha256 = util::sha256_hex(masked);
+        capture.privacy_findings = {
+            {"pf-cap-1", model::PiiKind::Email, {1, 1, 2, 2}, model::FindingStatus::Pending, {}}};
+        model::record_mask(capture, capture.privacy_findings.front());
         die_during_change(g.guide_id, {}, {replacement}, [&] {
-            const auto staged = vault().path("captures") / replacement.staged;
-            if (!vault().write_encrypted_file(staged, masked)) return false;
-            if (!guide_stored) return true;
+            const auto& name = cut == CutShort::AfterThePicture ? replacement.target : replacement.staged;
+            if (!vault().write_encrypted_file(vault().path("captures") / name, masked)) return false;
+            if (cut == CutShort::BeforeTheGuide) return true;
             auto text = write_stored_guide_json(g);
             return text && write_encrypted_text(vault(), guide_file_path(vault(), g.guide_id), *text).has_value();
         });
 
         reopen();
+        const bool replaced = cut != CutShort::BeforeTheGuide;
         const auto picture = load_capture_image(vault(), "images/cap.png");
         ASSERT_TRUE(picture);
-        EXPECT_EQ(*picture, guide_stored ? masked : unmasked);
-        const auto stored = load_guide(vault(), g.guide_id);
-        ASSERT_TRUE(stored);
-        EXPECT_EQ(std::get<model::StepItem>(stored->items[0].value).captures.front().sha256,
-                  util::sha256_hex(*picture));
+        EXPECT_EQ(*picture, replaced ? masked : unmasked);
         EXPECT_EQ(test::names_in(root() / "captures"), std::vector<std::string>{"cap.png.enc"});
         EXPECT_TRUE(hidden_entries().empty());
+        const auto stored = load_guide(vault(), g.guide_id);
+        ASSERT_TRUE(stored);
+        const auto revisions = collect_guide_revisions(vault(), g.guide_id);
+        ASSERT_TRUE(revisions && !revisions->empty());
+        const auto revision = restore_guide_from_revision(vault(), g.guide_id, revisions->front().revision_id, clock_);
+        ASSERT_TRUE(revision);
+        for (const auto* version : {&*stored, &*revision}) {
+            const auto& shown = std::get<model::StepItem>(version->items[0].value).captures.front();
+            EXPECT_EQ(shown.sha256, util::sha256_hex(*picture));
+            ASSERT_EQ(shown.privacy_findings.size(), replaced ? 1u : 0u);
+            if (replaced) {
+                EXPECT_EQ(shown.privacy_findings[0].status, model::FindingStatus::Masked);
+            }
+        }
     }
 }
 

@@ -12,20 +12,11 @@ inline constexpr std::string_view kScrollCapturePrefix = "scroll-";
 inline constexpr std::string_view kAppliedKey = "applied";
 inline constexpr std::string_view kStepNotFound = "ステップが見つかりません";
 
-// A finding's id: the prefix, the capture's id, this joiner and a number.
-inline constexpr std::string_view kFindingIdPrefix = "pf-";
-inline constexpr std::string_view kFindingIdJoiner = "-";
 // The label of a capture's step in the privacy review: this and the step's number.
 inline constexpr std::string_view kStepLabelPrefix = "ステップ ";
 // Pushed to the page as a privacy scan goes on.
 inline constexpr std::string_view kScanProgressEvent = "privacy://scan-progress";
 // A recognition failure whose text holds this is reported once per scan.
 inline constexpr std::string_view kLanguagePackMarker = "言語パック";
-
-// The annotation that records a mask over a finding.
-inline constexpr std::string_view kMaskIdPrefix = "ann-mask-";
-inline constexpr std::string_view kMaskKind = "redact";
-inline constexpr std::string_view kMaskSource = "pii_ocr";
-inline constexpr std::string_view kMaskMethod = "mosaic";
 
 }  // namespace zv::commands::capture_texts

@@ -2,6 +2,7 @@
 
 #include "commands/library/system_context.hpp"
 #include "commands/library_texts.hpp"
+#include "commands/privacy/masked_documents.hpp"
 #include "commands/vault_access.hpp"
 #include "storage/capture_images.hpp"
 #include "storage/guides.hpp"
@@ -94,6 +95,8 @@ Result<model::GuideDocument, std::string> create_guide(AppState& state, std::str
 Result<model::TextMapResult, std::string> save_guide(AppState& state, model::GuideDocument guide) {
     guide.metadata.updated_at = platform::format_rfc3339_utc(state.platform.clock.now());
     auto stored = with_open_vault(state, messages::kVaultUnavailable, [&](const storage::OpenVault& vault) {
+        // The editor may save a document from its edit history that was taken before a mask.
+        follow_masks_since(vault, guide);
         return storage::store_guide(vault, guide, state.platform.clock);
     });
     if (!stored) return unexpected(std::move(stored).error());

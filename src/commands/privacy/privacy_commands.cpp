@@ -10,17 +10,18 @@
 #include <utility>
 
 #include "commands/capture/capture_texts.hpp"
-#include "commands/capture_files.hpp"
 #include "commands/export_command_texts.hpp"
 #include "commands/library_texts.hpp"
-#include "commands/privacy/step_screen_texts.hpp"
+#include "commands/privacy/masked_documents.hpp"
 #include "commands/vault_access.hpp"
 #include "exporter/exported_captures.hpp"
 #include "image/image_mosaic.hpp"
 #include "model/compact_text.hpp"
+#include "model/privacy_masks.hpp"
 #include "privacy/recognition_memory.hpp"
 #include "storage/capture_images.hpp"
 #include "storage/picture_replacement.hpp"
+#include "storage/vault_paths.hpp"
 #include "util/sha256.hpp"
 #include "util/shared_work.hpp"
 
@@ -44,15 +45,6 @@ void for_each_labelled_capture(std::vector<model::GuideItem>& items, Visit&& vis
     }
 }
 
-std::string finding_id(const model::CaptureItem& capture, std::uint64_t n) {
-    return std::string(capture_texts::kFindingIdPrefix) + capture.id + std::string(capture_texts::kFindingIdJoiner) +
-           std::to_string(n);
-}
-
-bool has_finding(const model::CaptureItem& capture, const std::string& id) {
-    return std::ranges::any_of(capture.privacy_findings, [&](const auto& f) { return f.id == id; });
-}
-
 bool is_known(const model::CaptureItem& capture, const model::PrivacyFinding& found) {
     return std::ranges::any_of(capture.privacy_findings, [&](const model::PrivacyFinding& stored) {
         return stored.kind == found.kind && is_duplicate_finding(stored.rect, found.rect);
@@ -62,28 +54,13 @@ bool is_known(const model::CaptureItem& capture, const model::PrivacyFinding& fo
 // Appends the detector's findings that the capture does not hold yet; whether any was added.
 bool add_new_findings(model::CaptureItem& capture, const std::vector<model::PrivacyFinding>& found) {
     bool added = false;
-    std::uint64_t n = capture.privacy_findings.size() + 1;
     for (const auto& finding : found) {
         if (is_known(capture, finding)) continue;
-        while (has_finding(capture, finding_id(capture, n))) ++n;
         capture.privacy_findings.push_back(model::PrivacyFinding{
-            finding_id(capture, n), finding.kind, finding.rect, model::FindingStatus::Pending, {}});
-        ++n;
+            model::next_finding_id(capture), finding.kind, finding.rect, model::FindingStatus::Pending, {}});
         added = true;
     }
     return added;
-}
-
-model::AnnotationItem mask_annotation(const model::PrivacyFinding& finding) {
-    model::AnnotationStyle style;
-    style.method = std::string(capture_texts::kMaskMethod);
-    const model::Rect& r = finding.rect;
-    return model::AnnotationItem{std::string(capture_texts::kMaskIdPrefix) + finding.id,
-                                 std::string(capture_texts::kMaskKind),
-                                 std::string(capture_texts::kMaskSource),
-                                 model::AnnotationGeometry{model::RectShape{r.x, r.y, r.w, r.h}},
-                                 std::move(style),
-                                 std::nullopt};
 }
 
 // A picture as the guide showed it when it was read: its file, and the hash the guide gives for it.
@@ -259,15 +236,16 @@ Result<model::PrivacyScanResult, std::string> store_scan(AppState& state, const 
 }
 
 // Stores the guide and, when there is one, the masked picture in the place of the capture's file:
-// in the guide and in every revision that shows that file, so that no earlier version shows what
-// the mask hides. The guide and the picture it names agree whatever happens.
+// in the guide and in every revision, other guide and recovery copy that shows that file, so that
+// none shows what the mask hides; each takes `change_copy` first. The guide, its copies and the
+// picture they name agree whatever happens.
 Result<void, std::string> store_masked_guide(const storage::OpenVault& vault, const model::GuideDocument& guide,
                                              const model::CaptureItem& capture,
                                              const std::vector<std::uint8_t>* masked_picture,
-                                             const platform::Clock& clock) {
+                                             const platform::Clock& clock, const storage::CopyChange& change_copy) {
     if (!masked_picture) return with_vault_message(storage::store_guide(vault, guide, clock));
-    return with_vault_message(
-        storage::store_guide_with_replaced_picture(vault, guide, capture.image_file, *masked_picture, clock));
+    return with_vault_message(storage::store_guide_with_replaced_picture(vault, guide, capture.image_file,
+                                                                         *masked_picture, clock, change_copy));
 }
 
 }  // namespace
@@ -325,13 +303,8 @@ Result<model::CaptureItem, std::string> apply_privacy_mask(AppState& state, std:
     auto guide = with_vault_message(storage::load_guide(open, guide_id));
     if (!guide) return unexpected(std::move(guide).error());
     model::CaptureItem* capture = nullptr;
-    std::optional<StepScreenTexts> screen_texts;
-    exporter::for_each_exported_capture_owner(guide->items, [&](auto& owner) {
-        for (model::CaptureItem& c : owner.captures) {
-            if (capture != nullptr || c.id != capture_id) continue;
-            capture = &c;
-            screen_texts.emplace(screen_texts_of(owner));
-        }
+    exporter::for_each_exported_capture(guide->items, [&](model::CaptureItem& c) {
+        if (capture == nullptr && c.id == capture_id) capture = &c;
     });
     if (capture == nullptr) return unexpected(std::string(messages::kCaptureNotFound));
 
@@ -347,18 +320,24 @@ Result<model::CaptureItem, std::string> apply_privacy_mask(AppState& state, std:
         if (!masked) continue;
         *picture = std::move(masked).value();
         masked_areas.push_back(finding->rect);
-        capture->annotations.push_back(mask_annotation(*finding));
-        finding->status = model::FindingStatus::Masked;
-        finding->annotation_id = capture->annotations.back().id;
+        model::record_mask(*capture, *finding);
     }
     if (picture) {
-        if (auto own = give_capture_own_image_file(*guide, *capture); !own) return unexpected(std::move(own).error());
         capture->sha256 = util::sha256_hex(*picture);
         state.recognised_pictures.keep_masked(unmasked_sha256, capture->sha256, masked_areas);
     }
-    if (!masked_areas.empty()) mask_screen_texts(*screen_texts);
+    // Every step that shows the picture, in this guide and in its stored copies, loses what the mask
+    // hides in its texts; the other captures of the picture here take the mask at once.
+    storage::CopyChange mask_copy_texts;
+    if (!masked_areas.empty()) {
+        const std::string shown = storage::capture_file_name(capture->image_file);
+        storage::follow_masked_capture(*guide, shown, model::CaptureItem(*capture));
+        mask_texts_showing(*guide, shown);
+        mask_copy_texts = [shown](model::GuideDocument& copy) { return mask_texts_showing(copy, shown); };
+    }
     model::CaptureItem result = *capture;
-    if (auto stored = store_masked_guide(open, *guide, *capture, picture ? &*picture : nullptr, state.platform.clock);
+    if (auto stored = store_masked_guide(open, *guide, *capture, picture ? &*picture : nullptr, state.platform.clock,
+                                         mask_copy_texts);
         !stored) {
         return unexpected(std::move(stored).error());
     }

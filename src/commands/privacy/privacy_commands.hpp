@@ -40,9 +40,12 @@ Result<model::PrivacyScanResult, std::string> scan_guide_privacy_reporting(platf
 // Pixelates each named finding in the picture and records a mask annotation for it; a finding
 // whose pixelation fails stays as it was. The capture as stored, with the hash of its new picture.
 // What the scan found on the picture before carries over to the masked picture, less what lay under
-// the masks, so that the next scan need not read it again. Once a finding is masked, the texts the
-// step that owns the capture took from the screen lose their addresses and numbers too: its window
-// title and control name, and its sentences that the user has not changed (mask_screen_texts).
+// the masks, so that the next scan need not read it again. The masked picture replaces the unmasked
+// one wherever it is shown: every capture of the guide, of its revisions, of other guides and of the
+// recovery copy that shows the file takes its hash and its masked findings (see
+// picture_replacement.hpp). Once a finding is masked, the texts that each step showing the picture
+// took from the screen and the keyboard lose their addresses and numbers too: its window title and
+// control name, and its sentences that the user has not changed (mask_screen_texts).
 Result<model::CaptureItem, std::string> apply_privacy_mask(AppState& state, std::string guide_id,
                                                            std::string capture_id,
                                                            std::vector<std::string> finding_ids);

@@ -1,8 +1,9 @@
 #pragma once
-// The texts a step took from the screen: the label read from its picture, its window's title and
-// its control's name, in its sentences and in its target. Once a finding on the step's picture is
-// masked, the addresses and numbers in these texts are masked too, in steps recorded before the
-// recorder masked them and in steps imported from elsewhere alike.
+// The texts a step took from the screen and the keyboard: the label read from its picture, its
+// window's title, its control's name and the text typed in it, in its sentences and in its target.
+// Once a finding on the step's picture is masked, the addresses and numbers in these texts are
+// masked too, in steps recorded before the recorder masked them and in steps imported from
+// elsewhere alike.
 
 #include <optional>
 #include <string_view>
@@ -24,8 +25,10 @@ StepScreenTexts screen_texts_of(Step& step) {
 }
 
 // Masks the target's window title and control name, and every sentence the user has not changed:
-// the label of a labelled click's sentence, and wherever the title or control name stands in any
-// other sentence. Only the texts taken from the screen change; the rest of each sentence stays.
-void mask_screen_texts(const StepScreenTexts& step);
+// the label of a labelled click's sentence, and in any other sentence every address or number of
+// the title, the control name or the typed text (as a typing sentence of its language holds it),
+// wherever it stands. Only those texts change; the rest of each sentence stays. Whether anything
+// changed.
+bool mask_screen_texts(const StepScreenTexts& step);
 
 }  // namespace zv::commands

@@ -24,11 +24,14 @@
 #include "image/image_codec.hpp"
 #include "json/writer.hpp"
 #include "model/capture_walk.hpp"
+#include "model/read_guide.hpp"
 #include "platform/linux/data_protection.hpp"
 #include "storage/capture_images.hpp"
+#include "storage/encrypted_json.hpp"
 #include "storage/guides.hpp"
 #include "storage/storage_name.hpp"
 #include "storage/vault_keys.hpp"
+#include "storage/vault_paths.hpp"
 #include "support/fake_clock.hpp"
 #include "support/sample_guide.hpp"
 #include "support/temp_folder.hpp"
@@ -319,19 +322,21 @@ TEST_F(InterruptedHostTest, KilledLibraryChangesAreListedAsTheGuideFilesAre) {
     EXPECT_EQ(library_after_restart(), (Library{{guide_id(), "保存した題"}}));
 }
 
-// Masks of four pictures, each killed at one place: once the masked picture is staged, while the
-// guide file takes its temporary name, once the guide file is written and once the guide is stored.
-// After the vault is opened again, each capture's hash is its picture's, and the mask either took
-// effect whole (the picture masked, the finding masked) or not at all (the picture and the finding as
-// they were); nothing the mask staged is left.
+// Masks of six pictures, each killed at one place: once the masked picture is staged, once the
+// first revision's texts are masked, while a file takes its temporary name, once the guide file is
+// written, once the guide is stored, and once the first revision takes the masked picture. After the
+// vault is opened again, each capture's hash is its picture's, and the mask either took effect whole
+// (the picture masked, the finding masked, and in every revision that shows the picture too, the
+// address gone from its window's title) or not at all (the picture and the finding as they were);
+// nothing the mask staged is left.
 TEST_F(InterruptedHostTest, AKilledMaskLeavesTheGuideOverItsOwnPicture) {
     const struct Case {
         std::string place;
         bool masked;
-    } cases[] = {{"replacing-picture-staged", false},
-                 {"file-temporarily-named", false},
-                 {"guide-file-written", true},
-                 {"replacing-guide-stored", true}};
+    } cases[] = {{"replacing-picture-staged", false}, {"replacing-copy-changed", false},
+                 {"file-temporarily-named", false},   {"guide-file-written", true},
+                 {"replacing-guide-stored", true},    {"masked-copy-followed", true}};
+    const std::string address = "hanako.suzuki@kaisha-mail.jp";
     const auto capture_of = [](const model::GuideDocument& guide, std::size_t step) -> const model::CaptureItem& {
         return std::get<model::StepItem>(guide.items.at(step).value).captures.front();
     };
@@ -343,10 +348,11 @@ TEST_F(InterruptedHostTest, AKilledMaskLeavesTheGuideOverItsOwnPicture) {
             .value_or(std::vector<std::uint8_t>{});
     };
     // Pictures whose every pixel differs from its neighbours, so that a mask changes them; each
-    // capture with its picture's hash and a finding.
+    // capture with its picture's hash and a finding, in a window whose title shows an address. The
+    // guide is stored twice, so that its revisions show the pictures too.
     std::vector<std::vector<std::uint8_t>> unmasked;
+    platform::LinuxDataProtection protection(dir_ / "user.key");
     {
-        platform::LinuxDataProtection protection(dir_ / "user.key");
         auto vault = storage::open_vault(this->vault(), false, protection);
         ASSERT_TRUE(vault);
         auto guide = storage::load_guide(*vault, guide_id());
@@ -357,13 +363,16 @@ TEST_F(InterruptedHostTest, AKilledMaskLeavesTheGuideOverItsOwnPicture) {
                 pixels.pixels.insert(pixels.pixels.end(), {std::uint8_t(i * 37), std::uint8_t(i * 11 + step), 90, 255});
             }
             const auto png = image::encode_png(pixels).value();
-            auto& capture = std::get<model::StepItem>(guide->items.at(step).value).captures.front();
+            auto& shown = std::get<model::StepItem>(guide->items.at(step).value);
+            shown.target = model::TargetInfo{.window_title = address + " - メール"};
+            auto& capture = shown.captures.front();
             ASSERT_TRUE(storage::store_capture_image(*vault, capture.image_file, png));
             capture.sha256 = util::sha256_hex(png);
             capture.privacy_findings = {
                 {"pf-1", model::PiiKind::Email, {4, 4, 16, 16}, model::FindingStatus::Pending, {}}};
             unmasked.push_back(png);
         }
+        ASSERT_TRUE(storage::store_guide(*vault, *guide, zv::test::FakeClock{}));
         ASSERT_TRUE(storage::store_guide(*vault, *guide, zv::test::FakeClock{}));
     }
     for (std::size_t step = 0; step < std::size(cases); ++step) {
@@ -375,17 +384,36 @@ TEST_F(InterruptedHostTest, AKilledMaskLeavesTheGuideOverItsOwnPicture) {
                                                 capture_of(*guide, step).id + R"(","findingIds":["pf-1"]})");
         })) << place;
         library_after_restart();
-        HostSession host(variables);
-        const auto guide = guide_of(host, guide_id());
-        ASSERT_TRUE(guide);
-        const auto& capture = capture_of(*guide, step);
-        const auto picture = picture_of(host, capture);
-        ASSERT_FALSE(picture.empty()) << place;
-        EXPECT_EQ(capture.sha256, util::sha256_hex(picture)) << place;
-        EXPECT_EQ(picture != unmasked[step], masked) << place;
-        EXPECT_EQ(capture.privacy_findings.front().status,
-                  masked ? model::FindingStatus::Masked : model::FindingStatus::Pending)
-            << place;
+        std::vector<std::uint8_t> picture;
+        {
+            HostSession host(variables);
+            const auto guide = guide_of(host, guide_id());
+            ASSERT_TRUE(guide);
+            const auto& capture = capture_of(*guide, step);
+            picture = picture_of(host, capture);
+            ASSERT_FALSE(picture.empty()) << place;
+            EXPECT_EQ(capture.sha256, util::sha256_hex(picture)) << place;
+            EXPECT_EQ(picture != unmasked[step], masked) << place;
+            EXPECT_EQ(capture.privacy_findings.front().status,
+                      masked ? model::FindingStatus::Masked : model::FindingStatus::Pending)
+                << place;
+        }
+        if (!masked) continue;
+        auto vault = storage::open_vault(this->vault(), false, protection);
+        ASSERT_TRUE(vault);
+        for (const auto& file : fs::directory_iterator(storage::guide_revisions_dir(*vault, guide_id()))) {
+            const auto revision = storage::read_encrypted_json(
+                *vault, file.path(), [](std::string_view text) { return model::read_guide_document(text); });
+            ASSERT_TRUE(revision) << place;
+            const auto& shown = std::get<model::StepItem>(revision->items.at(step).value);
+            EXPECT_EQ(shown.captures.front().sha256, util::sha256_hex(picture)) << place;
+            EXPECT_TRUE(std::ranges::any_of(shown.captures.front().privacy_findings, [](const auto& finding) {
+                return finding.rect == model::Rect{4, 4, 16, 16} && finding.status == model::FindingStatus::Masked;
+            })) << place;
+            if (shown.target) {
+                EXPECT_EQ(shown.target->window_title.find(address), std::string::npos) << place;
+            }
+        }
     }
 }
 
