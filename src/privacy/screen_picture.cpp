@@ -9,9 +9,11 @@ namespace {
 // Pixels darker than this belong to dark shapes, the rest to light ones.
 constexpr int kDarkBelow = 140;
 // A shape is a ground that text stands on when it is taller than any letter (a page, a window, the
-// frame around one), or when it fills this share of its bounds and is this big (a selection, a
-// title bar, a button, a field). Letters are thinner, or smaller.
+// frame around one), when it reaches the picture's edge and is wider than any letter (what lies
+// around a button in a small picture), or when it fills this share of its bounds and is this big (a
+// selection, a title bar, a button, a field). Letters are thinner, or smaller.
 constexpr std::uint32_t kMaxLetterHeight = 64;
+constexpr std::uint32_t kMaxLetterWidth = 64;
 constexpr double kGroundFill = 0.6;
 constexpr std::uint32_t kMinGroundSide = 10;
 constexpr std::uint32_t kMinGroundArea = 150;
@@ -35,6 +37,7 @@ public:
         label(luma);
         measure(luma);
         find_largest_neighbours();
+        stand_edges_on_filled_grounds();
     }
 
     // The ground each shape stands on, or is; white where none is found.
@@ -55,7 +58,8 @@ public:
         return grounds;
     }
 
-    std::uint32_t shape_at(std::size_t pixel) const { return label_[pixel]; }
+    // The shape whose ground the pixel stands on: its own, but see stand_edges_on_filled_grounds.
+    std::uint32_t ground_shape_at(std::size_t pixel) const { return label_[pixel]; }
 
 private:
     static constexpr std::uint32_t kNone = UINT32_MAX;
@@ -68,11 +72,15 @@ private:
         std::uint32_t largest_neighbour = kNone;
     };
 
-    static bool is_ground(const Shape& s) {
+    // A selection, a button, a bar or a field: a shape that fills its bounds, large enough to hold text.
+    static bool is_filled(const Shape& s) {
         const std::uint32_t w = s.right - s.left, h = s.bottom - s.top;
-        if (h > kMaxLetterHeight) return true;
         return w >= kMinGroundSide && h >= kMinGroundSide && s.area >= kMinGroundArea &&
                s.area >= kGroundFill * double(w) * h;
+    }
+    bool is_ground(const Shape& s) const {
+        const bool at_edge = s.left == 0 || s.top == 0 || s.right == width_ || s.bottom == height_;
+        return s.bottom - s.top > kMaxLetterHeight || (at_edge && s.right - s.left > kMaxLetterWidth) || is_filled(s);
     }
 
     std::uint32_t find(std::uint32_t x) {
@@ -141,6 +149,23 @@ private:
         }
     }
 
+    // A letter on a selection or a button that touches its edge joins the ground around it, a larger
+    // one of the other kind (white letters on a blue selection join the white page): the pixels of
+    // such a ground inside the bounds of a smaller filled ground stand on the filled one.
+    void stand_edges_on_filled_grounds() {
+        for (std::uint32_t d = 0; d < shapes_.size(); ++d) {
+            const Shape& filled = shapes_[d];
+            if (!is_filled(filled)) continue;
+            for (std::uint32_t y = filled.top; y < filled.bottom; ++y) {
+                for (std::uint32_t x = filled.left; x < filled.right; ++x) {
+                    std::uint32_t& l = label_[std::size_t{y} * width_ + x];
+                    const Shape& own = shapes_[l];
+                    if (own.dark != filled.dark && own.area > filled.area && is_ground(own)) l = d;
+                }
+            }
+        }
+    }
+
     std::uint32_t width_, height_;
     std::vector<std::uint32_t> label_;
     std::vector<std::uint32_t> parent_;
@@ -158,7 +183,7 @@ image::RgbaImage text_dark_on_white(const image::RgbaImage& screen) {
     const Shapes shapes(luma, screen.width, screen.height);
     const std::vector<Ground> grounds = shapes.grounds();
     for (std::size_t i = 0; i < count; ++i) {
-        const Ground& g = grounds[shapes.shape_at(i)];
+        const Ground& g = grounds[shapes.ground_shape_at(i)];
         const int ink = g.dark ? (luma[i] - g.luma) * 255 / std::max(1, 255 - g.luma)
                                : (g.luma - luma[i]) * 255 / std::max(1, g.luma);
         luma[i] = static_cast<std::uint8_t>(255 - std::clamp(ink, 0, 255));
