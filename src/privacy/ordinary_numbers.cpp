@@ -31,6 +31,10 @@ constexpr std::size_t kMostCountedDigits = 6;
 constexpr std::size_t kCompactDateDigits = 8;
 constexpr std::size_t kShortCompactTimeDigits = 4;
 constexpr std::size_t kLongCompactTimeDigits = 6;
+// A date cut at its separators lies in at most this many words ("2026", "-", "12", "-", "15").
+constexpr std::size_t kMostCutDateWords = 5;
+// A recogniser cuts a Japanese version label into at most this many words ("バー ジョ ン").
+constexpr std::size_t kMostVersionLabelWords = 3;
 // Personal numbers run over at most this many recognised words.
 constexpr std::size_t kMostNumberWords = 6;
 
@@ -121,11 +125,29 @@ std::optional<Groups> single_groups(std::span<const std::string> words, std::siz
     return groups;
 }
 
+bool is_date_separator(char c) { return kDateSeparators.find(c) != std::string_view::npos; }
+
+// How many words from `first` make a date that the recogniser cut at its separators ("2026", "-",
+// "12", "-15" in a monospaced font): joined where a separator ends or begins a word; 0 when none do.
+std::size_t cut_date_length(std::span<const std::string> words, std::size_t first) {
+    std::string joined = words[first];
+    for (std::size_t count = 2; count <= kMostCutDateWords && first + count <= words.size(); ++count) {
+        const std::string& next = words[first + count - 1];
+        if (joined.empty() || next.empty() || !(is_date_separator(joined.back()) || is_date_separator(next.front()))) {
+            return 0;
+        }
+        joined += next;
+        if (is_date(digit_groups(joined, kDateSeparators))) return count;
+    }
+    return 0;
+}
+
 // How many words from `first` make a date, a number counted within a year, or a date and a time
-// written without separators ("20261215 103000"): 0 to 3.
+// written without separators ("20261215 103000"): 0 to kMostCutDateWords.
 std::size_t date_length(std::span<const std::string> words, std::size_t first) {
     const Groups word = digit_groups(words[first], kDateSeparators);
     if (is_date(word) || is_counted_within_a_year(word) || is_compact_timestamp(word)) return 1;
+    if (const std::size_t cut = cut_date_length(words, first)) return cut;
     if (word.size() == 1 && is_compact_date(word.front())) {
         const auto time = single_groups(words, first + 1, 1);
         if (time && is_compact_time(time->front())) return 2;
@@ -199,39 +221,37 @@ void mark_book_numbers(std::span<const std::string> words, std::vector<bool>& pl
     }
 }
 
-// What follows a version label at the start of `word` ("1.4.2.0" of "Ver.1.4.2.0"; empty for the
-// word "Version", whose number is the next word); none when the word begins with no such label.
-std::optional<std::string_view> after_version_label(std::string_view word) {
-    for (const std::string_view label : kVersionLabels) {
-        std::string normalized;  // in the form the words have: "バ-ジョン"
-        normalize_fullwidth_text(label, normalized);
-        if (word.size() < normalized.size() ||
-            !util::equals_ignoring_ascii_case(word.substr(0, normalized.size()), normalized)) {
-            continue;
+// Whether `text` names a version: a version word, or text that ends in a Japanese version label.
+bool names_version(std::string_view text) {
+    for (const std::string_view end : kVersionLabelEnds) {
+        if (text.ends_with(end)) {
+            text.remove_suffix(end.size());
+            break;
         }
-        std::string_view rest = word.substr(normalized.size());
-        for (const std::string_view end : kVersionLabelEnds) {
-            if (rest.starts_with(end)) {
-                rest.remove_prefix(end.size());
-                break;
-            }
-        }
-        if (rest.empty() || kDigits.find(rest.front()) != std::string_view::npos) return rest;
     }
-    return std::nullopt;
+    if (std::ranges::any_of(kVersionWords,
+                            [&](std::string_view w) { return util::equals_ignoring_ascii_case(text, w); })) {
+        return true;
+    }
+    return std::ranges::any_of(kVersionEndings, [&](std::string_view ending) {
+        std::string normalized;  // in the form the words have: "-ジョン"
+        normalize_fullwidth_text(ending, normalized);
+        return text.ends_with(normalized);
+    });
 }
 
-bool is_dotted_number(std::string_view text) { return digit_groups(text, ".").size() >= 2; }
-
-// Marks every dotted number that a version label names, in the label's word or the next one.
+// Marks every dotted number that a version label names: one written before it in its own word
+// ("Ver.3.2.1.0") or in the words before it, however many the recogniser cut the label into.
 void mark_version_numbers(std::span<const std::string> words, std::vector<bool>& plain) {
     for (std::size_t i = 0; i < words.size(); ++i) {
-        const auto number = after_version_label(words[i]);
-        if (!number) continue;
-        if (!number->empty()) {
-            plain[i] = plain[i] || is_dotted_number(*number);
-        } else if (i + 1 < words.size() && is_dotted_number(words[i + 1])) {
-            plain[i + 1] = true;
+        const std::string_view word = words[i];
+        const std::size_t digit = word.find_first_of(kDigits);
+        if (digit == std::string_view::npos || digit_groups(word.substr(digit), ".").size() < 2) continue;
+        std::string label(word.substr(0, digit));
+        for (std::size_t before = i; !plain[i]; --before) {
+            plain[i] = names_version(label);
+            if (before == 0 || i - before == kMostVersionLabelWords) break;
+            label.insert(0, words[before - 1]);
         }
     }
 }

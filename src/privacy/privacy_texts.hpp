@@ -30,10 +30,12 @@ inline constexpr std::array<std::string_view, 2> kTokenBrackets = {"(", ")"};
 // A label before one of these ("TEL:", "メール：") is cut off to give a further token.
 inline constexpr std::array<std::string_view, 2> kLabelSeparators = {":", "："};
 
-// A word that names what follows it as a version ("Version 1.4.2.0", "バージョン：1.4.2.0"), compared
-// without ASCII case, and what may stand between it and the number in one word. A dotted number
-// after one is a version, never an IPv4 address.
-inline constexpr std::array<std::string_view, 4> kVersionLabels = {"version", "ver", "v", "バージョン"};
+// What names the dotted number after it as a version, never an IPv4 address: a word of its own
+// ("Version 1.4.2.0", "Ver.3.2.1.0"), compared without ASCII case, or the end of Japanese text,
+// however a recogniser splits it ("バージョン 1.4.2.0", read "パー ジョ ン" now and then); a colon
+// or a full stop may follow.
+inline constexpr std::array<std::string_view, 3> kVersionWords = {"version", "ver", "v"};
+inline constexpr std::array<std::string_view, 1> kVersionEndings = {"ージョン"};
 inline constexpr std::array<std::string_view, 3> kVersionLabelEnds = {":", "：", "."};
 
 // A label read from a picture keeps at most this many characters; a longer one ends in the ellipsis.

@@ -92,6 +92,7 @@ TEST(OrdinaryNumbers, DatesTimesAndBookNumbersAreNoTelephoneOrCardNumbers) {
              "2026-12-15 12-31",
              "2026 12 15 10 30",
              "2026 12 15 10 30 45",
+             "2026 - 12 -15 12-31",  // cut at its separators, as a recogniser may read it
              "15 12 2026 10 30",
              "注文番号 2026-000123",
              "ISBN 978-4-00-310101-8",
@@ -101,6 +102,7 @@ TEST(OrdinaryNumbers, DatesTimesAndBookNumbersAreNoTelephoneOrCardNumbers) {
              "20261215 103000",
              "20261215-1030",
              "バージョン 1.4.2.0",
+             "パー ジョ ン 1.4.2.0",  // as a recogniser may read it
              "Version 1.4.2.0",
          }) {
         const auto findings = detect_personal_data(page({line}));
