@@ -17,6 +17,13 @@ constexpr std::uint32_t kMaxLetterWidth = 64;
 constexpr double kGroundFill = 0.6;
 constexpr std::uint32_t kMinGroundSide = 10;
 constexpr std::uint32_t kMinGroundArea = 150;
+// In the picture made dark on white: a pixel darker than this is ink. A rule, a line under a link,
+// between the rows or columns of a table or around a field, is a line of ink at least this long,
+// and at most this thick where no letter crosses it; no stroke of a letter at a screen's sizes is as
+// long.
+constexpr std::uint8_t kInkBelow = 160;
+constexpr std::uint32_t kShortestRule = 40;
+constexpr std::uint32_t kThickestRule = 2;
 // How far a shape looks for its ground: a letter's is its largest neighbour, the hole in a letter
 // looks through the letter, and so on.
 constexpr int kMaxInheritance = 4;
@@ -172,10 +179,45 @@ private:
     std::vector<Shape> shapes_;
 };
 
+// Rules along the rows of the picture (`along_rows`) or along its columns, which run into the
+// letters beside them and keep the recogniser from reading them, turned white, except where a
+// letter's stroke crosses them (the descenders of a link).
+void erase_rules(std::vector<std::uint8_t>& grey, std::uint32_t width, std::uint32_t height, bool along_rows) {
+    const std::uint32_t length = along_rows ? width : height, lines = along_rows ? height : width;
+    const auto pixel = [&](std::uint32_t along, std::int64_t across) -> std::uint8_t& {
+        return along_rows ? grey[std::size_t(across) * width + along] : grey[std::size_t{along} * width + across];
+    };
+    const auto ink = [&](std::uint32_t along, std::int64_t across) {
+        return across >= 0 && across < lines && pixel(along, across) < kInkBelow;
+    };
+    // Ink across the rule no more than kThickestRule pixels thick at (along, across).
+    const auto thin = [&](std::uint32_t along, std::uint32_t across) {
+        std::uint32_t before = 0, after = 0;
+        while (before <= kThickestRule && ink(along, std::int64_t(across) - before - 1)) ++before;
+        while (after <= kThickestRule && ink(along, std::int64_t(across) + after + 1)) ++after;
+        return before + after + 1 <= kThickestRule;
+    };
+    std::vector<std::uint32_t> rule;
+    for (std::uint32_t across = 0; across < lines; ++across) {
+        for (std::uint32_t from = 0; from < length;) {
+            std::uint32_t end = from;
+            while (end < length && ink(end, across)) ++end;
+            if (end - from >= kShortestRule) {
+                rule.clear();
+                for (std::uint32_t along = from; along < end; ++along) {
+                    if (thin(along, across)) rule.push_back(along);
+                }
+                for (const std::uint32_t along : rule) pixel(along, across) = 255;
+            }
+            from = std::max(end, from + 1);
+        }
+    }
+}
+
 }  // namespace
 
 // Each pixel's difference from its ground, stretched so that the most a ground allows is black: the
-// ground turns white, and the text on it dark, whichever way round the screen drew them.
+// ground turns white, and the text on it dark, whichever way round the screen drew them. Rules go.
 image::RgbaImage text_dark_on_white(const image::RgbaImage& screen) {
     const std::size_t count = std::size_t{screen.width} * screen.height;
     std::vector<std::uint8_t> luma(count);
@@ -188,6 +230,8 @@ image::RgbaImage text_dark_on_white(const image::RgbaImage& screen) {
                                : (g.luma - luma[i]) * 255 / std::max(1, g.luma);
         luma[i] = static_cast<std::uint8_t>(255 - std::clamp(ink, 0, 255));
     }
+    erase_rules(luma, screen.width, screen.height, true);
+    erase_rules(luma, screen.width, screen.height, false);
     image::RgbaImage grey{screen.width, screen.height, std::vector<std::uint8_t>(count * 4, 255)};
     for (std::size_t i = 0; i < count; ++i) std::fill_n(&grey.pixels[i * 4], 3, luma[i]);
     return grey;

@@ -56,5 +56,35 @@ TEST(ScreenPicture, TurnsEveryTextDarkOnWhite) {
     }
 }
 
+// The line under a link and the borders of a field run into the letters beside them; they are
+// taken away, but the letters' strokes that cross them stay.
+TEST(ScreenPicture, TakesRulesAwayAndKeepsTheLettersOnThem) {
+    test::ScreenPicture screen(400, 80, test::kWhite);
+    const test::LinePlace line{"happy query", 30, 26, 16};
+    constexpr test::Rgb kBorder = {122, 122, 122};
+    screen.fill(20, 14, 300, 1, kBorder), screen.fill(20, 60, 300, 1, kBorder);
+    screen.fill(20, 14, 1, 47, kBorder), screen.fill(319, 14, 1, 47, kBorder);
+    screen.draw(line, test::kDarkInk);
+    const std::int32_t underline = test::ScreenPicture::below_base_line(line) + 1;
+    const auto [left, right] = test::ScreenPicture::columns(line, 0, line.text.size());
+    screen.fill(left, underline, right - left, 1, test::kDarkInk);
+    const image::RgbaImage readable = text_dark_on_white(screen.image());
+
+    const std::vector<test::Point> letters = screen.letters(line, 0, line.text.size());
+    for (const test::Point& p : letters) ASSERT_LT(grey_at(readable, p.x, p.y), 160) << p.x << "," << p.y;
+    std::size_t rule_left = 0;
+    for (std::int32_t x = left; x < right; ++x) {
+        // A descender crosses the line here, with its faint edge beside it.
+        const bool crossed = std::ranges::any_of(letters, [&](const test::Point& p) {
+            return std::abs(std::int32_t(p.x) - x) <= 1 && p.y > std::uint32_t(underline);
+        });
+        if (!crossed && grey_at(readable, std::uint32_t(x), std::uint32_t(underline)) < 160) ++rule_left;
+    }
+    EXPECT_EQ(rule_left, 0u);
+    for (const auto& [x, y] : {std::pair{100u, 14u}, std::pair{100u, 60u}, std::pair{20u, 40u}, std::pair{319u, 40u}}) {
+        EXPECT_GT(grey_at(readable, x, y), 224) << x << "," << y;
+    }
+}
+
 }  // namespace
 }  // namespace zv::privacy
