@@ -32,8 +32,9 @@ struct CapturePrivacyScan {
 // of the words drawn there that the recogniser left out of its boxes.
 CapturePrivacyScan scan_capture_privacy(platform::OcrEngine& engine, std::span<const std::uint8_t> image_bytes);
 
-// Whether the recogniser cut one word in two where something was drawn into it between `left` and
-// `right` (a text cursor, the edge of a selection), where a space would show nothing.
+// Whether the recogniser cut one word in two between `left` and `right`: where something was drawn
+// into it (a text cursor, the edge of a selection), where a space would show nothing, or where the
+// room between them is no wider than between the letters inside them.
 using CutWord = std::function<bool(const OcrWord& left, const OcrWord& right)>;
 
 // The words of one line that hold an address or a number: the first and last word of each.
