@@ -190,8 +190,8 @@ std::vector<bool> ordinary_numbers(const OcrWordLine& line) {
     return ordinary_number_words(words);
 }
 
-// The words of one line, each used by at most one finding; dates, times and book numbers are used
-// from the start.
+// The words of one line, each used by at most one finding; dates, times, book numbers and versions
+// are used from the start.
 class LineScan {
 public:
     LineScan(const OcrWordLine& line, const CutWord& cut, AddressRule addresses)

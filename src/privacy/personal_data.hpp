@@ -56,7 +56,8 @@ enum class AddressRule { written, read };
 // that still read as one number), and pieces of an address that no word holds whole are joined
 // likewise. Last, runs of two to six adjacent words that gave no finding are joined with a space,
 // so that numbers split by the recogniser are found too; the longest run wins. Words that read as
-// dates, times or book numbers (ordinary_number_words) are part of no finding. In the order found.
+// dates, times, book numbers or versions (ordinary_number_words) are part of no finding. In the
+// order found.
 std::vector<PersonalDataWords> find_personal_data_words(const OcrWordLine& line, const CutWord& cut = {},
                                                         AddressRule addresses = AddressRule::written);
 
