@@ -31,12 +31,18 @@ constexpr unsigned char kLatin1Lead = 0xC2;
 constexpr unsigned char kFirstLatin1Symbol = 0xA1;
 constexpr unsigned char kLastLatin1Symbol = 0xBF;
 constexpr char kAtSignReadAsLetter = 'G';
+// A domain read without its dots ("exampleconejp") holds at least this many characters.
+constexpr std::size_t kShortestBegunDomain = 3;
 // Pieces of one word lie closer together than this share of their height: a space is wider.
 constexpr double kTouchingGap = 0.15;
 // Letters of one word lie closer together than this share of their height; a space is wider. After
 // a dot, a piece as close as that is no word after a space: the recogniser saw a space after the
 // dot of "co. jp".
 constexpr double kNarrowerThanSpace = 0.2;
+// Pieces of one word read off a picture lie at most this share of the line's spaces apart.
+constexpr double kWithinWordShare = 0.5;
+// Words of one line of a picture share at least this share of their height.
+constexpr double kSharedLineHeight = 0.5;
 // In a picture of dark text on white, ink is darker than this; an address's rectangle takes in rows
 // of ink below or above it up to this share of its height.
 constexpr std::uint8_t kInkBelow = 200;
@@ -120,11 +126,12 @@ bool is_address_text(std::string_view text, AddressRule addresses) {
 bool is_word_character(char c) { return util::is_ascii_alphanumeric(c) || c == '_'; }
 
 // How far recognised text reads as an e-mail address as a picture shows it, whatever the recogniser
-// made of its dots: an at sign between word characters begins one, and it is whole once its domain
-// ends in a label of two letters or more after a dot or a comma.
+// made of its dots: an at sign between word characters begins one where a domain follows it, and it
+// is whole once its domain ends in a label of two letters or more after a dot or a comma.
 enum class AddressReading { none, begun, whole };
 
-// How far the domain that begins at byte `from` reads.
+// How far the domain that begins at byte `from` reads: begun where it begins with a letter and holds
+// a few characters, whole once it ends in a label of letters.
 AddressReading domain_reading(std::string_view text, std::size_t from) {
     std::size_t end = from;
     while (end < text.size() &&
@@ -135,7 +142,9 @@ AddressReading domain_reading(std::string_view text, std::size_t from) {
     const std::size_t dot = domain.find_last_of(".,");
     const std::string_view label = dot == std::string_view::npos ? "" : domain.substr(dot + 1);
     const bool whole = label.size() >= 2 && std::ranges::all_of(label, util::is_ascii_letter);
-    return whole ? AddressReading::whole : AddressReading::begun;
+    if (whole) return AddressReading::whole;
+    const bool begun = domain.size() >= kShortestBegunDomain && util::is_ascii_letter(domain.front());
+    return begun ? AddressReading::begun : AddressReading::none;
 }
 
 bool is_small(char c) { return c >= 'a' && c <= 'z'; }
@@ -240,10 +249,26 @@ private:
         return {i, i};
     }
 
-    // Two pieces of one word: touching, or with something drawn between them that cut the word.
+    // Two pieces of one word: touching, with something drawn between them that cut the word, or,
+    // read off a picture, much closer together than the words of their line.
     bool one_word(const OcrWord& left, const OcrWord& right) const {
         if (gap_between(left, right) <= kTouchingGap * std::max(left.rect.h, right.rect.h)) return true;
-        return near(left, right) && cut_ && cut_(left, right);
+        if (!near(left, right)) return false;
+        return (cut_ && cut_(left, right)) || (addresses_ == AddressRule::read && closer_than_spaces(left, right));
+    }
+
+    // Whether the room between two neighbouring words is at most kWithinWordShare of the room
+    // between the other words of the line: a recogniser cuts a monospaced word where its letters
+    // stand far apart, but a space is wider still.
+    bool closer_than_spaces(const OcrWord& left, const OcrWord& right) const {
+        const auto at = static_cast<std::size_t>(&left - line_.data());
+        std::vector<double> spaces;
+        for (std::size_t i = 0; i + 1 < line_.size(); ++i) {
+            if (i != at) spaces.push_back(gap_between(line_[i], line_[i + 1]));
+        }
+        if (spaces.empty()) return false;
+        std::ranges::nth_element(spaces, spaces.begin() + spaces.size() / 2);
+        return gap_between(left, right) <= kWithinWordShare * spaces[spaces.size() / 2];
     }
 
     // A piece of an address's local part before `first`: a piece of the same word, or a near piece
@@ -354,6 +379,35 @@ std::vector<OcrWordLine> readable_words(std::vector<platform::OcrTextLine>& line
         if (!words.empty()) kept.push_back(std::move(words));
     }
     return kept;
+}
+
+// Whether `right` goes on with the same line of the picture that `left` ends: after it, sharing at
+// least kSharedLineHeight of the lower one's height, and closer than the words of a line stand apart
+// (no further than kWithinWordShare of that height), or near with something drawn between them (a
+// dot the recogniser did not read).
+bool side_by_side(const OcrWord& left, const OcrWord& right, const CutWord& cut) {
+    const double lower = std::min(left.rect.h, right.rect.h);
+    const double shared =
+        std::min(left.rect.y + left.rect.h, right.rect.y + right.rect.h) - std::max(left.rect.y, right.rect.y);
+    const double gap = gap_between(left, right);
+    if (gap < 0 || shared < kSharedLineHeight * lower) return false;
+    return gap <= kWithinWordShare * lower || (near(left, right) && cut(left, right));
+}
+
+// Lines the recogniser read apart that stand side by side on one line of the picture (it reads
+// sparse text in blocks, and may end a block inside an address), joined.
+std::vector<OcrWordLine> joined_side_by_side(std::vector<OcrWordLine> lines, const CutWord& cut) {
+    std::vector<OcrWordLine> joined;
+    for (OcrWordLine& line : lines) {
+        const auto before = std::ranges::find_if(
+            joined, [&](const OcrWordLine& left) { return side_by_side(left.back(), line.front(), cut); });
+        if (before == joined.end()) {
+            joined.push_back(std::move(line));
+        } else {
+            before->insert(before->end(), std::make_move_iterator(line.begin()), std::make_move_iterator(line.end()));
+        }
+    }
+    return joined;
 }
 
 // Something drawn between two words of the picture: the room between their boxes, down to where a
@@ -486,7 +540,8 @@ CapturePrivacyScan scan_capture_privacy(platform::OcrEngine& engine, std::span<c
     const auto cut = [&](const OcrWord& left, const OcrWord& right) {
         return drawn_between(*picture, left.rect, right.rect) || spaced_as_letters(readable, left.rect, right.rect);
     };
-    std::vector<model::PrivacyFinding> findings = detect_personal_data(readable_words(*lines), cut);
+    std::vector<model::PrivacyFinding> findings =
+        detect_personal_data(joined_side_by_side(readable_words(*lines), cut), cut);
     for (model::PrivacyFinding& finding : findings) {
         if (finding.kind == model::PiiKind::Email) finding.rect = widened_over_ink(readable, finding.rect);
     }

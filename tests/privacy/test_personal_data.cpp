@@ -63,6 +63,9 @@ TEST(PersonalData, FindsEachKindInWordsAndRunsOfWords) {
         {"at sign read as G",
          {{"taro.yamadaGexample.co.jp", "MyGroup.example.com", "fooGbar", "hanakoGexample"}},
          {{PiiKind::Email, 0, 0, 0}}},
+        // Text after an at sign begins a domain only when it starts with a letter and holds a few
+        // characters: no address cut inside its domain goes on from a short piece or a digit.
+        {"at sign before a digit", {{"size", "a@2x", "png"}}, {}},
         {"misread letter before the at sign", {{"Kesuuki8§", "@", "mail.example.com"}}, {{PiiKind::Email, 0, 0, 2}}},
         {"dots read as commas or not at all",
          {{"taro@example.co,jp", "hanako@example.nejp", "k@examplecojp"}},

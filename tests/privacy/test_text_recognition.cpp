@@ -160,6 +160,34 @@ TEST(TextRecognition, PrivacyScanJoinsPiecesThatLieAsFarApartAsTheirLetters) {
     EXPECT_LT(mask.x + mask.w, thanks.x);
 }
 
+// The recogniser reads sparse text in blocks and may end one inside an address, and it cuts a
+// monospaced address where its letters stand far apart: a piece on the same line of the picture,
+// much closer than the words of the line stand apart, goes on with the address; a word a space
+// after it does not.
+TEST(TextRecognition, PrivacyScanJoinsPiecesOfOneLineWhereverTheRecogniserCutIt) {
+    const struct {
+        const char* name;
+        const char* next;
+        float gap;  // after "co."
+        bool joined;
+    } cases[] = {
+        {"last label in a block of its own", "jp", 5, true},
+        {"a word after a space", "Thanks", 12, false},
+    };
+    for (const auto& c : cases) {
+        test::FakeOcrEngine engine;
+        engine.answer = std::vector<platform::OcrTextLine>{
+            {"Mail: taro.yamada@example.co.",
+             {{"Mail:", OcrBox{10, 10, 40, 14}}, {"taro.yamada@example.co.", OcrBox{62, 10, 160, 14}}}},
+            {c.next, {{c.next, OcrBox{222 + c.gap, 10, 14, 14}}}},
+        };
+        const CapturePrivacyScan scan = scan_capture_privacy(engine, kBlankPicture);
+        ASSERT_EQ(scan.findings.size(), 1u) << c.name;
+        EXPECT_EQ(scan.findings[0].rect.x, 62) << c.name;
+        EXPECT_EQ(scan.findings[0].rect.x + scan.findings[0].rect.w, c.joined ? 236 + c.gap : 222) << c.name;
+    }
+}
+
 // The scan reads a screen with its text dark on white, light text on a dark title bar included, and
 // an address's finding takes in the ink of the words drawn there that the recogniser's box left
 // out: the end of its domain and its descenders, but not the next word.
