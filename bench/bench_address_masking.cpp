@@ -1,132 +1,332 @@
-// How many e-mail addresses the privacy check masks whole, as windows show them: every style of
-// support/screen_addresses.hpp, at 12 to 16 px, for four addresses, drawn in a mail window's white
-// panel on a 1920 × 1080 screenshot-like picture (one picture per size and address, one row per
-// style). Each picture is scanned with Tesseract and every finding masked; an address is masked
-// whole when none of its letters keeps its colour, and a character is left when any pixel of its
-// letters does. Also the time of each picture's scan.
+// How many e-mail addresses the privacy check masks so that none of their characters can be read, in
+// the fonts, sizes and styles windows show them, and how many false findings it makes on pages of
+// dates, versions and prices: this build's headless host beside an earlier build's
+// (ZV_BENCH_BEFORE), each scanning the same guide with `scan_guide_privacy`; what a finding's
+// rectangle covers is what its mask pixelates. Two rounds take turns between the builds, each with a
+// fresh host and vault.
+//
+// The grid: 8 installed fonts (three sans-serif, three serif, two monospace) × 11 to 18 px × the 10
+// styles of support/screen_addresses.hpp = 640 addresses, one 1920 × 1080 screenshot-like picture
+// per font and size, the styles in the rows of a white panel pasted into it. Each panel is drawn
+// also without its addresses, which tells every glyph's ink. A character stays readable when more
+// than a quarter of its ink lies outside every mask. An address has no character readable when none
+// does; it is masked whole when none of its ink lies outside, masked in part when some characters
+// stay readable and others do not, and not masked when all do.
+//
+// The pages: in each font, at 12, 14 and 16 px, lines of dates, times, versions, prices and book
+// numbers, where every finding is false, and lines with a telephone number after a date, where the
+// number is to be masked and the date left as it is.
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
 
+#include "home_folder.hpp"
+#include "host_session.hpp"
 #include "image/image_codec.hpp"
-#include "image/image_mosaic.hpp"
-#include "platform/linux/tesseract_ocr.hpp"
-#include "privacy/personal_data.hpp"
 #include "realistic_screenshot.hpp"
 #include "side_by_side.hpp"
-#include "support/fake_environment.hpp"
 #include "support/screen_addresses.hpp"
 
 namespace {
 
 using namespace zv;
 
-constexpr std::int32_t kSizes[] = {12, 13, 14, 15, 16};
-const char* const kAddresses[] = {"hanako@example.ne.jp", "taro.yamada@example.co.jp", "k-suzuki88@mail.example.com",
-                                  "info_desk@shop.example.jp"};
-constexpr std::int32_t kPanelLeft = 300, kPanelTop = 150, kPanelWidth = 900;
+const char* const kFonts[] = {
+    "Noto Sans CJK JP", "DejaVu Sans",       "Nimbus Sans",      "DejaVu Serif",
+    "Nimbus Roman",     "Noto Serif CJK JP", "DejaVu Sans Mono", "Nimbus Mono PS",
+};
+constexpr std::int32_t kFirstSize = 11, kLastSize = 18;
+const char* const kAddresses[] = {
+    "hiro.kawamura@ryokou.example.org", "m.tanaka@cloud.example.net",   "support-desk@example.co.jp",
+    "yuki_sato88@mail.example.com",     "kenji.ito@shop.example.ne.jp", "a.nakamura@example.org",
+    "info@kaisha.example.jp",           "s-watanabe2026@example.com",
+};
+constexpr std::int32_t kPanelLeft = 300, kPanelTop = 120, kPanelWidth = 900;
+constexpr double kReadableShare = 0.25;
+
+// Lines of a page that hold no personal data.
+const char* const kOrdinaryLines[] = {
+    "2026-12-15 10:30 定例会議",
+    "2026/12/15 09:00 - 10:30 設計レビュー",
+    "15.12.2026 14:00 Review",
+    "更新日 2026-12-15 12-31",
+    "2026 12 15 10 30 出張",
+    "記録 20261215 103000",
+    "注文番号 2026-000123",
+    "バージョン 1.4.2.0",
+    "Version 10.2.0.1 (build 19045.3803)",
+    "ISBN 978-4-00-310101-8 定価 1,540円",
+    "小計 ¥12,345 (税込 ¥13,579)",
+    "Monitor 27\" $1,299.00 €279,00",
+    "12 990 Kč  1 200 000 円",
+};
+// Lines with a telephone number after a date: where the date ends and the number begins, in bytes.
+struct NumberAfterDate {
+    const char* text;
+    std::size_t date_end, number_begin;
+};
+const NumberAfterDate kNumbersAfterDates[] = {
+    {"2026-12-15 01 23 45 67 89", 10, 11},     {"15.12.2026 06 12 34 56 78", 10, 11},
+    {"Tel 2026-12-15 06 12 34 56 78", 14, 15}, {"2026-12-15 09 87 65 43 21", 10, 11},
+    {"2026/12/15 090-1234-5678", 10, 11},
+};
+constexpr std::int32_t kPageSizes[] = {12, 14, 16};
 
 struct Tally {
-    int whole = 0, partly = 0, missed = 0;
-    std::size_t characters = 0, characters_left = 0;
-    // `left`: how many of each character's letter pixels kept their colour.
-    void add(const std::vector<std::size_t>& left) {
-        const auto kept = static_cast<std::size_t>(std::ranges::count_if(left, [](std::size_t n) { return n > 0; }));
-        if (kept == 0) {
-            ++whole;
-        } else if (kept < left.size()) {
-            ++partly;
-        } else {
-            ++missed;
-        }
-        characters += left.size();
-        characters_left += kept;
-    }
-    int total() const { return whole + partly + missed; }
+    int none_readable = 0, whole = 0, partly = 0, missed = 0;
+    int total() const { return none_readable + partly + missed; }
 };
 
+// One address of the grid: where its ink lies in which picture, and how it is counted.
+struct GridAddress {
+    std::size_t picture = 0;
+    std::vector<std::vector<test::Point>> ink;  // of each character
+    std::string font, style, size;
+};
+
+// One line of a page: its picture, its band of rows and the ink of the parts that are to stay and to
+// be masked (none for an ordinary line).
+struct PageLine {
+    std::size_t picture = 0;
+    std::int32_t top = 0, bottom = 0;
+    std::vector<test::Point> date, number;
+};
+
+struct Scene {
+    std::vector<std::vector<std::uint8_t>> pictures;  // PNG, grid first, then pages
+    std::vector<GridAddress> addresses;
+    std::vector<PageLine> page_lines;
+    std::size_t grid_pictures = 0;
+};
+
+// The grid's picture of one font and size: its panel pasted into a screenshot.
+void add_grid_picture(Scene& scene, std::size_t font, std::int32_t size) {
+    const auto& drawing = test::font_drawing(kFonts[font]);
+    const std::int32_t gap = size;
+    const auto rows = static_cast<std::int32_t>(std::size(test::kAddressStyles));
+    test::AddressPanel panel(kPanelWidth, std::uint32_t(rows * (test::address_band_height(size) + gap) + 16));
+    for (std::size_t s = 0; s < std::size(test::kAddressStyles); ++s) {
+        const char* address = kAddresses[(font * 3 + std::size_t(size - kFirstSize) + s) % std::size(kAddresses)];
+        panel.add({test::kAddressStyles[s], address, size, &drawing}, gap);
+    }
+    image::RgbaImage screen = bench::realistic_screenshot(std::uint32_t(scene.pictures.size()));
+    const image::RgbaImage& from = panel.image();
+    for (std::uint32_t y = 0; y < from.height; ++y) {
+        std::copy_n(&from.pixels[std::size_t{y} * from.width * 4], std::size_t{from.width} * 4,
+                    &screen.pixels[((kPanelTop + y) * std::size_t{screen.width} + kPanelLeft) * 4]);
+    }
+    for (std::size_t s = 0; s < panel.ink().size(); ++s) {
+        GridAddress& address = scene.addresses.emplace_back();
+        address.picture = scene.pictures.size();
+        address.ink = panel.ink()[s];
+        for (auto& character : address.ink) {
+            for (test::Point& p : character) p.x += kPanelLeft, p.y += kPanelTop;
+        }
+        address.font = kFonts[font];
+        address.style = test::style_name(test::kAddressStyles[s]);
+        address.size = std::to_string(size) + " px";
+    }
+    scene.pictures.push_back(image::encode_png(screen).value());
+}
+
+// The page of one font: every line at each of the page sizes, one column per size.
+void add_page(Scene& scene, std::size_t font) {
+    test::ScreenPicture page(bench::kScreenWidth, bench::kScreenHeight, test::kWhite);
+    const auto* drawing = &test::font_drawing(kFonts[font]);
+    const std::size_t picture = scene.pictures.size();
+    for (std::size_t column = 0; column < std::size(kPageSizes); ++column) {
+        const std::int32_t size = kPageSizes[column];
+        std::int32_t y = 40;
+        const auto draw = [&](const std::string& text) {
+            const test::LinePlace line{text, 40 + std::int32_t(column) * 620, y, size, drawing};
+            page.draw(line, test::kDarkInk);
+            y += size * 2 + 8;
+            return line;
+        };
+        for (const char* text : kOrdinaryLines) {
+            const auto line = draw(text);
+            scene.page_lines.push_back({picture, line.y, line.y + size * 2, {}, {}});
+        }
+        for (const NumberAfterDate& n : kNumbersAfterDates) {
+            const auto line = draw(n.text);
+            scene.page_lines.push_back({picture, line.y, line.y + size * 2, page.letters(line, 0, n.date_end),
+                                        page.letters(line, n.number_begin, line.text.size())});
+        }
+    }
+    scene.pictures.push_back(image::encode_png(page.image()).value());
+}
+
+Scene draw_scene() {
+    Scene scene;
+    for (std::size_t font = 0; font < std::size(kFonts); ++font) {
+        const auto families = test::font_drawing(kFonts[font]).font_families("a.b@c.jp", {14});
+        if (families != std::vector<std::string>{kFonts[font]}) {
+            std::fprintf(stderr, "the font %s is not installed\n", kFonts[font]);
+            std::exit(1);
+        }
+        for (std::int32_t size = kFirstSize; size <= kLastSize; ++size) add_grid_picture(scene, font, size);
+    }
+    scene.grid_pictures = scene.pictures.size();
+    for (std::size_t font = 0; font < std::size(kFonts); ++font) add_page(scene, font);
+    return scene;
+}
+
+model::GuideDocument scene_guide(const Scene& scene) {
+    model::GuideDocument guide;
+    guide.guide_id = "guide-address-masking";
+    for (std::size_t i = 0; i < scene.pictures.size(); ++i) {
+        model::StepItem step;
+        step.id = "step-" + std::to_string(i);
+        model::CaptureItem capture;
+        capture.id = "cap-" + std::to_string(i);
+        capture.image_file = "images/" + capture.id + ".png";
+        step.captures.push_back(std::move(capture));
+        guide.items.push_back(model::GuideItem{std::move(step)});
+    }
+    return guide;
+}
+
+struct Finding {
+    std::size_t picture = 0;
+    std::string kind;
+    model::Rect rect;
+};
+
+// What one build's host finds in the scene, and how long its scan took.
+struct Scan {
+    std::vector<Finding> findings;
+    double ms = 0;
+};
+
+Scan scan_with(const std::filesystem::path& bin, const Scene& scene, const model::GuideDocument& guide) {
+    bench::BenchHome home("address-masking");
+    home.store_guide(guide, scene.pictures);
+    bench::HostSession host(bin, home.environment());
+    const auto start = std::chrono::steady_clock::now();
+    const auto result = host.call("scan_guide_privacy", {{"guideId", guide.guide_id}});
+    Scan scan{{}, bench::ms_between(start, std::chrono::steady_clock::now())};
+    for (const auto& row : result["findings"]) {
+        const auto& r = row["rect"];
+        scan.findings.push_back(
+            {std::stoul(row["captureId"].get<std::string>().substr(4)),
+             row["kind"].get<std::string>(),
+             {r["x"].get<double>(), r["y"].get<double>(), r["w"].get<double>(), r["h"].get<double>()}});
+    }
+    return scan;
+}
+
+bool inside(const test::Point& p, const model::Rect& r) {
+    return p.x >= r.x && p.x < r.x + r.w && p.y >= r.y && p.y < r.y + r.h;
+}
+
 void print_tally(const std::string& label, const Tally& t) {
-    std::printf("  %-28s %3d of %3d whole (%5.1f %%), %d partly, %d missed; %zu of %zu characters left\n",
-                label.c_str(), t.whole, t.total(), 100.0 * t.whole / t.total(), t.partly, t.missed, t.characters_left,
-                t.characters);
+    std::printf(
+        "  %-24s %3d of %3d with no character readable (%5.1f %%): %d masked whole, %d in part, %d not masked\n",
+        label.c_str(), t.none_readable, t.total(), 100.0 * t.none_readable / t.total(), t.whole, t.partly, t.missed);
+}
+
+// The figures of one build's scan.
+void report(const char* side, const Scene& scene, const Scan& scan) {
+    std::vector<std::vector<model::Rect>> masks(scene.pictures.size());
+    for (const Finding& f : scan.findings) masks[f.picture].push_back(f.rect);
+
+    Tally all;
+    std::map<std::string, Tally> by_font, by_style, by_size;
+    std::vector<std::string> in_part;
+    for (const GridAddress& a : scene.addresses) {
+        int readable = 0;
+        std::size_t left = 0;
+        for (const auto& character : a.ink) {
+            const std::size_t k = test::points_outside(character, masks[a.picture]);
+            left += k;
+            readable += k > kReadableShare * double(character.size()) ? 1 : 0;
+        }
+        for (Tally* t : {&all, &by_font[a.font], &by_style[a.style], &by_size[a.size]}) {
+            if (readable == 0) ++t->none_readable;
+            if (left == 0) ++t->whole;
+            if (readable > 0 && readable < int(a.ink.size())) ++t->partly;
+            if (readable == int(a.ink.size())) ++t->missed;
+        }
+        if (readable > 0 && readable < int(a.ink.size())) in_part.push_back(a.font + ", " + a.size + ", " + a.style);
+    }
+
+    // Findings on the grid's pictures away from the addresses, and on the pages' ordinary lines.
+    std::map<std::string, int> elsewhere, on_ordinary_lines;
+    for (const Finding& f : scan.findings) {
+        if (f.picture < scene.grid_pictures) {
+            const bool on_an_address = std::ranges::any_of(scene.addresses, [&](const GridAddress& a) {
+                return a.picture == f.picture && std::ranges::any_of(a.ink, [&](const auto& character) {
+                           return std::ranges::any_of(character,
+                                                      [&](const test::Point& p) { return inside(p, f.rect); });
+                       });
+            });
+            if (!on_an_address) ++elsewhere[f.kind];
+            continue;
+        }
+        const bool on_a_number_line = std::ranges::any_of(scene.page_lines, [&](const PageLine& line) {
+            return line.picture == f.picture && !line.number.empty() && f.rect.y < line.bottom &&
+                   f.rect.y + f.rect.h > line.top;
+        });
+        if (!on_a_number_line) ++on_ordinary_lines[f.kind];
+    }
+    int numbers = 0, numbers_masked = 0, dates_kept = 0;
+    for (const PageLine& line : scene.page_lines) {
+        if (line.number.empty()) continue;
+        ++numbers;
+        numbers_masked += test::points_outside(line.number, masks[line.picture]) == 0 ? 1 : 0;
+        dates_kept += test::points_outside(line.date, masks[line.picture]) == line.date.size() ? 1 : 0;
+    }
+    const auto kinds = [](const std::map<std::string, int>& counts) {
+        std::string text;
+        for (const auto& [kind, count] : counts) text += " " + std::to_string(count) + " " + kind;
+        return text.empty() ? std::string(" none") : text;
+    };
+
+    std::printf("%s: %zu findings, scan of %zu pictures in %.1f s\n", side, scan.findings.size(), scene.pictures.size(),
+                scan.ms / 1000);
+    print_tally("all", all);
+    for (const auto* group : {&by_font, &by_size, &by_style}) {
+        for (const auto& [name, tally] : *group) print_tally(name, tally);
+    }
+    for (const std::string& address : in_part) std::printf("    masked in part: %s\n", address.c_str());
+    std::printf("  false findings on the grid's screenshots:%s\n", kinds(elsewhere).c_str());
+    std::printf("  false findings on the pages' lines of dates, versions and prices:%s\n",
+                kinds(on_ordinary_lines).c_str());
+    std::printf("  telephone numbers after dates: %d of %d masked whole; %d of %d dates left as they were\n",
+                numbers_masked, numbers, dates_kept, numbers);
+    std::fflush(stdout);
 }
 
 }  // namespace
 
 int main() {
-    test::FakeEnvironment environment;
-    platform::TesseractOcr ocr(environment);
-    Tally all;
-    std::map<std::string, Tally> by_style, by_size;
-    std::vector<double> scan_ms;
-    std::map<model::PiiKind, int> on_addresses, elsewhere;
-    std::uint32_t variant = 0;
-    for (const std::int32_t size : kSizes) {
-        for (const char* address : kAddresses) {
-            // The panel, pasted into a screenshot-like picture, with a row for each style.
-            const std::int32_t row_height = test::address_band_height(size) + size;
-            test::ScreenPicture panel(kPanelWidth, row_height * std::size(test::kAddressStyles) + 8, test::kWhite);
-            std::vector<std::vector<std::vector<test::Point>>> letters;  // of each address, of each character
-            std::int32_t top = 4;
-            for (const test::AddressStyle style : test::kAddressStyles) {
-                letters.push_back(test::draw_address(panel, style, address, top, kPanelWidth, size));
-                top += row_height;
-            }
-            image::RgbaImage screen = bench::realistic_screenshot(variant++);
-            for (std::uint32_t y = 0; y < panel.image().height; ++y) {
-                const std::uint8_t* row = &panel.image().pixels[std::size_t{y} * panel.image().width * 4];
-                std::copy(row, row + std::size_t{panel.image().width} * 4,
-                          &screen.pixels[((kPanelTop + y) * std::size_t{screen.width} + kPanelLeft) * 4]);
-            }
-            for (auto& characters : letters) {
-                for (auto& pixels : characters) {
-                    for (test::Point& p : pixels) p.x += kPanelLeft, p.y += kPanelTop;
-                }
-            }
-
-            std::vector<std::uint8_t> png = image::encode_png(screen).value();
-            const auto start = std::chrono::steady_clock::now();
-            const privacy::CapturePrivacyScan scan = privacy::scan_capture_privacy(ocr, png);
-            scan_ms.push_back(bench::ms_between(start, std::chrono::steady_clock::now()));
-            for (const model::PrivacyFinding& finding : scan.findings) {
-                png = image::mosaic_image_region(png, finding.rect).value();
-                const model::Rect& r = finding.rect;
-                const bool on_an_address = std::ranges::any_of(letters, [&](const auto& characters) {
-                    return std::ranges::any_of(characters, [&](const auto& pixels) {
-                        return std::ranges::any_of(pixels, [&](const test::Point& p) {
-                            return p.x >= r.x && p.x < r.x + r.w && p.y >= r.y && p.y < r.y + r.h;
-                        });
-                    });
-                });
-                ++(on_an_address ? on_addresses : elsewhere)[finding.kind];
-            }
-            const image::RgbaImage masked = image::decode_image(png).value();
-            for (std::size_t i = 0; i < letters.size(); ++i) {
-                std::vector<std::size_t> left;
-                for (const auto& pixels : letters[i]) left.push_back(test::letters_left(screen, masked, pixels));
-                all.add(left);
-                by_style[test::style_name(test::kAddressStyles[i])].add(left);
-                by_size[std::to_string(size) + " px"].add(left);
-            }
+    const Scene scene = draw_scene();
+    const model::GuideDocument guide = scene_guide(scene);
+    struct Side {
+        const char* name;
+        std::filesystem::path bin;
+    };
+    std::vector<Side> sides = {{"after", bench::this_build()}};
+    if (const auto before = bench::before_build()) {
+        sides.insert(sides.begin(), {"before", *before});
+    } else {
+        std::printf("(set ZV_BENCH_BEFORE to an earlier build's bin folder to compare with it)\n");
+    }
+    std::printf("%zu addresses in %zu fonts, %d to %d px, %zu styles; %zu page lines; %s\n", scene.addresses.size(),
+                std::size(kFonts), kFirstSize, kLastSize, std::size(test::kAddressStyles), scene.page_lines.size(),
+                bench::load_average().c_str());
+    constexpr int kRounds = 2;
+    for (int round = 0; round < kRounds; ++round) {
+        for (std::size_t k = 0; k < sides.size(); ++k) {
+            const Side& side = sides[(std::size_t(round) + k) % sides.size()];
+            const Scan scan = scan_with(side.bin, scene, guide);
+            report((std::string(side.name) + ", round " + std::to_string(round + 1)).c_str(), scene, scan);
         }
     }
-    std::printf("addresses masked whole by the privacy check (languages %s):\n", ocr.languages().c_str());
-    print_tally("all", all);
-    for (const auto& [name, tally] : by_style) print_tally(name, tally);
-    for (const auto& [name, tally] : by_size) print_tally(name, tally);
-    const auto kinds = [](const std::map<model::PiiKind, int>& counts) {
-        std::string text;
-        for (const auto& [kind, count] : counts)
-            text += " " + std::to_string(count) + " " + std::string(model::to_string(kind));
-        return text.empty() ? std::string(" none") : text;
-    };
-    std::printf("  findings on the addresses:%s; elsewhere:%s\n", kinds(on_addresses).c_str(),
-                kinds(elsewhere).c_str());
-    std::printf("  scan of one 1920x1080 picture: median %.0f ms, slowest %.0f ms (load %.1f)\n",
-                bench::median_of(scan_ms), *std::max_element(scan_ms.begin(), scan_ms.end()), bench::one_minute_load());
     return 0;
 }

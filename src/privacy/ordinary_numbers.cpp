@@ -5,6 +5,8 @@
 #include <string_view>
 
 #include "privacy/pii_rules.hpp"
+#include "privacy/privacy_texts.hpp"
+#include "privacy/word_tokens.hpp"
 #include "util/ascii.hpp"
 
 namespace zv::privacy {
@@ -22,6 +24,19 @@ constexpr std::string_view kDateSeparators = "-/.";
 constexpr std::string_view kTimeSeparators = ":-.";
 constexpr std::size_t kShortestWeek = 3;
 constexpr std::size_t kMostBookNumberWords = 6;
+// A number counted within a year ("2026-000123") has at most this many digits after the year; a
+// longer group makes the word a telephone number ("1990-12345678").
+constexpr std::size_t kMostCountedDigits = 6;
+// "20261215" and "103000" or "1030": a date and a time written without separators.
+constexpr std::size_t kCompactDateDigits = 8;
+constexpr std::size_t kShortCompactTimeDigits = 4;
+constexpr std::size_t kLongCompactTimeDigits = 6;
+// A date cut at its separators lies in at most this many words ("2026", "-", "12", "-", "15").
+constexpr std::size_t kMostCutDateWords = 5;
+// A recogniser cuts a Japanese version label into at most this many words ("バー ジョ ン").
+constexpr std::size_t kMostVersionLabelWords = 3;
+// Personal numbers run over at most this many recognised words.
+constexpr std::size_t kMostNumberWords = 6;
 
 using Groups = std::vector<std::string_view>;
 
@@ -79,6 +94,24 @@ bool is_time(const Groups& g) {
                        [](std::string_view part) { return part.size() == 2 && value_of(part) < kMinutes; });
 }
 
+// A number counted within a year: the year and one group of a few digits.
+bool is_counted_within_a_year(const Groups& g) {
+    return g.size() == 2 && is_year(g[0]) && g[1].size() <= kMostCountedDigits;
+}
+
+// "20261215": a year, a month and a day of two digits each, without separators.
+bool is_compact_date(std::string_view group) {
+    return group.size() == kCompactDateDigits && is_date({group.substr(0, 4), group.substr(4, 2), group.substr(6, 2)});
+}
+// "1030" or "103000": hours, minutes and maybe seconds of two digits each, without separators.
+bool is_compact_time(std::string_view group) {
+    if (group.size() != kShortCompactTimeDigits && group.size() != kLongCompactTimeDigits) return false;
+    Groups pairs;
+    for (std::size_t at = 0; at < group.size(); at += 2) pairs.push_back(group.substr(at, 2));
+    return is_time(pairs);
+}
+bool is_compact_timestamp(const Groups& g) { return g.size() == 2 && is_compact_date(g[0]) && is_compact_time(g[1]); }
+
 // Each of `count` words from `first` as a single group of digits; none when one is anything else
 // or the line ends first.
 std::optional<Groups> single_groups(std::span<const std::string> words, std::size_t first, std::size_t count) {
@@ -92,23 +125,64 @@ std::optional<Groups> single_groups(std::span<const std::string> words, std::siz
     return groups;
 }
 
-// How many words from `first` make a date, or a number counted within a year (a year and one more
-// group): 0, 1 or 3.
+bool is_date_separator(char c) { return kDateSeparators.find(c) != std::string_view::npos; }
+
+// How many words from `first` make a date that the recogniser cut at its separators ("2026", "-",
+// "12", "-15" in a monospaced font): joined where a separator ends or begins a word; 0 when none do.
+std::size_t cut_date_length(std::span<const std::string> words, std::size_t first) {
+    std::string joined = words[first];
+    for (std::size_t count = 2; count <= kMostCutDateWords && first + count <= words.size(); ++count) {
+        const std::string& next = words[first + count - 1];
+        if (joined.empty() || next.empty() || !(is_date_separator(joined.back()) || is_date_separator(next.front()))) {
+            return 0;
+        }
+        joined += next;
+        if (is_date(digit_groups(joined, kDateSeparators))) return count;
+    }
+    return 0;
+}
+
+// How many words from `first` make a date, a number counted within a year, or a date and a time
+// written without separators ("20261215 103000"): 0 to kMostCutDateWords.
 std::size_t date_length(std::span<const std::string> words, std::size_t first) {
     const Groups word = digit_groups(words[first], kDateSeparators);
-    if ((word.size() == 2 && is_year(word.front())) || is_date(word)) return 1;
+    if (is_date(word) || is_counted_within_a_year(word) || is_compact_timestamp(word)) return 1;
+    if (const std::size_t cut = cut_date_length(words, first)) return cut;
+    if (word.size() == 1 && is_compact_date(word.front())) {
+        const auto time = single_groups(words, first + 1, 1);
+        if (time && is_compact_time(time->front())) return 2;
+    }
     const auto three = single_groups(words, first, 3);
     return three && is_date(*three) ? 3 : 0;
 }
 
-// How many words from `first` make a time: 0 to 3.
-std::size_t time_length(std::span<const std::string> words, std::size_t first) {
-    if (first >= words.size()) return 0;
-    if (is_time(digit_groups(words[first], kTimeSeparators))) return 1;
-    for (const std::size_t count : {std::size_t{3}, std::size_t{2}}) {
-        if (const auto groups = single_groups(words, first, count); groups && is_time(*groups)) return count;
+// Whether words from `first`, joined with spaces, read as personal data before a date begins among
+// them.
+bool number_begins(std::span<const std::string> words, std::size_t first) {
+    std::string joined;
+    for (std::size_t i = first; i < words.size() && i < first + kMostNumberWords; ++i) {
+        if (date_length(words, i) > 0) return false;
+        joined.append(i == first ? "" : " ").append(words[i]);
+        if (classify_pii_token(joined)) return true;
     }
-    return 0;
+    return false;
+}
+
+// How many words from `first` make the time after a date: 0 to 3. The groups of a telephone number
+// can read as a time too ("01 23 45" of "01 23 45 67 89"), so a time is taken only where what
+// follows it is no such number: the longest time that a number follows ("10 30" before "03 1234
+// 5678"); else none when the words from `first` are a number; else the longest time.
+std::size_t time_length(std::span<const std::string> words, std::size_t first) {
+    std::vector<std::size_t> times;  // longest first
+    if (first < words.size() && is_time(digit_groups(words[first], kTimeSeparators))) times.push_back(1);
+    for (const std::size_t count : {std::size_t{3}, std::size_t{2}}) {
+        if (const auto groups = single_groups(words, first, count); groups && is_time(*groups)) times.push_back(count);
+    }
+    for (const std::size_t time : times) {
+        if (number_begins(words, first + time)) return time;
+    }
+    if (times.empty() || number_begins(words, first)) return 0;
+    return times.front();
 }
 
 // A day as a calendar's grid shows it, without a leading zero: "01 02 03 04 05" is a telephone number.
@@ -147,6 +221,41 @@ void mark_book_numbers(std::span<const std::string> words, std::vector<bool>& pl
     }
 }
 
+// Whether `text` names a version: a version word, or text that ends in a Japanese version label.
+bool names_version(std::string_view text) {
+    for (const std::string_view end : kVersionLabelEnds) {
+        if (text.ends_with(end)) {
+            text.remove_suffix(end.size());
+            break;
+        }
+    }
+    if (std::ranges::any_of(kVersionWords,
+                            [&](std::string_view w) { return util::equals_ignoring_ascii_case(text, w); })) {
+        return true;
+    }
+    return std::ranges::any_of(kVersionEndings, [&](std::string_view ending) {
+        std::string normalized;  // in the form the words have: "-ジョン"
+        normalize_fullwidth_text(ending, normalized);
+        return text.ends_with(normalized);
+    });
+}
+
+// Marks every dotted number that a version label names: one written before it in its own word
+// ("Ver.3.2.1.0") or in the words before it, however many the recogniser cut the label into.
+void mark_version_numbers(std::span<const std::string> words, std::vector<bool>& plain) {
+    for (std::size_t i = 0; i < words.size(); ++i) {
+        const std::string_view word = words[i];
+        const std::size_t digit = word.find_first_of(kDigits);
+        if (digit == std::string_view::npos || digit_groups(word.substr(digit), ".").size() < 2) continue;
+        std::string label(word.substr(0, digit));
+        for (std::size_t before = i; !plain[i]; --before) {
+            plain[i] = names_version(label);
+            if (before == 0 || i - before == kMostVersionLabelWords) break;
+            label.insert(0, words[before - 1]);
+        }
+    }
+}
+
 }  // namespace
 
 std::vector<bool> ordinary_number_words(std::span<const std::string> words) {
@@ -166,6 +275,7 @@ std::vector<bool> ordinary_number_words(std::span<const std::string> words) {
     }
     mark_weeks(words, plain);
     mark_book_numbers(words, plain);
+    mark_version_numbers(words, plain);
     return plain;
 }
 

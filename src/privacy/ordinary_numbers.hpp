@@ -1,6 +1,7 @@
 #pragma once
-// The words of a recognised line that read as dates, times or book numbers. Their digits come in the
-// same short groups as a telephone or card number's, but they are never pieces of one.
+// The words of a recognised line that read as dates, times, book numbers or versions. Their digits
+// come in the same short groups as a telephone or card number's, or in the dotted parts of an IPv4
+// address, but they are never personal data.
 
 #include <span>
 #include <string>
@@ -10,10 +11,13 @@ namespace zv::privacy {
 
 // For each word (trimmed and normalised), whether it belongs to a date with a four-digit year, in
 // one word or three ("2026-12-15", "2026/12/15", "15.12.2026", "2026 12 15"), or to a number counted
-// within such a year, the year and one group ("2026-000123"); to a time right after such a date
-// ("10:30", "10-30", "10 30", with or without seconds); to the days of a calendar's week, three or
-// more numbers without a leading zero, each one more than the one before ("14 15 16 17 18"); or to an ISBN-13 written in
-// two to six words ("978 4 00 310101 8").
+// within such a year, the year and one group of up to six digits ("2026-000123"); to a time right
+// after such a date ("10:30", "10-30", "10 30", with or without seconds) where no telephone or card
+// number begins instead ("2026-12-15 01 23 45 67 89" is a date and a number); to a date and a time
+// written without separators ("20261215 103000"); to the days of a calendar's week, three or more
+// numbers without a leading zero, each one more than the one before ("14 15 16 17 18"); to an
+// ISBN-13 written in one to six words ("978 4 00 310101 8"); or to a dotted number after a version
+// label ("Version 1.4.2.0").
 std::vector<bool> ordinary_number_words(std::span<const std::string> words);
 
 }  // namespace zv::privacy

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <ranges>
 
 #include "image/rgba_image.hpp"
 #include "privacy/ordinary_numbers.hpp"
@@ -24,18 +25,33 @@ constexpr std::size_t kShortestRun = 2;
 // (a recogniser reads a small dot as a comma now and then).
 constexpr std::string_view kAddressJoints = ".-_@";
 constexpr std::string_view kAddressPunctuation = ".,-_@+%";
+// A recogniser misreads a letter as a symbol of the Latin-1 block now and then (U+00A1 to U+00BF,
+// "§", "©", two bytes in UTF-8), and a monospaced at sign as a capital G.
+constexpr unsigned char kLatin1Lead = 0xC2;
+constexpr unsigned char kFirstLatin1Symbol = 0xA1;
+constexpr unsigned char kLastLatin1Symbol = 0xBF;
+constexpr char kAtSignReadAsLetter = 'G';
+// A domain read without its dots ("exampleconejp") holds at least this many characters.
+constexpr std::size_t kShortestBegunDomain = 3;
 // Pieces of one word lie closer together than this share of their height: a space is wider.
 constexpr double kTouchingGap = 0.15;
 // Letters of one word lie closer together than this share of their height; a space is wider. After
 // a dot, a piece as close as that is no word after a space: the recogniser saw a space after the
 // dot of "co. jp".
 constexpr double kNarrowerThanSpace = 0.2;
+// Pieces of one word read off a picture lie at most this share of the line's spaces apart.
+constexpr double kWithinWordShare = 0.5;
+// Words of one line of a picture share at least this share of their height.
+constexpr double kSharedLineHeight = 0.5;
 // In a picture of dark text on white, ink is darker than this; an address's rectangle takes in rows
 // of ink below or above it up to this share of its height.
 constexpr std::uint8_t kInkBelow = 200;
 constexpr double kMostRowsCutOff = 0.5;
 // Brightness differences in the room between two words above this show something drawn there.
 constexpr int kDrawnContrast = 32;
+// The line under a link lies up to this share of a word's height below its box; under the room
+// between two pieces it joins them (an underscore it hides).
+constexpr double kUnderlineDepth = 0.3;
 constexpr double kFaintEdge = 1;
 
 // Runs of words are joined only for kinds whose numbers a recogniser may split into groups.
@@ -85,36 +101,72 @@ std::string address_part(const OcrWord& word) {
     return tokens.empty() ? std::string() : tokens.back();
 }
 
-bool is_address_text(std::string_view text) {
-    return !text.empty() && std::ranges::all_of(text, [](char c) {
-        return util::is_ascii_alphanumeric(c) || kAddressPunctuation.find(c) != std::string_view::npos;
-    });
+// Whether the character that ends at byte `last` is a symbol of the Latin-1 block ("§", "©"), which a
+// recogniser makes of a letter it misreads.
+bool is_misread_letter(std::string_view text, std::size_t last) {
+    const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
+    return last > 0 && byte(last - 1) == kLatin1Lead && byte(last) >= kFirstLatin1Symbol &&
+           byte(last) <= kLastLatin1Symbol;
+}
+
+// Text that may be a piece of an address; as read off a picture, with the symbols a recogniser
+// makes of misread letters.
+bool is_address_text(std::string_view text, AddressRule addresses) {
+    if (text.empty()) return false;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (util::is_ascii_alphanumeric(c) || kAddressPunctuation.find(c) != std::string_view::npos) continue;
+        const bool misread = addresses == AddressRule::read && i + 1 < text.size() && is_misread_letter(text, i + 1);
+        if (!misread) return false;
+        ++i;
+    }
+    return true;
 }
 
 bool is_word_character(char c) { return util::is_ascii_alphanumeric(c) || c == '_'; }
 
 // How far recognised text reads as an e-mail address as a picture shows it, whatever the recogniser
-// made of its dots: an at sign between word characters begins one, and it is whole once its domain
-// ends in a label of two letters or more after a dot or a comma.
+// made of its dots: an at sign between word characters begins one where a domain follows it, and it
+// is whole once its domain ends in a label of two letters or more after a dot or a comma.
 enum class AddressReading { none, begun, whole };
+
+// How far the domain that begins at byte `from` reads: begun where it begins with a letter and holds
+// a few characters, whole once it ends in a label of letters.
+AddressReading domain_reading(std::string_view text, std::size_t from) {
+    std::size_t end = from;
+    while (end < text.size() &&
+           (is_word_character(text[end]) || kAddressPunctuation.find(text[end]) != std::string_view::npos))
+        ++end;
+    std::string_view domain = text.substr(from, end - from);
+    while (!domain.empty() && !util::is_ascii_alphanumeric(domain.back())) domain.remove_suffix(1);
+    const std::size_t dot = domain.find_last_of(".,");
+    const std::string_view label = dot == std::string_view::npos ? "" : domain.substr(dot + 1);
+    const bool whole = label.size() >= 2 && std::ranges::all_of(label, util::is_ascii_letter);
+    if (whole) return AddressReading::whole;
+    const bool begun = domain.size() >= kShortestBegunDomain && util::is_ascii_letter(domain.front());
+    return begun ? AddressReading::begun : AddressReading::none;
+}
+
+bool is_small(char c) { return c >= 'a' && c <= 'z'; }
+bool is_digit(char c) { return c >= '0' && c <= '9'; }
+bool is_capital(char c) { return c >= 'A' && c <= 'Z'; }
+
+// The at sign of a monospaced font that a recogniser reads as the capital "G": the one capital of
+// the text, between small letters or digits, before a whole domain ("taro.yamadaGexample.co.jp").
+bool holds_at_sign_read_as_g(std::string_view text) {
+    if (std::ranges::count_if(text, is_capital) != 1) return false;
+    const std::size_t g = text.find(kAtSignReadAsLetter);
+    return g != std::string_view::npos && g > 0 && g + 1 < text.size() &&
+           (is_small(text[g - 1]) || is_digit(text[g - 1])) && is_small(text[g + 1]) &&
+           domain_reading(text, g + 1) == AddressReading::whole;
+}
 
 AddressReading read_address(std::string_view text) {
     for (std::size_t at = text.find('@'); at != std::string_view::npos; at = text.find('@', at + 1)) {
-        if (at == 0 || at + 1 >= text.size() || !is_word_character(text[at - 1]) || !is_word_character(text[at + 1])) {
-            continue;
-        }
-        std::size_t end = at + 1;
-        while (end < text.size() &&
-               (is_word_character(text[end]) || kAddressPunctuation.find(text[end]) != std::string_view::npos))
-            ++end;
-        std::string_view domain = text.substr(at + 1, end - at - 1);
-        while (!domain.empty() && !util::is_ascii_alphanumeric(domain.back())) domain.remove_suffix(1);
-        const std::size_t dot = domain.find_last_of(".,");
-        const std::string_view label = dot == std::string_view::npos ? "" : domain.substr(dot + 1);
-        const bool whole = label.size() >= 2 && std::ranges::all_of(label, util::is_ascii_letter);
-        return whole ? AddressReading::whole : AddressReading::begun;
+        const bool after_name = at > 0 && (is_word_character(text[at - 1]) || is_misread_letter(text, at - 1));
+        if (after_name && at + 1 < text.size() && is_word_character(text[at + 1])) return domain_reading(text, at + 1);
     }
-    return AddressReading::none;
+    return holds_at_sign_read_as_g(text) ? AddressReading::whole : AddressReading::none;
 }
 
 bool is_joint(char c) { return kAddressJoints.find(c) != std::string_view::npos; }
@@ -147,8 +199,8 @@ std::vector<bool> ordinary_numbers(const OcrWordLine& line) {
     return ordinary_number_words(words);
 }
 
-// The words of one line, each used by at most one finding; dates, times and book numbers are used
-// from the start.
+// The words of one line, each used by at most one finding; dates, times, book numbers and versions
+// are used from the start.
 class LineScan {
 public:
     LineScan(const OcrWordLine& line, const CutWord& cut, AddressRule addresses)
@@ -197,10 +249,26 @@ private:
         return {i, i};
     }
 
-    // Two pieces of one word: touching, or with something drawn between them that cut the word.
+    // Two pieces of one word: touching, with something drawn between them that cut the word, or,
+    // read off a picture, much closer together than the words of their line.
     bool one_word(const OcrWord& left, const OcrWord& right) const {
         if (gap_between(left, right) <= kTouchingGap * std::max(left.rect.h, right.rect.h)) return true;
-        return near(left, right) && cut_ && cut_(left, right);
+        if (!near(left, right)) return false;
+        return (cut_ && cut_(left, right)) || (addresses_ == AddressRule::read && closer_than_spaces(left, right));
+    }
+
+    // Whether the room between two neighbouring words is at most kWithinWordShare of the room
+    // between the other words of the line: a recogniser cuts a monospaced word where its letters
+    // stand far apart, but a space is wider still.
+    bool closer_than_spaces(const OcrWord& left, const OcrWord& right) const {
+        const auto at = static_cast<std::size_t>(&left - line_.data());
+        std::vector<double> spaces;
+        for (std::size_t i = 0; i + 1 < line_.size(); ++i) {
+            if (i != at) spaces.push_back(gap_between(line_[i], line_[i + 1]));
+        }
+        if (spaces.empty()) return false;
+        std::ranges::nth_element(spaces, spaces.begin() + spaces.size() / 2);
+        return gap_between(left, right) <= kWithinWordShare * spaces[spaces.size() / 2];
     }
 
     // A piece of an address's local part before `first`: a piece of the same word, or a near piece
@@ -233,7 +301,7 @@ private:
     std::optional<Span> whole_address(std::size_t i) const {
         Span span{i, i};
         const auto fits = [&](std::size_t j) {
-            return span.size() < kLongestRun && free(j) && is_address_text(address_part(line_[j])) &&
+            return span.size() < kLongestRun && free(j) && is_address_text(address_part(line_[j]), addresses_) &&
                    (addresses_ == AddressRule::read || !is_separator(line_[j]));
         };
         while (span.first > 0 && fits(span.first - 1) && goes_on_before(line_[span.first - 1], line_[span.first])) {
@@ -313,15 +381,46 @@ std::vector<OcrWordLine> readable_words(std::vector<platform::OcrTextLine>& line
     return kept;
 }
 
-// Something drawn between two words of the picture: the room between their boxes is not all of one
-// brightness, as the background of a space is. A pixel at each side may hold a letter's faint edge.
+// Whether `right` goes on with the same line of the picture that `left` ends: after it, sharing at
+// least kSharedLineHeight of the lower one's height, and closer than the words of a line stand apart
+// (no further than kWithinWordShare of that height), or near with something drawn between them (a
+// dot the recogniser did not read).
+bool side_by_side(const OcrWord& left, const OcrWord& right, const CutWord& cut) {
+    const double lower = std::min(left.rect.h, right.rect.h);
+    const double shared =
+        std::min(left.rect.y + left.rect.h, right.rect.y + right.rect.h) - std::max(left.rect.y, right.rect.y);
+    const double gap = gap_between(left, right);
+    if (gap < 0 || shared < kSharedLineHeight * lower) return false;
+    return gap <= kWithinWordShare * lower || (near(left, right) && cut(left, right));
+}
+
+// Lines the recogniser read apart that stand side by side on one line of the picture (it reads
+// sparse text in blocks, and may end a block inside an address), joined.
+std::vector<OcrWordLine> joined_side_by_side(std::vector<OcrWordLine> lines, const CutWord& cut) {
+    std::vector<OcrWordLine> joined;
+    for (OcrWordLine& line : lines) {
+        const auto before = std::ranges::find_if(
+            joined, [&](const OcrWordLine& left) { return side_by_side(left.back(), line.front(), cut); });
+        if (before == joined.end()) {
+            joined.push_back(std::move(line));
+        } else {
+            before->insert(before->end(), std::make_move_iterator(line.begin()), std::make_move_iterator(line.end()));
+        }
+    }
+    return joined;
+}
+
+// Something drawn between two words of the picture: the room between their boxes, down to where a
+// line under a link lies, is not all of one brightness, as the background of a space is. A pixel at
+// each side may hold a letter's faint edge.
 bool drawn_between(const image::RgbaImage& picture, const model::Rect& left, const model::Rect& right) {
     const auto column = [&](double x) { return static_cast<std::int64_t>(std::clamp(x, 0.0, double(picture.width))); };
     const auto row = [&](double y) { return static_cast<std::int64_t>(std::clamp(y, 0.0, double(picture.height))); };
     const std::int64_t from = column(std::ceil(left.x + left.w) + kFaintEdge);
     const std::int64_t to = column(std::floor(right.x) - kFaintEdge);
     const std::int64_t top = row(std::floor(std::min(left.y, right.y)));
-    const std::int64_t bottom = row(std::ceil(std::max(left.y + left.h, right.y + right.h)));
+    const std::int64_t bottom =
+        row(std::ceil(std::max(left.y + left.h, right.y + right.h) + kUnderlineDepth * std::max(left.h, right.h)));
     int darkest = 255, brightest = 0;
     for (std::int64_t y = top; y < bottom; ++y) {
         for (std::int64_t x = from; x < to; ++x) {
@@ -355,6 +454,50 @@ bool has_ink(const image::RgbaImage& picture, const Bounds& area) {
     return false;
 }
 
+// The columns of `area` that hold ink, from its left.
+std::vector<std::uint8_t> ink_columns(const image::RgbaImage& picture, const Bounds& area) {
+    std::vector<std::uint8_t> ink;
+    for (std::int64_t x = area.left; x < area.right; ++x)
+        ink.push_back(has_ink(picture, {x, area.top, x + 1, area.bottom}));
+    return ink;
+}
+
+// The widest run of empty columns between the first and the last column with ink.
+std::int64_t widest_room(std::span<const std::uint8_t> ink) {
+    const auto first = std::ranges::find(ink, 1);
+    const auto last = std::ranges::find(ink | std::views::reverse, 1);
+    if (first == ink.end()) return 0;
+    std::int64_t widest = 0, room = 0;
+    for (auto it = first; it != last.base(); ++it) {
+        room = *it ? 0 : room + 1;
+        widest = std::max(widest, room);
+    }
+    return widest;
+}
+
+// The widest room between letters of the text in `rect`, a picture of dark text on white.
+std::int64_t room_between_letters(const image::RgbaImage& picture, const model::Rect& rect) {
+    return widest_room(ink_columns(picture, pixels_under(picture, rect)));
+}
+
+// Two pieces of a line that lie no further apart than the letters inside them, in a picture of dark
+// text on white: a recogniser cuts a word where its font leaves wide room between letters (around
+// the dot of a monospaced "co.jp"); a space is wider.
+bool spaced_as_letters(const image::RgbaImage& picture, const model::Rect& left, const model::Rect& right) {
+    const double top = std::min(left.y, right.y), bottom = std::max(left.y + left.h, right.y + right.h);
+    const Bounds both = pixels_under(picture, {left.x, top, right.x + right.w - left.x, bottom - top});
+    const Bounds split = pixels_under(picture, {right.x, top, 0, 0});
+    if (split.left <= both.left || split.left >= both.right) return false;
+    const std::vector<std::uint8_t> ink = ink_columns(picture, both);
+    const std::span<const std::uint8_t> all(ink);
+    const auto before = all.first(std::size_t(split.left - both.left)), after = all.subspan(before.size());
+    const auto last_before = std::ranges::find(before | std::views::reverse, 1);
+    const auto first_after = std::ranges::find(after, 1);
+    if (last_before == before.rend() || first_after == after.end()) return false;
+    const std::int64_t room = (first_after - after.begin()) + (last_before - before.rbegin());
+    return room <= std::max(widest_room(before), widest_room(after));
+}
+
 // From `edge`, the outermost of the next columns or rows (`step` 1 or -1, never `limit`) that hold
 // ink, crossing fewer than `blanks` empty ones in a row; `edge` itself when none does.
 template <typename HasInk>
@@ -368,13 +511,15 @@ std::int64_t ink_goes_on_to(std::int64_t edge, std::int64_t step, std::int64_t l
 }
 
 // An address's rectangle taken to the ends of the words drawn there, in a picture of dark text on
-// white: on along its line over ink that follows closer than a space, and down or up over rows of
-// ink that the recogniser cut off (descenders that the line under a link hid).
+// white: on along its line over ink that follows closer than a space (no further than its own
+// letters lie apart), and down or up over rows of ink that the recogniser cut off (descenders that
+// the line under a link hid).
 model::Rect widened_over_ink(const image::RgbaImage& picture, const model::Rect& rect) {
     Bounds b = pixels_under(picture, rect);
     if (b.left >= b.right || b.top >= b.bottom) return rect;
     const auto column = [&](std::int64_t x) { return has_ink(picture, {x, b.top, x + 1, b.bottom}); };
-    const auto space = std::max<std::int64_t>(1, std::int64_t(std::ceil(kNarrowerThanSpace * rect.h)));
+    const auto space = std::max<std::int64_t>(
+        {1, std::int64_t(std::ceil(kNarrowerThanSpace * rect.h)), room_between_letters(picture, rect) + 1});
     b.left = ink_goes_on_to(b.left, -1, -1, space, column);
     b.right = ink_goes_on_to(b.right - 1, 1, picture.width, space, column) + 1;
     const auto row = [&](std::int64_t y) { return has_ink(picture, {b.left, y, b.right, y + 1}); };
@@ -393,9 +538,10 @@ CapturePrivacyScan scan_capture_privacy(platform::OcrEngine& engine, std::span<c
     auto lines = recognize_picture(engine, readable, {platform::TextLayout::screen});
     if (!lines) return {{}, std::move(lines).error()};
     const auto cut = [&](const OcrWord& left, const OcrWord& right) {
-        return drawn_between(*picture, left.rect, right.rect);
+        return drawn_between(*picture, left.rect, right.rect) || spaced_as_letters(readable, left.rect, right.rect);
     };
-    std::vector<model::PrivacyFinding> findings = detect_personal_data(readable_words(*lines), cut);
+    std::vector<model::PrivacyFinding> findings =
+        detect_personal_data(joined_side_by_side(readable_words(*lines), cut), cut);
     for (model::PrivacyFinding& finding : findings) {
         if (finding.kind == model::PiiKind::Email) finding.rect = widened_over_ink(readable, finding.rect);
     }

@@ -32,8 +32,9 @@ struct CapturePrivacyScan {
 // of the words drawn there that the recogniser left out of its boxes.
 CapturePrivacyScan scan_capture_privacy(platform::OcrEngine& engine, std::span<const std::uint8_t> image_bytes);
 
-// Whether the recogniser cut one word in two where something was drawn into it between `left` and
-// `right` (a text cursor, the edge of a selection), where a space would show nothing.
+// Whether the recogniser cut one word in two between `left` and `right`: where something was drawn
+// into it (a text cursor, the edge of a selection), where a space would show nothing, or where the
+// room between them is no wider than between the letters inside them.
 using CutWord = std::function<bool(const OcrWord& left, const OcrWord& right)>;
 
 // The words of one line that hold an address or a number: the first and last word of each.
@@ -55,7 +56,8 @@ enum class AddressRule { written, read };
 // that still read as one number), and pieces of an address that no word holds whole are joined
 // likewise. Last, runs of two to six adjacent words that gave no finding are joined with a space,
 // so that numbers split by the recogniser are found too; the longest run wins. Words that read as
-// dates, times or book numbers (ordinary_number_words) are part of no finding. In the order found.
+// dates, times, book numbers or versions (ordinary_number_words) are part of no finding. In the
+// order found.
 std::vector<PersonalDataWords> find_personal_data_words(const OcrWordLine& line, const CutWord& cut = {},
                                                         AddressRule addresses = AddressRule::written);
 

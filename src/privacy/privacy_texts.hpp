@@ -30,6 +30,14 @@ inline constexpr std::array<std::string_view, 2> kTokenBrackets = {"(", ")"};
 // A label before one of these ("TEL:", "メール：") is cut off to give a further token.
 inline constexpr std::array<std::string_view, 2> kLabelSeparators = {":", "："};
 
+// What names the dotted number after it as a version, never an IPv4 address: a word of its own
+// ("Version 1.4.2.0", "Ver.3.2.1.0"), compared without ASCII case, or the end of Japanese text,
+// however a recogniser splits it ("バージョン 1.4.2.0", read "パー ジョ ン" now and then); a colon
+// or a full stop may follow.
+inline constexpr std::array<std::string_view, 3> kVersionWords = {"version", "ver", "v"};
+inline constexpr std::array<std::string_view, 1> kVersionEndings = {"ージョン"};
+inline constexpr std::array<std::string_view, 3> kVersionLabelEnds = {":", "：", "."};
+
 // A label read from a picture keeps at most this many characters; a longer one ends in the ellipsis.
 inline constexpr std::size_t kMaxLabelCharacters = 31;
 inline constexpr std::string_view kLabelEllipsis = "…";

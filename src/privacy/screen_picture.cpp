@@ -9,12 +9,21 @@ namespace {
 // Pixels darker than this belong to dark shapes, the rest to light ones.
 constexpr int kDarkBelow = 140;
 // A shape is a ground that text stands on when it is taller than any letter (a page, a window, the
-// frame around one), or when it fills this share of its bounds and is this big (a selection, a
-// title bar, a button, a field). Letters are thinner, or smaller.
+// frame around one), when it reaches the picture's edge and is wider than any letter (what lies
+// around a button in a small picture), or when it fills this share of its bounds and is this big (a
+// selection, a title bar, a button, a field). Letters are thinner, or smaller.
 constexpr std::uint32_t kMaxLetterHeight = 64;
+constexpr std::uint32_t kMaxLetterWidth = 64;
 constexpr double kGroundFill = 0.6;
 constexpr std::uint32_t kMinGroundSide = 10;
 constexpr std::uint32_t kMinGroundArea = 150;
+// In the picture made dark on white: a pixel darker than this is ink. A rule, a line under a link,
+// between the rows or columns of a table or around a field, is a line of ink at least this long,
+// and at most this thick where no letter crosses it; no stroke of a letter at a screen's sizes is as
+// long.
+constexpr std::uint8_t kInkBelow = 160;
+constexpr std::uint32_t kShortestRule = 40;
+constexpr std::uint32_t kThickestRule = 2;
 // How far a shape looks for its ground: a letter's is its largest neighbour, the hole in a letter
 // looks through the letter, and so on.
 constexpr int kMaxInheritance = 4;
@@ -35,6 +44,7 @@ public:
         label(luma);
         measure(luma);
         find_largest_neighbours();
+        stand_edges_on_filled_grounds();
     }
 
     // The ground each shape stands on, or is; white where none is found.
@@ -55,7 +65,8 @@ public:
         return grounds;
     }
 
-    std::uint32_t shape_at(std::size_t pixel) const { return label_[pixel]; }
+    // The shape whose ground the pixel stands on: its own, but see stand_edges_on_filled_grounds.
+    std::uint32_t ground_shape_at(std::size_t pixel) const { return label_[pixel]; }
 
 private:
     static constexpr std::uint32_t kNone = UINT32_MAX;
@@ -68,11 +79,15 @@ private:
         std::uint32_t largest_neighbour = kNone;
     };
 
-    static bool is_ground(const Shape& s) {
+    // A selection, a button, a bar or a field: a shape that fills its bounds, large enough to hold text.
+    static bool is_filled(const Shape& s) {
         const std::uint32_t w = s.right - s.left, h = s.bottom - s.top;
-        if (h > kMaxLetterHeight) return true;
         return w >= kMinGroundSide && h >= kMinGroundSide && s.area >= kMinGroundArea &&
                s.area >= kGroundFill * double(w) * h;
+    }
+    bool is_ground(const Shape& s) const {
+        const bool at_edge = s.left == 0 || s.top == 0 || s.right == width_ || s.bottom == height_;
+        return s.bottom - s.top > kMaxLetterHeight || (at_edge && s.right - s.left > kMaxLetterWidth) || is_filled(s);
     }
 
     std::uint32_t find(std::uint32_t x) {
@@ -141,16 +156,68 @@ private:
         }
     }
 
+    // A letter on a selection or a button that touches its edge joins the ground around it, a larger
+    // one of the other kind (white letters on a blue selection join the white page): the pixels of
+    // such a ground inside the bounds of a smaller filled ground stand on the filled one.
+    void stand_edges_on_filled_grounds() {
+        for (std::uint32_t d = 0; d < shapes_.size(); ++d) {
+            const Shape& filled = shapes_[d];
+            if (!is_filled(filled)) continue;
+            for (std::uint32_t y = filled.top; y < filled.bottom; ++y) {
+                for (std::uint32_t x = filled.left; x < filled.right; ++x) {
+                    std::uint32_t& l = label_[std::size_t{y} * width_ + x];
+                    const Shape& own = shapes_[l];
+                    if (own.dark != filled.dark && own.area > filled.area && is_ground(own)) l = d;
+                }
+            }
+        }
+    }
+
     std::uint32_t width_, height_;
     std::vector<std::uint32_t> label_;
     std::vector<std::uint32_t> parent_;
     std::vector<Shape> shapes_;
 };
 
+// Rules along the rows of the picture (`along_rows`) or along its columns, which run into the
+// letters beside them and keep the recogniser from reading them, turned white, except where a
+// letter's stroke crosses them (the descenders of a link).
+void erase_rules(std::vector<std::uint8_t>& grey, std::uint32_t width, std::uint32_t height, bool along_rows) {
+    const std::uint32_t length = along_rows ? width : height, lines = along_rows ? height : width;
+    const auto pixel = [&](std::uint32_t along, std::int64_t across) -> std::uint8_t& {
+        return along_rows ? grey[std::size_t(across) * width + along] : grey[std::size_t{along} * width + across];
+    };
+    const auto ink = [&](std::uint32_t along, std::int64_t across) {
+        return across >= 0 && across < lines && pixel(along, across) < kInkBelow;
+    };
+    // Ink across the rule no more than kThickestRule pixels thick at (along, across).
+    const auto thin = [&](std::uint32_t along, std::uint32_t across) {
+        std::uint32_t before = 0, after = 0;
+        while (before <= kThickestRule && ink(along, std::int64_t(across) - before - 1)) ++before;
+        while (after <= kThickestRule && ink(along, std::int64_t(across) + after + 1)) ++after;
+        return before + after + 1 <= kThickestRule;
+    };
+    std::vector<std::uint32_t> rule;
+    for (std::uint32_t across = 0; across < lines; ++across) {
+        for (std::uint32_t from = 0; from < length;) {
+            std::uint32_t end = from;
+            while (end < length && ink(end, across)) ++end;
+            if (end - from >= kShortestRule) {
+                rule.clear();
+                for (std::uint32_t along = from; along < end; ++along) {
+                    if (thin(along, across)) rule.push_back(along);
+                }
+                for (const std::uint32_t along : rule) pixel(along, across) = 255;
+            }
+            from = std::max(end, from + 1);
+        }
+    }
+}
+
 }  // namespace
 
 // Each pixel's difference from its ground, stretched so that the most a ground allows is black: the
-// ground turns white, and the text on it dark, whichever way round the screen drew them.
+// ground turns white, and the text on it dark, whichever way round the screen drew them. Rules go.
 image::RgbaImage text_dark_on_white(const image::RgbaImage& screen) {
     const std::size_t count = std::size_t{screen.width} * screen.height;
     std::vector<std::uint8_t> luma(count);
@@ -158,11 +225,13 @@ image::RgbaImage text_dark_on_white(const image::RgbaImage& screen) {
     const Shapes shapes(luma, screen.width, screen.height);
     const std::vector<Ground> grounds = shapes.grounds();
     for (std::size_t i = 0; i < count; ++i) {
-        const Ground& g = grounds[shapes.shape_at(i)];
+        const Ground& g = grounds[shapes.ground_shape_at(i)];
         const int ink = g.dark ? (luma[i] - g.luma) * 255 / std::max(1, 255 - g.luma)
                                : (g.luma - luma[i]) * 255 / std::max(1, g.luma);
         luma[i] = static_cast<std::uint8_t>(255 - std::clamp(ink, 0, 255));
     }
+    erase_rules(luma, screen.width, screen.height, true);
+    erase_rules(luma, screen.width, screen.height, false);
     image::RgbaImage grey{screen.width, screen.height, std::vector<std::uint8_t>(count * 4, 255)};
     for (std::size_t i = 0; i < count; ++i) std::fill_n(&grey.pixels[i * 4], 3, luma[i]);
     return grey;

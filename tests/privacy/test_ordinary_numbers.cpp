@@ -58,6 +58,7 @@ const std::vector<std::string> kCalendarPage = {
     "12-21-2026 9-30 Call",
     "(2026-12-22) 2026-12-23 2026-12-24 2026-12-25",
     "注文番号 2026-000123 発注日 2026/12/08",
+    "backup_20261215 20261215 103000 20261215-0930",
 };
 
 // A price list with book numbers and the versions of what it sells.
@@ -75,6 +76,7 @@ const std::vector<std::string> kPriceList = {
     "ISBN 978 4 00 310101 8",
     "Version 2.10.4 build 19045 (2026-12-15)",
     "v10.0.19045 1.2.3 Ver.3.2",
+    "バージョン 1.4.2.0 Version: 2.0.1.15 ver.10.0.0.1 バージョン：4.3.2.1",
 };
 
 TEST(OrdinaryNumbers, PagesOfDatesAndPricesGiveNoFinding) {
@@ -90,12 +92,18 @@ TEST(OrdinaryNumbers, DatesTimesAndBookNumbersAreNoTelephoneOrCardNumbers) {
              "2026-12-15 12-31",
              "2026 12 15 10 30",
              "2026 12 15 10 30 45",
+             "2026 - 12 -15 12-31",  // cut at its separators, as a recogniser may read it
              "15 12 2026 10 30",
              "注文番号 2026-000123",
              "ISBN 978-4-00-310101-8",
              "2026-12-15 2026-12-31",
              "1999-12-31 23:59",
              "14 15 16 17 18 19 20",
+             "20261215 103000",
+             "20261215-1030",
+             "バージョン 1.4.2.0",
+             "パー ジョ ン 1.4.2.0",  // as a recogniser may read it
+             "Version 1.4.2.0",
          }) {
         const auto findings = detect_personal_data(page({line}));
         EXPECT_TRUE(findings.empty()) << line << ": " << described(findings);
@@ -122,6 +130,20 @@ TEST(OrdinaryNumbers, NumbersBesideDatesAreStillFound) {
         {"1800 123 456 7", {{PiiKind::Phone, 0}}},                // no year before 1900
         {"978-4-00-310101-9", {{PiiKind::Phone, 0}}},             // wrong check digit
         {"10 30 03 1234 5678", {{PiiKind::Phone, 0}}},            // a time only after a date
+        // A date keeps only what a date and a time can be: the groups of a number after it are the
+        // number's, even where its first groups could be a time.
+        {"2026-12-15 01 23 45 67 89", {{PiiKind::Phone, 1}}},
+        {"15.12.2026 06 12 34 56 78", {{PiiKind::Phone, 1}}},
+        {"Tel 2026-12-15 06 12 34 56 78", {{PiiKind::Phone, 2}}},
+        {"2026 12 15 01 23 45 67 89", {{PiiKind::Phone, 3}}},
+        {"2026-12-15 10 30 03 1234 5678", {{PiiKind::Phone, 3}}},  // the time, then the number
+        {"2026-12-15 09 87 65 43 21", {{PiiKind::Phone, 1}}},
+        {"2026/12/15 090-1234-5678", {{PiiKind::Phone, 1}}},
+        {"1990-12345678", {{PiiKind::Phone, 0}}},  // too long a group to be counted within a year
+        // Only a version label makes a dotted number a version.
+        {"Version 2 192.168.0.1", {{PiiKind::IpAddress, 2}}},
+        {"IP: 10.0.0.1", {{PiiKind::IpAddress, 1}}},
+        {"valid 192.168.0.1", {{PiiKind::IpAddress, 1}}},
         // Addresses that hold a date, a year and a group, or a run of days are addresses.
         {"taro.2000.12.24@example.jp", {{PiiKind::Email, 0}}},
         {"sales2026-05@corp.jp", {{PiiKind::Email, 0}}},

@@ -59,6 +59,14 @@ TEST(PersonalData, FindsEachKindInWordsAndRunsOfWords) {
         {"e-mail forms",
          {{"mail", "taro@example.com.", "a@b.c", "a@b@example.com", "「x@ab.jp」", "@media", "x@", "-@-"}},
          {{PiiKind::Email, 0, 1, 1}, {PiiKind::Email, 0, 2, 2}, {PiiKind::Email, 0, 3, 3}, {PiiKind::Email, 0, 4, 4}}},
+        // A recogniser reads a monospaced at sign as a capital G, and a misread letter as a symbol.
+        {"at sign read as G",
+         {{"taro.yamadaGexample.co.jp", "MyGroup.example.com", "fooGbar", "hanakoGexample"}},
+         {{PiiKind::Email, 0, 0, 0}}},
+        // Text after an at sign begins a domain only when it starts with a letter and holds a few
+        // characters: no address cut inside its domain goes on from a short piece or a digit.
+        {"at sign before a digit", {{"size", "a@2x", "png"}}, {}},
+        {"misread letter before the at sign", {{"Kesuuki8§", "@", "mail.example.com"}}, {{PiiKind::Email, 0, 0, 2}}},
         {"dots read as commas or not at all",
          {{"taro@example.co,jp", "hanako@example.nejp", "k@examplecojp"}},
          {{PiiKind::Email, 0, 0, 0}, {PiiKind::Email, 0, 1, 1}, {PiiKind::Email, 0, 2, 2}}},

@@ -240,42 +240,86 @@ TEST(RecognisedAddress, AnAddressCutIntoPiecesIsMaskedWhole) {
     }
 }
 
-// Addresses as windows show them, at the sizes windows draw text: after the scan and the mask, none
-// of their letters is left as it was.
-TEST(RecognisedAddress, AddressesAsWindowsShowThemAreMaskedWhole) {
+// Addresses as windows show them, in the UI face and in monospace and serif fonts, at the sizes
+// windows draw text: the findings' masks cover every glyph of them.
+TEST(RecognisedAddress, AddressesAsWindowsShowThemAreMaskedWholeInAnyFont) {
     using test::AddressStyle;
+    constexpr const char* kUiFace = "Noto Sans CJK JP";  // what the UI face draws with
     const struct {
+        const char* font;
         AddressStyle style;
         std::int32_t pixels;
         const char* address;
     } cases[] = {
-        {AddressStyle::plain, 16, "hanako@example.ne.jp"},
-        {AddressStyle::cursor_after_at, 14, "taro.yamada@example.co.jp"},
-        {AddressStyle::selected_part, 12, "taro.yamada@example.co.jp"},
-        {AddressStyle::title_bar, 14, "hanako@example.ne.jp"},
-        {AddressStyle::button, 13, "k-suzuki88@mail.example.com"},
-        {AddressStyle::link, 12, "hanako@example.ne.jp"},
-        {AddressStyle::in_brackets, 15, "taro.yamada@example.co.jp"},
-        {AddressStyle::ending_sentence, 16, "info_desk@shop.example.jp"},
+        {kUiFace, AddressStyle::plain, 16, "hanako@example.ne.jp"},
+        {kUiFace, AddressStyle::cursor_after_at, 14, "taro.yamada@example.co.jp"},
+        {kUiFace, AddressStyle::selected_part, 12, "taro.yamada@example.co.jp"},
+        {kUiFace, AddressStyle::title_bar, 14, "hanako@example.ne.jp"},
+        {kUiFace, AddressStyle::button, 13, "k-suzuki88@mail.example.com"},
+        {kUiFace, AddressStyle::link, 12, "hanako@example.ne.jp"},
+        {kUiFace, AddressStyle::in_brackets, 15, "taro.yamada@example.co.jp"},
+        {kUiFace, AddressStyle::ending_sentence, 16, "info_desk@shop.example.jp"},
+        {"DejaVu Sans Mono", AddressStyle::plain, 15, "hiro.kawamura@ryokou.example.org"},
+        {"DejaVu Sans Mono", AddressStyle::button, 13, "k-suzuki88@mail.example.com"},
+        {"DejaVu Sans Mono", AddressStyle::table_cell, 12, "taro.yamada@example.co.jp"},
+        {"DejaVu Serif", AddressStyle::cursor_after_at, 13, "hanako@example.ne.jp"},
+        {"DejaVu Serif", AddressStyle::cursor_after_at, 17, "taro.yamada@example.co.jp"},
+        {"DejaVu Serif", AddressStyle::highlighted, 14, "info_desk@shop.example.jp"},
+        {"Noto Serif CJK JP", AddressStyle::button, 16, "hiro.kawamura@ryokou.example.org"},
+        {"Noto Serif CJK JP", AddressStyle::link, 14, "k-suzuki88@mail.example.com"},
     };
     test::FakeEnvironment environment;
     platform::TesseractOcr engine(environment);
     constexpr std::int32_t kWidth = 560;
     for (const auto& c : cases) {
-        const std::string name = std::string(test::style_name(c.style)) + ", " + std::to_string(c.pixels) + " px";
-        test::ScreenPicture screen(kWidth, test::address_band_height(c.pixels) + 16, test::kWhite);
-        const auto characters = test::draw_address(screen, c.style, c.address, 8, kWidth, c.pixels);
-        auto png = zv::image::encode_png(screen.image()).value();
-        const CapturePrivacyScan scan = scan_capture_privacy(engine, png);
+        const std::string name =
+            std::string(c.font) + ", " + test::style_name(c.style) + ", " + std::to_string(c.pixels) + " px";
+        const platform::PangoTextDrawing& font = test::font_drawing(c.font);
+        ASSERT_EQ(font.font_families("a@b.jp", {c.pixels}), std::vector<std::string>{c.font});
+        test::AddressPanel panel(kWidth, std::uint32_t(test::address_band_height(c.pixels) + 16));
+        panel.add({c.style, c.address, c.pixels, &font});
+        const CapturePrivacyScan scan = scan_capture_privacy(engine, zv::image::encode_png(panel.image()).value());
         ASSERT_FALSE(scan.findings.empty()) << name;
+        std::vector<model::Rect> masks;
         for (const model::PrivacyFinding& finding : scan.findings) {
             EXPECT_EQ(finding.kind, model::PiiKind::Email) << name;
-            png = image::mosaic_image_region(png, finding.rect).value();
+            masks.push_back(finding.rect);
         }
-        const image::RgbaImage masked = zv::image::decode_image(png).value();
-        for (std::size_t i = 0; i < characters.size(); ++i) {
-            EXPECT_EQ(test::letters_left(screen.image(), masked, characters[i]), 0u) << name << ": " << c.address[i];
+        const auto& ink = panel.ink().front();
+        for (std::size_t i = 0; i < ink.size(); ++i) {
+            EXPECT_EQ(test::points_outside(ink[i], masks), 0u) << name << ": " << c.address[i];
         }
+    }
+}
+
+// A telephone number after a date, read off a call log's row: the number is masked, and the date
+// is left as it is.
+TEST(RecognisedNumbers, ANumberAfterADateIsMaskedAndTheDateKept) {
+    const struct {
+        const char* text;
+        std::size_t date_end, number_begin;  // in bytes
+    } cases[] = {
+        {"2026-12-15 01 23 45 67 89", 10, 11},
+        {"15.12.2026 06 12 34 56 78", 10, 11},
+        {"Tel 2026-12-15 06 12 34 56 78", 14, 15},
+    };
+    test::FakeEnvironment environment;
+    platform::TesseractOcr engine(environment);
+    for (const auto& c : cases) {
+        test::ScreenPicture screen(600, 60, test::kWhite);
+        const test::LinePlace line{c.text, 20, 16, 16};
+        screen.draw(line, test::kDarkInk);
+        auto png = zv::image::encode_png(screen.image()).value();
+        const CapturePrivacyScan scan = scan_capture_privacy(engine, png);
+        ASSERT_EQ(scan.findings.size(), 1u) << c.text;
+        EXPECT_EQ(scan.findings[0].kind, model::PiiKind::Phone) << c.text;
+        const image::RgbaImage masked =
+            zv::image::decode_image(image::mosaic_image_region(png, scan.findings[0].rect).value()).value();
+        const auto date = screen.letters(line, 0, c.date_end);
+        EXPECT_EQ(test::letters_left(screen.image(), masked, date), date.size()) << c.text;
+        EXPECT_EQ(test::letters_left(screen.image(), masked, screen.letters(line, c.number_begin, line.text.size())),
+                  0u)
+            << c.text;
     }
 }
 

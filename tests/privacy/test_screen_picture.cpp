@@ -12,38 +12,77 @@ std::uint8_t grey_at(const image::RgbaImage& picture, std::uint32_t x, std::uint
 }
 
 // Text comes out dark on white whatever colours the screen drew it in, and so does every ground it
-// stands on, even inside a ground of the other kind.
+// stands on, even inside a ground of the other kind, in a picture hardly larger than the ground, or
+// where the letters touch the edge of their ground.
 TEST(ScreenPicture, TurnsEveryTextDarkOnWhite) {
     using test::Rgb;
-    constexpr Rgb kDark = test::kDarkInk, kWhite = test::kWhite, kWindow = {40, 40, 40};
+    constexpr Rgb kDark = test::kDarkInk, kWhite = test::kWhite, kWindow = {40, 40, 40}, kSelection = {0, 120, 215};
+    enum class Ground { around, tight };  // 10 pixels around the line, or from the top of its letters
     const struct {
         const char* name;
         Rgb window, ground, ink;
         std::int32_t pixels;
+        std::uint32_t height = 120;
+        Ground fit = Ground::around;
     } cases[] = {
         {"dark on white", kWhite, kWhite, kDark, 14},
-        {"white on a selection", kWhite, {0, 120, 215}, kWhite, 12},
+        {"white on a selection", kWhite, kSelection, kWhite, 12},
         {"light on a dark title bar", kWhite, {43, 43, 43}, {240, 240, 240}, 14},
         {"white on a red button", kWhite, {220, 53, 69}, kWhite, 16},
         {"dark on a light selection", kWhite, {204, 232, 255}, kDark, 12},
         {"dark in a white field of a dark window", kWindow, kWhite, kDark, 14},
         {"light on a dark window", kWindow, kWindow, {230, 230, 230}, 14},
         {"a large heading", kWhite, kWhite, kDark, 48},
+        {"white on a button in a small picture", kWhite, kSelection, kWhite, 16, 50},
+        {"white on a selection its letters touch", kWhite, kSelection, kWhite, 14, 120, Ground::tight},
     };
     for (const auto& c : cases) {
-        test::ScreenPicture screen(400, 120, c.window);
-        screen.fill(10, 10, 380, 100, c.ground);
-        const test::LinePlace line{"Mail 03-1234", 30, 30, c.pixels};
+        test::ScreenPicture screen(400, c.height, c.window);
+        const test::LinePlace line{"Mail 03-1234", 30, std::int32_t(c.height) / 2 - c.pixels * 3 / 4, c.pixels};
+        const std::vector<test::Point> letters = screen.letters(line, 0, line.text.size());
+        const auto tops = std::ranges::min(letters, {}, &test::Point::y).y;
+        const std::int32_t top = c.fit == Ground::tight ? std::int32_t(tops) : line.y - 10;
+        screen.fill(10, top, 380, line.y + c.pixels * 3 / 2 + 10 - top, c.ground);
         screen.draw(line, c.ink);
         const image::RgbaImage readable = text_dark_on_white(screen.image());
         ASSERT_EQ(readable.width, 400u);
-        ASSERT_EQ(readable.height, 120u);
+        ASSERT_EQ(readable.height, c.height);
         // Pixels that are at least half letter stay darker than a faint edge.
-        for (const test::Point& p : screen.letters(line, 0, line.text.size())) {
+        for (const test::Point& p : letters) {
             ASSERT_LT(grey_at(readable, p.x, p.y), 160) << c.name << " at " << p.x << "," << p.y;
         }
-        EXPECT_GT(grey_at(readable, 15, 15), 224) << c.name;  // the ground
-        EXPECT_GT(grey_at(readable, 2, 2), 224) << c.name;    // the window around it
+        EXPECT_GT(grey_at(readable, 15, std::uint32_t(top) + 2), 224) << c.name;  // the ground
+        EXPECT_GT(grey_at(readable, 2, 2), 224) << c.name;                       // the window around it
+    }
+}
+
+// The line under a link and the borders of a field run into the letters beside them; they are
+// taken away, but the letters' strokes that cross them stay.
+TEST(ScreenPicture, TakesRulesAwayAndKeepsTheLettersOnThem) {
+    test::ScreenPicture screen(400, 80, test::kWhite);
+    const test::LinePlace line{"happy query", 30, 26, 16};
+    constexpr test::Rgb kBorder = {122, 122, 122};
+    screen.fill(20, 14, 300, 1, kBorder), screen.fill(20, 60, 300, 1, kBorder);
+    screen.fill(20, 14, 1, 47, kBorder), screen.fill(319, 14, 1, 47, kBorder);
+    screen.draw(line, test::kDarkInk);
+    const std::int32_t underline = test::ScreenPicture::below_base_line(line) + 1;
+    const auto [left, right] = test::ScreenPicture::columns(line, 0, line.text.size());
+    screen.fill(left, underline, right - left, 1, test::kDarkInk);
+    const image::RgbaImage readable = text_dark_on_white(screen.image());
+
+    const std::vector<test::Point> letters = screen.letters(line, 0, line.text.size());
+    for (const test::Point& p : letters) ASSERT_LT(grey_at(readable, p.x, p.y), 160) << p.x << "," << p.y;
+    std::size_t rule_left = 0;
+    for (std::int32_t x = left; x < right; ++x) {
+        // A descender crosses the line here, with its faint edge beside it.
+        const bool crossed = std::ranges::any_of(letters, [&](const test::Point& p) {
+            return std::abs(std::int32_t(p.x) - x) <= 1 && p.y > std::uint32_t(underline);
+        });
+        if (!crossed && grey_at(readable, std::uint32_t(x), std::uint32_t(underline)) < 160) ++rule_left;
+    }
+    EXPECT_EQ(rule_left, 0u);
+    for (const auto& [x, y] : {std::pair{100u, 14u}, std::pair{100u, 60u}, std::pair{20u, 40u}, std::pair{319u, 40u}}) {
+        EXPECT_GT(grey_at(readable, x, y), 224) << x << "," << y;
     }
 }
 

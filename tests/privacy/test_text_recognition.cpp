@@ -101,28 +101,30 @@ TEST(TextRecognition, PrivacyScanKeepsWordsWithTextAndRectangle) {
 }
 
 // Where the recogniser cut a word in two, the picture tells why: something drawn between the
-// pieces (a text cursor, the edge of a selection) joins them into one address; the plain
-// background of a space, with at most a letter's faint edge beside the boxes, does not.
+// pieces (a text cursor, the edge of a selection, the line under a link that hides an underscore)
+// joins them into one address; the plain background of a space, with at most a letter's faint edge
+// beside the boxes, does not.
 TEST(TextRecognition, PrivacyScanLooksBetweenPiecesForWhatCutThem) {
     const std::vector<platform::OcrTextLine> pieces = {
         {"taro yamada@example.co.jp",
          {{"taro", OcrBox{10, 10, 30, 14}}, {"yamada@example.co.jp", OcrBox{50, 10, 120, 14}}}}};
     const struct {
         const char* name;
-        std::int32_t x, w;  // of what is drawn across the line
+        std::int32_t x, y, w, h;  // of what is drawn
         std::uint8_t r, g, b;
         double left;  // of the finding
     } cases[] = {
-        {"text cursor", 44, 1, 0, 0, 0, 10},
-        {"edge of a selection", 46, 160, 170, 200, 240, 10},
-        {"space", 0, 0, 0, 0, 0, 50},
+        {"text cursor", 44, 8, 1, 18, 0, 0, 0, 10},
+        {"edge of a selection", 46, 8, 160, 18, 170, 200, 240, 10},
+        {"line under a link", 10, 26, 160, 1, 0, 102, 204, 10},
+        {"space", 0, 0, 0, 0, 0, 0, 0, 50},
     };
     for (const auto& c : cases) {
         test::Canvas canvas(200, 40, "", 0, 0, 255);
         // The faint edges of the letters just outside the recogniser's boxes.
         canvas.fill(40, 10, 1, 14, 200, 200, 200);
         canvas.fill(49, 10, 1, 14, 200, 200, 200);
-        canvas.fill(c.x, 8, c.w, 18, c.r, c.g, c.b);
+        canvas.fill(c.x, c.y, c.w, c.h, c.r, c.g, c.b);
         test::FakeOcrEngine engine;
         engine.answer = pieces;
         const CapturePrivacyScan scan =
@@ -130,6 +132,59 @@ TEST(TextRecognition, PrivacyScanLooksBetweenPiecesForWhatCutThem) {
         ASSERT_EQ(scan.findings.size(), 1u) << c.name;
         EXPECT_EQ(scan.findings[0].rect.x, c.left) << c.name;
         EXPECT_EQ(scan.findings[0].rect.x + scan.findings[0].rect.w, 170) << c.name;
+    }
+}
+
+// A monospaced font sets the letters of a word as far apart as the recogniser's pieces of it
+// ("hanako@example.ne." and "jp"): pieces no further apart than the letters inside them are one
+// address, and its mask goes on over ink no further apart than that; the word after a space is not
+// part of it.
+TEST(TextRecognition, PrivacyScanJoinsPiecesThatLieAsFarApartAsTheirLetters) {
+    test::ScreenPicture screen(500, 40, test::kWhite);
+    const test::LinePlace line{"hanako@example.ne.jp Thanks", 10, 8, 15, &test::font_drawing("DejaVu Sans Mono")};
+    screen.draw(line, test::kDarkInk);
+    const auto box = [&](std::size_t from, std::size_t to) {
+        const auto ink = screen.letters(line, from, to);
+        const auto [left, right] = std::ranges::minmax(ink, {}, &test::Point::x);
+        const auto [top, bottom] = std::ranges::minmax(ink, {}, &test::Point::y);
+        return OcrBox{float(left.x), float(top.y), float(right.x + 1 - left.x), float(bottom.y + 1 - top.y)};
+    };
+    const OcrBox jp = box(18, 20), thanks = box(21, 27);
+    test::FakeOcrEngine engine;
+    engine.answer = std::vector<platform::OcrTextLine>{
+        {line.text, {{"hanako@example.ne.", box(0, 18)}, {"jp", jp}, {"Thanks", thanks}}}};
+    const CapturePrivacyScan scan = scan_capture_privacy(engine, zv::image::encode_png(screen.image()).value());
+    ASSERT_EQ(scan.findings.size(), 1u);
+    const model::Rect& mask = scan.findings[0].rect;
+    EXPECT_EQ(test::points_outside(screen.letters(line, 0, 20), {mask}), 0u);
+    EXPECT_LT(mask.x + mask.w, thanks.x);
+}
+
+// The recogniser reads sparse text in blocks and may end one inside an address, and it cuts a
+// monospaced address where its letters stand far apart: a piece on the same line of the picture,
+// much closer than the words of the line stand apart, goes on with the address; a word a space
+// after it does not.
+TEST(TextRecognition, PrivacyScanJoinsPiecesOfOneLineWhereverTheRecogniserCutIt) {
+    const struct {
+        const char* name;
+        const char* next;
+        float gap;  // after "co."
+        bool joined;
+    } cases[] = {
+        {"last label in a block of its own", "jp", 5, true},
+        {"a word after a space", "Thanks", 12, false},
+    };
+    for (const auto& c : cases) {
+        test::FakeOcrEngine engine;
+        engine.answer = std::vector<platform::OcrTextLine>{
+            {"Mail: taro.yamada@example.co.",
+             {{"Mail:", OcrBox{10, 10, 40, 14}}, {"taro.yamada@example.co.", OcrBox{62, 10, 160, 14}}}},
+            {c.next, {{c.next, OcrBox{222 + c.gap, 10, 14, 14}}}},
+        };
+        const CapturePrivacyScan scan = scan_capture_privacy(engine, kBlankPicture);
+        ASSERT_EQ(scan.findings.size(), 1u) << c.name;
+        EXPECT_EQ(scan.findings[0].rect.x, 62) << c.name;
+        EXPECT_EQ(scan.findings[0].rect.x + scan.findings[0].rect.w, c.joined ? 236 + c.gap : 222) << c.name;
     }
 }
 

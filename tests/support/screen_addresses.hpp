@@ -1,9 +1,14 @@
 #pragma once
-// E-mail addresses in the ways windows show them, on forms and in mail programs, for the tests and
-// benchmarks of the privacy scan. Header-only: its users link the platform module.
+// E-mail addresses in the ways windows show them, on forms, in tables and in mail programs, in any
+// installed font, for the tests and benchmarks of the privacy scan. Each can be drawn also without
+// its letters, everything else the same, so that comparing the two pictures tells every glyph's
+// ink. Header-only: its users link the platform module.
 
+#include <climits>
 #include <cstdint>
+#include <cstdlib>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "support/screen_text.hpp"
@@ -19,11 +24,14 @@ enum class AddressStyle {
     ending_sentence,  // the last word of a sentence, its full stop after it
     title_bar,        // light text on a dark title bar
     button,           // white text on a coloured button
+    table_cell,       // in a cell of a table, its grid lines close around it
+    highlighted,      // a search match: dark text on yellow
 };
 
 inline constexpr AddressStyle kAddressStyles[] = {
     AddressStyle::plain,       AddressStyle::cursor_after_at, AddressStyle::selected_part, AddressStyle::link,
     AddressStyle::in_brackets, AddressStyle::ending_sentence, AddressStyle::title_bar,     AddressStyle::button,
+    AddressStyle::table_cell,  AddressStyle::highlighted,
 };
 
 inline const char* style_name(AddressStyle style) {
@@ -36,20 +44,38 @@ inline const char* style_name(AddressStyle style) {
         case AddressStyle::ending_sentence: return "ending a sentence";
         case AddressStyle::title_bar: return "dark title bar";
         case AddressStyle::button: return "button";
+        case AddressStyle::table_cell: return "table cell";
+        case AddressStyle::highlighted: return "highlighted";
     }
     return "";
 }
 
+// One address as a window shows it.
+struct AddressLine {
+    AddressStyle style = AddressStyle::plain;
+    std::string address;
+    std::int32_t pixels = 16;
+    const platform::TextDrawing* font = &platform::system_text_drawing();
+};
+
+// Where a drawn address lies: the columns of each of its characters, and the rows of its band.
+struct AddressPlace {
+    std::vector<std::pair<std::int32_t, std::int32_t>> characters;
+    std::int32_t top = 0, bottom = 0;
+};
+
 // The room an address line takes: its band of ground, with the text inside it.
 inline std::int32_t address_band_height(std::int32_t pixels) { return pixels * 2 + 8; }
 
-// Draws `address` in `style` in a band `width` wide from row `top` of the picture, and returns the
-// pixels of the letters of each of its characters.
-inline std::vector<std::vector<Point>> draw_address(ScreenPicture& picture, AddressStyle style,
-                                                    const std::string& address, std::int32_t top, std::int32_t width,
-                                                    std::int32_t pixels) {
+// Draws the address in its style in a band `width` wide from row `top` of the picture; everything
+// but the address's own letters when `with_address` is false.
+inline AddressPlace draw_address(ScreenPicture& picture, const AddressLine& shown, std::int32_t top, std::int32_t width,
+                                 bool with_address = true) {
     constexpr Rgb kSelection = {0, 120, 215}, kLinkInk = {0, 102, 204}, kTitleBar = {43, 43, 43},
-                  kTitleInk = {240, 240, 240}, kFieldBorder = {122, 122, 122};
+                  kTitleInk = {240, 240, 240}, kFieldBorder = {122, 122, 122}, kGridLine = {200, 200, 200},
+                  kMatch = {255, 235, 59};
+    const AddressStyle style = shown.style;
+    const std::int32_t pixels = shown.pixels;
     const std::int32_t band = address_band_height(pixels);
     const std::int32_t text_y = top + (band - pixels * 3 / 2) / 2;
     const auto lead = [&]() -> std::string {
@@ -59,15 +85,18 @@ inline std::vector<std::vector<Point>> draw_address(ScreenPicture& picture, Addr
             case AddressStyle::title_bar: return "mail to ";
             case AddressStyle::button: return "Reply to ";
             case AddressStyle::link: return "Contact ";
-            case AddressStyle::cursor_after_at: return "";
+            case AddressStyle::highlighted: return "From: ";
+            case AddressStyle::cursor_after_at:
+            case AddressStyle::table_cell: return "";
             default: return "Mail: ";
         }
     }();
     const std::string tail = style == AddressStyle::in_brackets       ? ">"
                              : style == AddressStyle::ending_sentence ? ". Thank you."
                                                                       : "";
-    const LinePlace line{lead + address + tail, 16, text_y, pixels};
-    const std::size_t from = lead.size(), to = from + address.size();
+    const std::int32_t text_x = style == AddressStyle::table_cell ? 13 : 16;
+    const LinePlace line{lead + shown.address + tail, text_x, text_y, pixels, shown.font};
+    const std::size_t from = lead.size(), to = from + shown.address.size();
     const auto [left, right] = ScreenPicture::columns(line, from, to);
 
     Rgb ink = kDarkInk;
@@ -77,32 +106,90 @@ inline std::vector<std::vector<Point>> draw_address(ScreenPicture& picture, Addr
             ink = kTitleInk;
             break;
         case AddressStyle::button:
-            picture.fill(8, top + 2, ScreenPicture::advance(line.text, pixels) + 16, band - 4, kSelection);
+            picture.fill(8, top + 2, ScreenPicture::advance(line, line.text.size()) + 16, band - 4, kSelection);
             ink = kWhite;
             break;
         case AddressStyle::cursor_after_at:
             picture.fill(8, top + 1, width - 16, band - 2, kFieldBorder);
             picture.fill(9, top + 2, width - 18, band - 4, kWhite);
             break;
+        case AddressStyle::table_cell:
+            for (const std::int32_t y : {top, top + band - 1}) picture.fill(8, y, width - 16, 1, kGridLine);
+            for (const std::int32_t x : {8, right + 5, width - 9}) picture.fill(x, top, 1, band, kGridLine);
+            break;
+        case AddressStyle::highlighted: picture.fill(left - 1, text_y, right - left + 2, pixels * 3 / 2, kMatch); break;
         default: break;
     }
-    picture.draw(line, style == AddressStyle::link ? kLinkInk : ink);
+    const Rgb line_ink = style == AddressStyle::link ? kLinkInk : ink;
+    if (with_address) {
+        picture.draw(line, line_ink);
+    } else {
+        picture.draw(line, line_ink, INT32_MIN, left);
+        picture.draw(line, line_ink, right, INT32_MAX);
+    }
     if (style == AddressStyle::link) {
         picture.fill(left, ScreenPicture::below_base_line(line) + 1, right - left, 1, kLinkInk);
     } else if (style == AddressStyle::selected_part) {
         // From the middle of the name to the middle of the domain's first label.
-        const std::size_t at = address.find('@');
+        const std::size_t at = shown.address.find('@');
         const std::int32_t sel_left = ScreenPicture::columns(line, from, from + at / 2).second;
         const std::int32_t sel_right = ScreenPicture::columns(line, from, from + at + 4).second;
         picture.fill(sel_left, text_y, sel_right - sel_left, pixels * 3 / 2, kSelection);
-        picture.draw(line, kWhite, sel_left, sel_right);
+        if (with_address) picture.draw(line, kWhite, sel_left, sel_right);
     } else if (style == AddressStyle::cursor_after_at) {
-        const std::int32_t x = ScreenPicture::columns(line, from, from + address.find('@') + 1).second;
+        const std::int32_t x = ScreenPicture::columns(line, from, from + shown.address.find('@') + 1).second;
         picture.fill(x, text_y, 1, pixels * 3 / 2, kDarkInk);
     }
-    std::vector<std::vector<Point>> characters;
-    for (std::size_t at = from; at < to; ++at) characters.push_back(picture.letters(line, at, at + 1));
-    return characters;
+    AddressPlace place{{}, top, top + band};
+    for (std::size_t at = from; at < to; ++at) place.characters.push_back(ScreenPicture::columns(line, at, at + 1));
+    return place;
 }
+
+// The ink of each character of a drawn address: the pixels of its columns that the picture drawn
+// without the address shows at least a quarter of full contrast otherwise (a glyph's faint edges
+// are no part of what can be read).
+inline std::vector<std::vector<Point>> address_ink(const image::RgbaImage& with, const image::RgbaImage& without,
+                                                   const AddressPlace& place) {
+    constexpr int kInkContrast = 64;
+    std::vector<std::vector<Point>> ink;
+    for (const auto& [left, right] : place.characters) {
+        std::vector<Point>& character = ink.emplace_back();
+        for (std::int32_t y = place.top; y < place.bottom; ++y) {
+            for (std::int32_t x = left; x < right; ++x) {
+                const std::size_t at = (std::size_t(y) * with.width + std::size_t(x)) * 4;
+                if (std::abs(image::luma(&with.pixels[at]) - image::luma(&without.pixels[at])) >= kInkContrast) {
+                    character.push_back({std::uint32_t(x), std::uint32_t(y)});
+                }
+            }
+        }
+    }
+    return ink;
+}
+
+// Addresses drawn one under another on a white panel, each also on a panel of its own without the
+// address's letters, to tell the ink of each of their characters.
+class AddressPanel {
+public:
+    AddressPanel(std::uint32_t width, std::uint32_t height)
+        : width_(std::int32_t(width)), shown_(width, height, kWhite), bare_(width, height, kWhite) {}
+
+    // Draws the address in the next row, `gap` rows below the one before.
+    void add(const AddressLine& line, std::int32_t gap = 8) {
+        const AddressPlace place = draw_address(shown_, line, next_top_, width_);
+        draw_address(bare_, line, next_top_, width_, false);
+        ink_.push_back(address_ink(shown_.image(), bare_.image(), place));
+        next_top_ = place.bottom + gap;
+    }
+
+    const image::RgbaImage& image() const { return shown_.image(); }
+    // Of each address in the order drawn, the ink of each of its characters.
+    const std::vector<std::vector<std::vector<Point>>>& ink() const { return ink_; }
+
+private:
+    std::int32_t width_;
+    std::int32_t next_top_ = 8;
+    ScreenPicture shown_, bare_;
+    std::vector<std::vector<std::vector<Point>>> ink_;
+};
 
 }  // namespace zv::test

@@ -1,20 +1,40 @@
 #pragma once
-// Text drawn as screens draw it, for the privacy scan's tests and benchmarks: ink and ground of any
-// colour, part of a line selected (light ink on the selection's colour), a line under a link, a
-// text cursor; and where the letters of part of a line lie, to tell whether a mask left them as
-// they were. Header-only: its users link the platform module.
+// Text drawn as screens draw it, for the privacy scan's tests and benchmarks: in the UI face or
+// any installed font, ink and ground of any colour, part of a line selected (light ink on the
+// selection's colour), a line under a link, a text cursor; and where the letters of part of a line
+// lie, to tell whether a mask left them as they were. Header-only: its users link the platform
+// module and define ZV_SOURCE_DIR.
 
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <map>
+#include <memory>
+#include <mutex>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "image/rgba_image.hpp"
+#include "model/geometry.hpp"
+#include "platform/linux/pango_text_drawing.hpp"
 #include "platform/text_drawing.hpp"
 
 namespace zv::test {
+
+// Text drawn in an installed font family, one drawing per family for the whole process. Fontconfig
+// falls back to another font for a family that is not installed: font_families tells which drew.
+inline const platform::PangoTextDrawing& font_drawing(const std::string& family) {
+    static std::mutex mutex;
+    static std::map<std::string, std::unique_ptr<platform::PangoTextDrawing>> drawings;
+    const std::lock_guard lock(mutex);
+    auto& drawing = drawings[family];
+    if (!drawing) {
+        drawing = std::make_unique<platform::PangoTextDrawing>(
+            std::string(ZV_SOURCE_DIR) + "/src/platform/linux/fonts.conf", family);
+    }
+    return *drawing;
+}
 
 using Rgb = std::array<std::uint8_t, 3>;
 
@@ -30,6 +50,7 @@ struct LinePlace {
     std::string text;
     std::int32_t x = 0, y = 0;
     std::int32_t pixels = 16;
+    const platform::TextDrawing* font = &platform::system_text_drawing();
 };
 
 class ScreenPicture {
@@ -61,8 +82,7 @@ public:
 
     // Where the characters from byte `from` to byte `to` of the line begin and end, in columns.
     static std::pair<std::int32_t, std::int32_t> columns(const LinePlace& line, std::size_t from, std::size_t to) {
-        return {line.x + advance(line.text.substr(0, from), line.pixels),
-                line.x + advance(line.text.substr(0, to), line.pixels)};
+        return {line.x + advance(line, from), line.x + advance(line, to)};
     }
 
     // The pixels that are more letter than ground in the characters from byte `from` to byte `to`.
@@ -77,7 +97,7 @@ public:
 
     // The row just below the letters of the line that stand on its base line.
     static std::int32_t below_base_line(const LinePlace& line) {
-        const auto mask = platform::system_text_drawing().draw_line("x", {line.pixels});
+        const auto mask = line.font->draw_line("x", {line.pixels});
         std::int32_t bottom = 0;
         for (std::int32_t y = 0; mask && y < mask->height; ++y) {
             for (std::int32_t x = 0; x < mask->width; ++x) {
@@ -87,9 +107,10 @@ public:
         return line.y + bottom;
     }
 
-    static std::int32_t advance(std::string_view text, std::int32_t pixels) {
-        if (text.empty()) return 0;
-        const auto size = platform::system_text_drawing().measure_line(text, {pixels});
+    // The width of the line's first `bytes` bytes.
+    static std::int32_t advance(const LinePlace& line, std::size_t bytes) {
+        if (bytes == 0) return 0;
+        const auto size = line.font->measure_line(std::string_view(line.text).substr(0, bytes), {line.pixels});
         return size ? size->width : 0;
     }
 
@@ -100,7 +121,7 @@ private:
 
     template <typename Visit>
     void for_each_covered(const LinePlace& line, Visit visit) const {
-        const auto mask = platform::system_text_drawing().draw_line(line.text, {line.pixels});
+        const auto mask = line.font->draw_line(line.text, {line.pixels});
         for (std::int32_t my = 0; mask && my < mask->height; ++my) {
             for (std::int32_t mx = 0; mx < mask->width; ++mx) {
                 const std::int64_t x = line.x + mx, y = line.y + my;
@@ -112,6 +133,15 @@ private:
 
     image::RgbaImage image_;
 };
+
+// How many of `points` lie outside every one of `rects`: what a mask over them leaves as it was.
+inline std::size_t points_outside(const std::vector<Point>& points, const std::vector<model::Rect>& rects) {
+    return std::ranges::count_if(points, [&](const Point& p) {
+        return std::ranges::none_of(rects, [&](const model::Rect& r) {
+            return p.x >= r.x && p.x < r.x + r.w && p.y >= r.y && p.y < r.y + r.h;
+        });
+    });
+}
 
 // How many of `letters` show the same colour in `masked` as in `drawn`.
 inline std::size_t letters_left(const image::RgbaImage& drawn, const image::RgbaImage& masked,

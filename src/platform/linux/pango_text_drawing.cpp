@@ -15,9 +15,6 @@
 namespace zv::platform {
 namespace {
 
-// The face every caller asks for; the fontconfig file says which installed fonts draw it.
-constexpr const char* kUiFace = "Yu Gothic UI";
-
 struct GObjectUnref {
     void operator()(void* object) const { g_object_unref(object); }
 };
@@ -94,13 +91,14 @@ struct PangoTextDrawing::Fonts {
     std::unique_ptr<FcConfig, FcConfigRelease> config;
     GObjectPtr<PangoFontMap> font_map;
     GObjectPtr<PangoContext> context;
+    std::string face;
 
-    // A layout of `text` in the UI face; text that is not valid UTF-8 is drawn with replacement
+    // A layout of `text` in the face; text that is not valid UTF-8 is drawn with replacement
     // characters, as Pango accepts only valid text.
     GObjectPtr<PangoLayout> layout(std::string_view text, const TextFont& font) const {
         GObjectPtr<PangoLayout> layout(pango_layout_new(context.get()));
         std::unique_ptr<PangoFontDescription, FontDescriptionFree> description(pango_font_description_new());
-        pango_font_description_set_family(description.get(), kUiFace);
+        pango_font_description_set_family(description.get(), face.c_str());
         pango_font_description_set_weight(description.get(), static_cast<PangoWeight>(font.weight));
         pango_font_description_set_absolute_size(description.get(), static_cast<double>(font.pixel_size) * PANGO_SCALE);
         pango_layout_set_font_description(layout.get(), description.get());
@@ -117,7 +115,7 @@ struct PangoTextDrawing::Fonts {
     }
 };
 
-PangoTextDrawing::PangoTextDrawing(const std::string& fontconfig_file) {
+PangoTextDrawing::PangoTextDrawing(const std::string& fontconfig_file, std::string face) {
     auto config = load_font_config(fontconfig_file);
     if (!config) return;
     GObjectPtr<PangoFontMap> font_map(pango_cairo_font_map_new_for_font_type(CAIRO_FONT_TYPE_FT));
@@ -125,7 +123,8 @@ PangoTextDrawing::PangoTextDrawing(const std::string& fontconfig_file) {
     pango_fc_font_map_set_config(PANGO_FC_FONT_MAP(font_map.get()), config.get());
     GObjectPtr<PangoContext> context(pango_font_map_create_context(font_map.get()));
     set_rendering_options(context.get());
-    fonts_ = std::make_unique<Fonts>(Fonts{std::move(config), std::move(font_map), std::move(context)});
+    fonts_ =
+        std::make_unique<Fonts>(Fonts{std::move(config), std::move(font_map), std::move(context), std::move(face)});
 }
 
 PangoTextDrawing::~PangoTextDrawing() = default;

@@ -14,8 +14,13 @@ namespace zv::platform {
 
 class PangoTextDrawing final : public TextDrawing {
 public:
-    // A file that cannot be loaded leaves a drawing that draws nothing.
-    explicit PangoTextDrawing(const std::string& fontconfig_file);
+    // The face every caller of the system's drawing asks for; the fontconfig file says which
+    // installed fonts draw it.
+    static constexpr const char* kUiFace = "Yu Gothic UI";
+
+    // Text in `face`, a family that fontconfig resolves among the installed fonts. A file that
+    // cannot be loaded leaves a drawing that draws nothing.
+    explicit PangoTextDrawing(const std::string& fontconfig_file, std::string face = kUiFace);
     ~PangoTextDrawing() override;
 
     std::optional<TextMask> draw_line(std::string_view text, const TextFont& font) const override;
