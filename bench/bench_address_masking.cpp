@@ -239,20 +239,23 @@ void report(const char* side, const Scene& scene, const Scan& scan) {
     std::map<std::string, Tally> by_font, by_style, by_size;
     std::vector<std::string> in_part;
     for (const GridAddress& a : scene.addresses) {
-        int readable = 0;
+        // A character without ink of its own (an underscore the line under a link hides) can be
+        // neither read nor hidden.
+        int readable = 0, inked = 0;
         std::size_t left = 0;
         for (const auto& character : a.ink) {
             const std::size_t k = test::points_outside(character, masks[a.picture]);
             left += k;
             readable += k > kReadableShare * double(character.size()) ? 1 : 0;
+            inked += character.empty() ? 0 : 1;
         }
         for (Tally* t : {&all, &by_font[a.font], &by_style[a.style], &by_size[a.size]}) {
             if (readable == 0) ++t->none_readable;
             if (left == 0) ++t->whole;
-            if (readable > 0 && readable < int(a.ink.size())) ++t->partly;
-            if (readable == int(a.ink.size())) ++t->missed;
+            if (readable > 0 && readable < inked) ++t->partly;
+            if (readable == inked) ++t->missed;
         }
-        if (readable > 0 && readable < int(a.ink.size())) in_part.push_back(a.font + ", " + a.size + ", " + a.style);
+        if (readable > 0 && readable < inked) in_part.push_back(a.font + ", " + a.size + ", " + a.style);
     }
 
     // Findings on the grid's pictures away from the addresses, and on the pages' ordinary lines.

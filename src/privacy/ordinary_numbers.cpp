@@ -111,6 +111,11 @@ bool is_compact_time(std::string_view group) {
     return is_time(pairs);
 }
 bool is_compact_timestamp(const Groups& g) { return g.size() == 2 && is_compact_date(g[0]) && is_compact_time(g[1]); }
+// "2026 1215": a year, then its month and day of two digits each read as one word, as a recogniser
+// may join the groups of "2026 12 15".
+bool is_year_and_joined_day(const Groups& g) {
+    return g.size() == 2 && g[1].size() == 4 && is_date({g[0], g[1].substr(0, 2), g[1].substr(2, 2)});
+}
 
 // Each of `count` words from `first` as a single group of digits; none when one is anything else
 // or the line ends first.
@@ -152,6 +157,8 @@ std::size_t date_length(std::span<const std::string> words, std::size_t first) {
         const auto time = single_groups(words, first + 1, 1);
         if (time && is_compact_time(time->front())) return 2;
     }
+    const auto two = single_groups(words, first, 2);
+    if (two && is_year_and_joined_day(*two)) return 2;
     const auto three = single_groups(words, first, 3);
     return three && is_date(*three) ? 3 : 0;
 }
@@ -174,7 +181,10 @@ bool number_begins(std::span<const std::string> words, std::size_t first) {
 // 5678"); else none when the words from `first` are a number; else the longest time.
 std::size_t time_length(std::span<const std::string> words, std::size_t first) {
     std::vector<std::size_t> times;  // longest first
-    if (first < words.size() && is_time(digit_groups(words[first], kTimeSeparators))) times.push_back(1);
+    if (first < words.size()) {
+        const Groups word = digit_groups(words[first], kTimeSeparators);
+        if (is_time(word) || (word.size() == 1 && is_compact_time(word.front()))) times.push_back(1);
+    }
     for (const std::size_t count : {std::size_t{3}, std::size_t{2}}) {
         if (const auto groups = single_groups(words, first, count); groups && is_time(*groups)) times.push_back(count);
     }

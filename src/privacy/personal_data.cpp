@@ -31,6 +31,8 @@ constexpr unsigned char kLatin1Lead = 0xC2;
 constexpr unsigned char kFirstLatin1Symbol = 0xA1;
 constexpr unsigned char kLastLatin1Symbol = 0xBF;
 constexpr char kAtSignReadAsLetter = 'G';
+// The round symbols of that block that a recogniser makes of an at sign: "¢" and "©".
+constexpr std::string_view kAtSignsReadAsSymbols[] = {"\u00a2", "\u00a9"};
 // A domain read without its dots ("exampleconejp") holds at least this many characters.
 constexpr std::size_t kShortestBegunDomain = 3;
 // Pieces of one word lie closer together than this share of their height: a space is wider.
@@ -161,12 +163,24 @@ bool holds_at_sign_read_as_g(std::string_view text) {
            domain_reading(text, g + 1) == AddressReading::whole;
 }
 
+// An at sign read as a round symbol: the only one of the text, after a word character and before a
+// whole domain that begins with a letter ("sato88¢mail.example.com").
+bool holds_at_sign_read_as_symbol(std::string_view text) {
+    return std::ranges::any_of(kAtSignsReadAsSymbols, [&](std::string_view symbol) {
+        const std::size_t at = text.find(symbol), domain = at + symbol.size();
+        return at != std::string_view::npos && at > 0 && text.find(symbol, domain) == std::string_view::npos &&
+               domain < text.size() && is_word_character(text[at - 1]) && util::is_ascii_letter(text[domain]) &&
+               domain_reading(text, domain) == AddressReading::whole;
+    });
+}
+
 AddressReading read_address(std::string_view text) {
     for (std::size_t at = text.find('@'); at != std::string_view::npos; at = text.find('@', at + 1)) {
         const bool after_name = at > 0 && (is_word_character(text[at - 1]) || is_misread_letter(text, at - 1));
         if (after_name && at + 1 < text.size() && is_word_character(text[at + 1])) return domain_reading(text, at + 1);
     }
-    return holds_at_sign_read_as_g(text) ? AddressReading::whole : AddressReading::none;
+    const bool misread_at_sign = holds_at_sign_read_as_g(text) || holds_at_sign_read_as_symbol(text);
+    return misread_at_sign ? AddressReading::whole : AddressReading::none;
 }
 
 bool is_joint(char c) { return kAddressJoints.find(c) != std::string_view::npos; }

@@ -100,6 +100,7 @@ TEST(OrdinaryNumbers, DatesTimesAndBookNumbersAreNoTelephoneOrCardNumbers) {
              "1999-12-31 23:59",
              "14 15 16 17 18 19 20",
              "20261215 103000",
+             "2026 1215 1030",  // "2026 12 15 10 30" as a recogniser may join its groups
              "20261215-1030",
              "バージョン 1.4.2.0",
              "パー ジョ ン 1.4.2.0",  // as a recogniser may read it
@@ -127,6 +128,8 @@ TEST(OrdinaryNumbers, NumbersBesideDatesAreStillFound) {
         {"1234 5678 9018 2026-12-15", {{PiiKind::MyNumber, 0}}},
         {"2026 1234 5678", {{PiiKind::Phone, 0}}},                // no month: not a date
         {"2026 13 15 10 30", {{PiiKind::Phone, 0}}},              // no month 13
+        {"2026 1315 1030", {{PiiKind::Phone, 0}}},                // no month 13 in the joined groups
+        {"2026 1215 090-1234-5678", {{PiiKind::Phone, 2}}},
         {"1800 123 456 7", {{PiiKind::Phone, 0}}},                // no year before 1900
         {"978-4-00-310101-9", {{PiiKind::Phone, 0}}},             // wrong check digit
         {"10 30 03 1234 5678", {{PiiKind::Phone, 0}}},            // a time only after a date
