@@ -9,9 +9,10 @@
 namespace zv::storage {
 namespace {
 
-// Removes what dead vault writes left in `folder`, one of the vault's own: folders of temporaries,
+// Removes what dead vault writes left in `folder`, one of the vault's own, while no other process has
+// the vault open: folders of temporaries, also one whose write died before it could hold and mark it,
 // and the loose temporary files that earlier builds' writes named (".<name>.<12 hex digits>.tmp").
-// Nothing but the vault writes in these folders, so a loose file of that form is the vault's own.
+// Nothing but the vault writes in these folders, so an entry of that form is the vault's own.
 void remove_temporary_files(const std::filesystem::path& folder) {
     std::vector<std::filesystem::path> leftovers;
     std::error_code error;
@@ -19,12 +20,14 @@ void remove_temporary_files(const std::filesystem::path& folder) {
     for (std::filesystem::directory_iterator entries(folder, error); !error && entries != end;
          entries.increment(error)) {
         std::error_code kind_error;
-        if (util::is_temporary_name(entries->path().filename().string()) && entries->is_regular_file(kind_error)) {
+        const auto kind = entries->symlink_status(kind_error).type();
+        const bool file_or_folder =
+            kind == std::filesystem::file_type::regular || kind == std::filesystem::file_type::directory;
+        if (file_or_folder && util::is_temporary_name(entries->path().filename().string())) {
             leftovers.push_back(entries->path());
         }
     }
-    for (const auto& path : leftovers) std::filesystem::remove(path, error);
-    util::remove_abandoned_temporaries(folder);
+    for (const auto& path : leftovers) std::filesystem::remove_all(path, error);
 }
 
 }  // namespace

@@ -319,8 +319,8 @@ TEST_F(LibraryRepairTest, ARevisionThatCannotBeReadNowKeepsPicturesUntilALaterOp
 }
 
 // The loose temporary files that earlier builds' vault writes named, and the folders of temporaries
-// where vault writes now name or make their files, are a dead process's only when no other process
-// has the vault open; a staging folder without its lock file yet likewise.
+// where vault writes now name or make their files, marked or not yet, are a dead process's only when
+// no other process has the vault open; a staging folder without its lock file yet likewise.
 TEST_F(LibraryRepairTest, LeftoversOfDeadProcessesGoOnlyWhenNoOtherProcessHasTheVaultOpen) {
     std::vector<fs::path> leftovers = {
         root() / ".library.index.enc.0a1b2c3d4e5f.tmp", root() / "guides" / ".guide-1.json.enc.0a1b2c3d4e5f.tmp",
@@ -332,6 +332,9 @@ TEST_F(LibraryRepairTest, LeftoversOfDeadProcessesGoOnlyWhenNoOtherProcessHasThe
     const auto folder = test::abandoned_temporary_folder(root() / "guides", "guide-1.json.enc");
     ASSERT_FALSE(folder.empty());
     leftovers.push_back(root() / "guides" / folder);
+    // A write killed between making its folder of temporaries and holding and marking it.
+    leftovers.push_back(root() / "guides" / ".guide-2.json.enc.0a1b2c3d4e5f.tmp");
+    fs::create_directory(leftovers.back());
     test::FakeDataProtection protection;
     {
         auto second = open_vault(root(), false, protection);  // the test's vault is still open
