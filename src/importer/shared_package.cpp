@@ -12,6 +12,7 @@
 #include "importer/imported_guide.hpp"
 #include "importer/picture_capture.hpp"
 #include "importer/too_large.hpp"
+#include "model/annotation_limit.hpp"
 #include "model/capture_walk.hpp"
 #include "model/read_guide.hpp"
 #include "storage/staged_captures.hpp"
@@ -156,6 +157,9 @@ Result<model::GuideDocument, ImportError> import_shared_package(const std::files
     guide_bytes = std::vector<std::uint8_t>();
     if (!guide) return unexpected(ImportError::failed(guide.error().to_string()));
     if (guide->schema_version != model::kSchemaVersion) return unexpected(ImportError::unsupported_format());
+    if (auto allowed = model::check_annotation_limit(*guide); !allowed) {
+        return unexpected(ImportError::failed(std::move(allowed).error()));
+    }
 
     if (!assign_guide_id(*guide)) return unexpected(ImportError::failed(std::string(texts::kRandomUnavailable)));
     guide->metadata.updated_at = platform::format_rfc3339_utc(clock.now());

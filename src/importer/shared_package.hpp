@@ -19,8 +19,9 @@ namespace zv::importer {
 // no picture already in the vault is replaced; the captures naming them follow) and then the guide;
 // returns the stored guide. Pictures are decoded before they are stored, and one that a capture
 // names but that cannot be read or decoded fails the import; entries no capture names are not
-// read. A package whose guide or pictures would take more than the import's bounds is refused, and
-// a failed import leaves nothing in the vault. UnsupportedFormat for a guide of another schema
+// read. A package whose guide or pictures would take more than the import's bounds, or one of whose
+// captures carries more annotations than the limit, is refused, and a failed import leaves nothing
+// in the vault. UnsupportedFormat for a guide of another schema
 // version.
 Result<model::GuideDocument, ImportError> import_shared_package(const std::filesystem::path& file,
                                                                 const std::optional<util::WipingBuffer>& password,

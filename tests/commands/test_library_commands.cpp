@@ -1,7 +1,11 @@
 #include "json/writer.hpp"
+#include "model/annotation_limit.hpp"
+#include "model/capture_walk.hpp"
 #include "model/guide.hpp"
+#include "model/read_guide.hpp"
 #include "platform/clock.hpp"
 #include "storage/capture_images.hpp"
+#include "storage/guides.hpp"
 #include "support/sample_guide.hpp"
 #include "vault_states.hpp"
 
@@ -149,6 +153,36 @@ TEST_F(VaultCommandTest, SaveAnswersExactlyTheStoredUpdateTime) {
     const json::Value stored = ok_value(call("get_guide", R"({"guideId":")" + id + "\"}"));
     EXPECT_EQ(text_at(at(stored, "metadata"), "updatedAt"), updated);
     EXPECT_NE(text_at(at(stored, "metadata"), "createdAt"), updated);
+}
+
+// A capture may carry as many annotations as the editor holds; a save with one more is refused with a
+// text naming the limit and stores nothing. A guide stored with more before the limit still opens.
+TEST_F(VaultCommandTest, ASaveBeyondTheAnnotationLimitIsRefused) {
+    AppState& state = start_unlocked();
+    auto guide = fixtures::make_sample_guide();
+    const auto annotate = [&](std::size_t count) {
+        model::CaptureItem* last = nullptr;
+        model::for_each_capture(guide.items, [&](model::CaptureItem& capture) { last = &capture; });
+        last->annotations.assign(count, last->annotations.empty() ? model::AnnotationItem{} : last->annotations[0]);
+        return save_arguments(model::write_guide_json(guide));
+    };
+    const std::string get = R"({"guideId":")" + guide.guide_id + "\"}";
+    const auto stored_annotations = [&] {
+        std::size_t most = 0;
+        const auto stored = model::read_guide_document_from_value(ok_value(call("get_guide", get)));
+        model::for_each_capture(stored->items,
+                                [&](const model::CaptureItem& c) { most = std::max(most, c.annotations.size()); });
+        return most;
+    };
+
+    ASSERT_TRUE(call("save_guide", annotate(model::kMostAnnotationsPerCapture)).ok);
+    EXPECT_EQ(call("save_guide", annotate(model::kMostAnnotationsPerCapture + 1)),
+              Answer::failure("画像 1 枚の注釈が多すぎます（201 件、上限 200 件）"));
+    EXPECT_EQ(stored_annotations(), 200u);
+    EXPECT_EQ(ok_value(call("list_guide_revisions", get)).as<json::Array>().size(), 0u);
+
+    ASSERT_TRUE(storage::store_guide(**state.vault_handle->lock(), guide, clock));
+    EXPECT_EQ(stored_annotations(), 201u);
 }
 
 TEST_F(VaultCommandTest, ListPutsTheNewestFirstAndKeepsIndexOrderOnTies) {

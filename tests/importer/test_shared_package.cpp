@@ -6,6 +6,7 @@
 
 #include "import_fixture.hpp"
 #include "importer/shared_package.hpp"
+#include "model/annotation_limit.hpp"
 #include "model/capture_walk.hpp"
 #include "storage/capture_images.hpp"
 #include "storage/guides.hpp"
@@ -235,6 +236,31 @@ TEST_F(SharedPackageTest, AGuidePastItsLimitIsRefusedByName) {
     guide += ' ';
     EXPECT_EQ(import(write_package({{"guide.json", guide}})).error(),
               ImportError::failed("パッケージが大きすぎます: guide.json（上限 32 MiB）"));
+}
+
+// A capture may carry as many annotations as the editor holds, wherever its step lies; one more and
+// the package is refused with a text that names the limit, before any picture is stored.
+TEST_F(SharedPackageTest, ACaptureBeyondTheAnnotationLimitIsRefused) {
+    const auto with_annotations = [](std::size_t count) {
+        auto guide = package_guide();
+        auto& branch = std::get<model::BranchItem>(guide.items[1].value);
+        auto& capture = std::get<model::StepItem>(branch.cases[0].items[0].value).captures[0];
+        model::AnnotationItem magnifier{.id = "ann", .kind = "magnifier"};
+        magnifier.geometry.shape = model::RectShape{0, 0, 1920, 1080};
+        capture.annotations.assign(count, magnifier);
+        return guide;
+    };
+    auto entries = full_package();
+    entries[0].second = json_of(with_annotations(model::kMostAnnotationsPerCapture + 1));
+    EXPECT_EQ(import(write_package(entries)).error(),
+              ImportError::failed("画像 1 枚の注釈が多すぎます（201 件、上限 200 件）"));
+    EXPECT_TRUE(vault_is_untouched());
+
+    entries[0].second = json_of(with_annotations(model::kMostAnnotationsPerCapture));
+    const auto imported = import(write_package(entries));
+    ASSERT_TRUE(imported) << imported.error().message;
+    const auto& branch = std::get<model::BranchItem>(imported->items[1].value);
+    EXPECT_EQ(std::get<model::StepItem>(branch.cases[0].items[0].value).captures[0].annotations.size(), 200u);
 }
 
 TEST_F(SharedPackageTest, HostilePackagesAreRefusedAndLeaveNothingBehind) {

@@ -4,6 +4,7 @@
 #include "commands/library_texts.hpp"
 #include "commands/privacy/masked_documents.hpp"
 #include "commands/vault_access.hpp"
+#include "model/annotation_limit.hpp"
 #include "storage/capture_images.hpp"
 #include "storage/guides.hpp"
 #include "storage/library_index.hpp"
@@ -93,6 +94,7 @@ Result<model::GuideDocument, std::string> create_guide(AppState& state, std::str
 }
 
 Result<model::TextMapResult, std::string> save_guide(AppState& state, model::GuideDocument guide) {
+    if (auto allowed = model::check_annotation_limit(guide); !allowed) return unexpected(std::move(allowed).error());
     guide.metadata.updated_at = platform::format_rfc3339_utc(state.platform.clock.now());
     auto stored = with_open_vault(state, messages::kVaultUnavailable, [&](const storage::OpenVault& vault) {
         // The editor may save a document from its edit history that was taken before a mask.

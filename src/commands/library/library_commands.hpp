@@ -25,7 +25,8 @@ Result<std::vector<model::GuideListItem>, std::string> search_guides(AppState& s
 Result<model::GuideDocument, std::string> create_guide(AppState& state, std::string title, model::GuideMode mode,
                                                        std::string language);
 
-// Stamps the update time into the guide and stores it; answers {"updatedAt": the stored text}.
+// Stamps the update time into the guide and stores it; answers {"updatedAt": the stored text}. A
+// guide with a capture carrying more annotations than the limit is refused, naming the limit.
 Result<model::TextMapResult, std::string> save_guide(AppState& state, model::GuideDocument guide);
 
 Result<model::GuideDocument, std::string> get_guide(AppState& state, std::string guide_id);
