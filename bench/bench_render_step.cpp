@@ -114,7 +114,6 @@ int main() {
             over_pictures([&](std::size_t i) { must(image::decode_image(stored[i]).has_value(), "decode"); }),
             over_pictures([&](std::size_t i) {
                 RgbaImage copy = pictures[i];
-                exporter::draw_spotlights(copy, capture.annotations);
                 exporter::draw_annotations(copy, capture.annotations);
                 sink = copy.pixels[copy.pixels.size() / 2];
             }),

@@ -50,4 +50,11 @@ Result<std::vector<std::uint8_t>, std::string> encode_jpeg(const RgbaImage& imag
 // that every source pixel contributes. A zero target size gives an empty picture.
 RgbaImage resize_triangle(const RgbaImage& image, std::uint32_t width, std::uint32_t height);
 
+// The same filter for an enlargement, in 8-bit fixed point: every value within one of
+// resize_triangle's, at a fraction of its cost, for pictures drawn into an export, where each
+// magnifier may enlarge most of a screenshot. Writes the picture enlarged to width × height (each at
+// least the picture's own) over `target` at (x, y), where it must fit.
+void enlarge_bilinear(const RgbaImage& image, RgbaImage& target, std::uint32_t x, std::uint32_t y, std::uint32_t width,
+                      std::uint32_t height);
+
 }  // namespace zv::image

@@ -60,13 +60,17 @@ void pixelate(RgbaImage& image, Span xs, Span ys) {
 
 }  // namespace
 
+void mosaic_region(RgbaImage& image, const model::Rect& rect) {
+    const Span xs = edges(rect.x, rect.w, image.width);
+    const Span ys = edges(rect.y, rect.h, image.height);
+    if (xs.begin < xs.end && ys.begin < ys.end) pixelate(image, xs, ys);
+}
+
 Result<std::vector<std::uint8_t>, std::string> mosaic_image_region(std::span<const std::uint8_t> image_bytes,
                                                                    const model::Rect& rect) {
     auto image = decode_image(image_bytes);
     if (!image) return unexpected(std::string(texts::kImageDecodeFailed) + image.error());
-    const Span xs = edges(rect.x, rect.w, image->width);
-    const Span ys = edges(rect.y, rect.h, image->height);
-    if (xs.begin < xs.end && ys.begin < ys.end) pixelate(*image, xs, ys);
+    mosaic_region(*image, rect);
     auto png = encode_png(*image);
     if (!png) return unexpected(std::string(texts::kMosaicPngFailed) + png.error());
     return std::move(*png);

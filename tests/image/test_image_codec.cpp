@@ -424,5 +424,33 @@ TEST(ImageResize, ColumnsResampleLikeRows) {
     }
 }
 
+// An enlargement in fixed point lands within one of the filter's own values, at any ratio up to
+// the same size, and where it is written over a larger picture it leaves the rest alone.
+TEST(ImageResize, EnlargementsStayWithinOneOfTheFilter) {
+    RgbaImage noise{37, 23, std::vector<std::uint8_t>(37 * 23 * 4)};
+    std::uint32_t state = 12345;
+    for (auto& byte : noise.pixels) byte = static_cast<std::uint8_t>((state = state * 1103515245 + 12345) >> 16);
+    for (auto [w, h] : {std::pair{37u, 23u}, {59u, 36u}, {38u, 23u}, {37u, 100u}, {300u, 24u}, {74u, 46u}}) {
+        const RgbaImage filtered = resize_triangle(noise, w, h);
+        RgbaImage target = solid(w + 3, h + 2, {1, 2, 3, 4});
+        enlarge_bilinear(noise, target, 2, 1, w, h);
+        int farthest = 0;
+        for (std::uint32_t y = 0; y < target.height; ++y) {
+            for (std::uint32_t x = 0; x < target.width; ++x) {
+                const std::uint8_t* got = target.pixels.data() + (std::size_t{y} * target.width + x) * 4;
+                const bool inside = x >= 2 && x < w + 2 && y >= 1 && y < h + 1;
+                for (int c = 0; c < 4; ++c) {
+                    const int want = inside ? filtered.pixels[((std::size_t{y} - 1) * w + x - 2) * 4 + c] : c + 1;
+                    farthest = std::max(farthest, std::abs(got[c] - want));
+                }
+            }
+        }
+        EXPECT_LE(farthest, 1) << w << "x" << h;
+    }
+    RgbaImage same = solid(37, 23, {});
+    enlarge_bilinear(noise, same, 0, 0, 37, 23);
+    EXPECT_EQ(same.pixels, noise.pixels);  // at the same size every pixel comes back as it was
+}
+
 }  // namespace
 }  // namespace zv::image

@@ -16,27 +16,21 @@ namespace {
 // larger than any picture get there.
 constexpr double kMostCountedSteps = 4503599627370496.0;  // 2^52
 
-// A rectangle of pixel positions clipped to the picture: columns [x0, x1), rows [y0, y1).
-struct Span2d {
-    std::int64_t x0 = 0, y0 = 0, x1 = 0, y1 = 0;
-    bool empty() const { return x0 >= x1 || y0 >= y1; }
-    bool operator==(const Span2d&) const = default;
-};
+bool contains(const Span2d& a, const Span2d& b) { return a.x0 <= b.x0 && b.x1 <= a.x1 && a.y0 <= b.y0 && b.y1 <= a.y1; }
 
-Span2d clip(const RgbaImage& image, std::int64_t left, std::int64_t top, std::int64_t width, std::int64_t height) {
-    const std::int64_t w = image.width, h = image.height;
-    return {std::clamp<std::int64_t>(left, 0, w), std::clamp<std::int64_t>(top, 0, h),
-            std::clamp<std::int64_t>(left + std::max<std::int64_t>(width, 0), 0, w),
-            std::clamp<std::int64_t>(top + std::max<std::int64_t>(height, 0), 0, h)};
-}
-
-void fill_span(RgbaImage& image, const Span2d& span, Rgba color) {
-    for (auto y = span.y0; y < span.y1; ++y) {
-        for (auto x = span.x0; x < span.x1; ++x) {
-            std::uint8_t* p = pixel_at(image, static_cast<std::uint32_t>(x), static_cast<std::uint32_t>(y));
-            p[0] = color.r, p[1] = color.g, p[2] = color.b, p[3] = color.a;
-        }
+// Two bands of which one holds the other, or which lie across the same columns (or rows) and meet,
+// become one, so that a thick outline fills no pixel twice over.
+void join(Span2d& a, Span2d& b) {
+    if (a.empty() || b.empty()) return;
+    const bool stacked = a.x0 == b.x0 && a.x1 == b.x1 && a.y0 <= b.y1 && b.y0 <= a.y1;
+    const bool side_by_side = a.y0 == b.y0 && a.y1 == b.y1 && a.x0 <= b.x1 && b.x0 <= a.x1;
+    if (contains(b, a)) std::swap(a, b);
+    if (stacked || side_by_side) {
+        a = {std::min(a.x0, b.x0), std::min(a.y0, b.y0), std::max(a.x1, b.x1), std::max(a.y1, b.y1)};
+    } else if (!contains(a, b)) {
+        return;
     }
+    b = {};
 }
 
 Span2d brush_span(const RgbaImage& image, std::int64_t cx, std::int64_t cy, std::int32_t t) {
@@ -61,6 +55,26 @@ std::uint32_t truncate_to_u32(double value) {
     if (!(value > 0)) return 0;
     if (value >= 4294967295.0) return std::numeric_limits<std::uint32_t>::max();
     return static_cast<std::uint32_t>(value);
+}
+
+Span2d clip(const RgbaImage& image, std::int64_t left, std::int64_t top, std::int64_t width, std::int64_t height) {
+    const std::int64_t w = image.width, h = image.height;
+    return {std::clamp<std::int64_t>(left, 0, w), std::clamp<std::int64_t>(top, 0, h),
+            std::clamp<std::int64_t>(left + std::max<std::int64_t>(width, 0), 0, w),
+            std::clamp<std::int64_t>(top + std::max<std::int64_t>(height, 0), 0, h)};
+}
+
+// The span's first row pixel by pixel, then every other row copied from it.
+void fill_span(RgbaImage& image, const Span2d& span, Rgba color) {
+    if (span.empty()) return;
+    const auto x0 = static_cast<std::uint32_t>(span.x0);
+    std::uint8_t* first = pixel_at(image, x0, static_cast<std::uint32_t>(span.y0));
+    const auto bytes = static_cast<std::size_t>(span.x1 - span.x0) * 4;
+    const std::uint8_t pixel[4] = {color.r, color.g, color.b, color.a};
+    for (std::size_t i = 0; i < bytes; i += 4) std::memcpy(first + i, pixel, 4);
+    for (auto y = span.y0 + 1; y < span.y1; ++y) {
+        std::memcpy(pixel_at(image, x0, static_cast<std::uint32_t>(y)), first, bytes);
+    }
 }
 
 RgbaImage blank_image(std::uint32_t width, std::uint32_t height, Rgba fill) {
@@ -118,23 +132,36 @@ void draw_ellipse_outline(RgbaImage& image, double cx, double cy, double rx, dou
     }
 }
 
-void draw_rect_outline(RgbaImage& image, std::int32_t left, std::int32_t top, std::int32_t width, std::int32_t height,
-                       std::int32_t thickness, Rgba color) {
+std::array<Span2d, 4> rect_outline_spans(const RgbaImage& image, std::int32_t left, std::int32_t top,
+                                         std::int32_t width, std::int32_t height, std::int32_t thickness) {
     const std::int64_t t = std::max(thickness, 1);
     const std::int64_t l = left, tp = top, w = width, h = height;
+    std::array<Span2d, 4> spans{};
     if (w > 0) {
-        fill_rect(image, l, tp, w, t, color);          // rows top … top + t − 1
-        fill_rect(image, l, tp + h - t, w, t, color);  // rows top + height − t … top + height − 1
+        spans[0] = clip(image, l, tp, w, t);          // rows top … top + t − 1
+        spans[1] = clip(image, l, tp + h - t, w, t);  // rows top + height − t … top + height − 1
     }
     if (h > 0) {
-        fill_rect(image, l, tp, t, h, color);
-        fill_rect(image, l + w - t, tp, t, h, color);
+        spans[2] = clip(image, l, tp, t, h);
+        spans[3] = clip(image, l + w - t, tp, t, h);
+    }
+    for (std::size_t i = 0; i < spans.size(); ++i) {
+        for (std::size_t j = i + 1; j < spans.size(); ++j) join(spans[i], spans[j]);
+    }
+    return spans;
+}
+
+void draw_rect_outline(RgbaImage& image, std::int32_t left, std::int32_t top, std::int32_t width, std::int32_t height,
+                       std::int32_t thickness, Rgba color) {
+    for (const Span2d& span : rect_outline_spans(image, left, top, width, height, thickness)) {
+        fill_span(image, span, color);
     }
 }
 
 RgbaImage copy_region(const RgbaImage& image, std::uint32_t x, std::uint32_t y, std::uint32_t width,
-                      std::uint32_t height) {
-    RgbaImage region{width, height, std::vector<std::uint8_t>(std::size_t{width} * height * 4)};
+                      std::uint32_t height, std::vector<std::uint8_t> storage) {
+    RgbaImage region{width, height, std::move(storage)};
+    region.pixels.resize(std::size_t{width} * height * 4);
     for (std::uint32_t row = 0; row < height; ++row) {
         std::memcpy(pixel_at(region, 0, row), pixel_at(image, x, y + row), std::size_t{width} * 4);
     }

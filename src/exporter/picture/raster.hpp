@@ -2,7 +2,9 @@
 // Pixel drawing on decoded pictures for the step renderer and the caption band. Every drawing
 // clips: a pixel position outside the picture is left out.
 
+#include <array>
 #include <cstdint>
+#include <vector>
 
 #include "image/rgba_image.hpp"
 
@@ -21,6 +23,18 @@ std::int32_t round_to_i32(double value);
 std::uint32_t truncate_to_u32(double value);
 
 RgbaImage blank_image(std::uint32_t width, std::uint32_t height, Rgba fill);
+
+// A rectangle of pixel positions inside a picture: columns [x0, x1), rows [y0, y1).
+struct Span2d {
+    std::int64_t x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    bool empty() const { return x0 >= x1 || y0 >= y1; }
+    bool operator==(const Span2d&) const = default;
+};
+
+// The rectangle at (left, top) of that size clipped to the picture; a negative size is empty.
+Span2d clip(const RgbaImage& image, std::int64_t left, std::int64_t top, std::int64_t width, std::int64_t height);
+
+void fill_span(RgbaImage& image, const Span2d& span, Rgba color);
 
 // The four bytes of the pixel at (x, y), which must lie inside the picture.
 inline std::uint8_t* pixel_at(RgbaImage& image, std::uint32_t x, std::uint32_t y) {
@@ -48,13 +62,18 @@ void draw_line(RgbaImage& image, double x1, double y1, double x2, double y2, std
 void draw_ellipse_outline(RgbaImage& image, double cx, double cy, double rx, double ry, double steps,
                           std::int32_t width, Rgba color);
 
-// An outline max(thickness, 1) pixels thick that grows inward from the rectangle's edge.
+// The four bands of an outline max(thickness, 1) pixels thick that grows inward from the rectangle's
+// edge, clipped to the picture: top, bottom, left, right (empty ones for a side without length).
+std::array<Span2d, 4> rect_outline_spans(const RgbaImage& image, std::int32_t left, std::int32_t top,
+                                         std::int32_t width, std::int32_t height, std::int32_t thickness);
+
+// Fills the bands of rect_outline_spans.
 void draw_rect_outline(RgbaImage& image, std::int32_t left, std::int32_t top, std::int32_t width, std::int32_t height,
                        std::int32_t thickness, Rgba color);
 
-// The region (x, y, width, height), which must lie inside the picture.
+// The region (x, y, width, height), which must lie inside the picture, in `storage`'s memory.
 RgbaImage copy_region(const RgbaImage& image, std::uint32_t x, std::uint32_t y, std::uint32_t width,
-                      std::uint32_t height);
+                      std::uint32_t height, std::vector<std::uint8_t> storage = {});
 // Copies `source` over `target` with its top-left corner at (x, y), replacing pixels, clipped.
 void paste(RgbaImage& target, const RgbaImage& source, std::int64_t x, std::int64_t y);
 

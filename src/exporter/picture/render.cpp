@@ -1,12 +1,15 @@
 #include "exporter/picture/render.hpp"
 
+#include <algorithm>
+#include <ranges>
+
 #include "exporter/export_texts.hpp"
 #include "exporter/picture/annotation_drawing.hpp"
 #include "exporter/picture/caption_band.hpp"
 #include "exporter/picture/picture_edits.hpp"
 #include "exporter/picture/render_constants.hpp"
 #include "image/image_codec.hpp"
-#include "image/image_mosaic.hpp"
+#include "image/image_texts.hpp"
 
 namespace zv::exporter {
 namespace {
@@ -14,20 +17,13 @@ namespace {
 // The pixels handed back on this thread, for the next picture rendered here.
 thread_local std::vector<std::uint8_t> spare_pixels;
 
-// Redactions are burned into the stored bytes before anything else is drawn, so that no later
-// step (a magnifier, say) can show what they cover. None when the capture has no redaction.
-Result<std::optional<std::vector<std::uint8_t>>, std::string> redact(
-    std::span<const std::uint8_t> stored, const std::vector<model::AnnotationItem>& annotations) {
-    std::optional<std::vector<std::uint8_t>> bytes;
-    for (const auto& item : annotations) {
-        const auto* r = std::get_if<model::RectShape>(&item.geometry.shape);
-        if (item.kind != render::kRedact || !r) continue;
-        auto masked = zv::image::mosaic_image_region(bytes ? std::span<const std::uint8_t>(*bytes) : stored,
-                                                     model::Rect{r->x, r->y, r->w, r->h});
-        if (!masked) return unexpected(std::move(masked).error());
-        bytes = std::move(*masked);
-    }
-    return bytes;
+// The message of a stored picture that cannot be decoded: a capture with redactions reports it as the
+// mosaic does, which decodes the picture to hide what they cover.
+std::string decode_failure(const std::vector<model::AnnotationItem>& annotations, const std::string& error) {
+    const bool redacts = std::ranges::any_of(annotations, [](const model::AnnotationItem& item) {
+        return item.kind == render::kRedact && std::holds_alternative<model::RectShape>(item.geometry.shape);
+    });
+    return std::string(redacts ? zv::image::texts::kImageDecodeFailed : texts::kImageLoadFailedPrefix) + error;
 }
 
 }  // namespace
@@ -36,17 +32,13 @@ Result<RgbaImage, std::string> render_step_image(std::span<const std::uint8_t> s
                                                  const model::CaptureItem& capture,
                                                  std::optional<std::string_view> brand_color,
                                                  const RenderContext& render) {
-    auto redacted = redact(stored, capture.annotations);
-    if (!redacted) return unexpected(std::move(redacted).error());
-    auto decoded = zv::image::decode_image(*redacted ? std::span<const std::uint8_t>(**redacted) : stored,
-                                           std::move(spare_pixels));
-    if (!decoded) return unexpected(std::string(texts::kImageLoadFailedPrefix) + decoded.error());
+    auto decoded = zv::image::decode_image(stored, std::move(spare_pixels));
+    if (!decoded) return unexpected(decode_failure(capture.annotations, decoded.error()));
     RgbaImage image = std::move(*decoded);
 
-    draw_spotlights(image, capture.annotations);
     draw_annotations(image, capture.annotations);
     if (capture.crop) apply_crop(image, *capture.crop);
-    for (const auto& cutout : capture.cutouts) remove_cutout(image, cutout);
+    for (const auto& cutout : capture.cutouts | std::views::take(kMostDrawnCutouts)) remove_cutout(image, cutout);
     if (capture.frame_style) add_frame(image, capture.frame_style->preset, brand_color);
     draw_caption_for_capture(capture, image, render);
     return image;
