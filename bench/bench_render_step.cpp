@@ -91,7 +91,7 @@ int main() {
     for (const auto& png : stored) pictures.push_back(image::decode_image(png).value());
     const model::CaptureItem capture = six_annotations();
     const auto far_larger = far_larger_annotations();
-    const exporter::CaptionMap captions = {{capture.image_file, kCaption}};
+    const exporter::CaptionMap captions = {{&capture, kCaption}};
     const exporter::RenderContext render{&captions};
     const platform::TextDrawing& text = render.text();
 

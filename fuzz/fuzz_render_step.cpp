@@ -106,7 +106,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string brand = in.text(9);
     const auto bytes = picture(in);
 
-    const exporter::CaptionMap captions = {{item.image_file, caption}};
+    const exporter::CaptionMap captions = {{&item, caption}};
     const exporter::RenderContext render{with_caption ? &captions : nullptr};
     auto rendered = exporter::render_step_image(bytes, item, brand, render);
     if (rendered && rendered->pixels.size() != std::size_t{rendered->width} * rendered->height * 4) __builtin_trap();

@@ -9,12 +9,14 @@
 #include <unordered_map>
 
 #include "exporter/picture/stored_pictures.hpp"
+#include "model/capture.hpp"
 #include "platform/text_drawing.hpp"
 
 namespace zv::exporter {
 
-// Image name to the step sentence burned into that capture's picture.
-using CaptionMap = std::unordered_map<std::string, std::string>;
+// Capture to the step sentence burned into its picture. Keyed by the capture itself, not by its
+// picture file: captures of two steps may show one picture, each with its own step's sentence.
+using CaptionMap = std::unordered_map<const model::CaptureItem*, std::string>;
 
 // The default context shows sentences, draws no caption band and draws text with the system's text
 // drawing: what a handbook, and a page made outside any export, are rendered with. The caption map

@@ -127,14 +127,14 @@ TEST(CaptionBand, CapturesGetTheBandOfTheirExportOnly) {
     const test::FakeTextDrawing drawing;
     model::CaptureItem captured;
     captured.image_file = "images/cap-1.png";
-    model::CaptureItem other;
-    other.image_file = "images/cap-2.png";
+    model::CaptureItem other;  // the same picture in another step, without a sentence
+    other.image_file = "images/cap-1.png";
 
     RgbaImage outside = blank_image(200, 100, kGrey);
     draw_caption_for_capture(captured, outside, {.text_drawing = &drawing});
     EXPECT_EQ(band_top(outside), 100u);
 
-    const CaptionMap captions = {{"images/cap-1.png", "Open"}};
+    const CaptionMap captions = {{&captured, "Open"}};
     const RenderContext render{&captions, false, &drawing};
     RgbaImage with_entry = blank_image(200, 100, kGrey);
     RgbaImage without_entry = blank_image(200, 100, kGrey);

@@ -1,4 +1,5 @@
 #include <filesystem>
+#include <map>
 
 #include <gtest/gtest.h>
 
@@ -105,11 +106,19 @@ TEST_F(ExportRunner, TheExportingThreadKeepsNoPicturesMemoryAfterwards) {
     EXPECT_EQ(spare_pixel_bytes(), 0u);
 }
 
-TEST(CaptionTexts, EveryExportedCaptureGetsItsStepsSentence) {
-    auto guide = fixtures::make_mixed_guide();
+// The caption map's sentences by the picture file of their capture, for a guide whose captures each
+// show a picture of their own.
+std::map<std::string, std::string> captions_by_file(const model::GuideDocument& guide) {
     CaptionMap captions;
     collect_caption_texts(guide.items, guide.source_language, captions);
-    const CaptionMap expected = {
+    std::map<std::string, std::string> by_file;
+    for (const auto& [capture, sentence] : captions) by_file.emplace(capture->image_file, sentence);
+    return by_file;
+}
+
+TEST(CaptionTexts, EveryExportedCaptureGetsItsStepsSentence) {
+    auto guide = fixtures::make_mixed_guide();
+    const std::map<std::string, std::string> expected = {
         {"images/cap-1a.png", "設定を開きます"},
         {"images/cap-1b.png", "設定を開きます"},
         {"images/cap-sub1.png", "メニューを選びます"},
@@ -119,16 +128,30 @@ TEST(CaptionTexts, EveryExportedCaptureGetsItsStepsSentence) {
         {"images/cap-inner.png", "内側の手順"},
         {"images/cap-last.png", "閉じます"},
     };
-    EXPECT_EQ(captions, expected);
+    EXPECT_EQ(captions_by_file(guide), expected);
 
     // Blank sentences: the sub-step carries its parent's, a step without any maps nothing.
     auto& first = std::get<model::StepItem>(guide.items[1].value);
     first.sub_steps[1].text = {{"ja-JP", {.instruction = " \t"}}};
     std::get<model::StepItem>(guide.items[4].value).text.clear();
-    captions.clear();
+    const auto blanks = captions_by_file(guide);
+    EXPECT_EQ(blanks.at("images/cap-sub2.png"), "設定を開きます");
+    EXPECT_FALSE(blanks.contains("images/cap-last.png"));
+}
+
+// A duplicated step shows its original's picture under a sentence of its own.
+TEST(CaptionTexts, CapturesOfOnePictureKeepTheirOwnStepsSentence) {
+    auto guide = fixtures::make_mixed_guide();
+    auto copy = std::get<model::StepItem>(guide.items[1].value);
+    copy.text = {{"ja-JP", {.instruction = "もう一度開きます"}}};
+    guide.items.insert(guide.items.begin() + 2, model::GuideItem{copy});
+    CaptionMap captions;
     collect_caption_texts(guide.items, guide.source_language, captions);
-    EXPECT_EQ(captions.at("images/cap-sub2.png"), "設定を開きます");
-    EXPECT_FALSE(captions.contains("images/cap-last.png"));
+    const auto& original = std::get<model::StepItem>(guide.items[1].value).captures[0];
+    const auto& copied = std::get<model::StepItem>(guide.items[2].value).captures[0];
+    ASSERT_EQ(original.image_file, copied.image_file);
+    EXPECT_EQ(captions.at(&original), "設定を開きます");
+    EXPECT_EQ(captions.at(&copied), "もう一度開きます");
 }
 
 }  // namespace

@@ -350,9 +350,9 @@ TEST(RenderStepImage, RedactionIsBurnedInBeforeTheMagnifierSeesIt) {
 
 TEST(RenderStepImage, CaptionBandComesLastOverTheFramedPicture) {
     const test::FakeTextDrawing drawing;
-    const CaptionMap captions = {{"images/cap-1.png", "Open"}};
     CaptureItem capture;
     capture.image_file = "images/cap-1.png";
+    const CaptionMap captions = {{&capture, "Open"}};
     capture.frame_style = model::FrameStyle{"clean_shadow"};
     const RgbaImage out = render(blank_image(300, 200, kBlack), capture, std::nullopt, {&captions, false, &drawing});
     ASSERT_EQ(out.height, 228u);

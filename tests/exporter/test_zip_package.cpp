@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
+#include <functional>
 
 #include "exporter/export_runner.hpp"
 #include "exporter/output_files.hpp"
@@ -213,29 +215,119 @@ TEST_F(ZipPackage, PictureNamesKeepOnlyTheirLastComponent) {
               (std::vector<std::string>{"guide.json", "index.html", "images/x", "images/evil.png"}));
 }
 
-// A duplicated step names its original's picture files, and two names can come down to one entry:
-// each entry is written once, from the first capture naming it, while "guide.json" keeps every name.
-TEST_F(ZipPackage, APictureThatSeveralCapturesNameIsWrittenOnce) {
-    guide.items.resize(2);  // section, first step (cap-1a, cap-1b)
-    auto copy = std::get<model::StepItem>(guide.items[1].value);
-    copy.id = "step-copy";
-    copy.captures[0].id = "cap-copy";
-    copy.captures[0].crop = model::Rect{0, 0, 20, 10};
-    copy.captures[1].image_file = "elsewhere/cap-1a.png";  // the same entry as images/cap-1a.png
-    guide.items.push_back({copy});
-    for (const auto mode : {PackageMode::SharedPackage, PackageMode::ProblemReport}) {
-        const auto size = write(mode);
-        ASSERT_TRUE(size) << message(size.error());
-        auto names = open().entry_names();
-        names.erase(std::remove(names.begin(), names.end(), "problem_report.json"), names.end());
-        EXPECT_EQ(names,
-                  (std::vector<std::string>{"guide.json", "index.html", "images/cap-1a.png", "images/cap-1b.png"}));
-        EXPECT_EQ(entry_text("guide.json"), format_guide_json(guide));
-        const auto first = entry_text("images/cap-1a.png");
-        const auto decoded = image::decode_image(std::vector<std::uint8_t>(first.begin(), first.end()));
-        ASSERT_TRUE(decoded) << decoded.error();
-        EXPECT_EQ(decoded->width, 64u);  // as the original step shows it, not cropped as its copy
+model::AnnotationItem box_at(double x, double y, std::string color) {
+    model::AnnotationItem box;
+    box.kind = "box";
+    box.geometry.shape = model::RectShape{x, y, 16, 12};
+    box.style.color = std::move(color);
+    return box;
+}
+
+image::RgbaImage decoded_entry(const std::string& bytes) {
+    auto decoded = image::decode_image(std::vector<std::uint8_t>(bytes.begin(), bytes.end()));
+    EXPECT_TRUE(decoded) << decoded.error();
+    return decoded ? std::move(decoded).value() : image::RgbaImage{};
+}
+
+std::array<std::uint8_t, 3> rgb_at(const image::RgbaImage& image, std::uint32_t x, std::uint32_t y) {
+    if (x >= image.width || y >= image.height) return {};
+    const auto* p = image.pixels.data() + (std::size_t{y} * image.width + x) * 4;
+    return {p[0], p[1], p[2]};
+}
+
+constexpr std::array<std::uint8_t, 3> kRed{0xEF, 0x44, 0x44}, kGreen{0x22, 0xC5, 0x5E}, kGrey{200, 200, 200};
+
+// The editor's duplicate of a step names its original's picture files under new ids, and two names
+// can come down to one entry. Here the first step boxes cap-1a in red; its copy moves the box and
+// makes it green, leaving cap-1b as it was; a copy of the copy draws what the copy draws, and names
+// as its second picture a file that takes the name the copy's own entry would have taken.
+class SharedPictures : public ZipPackage {
+protected:
+    void SetUp() override {
+        ZipPackage::SetUp();
+        guide.items.resize(2);  // section, first step (cap-1a, cap-1b)
+        auto& first = std::get<model::StepItem>(guide.items[1].value);
+        first.captures[0].annotations = {box_at(4, 4, "#EF4444")};
+        auto copy = first;
+        copy.id = "step-copy";
+        copy.captures[0].id = "cap-copy";
+        copy.captures[0].annotations = {box_at(36, 24, "#22C55E")};
+        copy.captures[1].image_file = "elsewhere/cap-1b.png";  // the same entry as images/cap-1b.png
+        auto copy_of_copy = copy;
+        copy_of_copy.id = "step-copy-2";
+        copy_of_copy.captures[1].image_file = "images/cap-1a_2.png";
+        guide.items.push_back({copy});
+        guide.items.push_back({copy_of_copy});
+        pictures["images/cap-1a_2.png"] = small_png();
+        pictures["elsewhere/cap-1b.png"] = pictures["images/cap-1b.png"];  // the vault reads its last component
     }
+    std::vector<std::string> picture_entries() {
+        auto names = open().entry_names();
+        std::erase_if(names, [](const std::string& name) { return !name.starts_with("images/"); });
+        return names;
+    }
+};
+
+TEST_F(SharedPictures, ASharedPackageHoldsEachPictureFileOnceAsStored) {
+    const auto size = write(PackageMode::SharedPackage);
+    ASSERT_TRUE(size) << message(size.error());
+    EXPECT_EQ(picture_entries(),
+              (std::vector<std::string>{"images/cap-1a.png", "images/cap-1b.png", "images/cap-1a_2.png"}));
+    EXPECT_EQ(entry_text("guide.json"), format_guide_json(guide));
+    EXPECT_EQ(entry_text("images/cap-1a.png"), as_text(pictures["images/cap-1a.png"]));
+}
+
+TEST_F(SharedPictures, AReportShowsEachCapturesOwnDrawingAndSharesWhatIsDrawnAlike) {
+    const auto size = write(PackageMode::ProblemReport);
+    ASSERT_TRUE(size) << message(size.error());
+    EXPECT_EQ(picture_entries(), (std::vector<std::string>{"images/cap-1a.png", "images/cap-1b.png",
+                                                           "images/cap-1a_3.png", "images/cap-1a_2.png"}));
+    const auto original = decoded_entry(entry_text("images/cap-1a.png"));
+    EXPECT_EQ(rgb_at(original, 4, 4), kRed);
+    EXPECT_EQ(rgb_at(original, 36, 24), kGrey);
+    const auto copied = decoded_entry(entry_text("images/cap-1a_3.png"));
+    EXPECT_EQ(rgb_at(copied, 4, 4), kGrey);
+    EXPECT_EQ(rgb_at(copied, 36, 24), kGreen);
+
+    // The report's guide names each capture's own entry; the other names stay as they were.
+    auto expected = guide;
+    std::get<model::StepItem>(expected.items[2].value).captures[0].image_file = "images/cap-1a_3.png";
+    std::get<model::StepItem>(expected.items[3].value).captures[0].image_file = "images/cap-1a_3.png";
+    EXPECT_EQ(entry_text("guide.json"), format_guide_json(expected));
+}
+
+// Everything a picture's finished form depends on keeps two captures of one file apart.
+TEST_F(SharedPictures, AnythingDrawnDifferentlyGetsAnEntryOfItsOwn) {
+    auto& copy = std::get<model::StepItem>(guide.items[2].value).captures[1];  // drawn as cap-1b so far
+    const std::vector<std::pair<const char*, std::function<void()>>> changes = {
+        {"crop",
+         [&] {
+             copy.crop = model::Rect{0, 0, 20, 10};
+         }},
+        {"cut band", [&] { copy.cutouts = {model::CutoutItem{.direction = "horizontal", .start = 5, .end = 30}}; }},
+        {"frame", [&] { copy.frame_style = model::FrameStyle{"clean_shadow"}; }},
+        {"annotation", [&] { copy.annotations = {box_at(4, 4, "#EF4444")}; }},
+    };
+    for (const auto& [what, change] : changes) {
+        const auto kept = copy;
+        change();
+        ASSERT_TRUE(write(PackageMode::ProblemReport));
+        EXPECT_EQ(picture_entries().size(), 5u) << what;
+        copy = kept;
+    }
+    const CaptionMap captions = {{&copy, "もう一度開きます"}};
+    ASSERT_TRUE(write_zip_package(guide, pictures, output.string(), "", PackageMode::ProblemReport, {}, {&captions}));
+    EXPECT_EQ(picture_entries().size(), 5u) << "caption";
+
+    // Ids, sources and texts that are not drawn leave it sharing.
+    auto& original = std::get<model::StepItem>(guide.items[1].value).captures[1];
+    original.annotations = {box_at(4, 4, "#EF4444")};
+    copy.annotations = original.annotations;
+    copy.annotations[0].id = "ann-copy";
+    copy.annotations[0].source = "auto_uia";
+    copy.annotations[0].text = "not drawn";
+    ASSERT_TRUE(write(PackageMode::ProblemReport));
+    EXPECT_EQ(picture_entries().size(), 4u);
 }
 
 // A package whose archive fails part-way leaves the earlier file at its name as it was, and

@@ -1,9 +1,12 @@
 #include "exporter/packages/zip_package.hpp"
 
+#include <algorithm>
 #include <functional>
+#include <map>
 #include <optional>
 #include <set>
 #include <string>
+#include <unordered_map>
 #include <variant>
 #include <vector>
 
@@ -11,6 +14,7 @@
 #include "exporter/html/html_page.hpp"
 #include "exporter/output_files.hpp"
 #include "exporter/packages/json_folder.hpp"
+#include "exporter/picture/render.hpp"
 #include "exporter/picture/step_picture_queue.hpp"
 #include "exporter/picture/step_png.hpp"
 #include "json/writer.hpp"
@@ -58,6 +62,81 @@ std::vector<std::uint8_t> report_picture(const std::vector<std::uint8_t>& stored
     return rendered ? std::move(rendered->png) : stored;
 }
 
+// A picture entry of the archive and the capture whose picture it holds.
+struct PictureEntry {
+    std::string name;
+    const model::CaptureItem* capture = nullptr;
+};
+
+// The picture entries and, in a report, the name of the entry of its own that a capture's picture
+// went into, by the capture's position among those of the top-level steps.
+struct PicturePlan {
+    std::vector<PictureEntry> entries;
+    std::map<std::size_t, std::string> own_entries;
+};
+
+// "images/cap-1.png" with "_2" before its extension; a name without one takes it at its end.
+std::string numbered_entry_name(std::string_view name, std::size_t number) {
+    const auto dot = name.rfind('.');
+    const auto cut = dot == std::string_view::npos || dot < kImagesFolder.size() ? name.size() : dot;
+    return std::string(name.substr(0, cut)) + "_" + std::to_string(number) + std::string(name.substr(cut));
+}
+
+// Captures of the top-level steps share picture files (a duplicated step names its original's).
+// The shared package holds each file once, from the first capture naming it, and every capture naming
+// it reads it from there on import. The report holds each finished picture once: captures of one
+// file that draw alike share its entry, and each other drawing of the file gets an entry of its own,
+// numbered after the file's, which the report's "guide.json" names for its captures.
+PicturePlan plan_pictures(const model::GuideDocument& guide, PackageMode mode, const RenderContext& render) {
+    const auto order = step_capture_order(guide.items, false);
+    std::set<std::string> taken;
+    for (const auto* capture : order) taken.insert(picture_entry_name(capture->image_file));
+    PicturePlan plan;
+    std::unordered_map<std::string, std::vector<std::size_t>> drawings;  // file's entry name: its entries
+    std::unordered_map<std::string, std::size_t> next_number;
+    for (std::size_t position = 0; position < order.size(); ++position) {
+        const auto* capture = order[position];
+        const auto name = picture_entry_name(capture->image_file);
+        auto& of_file = drawings[name];
+        if (of_file.empty()) {
+            of_file.push_back(plan.entries.size());
+            plan.entries.push_back({name, capture});
+            continue;
+        }
+        if (mode == PackageMode::SharedPackage) continue;
+        const auto alike = std::ranges::find_if(
+            of_file, [&](std::size_t i) { return draw_alike(*plan.entries[i].capture, *capture, render); });
+        if (alike != of_file.end()) {
+            const auto& entry = plan.entries[*alike];
+            if (entry.name != name) plan.own_entries.emplace(position, entry.name);
+            continue;
+        }
+        auto& number = next_number.try_emplace(name, 2).first->second;
+        std::string own = numbered_entry_name(name, number++);
+        while (!taken.insert(own).second) own = numbered_entry_name(name, number++);
+        of_file.push_back(plan.entries.size());
+        plan.entries.push_back({own, capture});
+        plan.own_entries.emplace(position, std::move(own));
+    }
+    return plan;
+}
+
+// The report's guide, whose captures name the entries that hold their pictures.
+std::optional<model::GuideDocument> with_own_entries(const model::GuideDocument& guide, const PicturePlan& plan) {
+    if (plan.own_entries.empty()) return std::nullopt;
+    auto renamed = guide;
+    std::size_t position = 0;
+    for (auto& item : renamed.items) {
+        auto* step = std::get_if<model::StepItem>(&item.value);
+        if (!step) continue;
+        for (auto& capture : step->captures) {
+            const auto own = plan.own_entries.find(position++);
+            if (own != plan.own_entries.end()) capture.image_file = own->second;
+        }
+    }
+    return renamed;
+}
+
 PackageStep checked(Result<void, std::string> added) {
     if (!added) return unexpected(archive_failure(std::move(added).error()));
     return {};
@@ -76,25 +155,13 @@ PackageStep add_documents(util::ZipWriter& zip, const model::GuideDocument& guid
     return {};
 }
 
-// The captures of the top-level steps that first name each picture entry, in step order. Captures
-// share a picture file (a duplicated step names its original's): the archive holds it once, and
-// every capture naming it reads it from there on import.
-std::vector<const model::CaptureItem*> first_capture_of_each_entry(const model::GuideDocument& guide) {
-    std::vector<const model::CaptureItem*> firsts;
-    std::set<std::string> named;
-    for (const auto* capture : step_capture_order(guide.items, false)) {
-        if (named.insert(picture_entry_name(capture->image_file)).second) firsts.push_back(capture);
-    }
-    return firsts;
-}
-
-// The pictures of the top-level steps, each loaded, rendered for a report and compressed on the
-// picture queue's threads a few ahead of the archive, then added in step order. In a report, a
-// picture that several captures name shows as the first of them shows it.
-PackageStep add_pictures(util::ZipWriter& zip, const model::GuideDocument& guide, const StoredPictures& pictures,
+// The pictures of the plan, each loaded, rendered for a report and compressed on the picture queue's
+// threads a few ahead of the archive, then added in step order.
+PackageStep add_pictures(util::ZipWriter& zip, const PicturePlan& plan, const StoredPictures& pictures,
                          PackageMode mode, const RenderContext& render) {
     using Entry = std::optional<util::DeflatedEntry>;  // none: no stored picture
-    const auto order = first_capture_of_each_entry(guide);
+    std::vector<const model::CaptureItem*> order;
+    for (const auto& entry : plan.entries) order.push_back(entry.capture);
     const auto prepare = [&pictures, &render, mode](const model::CaptureItem& capture) -> Result<Entry, std::string> {
         auto stored = pictures.load(capture.image_file);
         if (!stored) return Entry();
@@ -105,11 +172,11 @@ PackageStep add_pictures(util::ZipWriter& zip, const model::GuideDocument& guide
         return Entry(std::move(deflated).value());
     };
     StepPictureQueue<Entry> entries(order, prepare);
-    for (const auto* capture : order) {
-        auto entry = entries.take(*capture);
+    for (const auto& planned : plan.entries) {
+        auto entry = entries.take(*planned.capture);
         if (!entry) return unexpected(archive_failure(std::move(entry).error()));
         if (!*entry) continue;
-        if (auto added = checked(zip.add(picture_entry_name(capture->image_file), **entry)); !added) return added;
+        if (auto added = checked(zip.add(planned.name, **entry)); !added) return added;
     }
     return {};
 }
@@ -119,9 +186,11 @@ Result<std::uint64_t, ExportError> write_package(const model::GuideDocument& gui
                                                  PackageMode mode, const model::ExportOptions& options,
                                                  const RenderContext& render) {
     const util::WipingBuffer* password = model::has_package_password(options) ? &*options.password : nullptr;
+    const auto plan = plan_pictures(guide, mode, render);
+    const auto renamed = with_own_entries(guide, plan);
     const auto fill = [&](util::ZipWriter& zip) {
-        auto added = add_documents(zip, guide, page, mode, options);
-        if (added) added = add_pictures(zip, guide, pictures, mode, render);
+        auto added = add_documents(zip, renamed ? *renamed : guide, page, mode, options);
+        if (added) added = add_pictures(zip, plan, pictures, mode, render);
         return added;
     };
     if (auto written = write_zip_output(output_path, fill, password); !written) return unexpected(written.error());

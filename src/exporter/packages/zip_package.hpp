@@ -15,8 +15,11 @@ enum class PackageMode { SharedPackage, ProblemReport };
 
 // Writes the archive to `output_path`: "guide.json", "index.html" (`page_html` as given), in a
 // report "problem_report.json" and, when asked for and given, "event_logs.json", then the pictures
-// that the captures of the top-level steps name and `pictures` holds, each once however many
-// captures name it (in a report, rendered with `render` as its first capture shows it).
+// that the captures of the top-level steps name and `pictures` holds. A shared package holds each
+// picture file once, as stored, however many captures name it. A report holds each capture's
+// picture rendered with `render` as the exports show it: captures of one file that draw alike share
+// its entry, and a capture that draws it otherwise gets an entry of its own, which the report's
+// "guide.json" names as its picture.
 // Every entry is encrypted with the options' password, blanks included, when it is more than white
 // space. Returns the file's size.
 // The archive goes to its file as it is written; a failed one leaves no file (see write_zip_output).

@@ -173,7 +173,7 @@ void draw_telop_caption(RgbaImage& image, std::string_view text, const platform:
 
 void draw_caption_for_capture(const model::CaptureItem& capture, RgbaImage& image, const RenderContext& render) {
     if (!render.captions) return;
-    const auto entry = render.captions->find(capture.image_file);
+    const auto entry = render.captions->find(&capture);
     if (entry != render.captions->end()) draw_telop_caption(image, entry->second, render.text());
 }
 

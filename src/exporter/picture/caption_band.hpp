@@ -32,7 +32,7 @@ std::optional<platform::TextMask> rasterize_text_mask(const platform::TextDrawin
 void draw_telop_caption(RgbaImage& image, std::string_view text, const platform::TextDrawing& drawing);
 
 // Draws the band with the capture's sentence when the export asked for caption bands and has a
-// sentence for this capture's picture.
+// sentence for this capture.
 void draw_caption_for_capture(const model::CaptureItem& capture, RgbaImage& image, const RenderContext& render);
 
 }  // namespace zv::exporter

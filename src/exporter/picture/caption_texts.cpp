@@ -16,7 +16,7 @@ std::string_view sentence_of(const model::StepText& text, std::string_view langu
 
 void map_captures(const std::vector<model::CaptureItem>& captures, std::string_view sentence, CaptionMap& captions) {
     if (sentence.empty()) return;
-    for (const auto& capture : captures) captions.insert_or_assign(capture.image_file, std::string(sentence));
+    for (const auto& capture : captures) captions.insert_or_assign(&capture, std::string(sentence));
 }
 
 }  // namespace

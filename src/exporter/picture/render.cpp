@@ -26,7 +26,35 @@ std::string decode_failure(const std::vector<model::AnnotationItem>& annotations
     return std::string(redacts ? zv::image::texts::kImageDecodeFailed : texts::kImageLoadFailedPrefix) + error;
 }
 
+// What an annotation's drawing reads of it.
+bool drawn_alike(const model::AnnotationItem& a, const model::AnnotationItem& b) {
+    return a.kind == b.kind && a.geometry == b.geometry && a.style.color == b.style.color &&
+           a.style.stroke_width == b.style.stroke_width && a.style.font_size == b.style.font_size;
+}
+
+bool cut_alike(const model::CutoutItem& a, const model::CutoutItem& b) {
+    return a.direction == b.direction && a.start == b.start && a.end == b.end && a.edge_style == b.edge_style;
+}
+
+std::string_view frame_preset(const model::CaptureItem& capture) {
+    return capture.frame_style ? std::string_view(capture.frame_style->preset) : render::kNoFrame;
+}
+
+const std::string* caption_of(const model::CaptureItem& capture, const RenderContext& render) {
+    if (!render.captions) return nullptr;
+    const auto found = render.captions->find(&capture);
+    return found != render.captions->end() ? &found->second : nullptr;
+}
+
 }  // namespace
+
+bool draw_alike(const model::CaptureItem& a, const model::CaptureItem& b, const RenderContext& render) {
+    const std::string* caption_a = caption_of(a, render);
+    const std::string* caption_b = caption_of(b, render);
+    return std::ranges::equal(a.annotations, b.annotations, drawn_alike) && a.crop == b.crop &&
+           std::ranges::equal(a.cutouts, b.cutouts, cut_alike) && frame_preset(a) == frame_preset(b) &&
+           (caption_a && caption_b ? *caption_a == *caption_b : caption_a == caption_b);
+}
 
 Result<RgbaImage, std::string> render_step_image(std::span<const std::uint8_t> stored,
                                                  const model::CaptureItem& capture,

@@ -25,6 +25,11 @@ Result<RgbaImage, std::string> render_step_image(std::span<const std::uint8_t> s
                                                  std::optional<std::string_view> brand_color,
                                                  const RenderContext& render);
 
+// Whether the two captures make the same finished picture of one stored picture: the same
+// annotations drawn, the same crop, cut-out bands, frame and caption band. Ids, texts that are not
+// drawn and the personal-data findings do not count.
+bool draw_alike(const model::CaptureItem& a, const model::CaptureItem& b, const RenderContext& render);
+
 // Hands a rendered picture's pixels back once its caller is done with it: the next picture
 // rendered on the same thread is decoded into them, without allocating or clearing a buffer.
 void recycle_rendered(RgbaImage image);
