@@ -61,8 +61,16 @@ nlohmann::json HostSession::call(std::string_view command, const nlohmann::json&
 }
 
 nlohmann::json HostSession::answer(std::string_view command, const nlohmann::json& args) {
+    send(command, args);
+    return receive(command);
+}
+
+void HostSession::send(std::string_view command, const nlohmann::json& args) {
     const std::string line = nlohmann::json{{"cmd", command}, {"args", args}}.dump() + "\n";
     if (std::fputs(line.c_str(), to_host_) < 0 || std::fflush(to_host_) != 0) fail("the host is gone");
+}
+
+nlohmann::json HostSession::receive(std::string_view command) {
     char* text = nullptr;
     std::size_t capacity = 0;
     for (;;) {

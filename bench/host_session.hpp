@@ -28,6 +28,10 @@ public:
     nlohmann::json call(std::string_view command, const nlohmann::json& args);
     // The command's whole answer, {"ok": value} or {"err": message}, for a command that may fail.
     nlohmann::json answer(std::string_view command, const nlohmann::json& args);
+    // The same in two halves, for commands sent while an earlier one is still running: `send` does not
+    // wait, and `receive` reads the next answer (answers come in the order the commands were sent).
+    void send(std::string_view command, const nlohmann::json& args);
+    nlohmann::json receive(std::string_view command);
     // CPU time (user and system, all threads) the host has used so far, in milliseconds.
     double cpu_ms() const;
     // Ends the host and returns its peak resident memory in KiB.
