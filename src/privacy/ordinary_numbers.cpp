@@ -37,6 +37,11 @@ constexpr std::size_t kMostCutDateWords = 5;
 constexpr std::size_t kMostVersionLabelWords = 3;
 // Personal numbers run over at most this many recognised words.
 constexpr std::size_t kMostNumberWords = 6;
+// A telephone number's first group opens with a trunk prefix's 0 or a country code's +, as no date
+// does ("090", "+81", "(03)").
+constexpr std::string_view kPhoneOpenings = "0+";
+// Card, individual and account numbers are printed in groups of this many characters.
+constexpr std::size_t kPrintedGroupSize = 4;
 
 using Groups = std::vector<std::string_view>;
 
@@ -147,9 +152,9 @@ std::size_t cut_date_length(std::span<const std::string> words, std::size_t firs
     return 0;
 }
 
-// How many words from `first` make a date, a number counted within a year, or a date and a time
-// written without separators ("20261215 103000"): 0 to kMostCutDateWords.
-std::size_t date_length(std::span<const std::string> words, std::size_t first) {
+// How many words from `first` are written as a date, a number counted within a year, or a date and
+// a time without separators ("20261215 103000"): 0 to kMostCutDateWords.
+std::size_t written_date_length(std::span<const std::string> words, std::size_t first) {
     const Groups word = digit_groups(words[first], kDateSeparators);
     if (is_date(word) || is_counted_within_a_year(word) || is_compact_timestamp(word)) return 1;
     if (const std::size_t cut = cut_date_length(words, first)) return cut;
@@ -161,6 +166,55 @@ std::size_t date_length(std::span<const std::string> words, std::size_t first) {
     if (two && is_year_and_joined_day(*two)) return 2;
     const auto three = single_groups(words, first, 3);
     return three && is_date(*three) ? 3 : 0;
+}
+
+std::string joined_with_spaces(std::span<const std::string> words) {
+    std::string joined;
+    for (const std::string& word : words) joined.append(&word == words.data() ? "" : " ").append(word);
+    return joined;
+}
+
+bool opens_a_phone(std::string_view word) {
+    while (word.starts_with('(')) word.remove_prefix(1);
+    return !word.empty() && kPhoneOpenings.find(word.front()) != std::string_view::npos;
+}
+
+bool has_check_digits(model::PiiKind kind) {
+    return kind == model::PiiKind::CreditCard || kind == model::PiiKind::MyNumber || kind == model::PiiKind::Iban;
+}
+
+// Whether a personal-data number runs through the date of `count` words from `first`: words that
+// take in the whole date and a word beside it and read as a number that no date and time can be.
+// That is a card, individual or account number printed in its groups of four whose check digits
+// hold ("4111 2012 1130 1116", "2012 1130 5555"), or a telephone number that opens before the date
+// with a 0 or a + and takes the date's groups of digits as its own ("090 2012 1130", "Tel 03 1987
+// 0630"). A phone's rule alone is too loose to tell: the groups of a date and a time ("2026 12 15
+// 10 30") read as one.
+bool number_runs_through(std::span<const std::string> words, std::size_t first, std::size_t count) {
+    const std::size_t end = first + count;
+    const bool in_digit_groups = single_groups(words, first, count).has_value();
+    for (std::size_t begin = first - std::min(first, kMostNumberWords - count); begin <= first; ++begin) {
+        for (std::size_t last = end; last <= std::min(words.size(), begin + kMostNumberWords); ++last) {
+            if (begin == first && last == end) continue;
+            const std::span<const std::string> run = words.subspan(begin, last - begin);
+            const auto kind = classify_pii_token(joined_with_spaces(run));
+            if (!kind) continue;
+            const bool printed_in_groups =
+                std::ranges::all_of(run, [](const std::string& word) { return word.size() == kPrintedGroupSize; });
+            if (has_check_digits(*kind) && printed_in_groups) return true;
+            if (*kind == model::PiiKind::Phone && begin < first && in_digit_groups && opens_a_phone(run.front())) {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+// How many words from `first` make a date through which no personal-data number runs: 0 to
+// kMostCutDateWords.
+std::size_t date_length(std::span<const std::string> words, std::size_t first) {
+    const std::size_t length = written_date_length(words, first);
+    return length > 0 && !number_runs_through(words, first, length) ? length : 0;
 }
 
 // Whether words from `first`, joined with spaces, read as personal data before a date begins among
