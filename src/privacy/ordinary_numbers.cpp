@@ -6,7 +6,6 @@
 
 #include "privacy/pii_rules.hpp"
 #include "privacy/privacy_texts.hpp"
-#include "privacy/word_tokens.hpp"
 #include "util/ascii.hpp"
 
 namespace zv::privacy {
@@ -35,6 +34,10 @@ constexpr std::size_t kLongCompactTimeDigits = 6;
 constexpr std::size_t kMostCutDateWords = 5;
 // A recogniser cuts a Japanese version label into at most this many words ("バー ジョ ン").
 constexpr std::size_t kMostVersionLabelWords = 3;
+// A version's first number counts its major releases and stays below this; the few programs whose
+// count passed it carry build numbers above 255, so their versions never read as IPv4 addresses.
+// An address may begin with anything up to 255 ("192.168.1.20").
+constexpr int kFirstPartNoVersionReaches = 100;
 // Personal numbers run over at most this many recognised words.
 constexpr std::size_t kMostNumberWords = 6;
 // A telephone number's first group opens with a trunk prefix's 0 or a country code's +, as no date
@@ -285,23 +288,24 @@ void mark_book_numbers(std::span<const std::string> words, std::vector<bool>& pl
     }
 }
 
-// Whether `text` names a version: a version word, or text that ends in a Japanese version label.
-bool names_version(std::string_view text) {
+// Whether `label`, the text before a dotted number, names it a version: a version word, the
+// letter "v" written onto the number ("v1.2.3.4"; alone it is as often a check mark that a
+// recogniser read as a letter), or text that ends as the Japanese version label does.
+bool names_version(std::string_view label, bool written_onto_number) {
     for (const std::string_view end : kVersionLabelEnds) {
-        if (text.ends_with(end)) {
-            text.remove_suffix(end.size());
+        if (label.ends_with(end)) {
+            label.remove_suffix(end.size());
             break;
         }
     }
-    if (std::ranges::any_of(kVersionWords,
-                            [&](std::string_view w) { return util::equals_ignoring_ascii_case(text, w); })) {
-        return true;
-    }
-    return std::ranges::any_of(kVersionEndings, [&](std::string_view ending) {
-        std::string normalized;  // in the form the words have: "-ジョン"
-        normalize_fullwidth_text(ending, normalized);
-        return text.ends_with(normalized);
-    });
+    const auto is = [&](std::string_view word) { return util::equals_ignoring_ascii_case(label, word); };
+    if (std::ranges::any_of(kVersionWords, is) || (written_onto_number && is(kVersionLetter))) return true;
+    return std::ranges::any_of(kVersionEndings, [&](std::string_view ending) { return label.ends_with(ending); });
+}
+
+// An IPv4 address that no version reads as: its first part is kFirstPartNoVersionReaches or more.
+bool only_an_address(std::string_view number) {
+    return is_ipv4_address(number) && value_of(number.substr(0, number.find('.'))) >= kFirstPartNoVersionReaches;
 }
 
 // Marks every dotted number that a version label names: one written before it in its own word
@@ -310,12 +314,14 @@ void mark_version_numbers(std::span<const std::string> words, std::vector<bool>&
     for (std::size_t i = 0; i < words.size(); ++i) {
         const std::string_view word = words[i];
         const std::size_t digit = word.find_first_of(kDigits);
-        if (digit == std::string_view::npos || digit_groups(word.substr(digit), ".").size() < 2) continue;
+        if (digit == std::string_view::npos) continue;
+        const std::string_view number = word.substr(digit, word.find_last_of(kDigits) + 1 - digit);
+        if (digit_groups(word.substr(digit), ".").size() < 2 || only_an_address(number)) continue;
         std::string label(word.substr(0, digit));
-        for (std::size_t before = i; !plain[i]; --before) {
-            plain[i] = names_version(label);
-            if (before == 0 || i - before == kMostVersionLabelWords) break;
+        plain[i] = names_version(label, true);
+        for (std::size_t before = i; !plain[i] && before > 0 && i - before < kMostVersionLabelWords; --before) {
             label.insert(0, words[before - 1]);
+            plain[i] = names_version(label, false);
         }
     }
 }

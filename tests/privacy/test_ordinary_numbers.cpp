@@ -110,6 +110,7 @@ TEST(OrdinaryNumbers, DatesTimesAndBookNumbersAreNoTelephoneOrCardNumbers) {
              "20261215-1030",
              "バージョン 1.4.2.0",
              "パー ジョ ン 1.4.2.0",  // as a recogniser may read it
+             "ジョ ン 1.4.2.0",       // with "バー" read into a line of its own
              "Version 1.4.2.0",
          }) {
         const auto findings = detect_personal_data(page({line}));
@@ -184,6 +185,7 @@ const LookAlike kLookAlikes[] = {
     {"4111 2012 1130 1117", std::nullopt},   // a card's groups failing the Luhn check
     {"ISBN 978-4-00-310101-8", std::nullopt},
     {"Version 10.0.0.1", std::nullopt},
+    {"ver 99.1.2.3", std::nullopt},
     {"v4.2.1.7", std::nullopt},
     {"バージョン 4.2.1.7", std::nullopt},
     {"090 2012 1130", PiiKind::Phone, "090 2012 1130"},
@@ -193,6 +195,9 @@ const LookAlike kLookAlikes[] = {
     {"2012 1130 5555", PiiKind::MyNumber, "2012 1130 5555"},
     {"4111 2012 1130 1116", PiiKind::CreditCard, "4111 2012 1130 1116"},
     {"2026 1215 090-1234-5678", PiiKind::Phone, "090-1234-5678"},  // the date is left
+    {"Version 192.168.1.20", PiiKind::IpAddress, "192.168.1.20"},  // no version begins with 100 or more
+    {"Version 100.1.2.3", PiiKind::IpAddress, "100.1.2.3"},
+    {"v 192.168.1.20", PiiKind::IpAddress, "192.168.1.20"},         // a check mark read as "v"
 };
 
 TEST(OrdinaryNumbers, LookAlikesAreSetAsideAndTheirNumbersFoundInText) {
@@ -236,6 +241,18 @@ TEST(OrdinaryNumbers, LookAlikesAreSetAsideAndTheirNumbersFoundInAPicture) {
         EXPECT_EQ(test::points_outside(after, masks), after.size()) << line.text;
         EXPECT_EQ(masks.empty(), !kLookAlikes[l].kind) << line.text;
     }
+}
+
+// At 13 px in this face and an odd column, the recogniser reads "バー ジ" as a line of its own and
+// leaves "ジョ ン" before the number: what is left of the label still names the version.
+TEST(OrdinaryNumbers, AVersionLabelCutByTheRecogniserStillNamesItsNumber) {
+    test::ScreenPicture screen(240, 40, test::kWhite);
+    screen.draw({"バージョン 4.2.1.7", 11, 10, 13, &test::font_drawing("DejaVu Sans")}, test::kDarkInk);
+    test::FakeEnvironment environment;
+    platform::TesseractOcr engine(environment);
+    const CapturePrivacyScan scan = scan_capture_privacy(engine, image::encode_png(screen.image()).value());
+    ASSERT_FALSE(scan.warning);
+    EXPECT_TRUE(scan.findings.empty());
 }
 
 }  // namespace
