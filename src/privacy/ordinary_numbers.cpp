@@ -43,7 +43,8 @@ constexpr std::size_t kMostNumberWords = 6;
 // A telephone number's first group opens with a trunk prefix's 0 or a country code's +, as no date
 // does ("090", "+81", "(03)").
 constexpr std::string_view kPhoneOpenings = "0+";
-// Card, individual and account numbers are printed in groups of this many characters.
+// Card, individual and account numbers are printed in groups of this many characters, the last
+// group maybe shorter.
 constexpr std::size_t kPrintedGroupSize = 4;
 
 using Groups = std::vector<std::string_view>;
@@ -182,6 +183,11 @@ bool opens_a_phone(std::string_view word) {
     return !word.empty() && kPhoneOpenings.find(word.front()) != std::string_view::npos;
 }
 
+bool printed_in_groups(std::span<const std::string> run) {
+    const auto whole_group = [](const std::string& word) { return word.size() == kPrintedGroupSize; };
+    return std::ranges::all_of(run.first(run.size() - 1), whole_group) && run.back().size() <= kPrintedGroupSize;
+}
+
 bool has_check_digits(model::PiiKind kind) {
     return kind == model::PiiKind::CreditCard || kind == model::PiiKind::MyNumber || kind == model::PiiKind::Iban;
 }
@@ -189,10 +195,10 @@ bool has_check_digits(model::PiiKind kind) {
 // Whether a personal-data number runs through the date of `count` words from `first`: words that
 // take in the whole date and a word beside it and read as a number that no date and time can be.
 // That is a card, individual or account number printed in its groups of four whose check digits
-// hold ("4111 2012 1130 1116", "2012 1130 5555"), or a telephone number that opens before the date
-// with a 0 or a + and takes the date's groups of digits as its own ("090 2012 1130", "Tel 03 1987
-// 0630"). A phone's rule alone is too loose to tell: the groups of a date and a time ("2026 12 15
-// 10 30") read as one.
+// hold ("4111 2012 1130 1116", "2012 1130 5555", "DE48 2012 1130 5555 5555 55"), or a telephone
+// number that opens before the date with a 0 or a + and takes the date's groups of digits as its own
+// ("090 2012 1130", "Tel 03 1987 0630"). A phone's rule alone is too loose to tell: the groups of a
+// date and a time ("2026 12 15 10 30") read as one.
 bool number_runs_through(std::span<const std::string> words, std::size_t first, std::size_t count) {
     const std::size_t end = first + count;
     const bool in_digit_groups = single_groups(words, first, count).has_value();
@@ -202,9 +208,7 @@ bool number_runs_through(std::span<const std::string> words, std::size_t first, 
             const std::span<const std::string> run = words.subspan(begin, last - begin);
             const auto kind = classify_pii_token(joined_with_spaces(run));
             if (!kind) continue;
-            const bool printed_in_groups =
-                std::ranges::all_of(run, [](const std::string& word) { return word.size() == kPrintedGroupSize; });
-            if (has_check_digits(*kind) && printed_in_groups) return true;
+            if (has_check_digits(*kind) && printed_in_groups(run)) return true;
             if (*kind == model::PiiKind::Phone && begin < first && in_digit_groups && opens_a_phone(run.front())) {
                 return true;
             }

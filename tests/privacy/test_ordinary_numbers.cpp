@@ -194,6 +194,7 @@ const LookAlike kLookAlikes[] = {
     {"電話 080 2019 0405", PiiKind::Phone, "080 2019 0405"},
     {"2012 1130 5555", PiiKind::MyNumber, "2012 1130 5555"},
     {"4111 2012 1130 1116", PiiKind::CreditCard, "4111 2012 1130 1116"},
+    {"DE48 2012 1130 5555 5555 55", PiiKind::Iban, "DE48 2012 1130 5555 5555 55"},
     {"2026 1215 090-1234-5678", PiiKind::Phone, "090-1234-5678"},  // the date is left
     {"Version 192.168.1.20", PiiKind::IpAddress, "192.168.1.20"},  // no version begins with 100 or more
     {"Version 100.1.2.3", PiiKind::IpAddress, "100.1.2.3"},
