@@ -5,6 +5,7 @@
 #include "commands/privacy/privacy_commands.hpp"
 #include "export_fixture.hpp"
 #include "image/image_codec.hpp"
+#include "model/annotation_limit.hpp"
 #include "model/capture_walk.hpp"
 #include "storage/capture_images.hpp"
 #include "storage/recovery_session.hpp"
@@ -683,6 +684,63 @@ TEST_F(PrivacyCommandTest, MaskReachesSubStepsAndRefusesUnknownCaptures) {
     ASSERT_TRUE(masked) << masked.error();
     EXPECT_EQ(masked->privacy_findings.front().status, FindingStatus::Masked);
     EXPECT_EQ(apply_privacy_mask(state(), "g", "cap-2", {}).error(), "画像が見つかりません");
+}
+
+// A capture carries as many annotations as a person may draw and a mask over each of its 60
+// findings: the masks are the program's own, so the guide still saves, exports as a package and
+// imports again. One more drawn annotation is refused by the save and by the import, naming what was
+// drawn.
+TEST_F(PrivacyCommandTest, MasksOverFindingsNeverPutAGuidePastTheAnnotationLimit) {
+    start_unlocked();
+    std::vector<model::PrivacyFinding> findings;
+    std::vector<std::string> ids;
+    for (int i = 0; i < 60; ++i) {
+        findings.push_back(finding("f" + std::to_string(i), {i % 8 * 6.0, i / 8 * 6.0, 5, 5}));
+        ids.push_back(findings.back().id);
+    }
+    auto capture = capture_named("c", std::move(findings));
+    model::AnnotationItem box{.id = "ann-box", .kind = "box", .source = "manual"};
+    box.geometry.shape = model::RectShape{1, 1, 10, 10};
+    capture.annotations.assign(model::kMostAnnotationsPerCapture, box);
+    store_one_capture(std::move(capture));
+    ASSERT_TRUE(apply_privacy_mask(state(), "g", "c", ids));
+    auto guide = load("g");
+    ASSERT_EQ(stored_capture().annotations.size(), model::kMostAnnotationsPerCapture + 60);
+
+    const auto save = [&](const model::GuideDocument& saved) {
+        return call("save_guide", R"({"guide":)" + model::write_guide_json(saved) + "}");
+    };
+    const std::string output = (dir_ / "masked.zvale").string();
+    const auto export_and_import = [&] {
+        const auto exported =
+            call("export_guide",
+                 R"({"guideId":"g","format":"zvale","outputPath":")" + output +
+                     R"(","options":{"includeCheckboxes":false,"encryptZvale":false},"privacyCheckToken":")" +
+                     guide_token("g") + R"("})");
+        EXPECT_TRUE(exported.ok) << exported.text;
+        return call("import_zvale_file", R"({"filePath":")" + output + R"("})");
+    };
+    ASSERT_TRUE(save(guide).ok);
+    const auto imported = export_and_import();
+    ASSERT_TRUE(imported.ok) << imported.text;
+    const auto copy = load(text_at(ok_value(imported), "guideId"));
+    EXPECT_EQ(std::get<model::StepItem>(copy.items.front().value).captures.front().annotations.size(),
+              model::kMostAnnotationsPerCapture + 60);
+
+    // One more that a person drew: a redaction that no finding names as its mask, or a box under the
+    // name of a finding's mask.
+    const std::string refusal = "画像 1 枚の注釈が多すぎます（201 件、上限 200 件）";
+    for (const model::AnnotationItem& drawn : {model::AnnotationItem{.id = "ann-mask-f99", .kind = "redact"},
+                                               model::AnnotationItem{.id = "ann-mask-f0", .kind = "box"}}) {
+        auto over = guide;
+        std::get<model::StepItem>(over.items.front().value).captures.front().annotations.push_back(drawn);
+        EXPECT_EQ(save(over), Answer::failure(refusal)) << drawn.kind;
+    }
+    std::get<model::StepItem>(guide.items.front().value).captures.front().annotations.push_back(box);
+    store(guide);  // as a guide stored before the limit was kept
+    const auto refused = export_and_import();
+    EXPECT_FALSE(refused.ok);
+    EXPECT_TRUE(refused.text.ends_with(refusal)) << refused.text;
 }
 
 TEST_F(PrivacyCommandTest, AFindingWhosePictureCannotBePixelatedStaysPending) {
