@@ -1,9 +1,11 @@
 // A step picture's drawing bounded by the picture and by what a capture may carry: each annotation
 // drawn at the cost of the part of the picture it covers, giving the picture that drawing them one by
-// one over the whole picture gives, and no more annotations or cut bands than a capture holds.
+// one over the whole picture gives, every redaction however many, and no more of the other
+// annotations or cut bands than a capture holds.
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 
 #include "exporter/picture/picture_edits.hpp"
@@ -87,18 +89,29 @@ TEST(BoundedDrawing, SpotlightsDarkenAsIfEachWereDrawnInTurn) {
     }
 }
 
-// Redactions burn in as the mosaic of the stored picture does, one after the other, so that
-// overlapping ones average what the earlier left.
-TEST(BoundedDrawing, RedactionsBurnInAsTheStoredPicturesMosaicDoes) {
-    const auto stored = image::encode_png(gradient(80, 50)).value();
-    const std::vector<model::Rect> rects = {{5, 5, 40, 30}, {20.7, 11.2, 50, 50}, {-6, 30, 20, 9}, {90, 0, 5, 5}};
+// The picture as the stored mosaic leaves it after each of the rectangles in turn.
+RgbaImage mosaicked_one_by_one(RgbaImage image, const std::vector<model::Rect>& rects) {
+    for (const model::Rect& rect : rects) image::mosaic_regions(image, std::span(&rect, 1));
+    return image;
+}
+
+// However many redactions a capture carries, every one burns in as the stored picture's mosaic does:
+// 1,200 of them, one in each 16 x 16 cell of the picture, each of its own size and place in its cell.
+TEST(BoundedDrawing, EveryRedactionBurnsInAsTheStoredMosaicDoesHoweverMany) {
+    const RgbaImage stored = gradient(640, 480);
+    std::mt19937 random(11);
+    std::uniform_int_distribution<int> offset(0, 4);
     CaptureItem capture;
-    auto expected = stored;
-    for (const auto& r : rects) {
-        capture.annotations.push_back(rect_annotation("redact", r.x, r.y, r.w, r.h));
-        expected = image::mosaic_image_region(expected, r).value();
+    std::vector<model::Rect> rects;
+    for (int cell = 0; cell < 40 * 30; ++cell) {
+        const int x = cell % 40 * 16 + offset(random), y = cell / 40 * 16 + offset(random);
+        const int w = std::uniform_int_distribution<int>(1, cell % 40 * 16 + 16 - x)(random);
+        const int h = std::uniform_int_distribution<int>(1, cell / 40 * 16 + 16 - y)(random);
+        rects.push_back(
+            {static_cast<double>(x), static_cast<double>(y), static_cast<double>(w), static_cast<double>(h)});
+        capture.annotations.push_back(rect_annotation("redact", x, y, w, h));
     }
-    EXPECT_EQ(rendered(stored, capture).pixels, image::decode_image(expected).value().pixels);
+    EXPECT_EQ(rendered(image::encode_png(stored).value(), capture).pixels, mosaicked_one_by_one(stored, rects).pixels);
 }
 
 // An outline of any thickness fills exactly its four bands, each pixel once however they overlap.
@@ -135,25 +148,25 @@ TEST(BoundedDrawing, OutlinesOfAnyThicknessCoverTheirFourBands) {
     }
 }
 
-// A stored guide from before the limit may hold more annotations on a capture than the limit: its
-// picture draws as many as a capture may carry, the redactions first, and the rest are left out.
-TEST(BoundedDrawing, ACaptureBeyondTheLimitDrawsAsManyAsTheLimitRedactionsFirst) {
-    const RgbaImage stored = blank_image(40, 40, Rgba{200, 200, 200, 255});
+// A stored guide from before the limit may hold more annotations on a capture than a person may
+// draw: its picture draws every redaction wherever it lies in the list, and of the rest as many as a
+// person may draw, in list order.
+TEST(BoundedDrawing, ACaptureBeyondTheLimitDrawsEveryRedactionAndAsManyOthersAsTheLimit) {
+    const RgbaImage stored = gradient(40, 40);
     CaptureItem capture;
     capture.annotations.assign(model::kMostAnnotationsPerCapture - 1, rect_annotation("box", 0, 0, 10, 10));
     capture.annotations.push_back(rect_annotation("callout", 20, 0, 10, 10));  // the last within the limit
     capture.annotations.push_back(rect_annotation("box", 0, 20, 10, 10));      // one beyond it
-    const auto png = image::encode_png(stored).value();
-    const RgbaImage full = rendered(png, capture);
-    EXPECT_NE(get_pixel(full, 25, 5), get_pixel(stored, 25, 5));
-    EXPECT_EQ(get_pixel(full, 0, 20), get_pixel(stored, 0, 20));
+    const std::vector<model::Rect> redactions = {{0, 30, 12, 10}, {30, 30, 10, 10}};
+    for (const auto& r : redactions) capture.annotations.push_back(rect_annotation("redact", r.x, r.y, r.w, r.h));
 
-    // A redaction anywhere in the list is drawn before the others and takes the last one's place.
-    const RgbaImage checks = gradient(40, 40);
-    capture.annotations.push_back(rect_annotation("redact", 0, 30, 12, 10));
-    const RgbaImage redacted = rendered(image::encode_png(checks).value(), capture);
-    EXPECT_NE(get_pixel(redacted, 0, 30), get_pixel(checks, 0, 30));
-    EXPECT_EQ(get_pixel(redacted, 25, 5), get_pixel(checks, 25, 5));
+    const RgbaImage drawn = rendered(image::encode_png(stored).value(), capture);
+    EXPECT_NE(get_pixel(drawn, 25, 5), get_pixel(stored, 25, 5));
+    EXPECT_EQ(get_pixel(drawn, 0, 20), get_pixel(stored, 0, 20));
+    const RgbaImage expected = mosaicked_one_by_one(stored, redactions);
+    const std::size_t beneath_the_others = 30 * 40 * 4;
+    EXPECT_TRUE(std::ranges::equal(std::span(drawn.pixels).subspan(beneath_the_others),
+                                   std::span(expected.pixels).subspan(beneath_the_others)));
 }
 
 // Each cut band narrower than its gap widens the picture: only the first few are drawn.

@@ -87,6 +87,54 @@ TEST(ImageMosaic, EmptyOrOutsideRectanglesChangeNothingButStillGivePng) {
     }
 }
 
+RgbaImage mosaicked(RgbaImage image, const std::vector<model::Rect>& rects) {
+    mosaic_regions(image, rects);
+    return image;
+}
+
+// Rectangles that do not overlap, or repeat one another, draw as mosaicking them one by one does,
+// each on its own grid; those off the picture or without area draw nothing.
+TEST(ImageMosaic, RegionsApartDrawAsEachAloneDoes) {
+    constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+    const RgbaImage before = ramp(40, 26);
+    const std::vector<model::Rect> cases[] = {
+        {},
+        {{5, 1, 30, 13}, {0, 14, 13, 12}, {20.5, 18.2, 40, 40}},
+        {{-7, -3, 10, 10}, {4, 4, 4, 4}, {3.9, 0, 1, 30}, {36, 0, 4, 26}},
+        {{2, 2, 25, 15}, {2, 2, 25, 15}},
+        {{40, 0, 10, 10}, {0, 26, 10, 10}, {5, 5, 0, 10}, {kNaN, kNaN, kNaN, kNaN}, {6, 6, 13, 13}, {5, 5, 10, -3}},
+    };
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        RgbaImage one_by_one = before;
+        for (const model::Rect& rect : cases[i]) one_by_one = mosaic(one_by_one, rect);
+        EXPECT_EQ(mosaicked(before, cases[i]).pixels, one_by_one.pixels) << "case " << i;
+    }
+}
+
+// Where rectangles overlap, the later one's blocks show, averaged as if it were alone; what is left
+// of an earlier one's block takes the average of that rest.
+TEST(ImageMosaic, OverlappingRegionsShowTheLaterOnesBlocks) {
+    const RgbaImage before = ramp(40, 26);
+    const model::Rect earlier{0, 0, 24, 12}, later{6, 0, 30, 20};
+    const RgbaImage after = mosaicked(before, {earlier, later});
+    const RgbaImage later_alone = mosaic(before, later);
+    for (auto [x, y] : {std::pair{6u, 0u}, {11u, 11u}, {20u, 5u}, {35u, 19u}}) {
+        EXPECT_TRUE(std::equal(at(after, x, y), at(after, x, y) + 4, at(later_alone, x, y))) << x << "," << y;
+    }
+    for (std::uint32_t x = 0; x < 6; ++x) {
+        EXPECT_EQ(at(after, x, 3)[0], mean_red(0, 6)) << x;
+        EXPECT_EQ(at(after, x, 3)[1], 49) << x;  // 9 * (0 + ... + 11) / 12, truncated
+    }
+    for (auto [x, y] : {std::pair{0u, 12u}, {36u, 0u}, {10u, 20u}}) {
+        EXPECT_TRUE(std::equal(at(after, x, y), at(after, x, y) + 4, at(before, x, y))) << x << "," << y;
+    }
+    // In the other order the earlier rectangle is drawn last and shows whole.
+    const RgbaImage swapped = mosaicked(before, {later, earlier});
+    const RgbaImage earlier_alone = mosaic(before, earlier);
+    EXPECT_TRUE(std::equal(at(swapped, 10, 5), at(swapped, 10, 5) + 4, at(earlier_alone, 10, 5)));
+    EXPECT_TRUE(std::equal(at(swapped, 30, 5), at(swapped, 30, 5) + 4, at(later_alone, 30, 5)));
+}
+
 TEST(ImageMosaic, UndecodableInputIsADecodeError) {
     const std::vector<std::uint8_t> garbage(32, 7);
     const auto result = mosaic_image_region(garbage, {0, 0, 10, 10});

@@ -238,13 +238,18 @@ void draw_spotlight(RgbaImage& image, SpotlightShade& shade, const AnnotationIte
     }
 }
 
-// The annotations drawn in each layer, in the order they are drawn, no more than the limit in all.
+// The annotations drawn in each layer, in the order they are drawn: every redaction, and no more
+// spotlights and others than a person may draw on a capture in all.
 struct Layers {
-    std::vector<const AnnotationItem*> redactions, spotlights, others;
+    std::vector<model::Rect> redactions;
+    std::vector<const AnnotationItem*> spotlights, others;
 };
 
 Layers layers_of(const std::vector<AnnotationItem>& annotations) {
     Layers layers;
+    for (const AnnotationItem& item : annotations) {
+        if (const RectShape* r = rect_of(item, render::kRedact)) layers.redactions.push_back({r->x, r->y, r->w, r->h});
+    }
     std::size_t room = model::kMostAnnotationsPerCapture;
     const auto take = [&](std::vector<const AnnotationItem*>& layer, auto belongs) {
         for (const AnnotationItem& item : annotations) {
@@ -254,7 +259,6 @@ Layers layers_of(const std::vector<AnnotationItem>& annotations) {
             --room;
         }
     };
-    take(layers.redactions, [](const AnnotationItem& item) { return rect_of(item, render::kRedact) != nullptr; });
     take(layers.spotlights, [](const AnnotationItem& item) { return rect_of(item, render::kSpotlight) != nullptr; });
     take(layers.others, [](const AnnotationItem& item) { return drawing_of(item) != nullptr; });
     return layers;
@@ -264,10 +268,7 @@ Layers layers_of(const std::vector<AnnotationItem>& annotations) {
 
 void draw_annotations(RgbaImage& image, const std::vector<AnnotationItem>& annotations) {
     const Layers layers = layers_of(annotations);
-    for (const AnnotationItem* item : layers.redactions) {
-        const RectShape& r = *rect_of(*item, render::kRedact);
-        zv::image::mosaic_region(image, model::Rect{r.x, r.y, r.w, r.h});
-    }
+    zv::image::mosaic_regions(image, layers.redactions);
     if (!layers.spotlights.empty()) {
         SpotlightShade shade(image);
         for (const AnnotationItem* item : layers.spotlights) {
