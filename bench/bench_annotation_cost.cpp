@@ -7,13 +7,16 @@
 //   a list_guides sent a second after the export began, and when each is answered; and the same
 //   guide stored in the vault as a guide from before the limit would lie there.
 // Then, in this process, the worst picture at the limit: 200 annotations of each kind in the shape
-// that costs it most, rendered and encoded as PNG (goal: each picture within 2 s).
+// that costs it most, rendered and encoded as PNG (goal: each picture within 2 s); and a picture
+// carrying 10,000 redactions, as a guide stored before the limit or a capture with many masks may,
+// all of which are drawn.
 
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <random>
 #include <string>
 #include <thread>
 #include <vector>
@@ -198,6 +201,16 @@ void magnifier_package(bench::BenchHome& home, const fs::path& out) {
     }
 }
 
+// The capture's picture rendered and encoded as PNG in this process.
+std::function<bench::Run()> rendering(const std::vector<std::uint8_t>& stored, const model::CaptureItem& capture) {
+    return [&stored, &capture] {
+        return bench::run_here([&] {
+            auto image = exporter::render_step_image(stored, capture, std::nullopt, {});
+            if (!image || !image::encode_png(*image)) std::abort();
+        });
+    };
+}
+
 void worst_at_the_limit() {
     const auto stored = bench::realistic_screenshot_png(1);
     std::vector<model::CaptureItem> captures;
@@ -214,14 +227,7 @@ void worst_at_the_limit() {
     captures.push_back(mixed);
     labels.push_back(std::to_string(mixed.annotations.size()) + " costliest, every kind");
     std::vector<std::function<bench::Run()>> runs;
-    for (const auto& capture : captures) {
-        runs.push_back([&stored, &capture] {
-            return bench::run_here([&] {
-                auto image = exporter::render_step_image(stored, capture, std::nullopt, {});
-                if (!image || !image::encode_png(*image)) std::abort();
-            });
-        });
-    }
+    for (const auto& capture : captures) runs.push_back(rendering(stored, capture));
     const auto figures = bench::measure_sides(runs);
     std::printf("One 1920x1080 picture at the limit of %zu annotations, rendered and encoded as PNG here\n",
                 model::kMostAnnotationsPerCapture);
@@ -234,6 +240,23 @@ void worst_at_the_limit() {
                 worst <= kGoalMs ? "met" : "not met");
 }
 
+// 10,000 redactions over the whole picture, and 10,000 the size of a text field scattered over it.
+void many_redactions() {
+    constexpr std::size_t kRedactions = 10'000;
+    const auto stored = bench::realistic_screenshot_png(2);
+    model::CaptureItem whole, scattered;
+    whole.annotations.assign(kRedactions, annotation("redact", {kWholePicture}));
+    std::mt19937 random(7);
+    std::uniform_real_distribution<double> x(-60, bench::kScreenWidth - 60), y(-20, bench::kScreenHeight - 20);
+    for (std::size_t i = 0; i < kRedactions; ++i) {
+        scattered.annotations.push_back(annotation("redact", {model::RectShape{x(random), y(random), 120, 40}}));
+    }
+    const auto figures = bench::measure_sides({rendering(stored, whole), rendering(stored, scattered)});
+    std::printf("One 1920x1080 picture with %zu redactions, rendered and encoded as PNG here\n", kRedactions);
+    bench::print_figure("10000 whole-picture redactions", figures[0]);
+    bench::print_figure("10000 scattered 120x40 redactions", figures[1]);
+}
+
 }  // namespace
 
 int main() {
@@ -244,6 +267,7 @@ int main() {
     per_kind_exports(home, out);
     magnifier_package(home, out);
     worst_at_the_limit();
+    many_redactions();
     if (!bench::before_build()) std::printf("(set ZV_BENCH_BEFORE to an earlier build's bin folder for its figures)\n");
     return 0;
 }
