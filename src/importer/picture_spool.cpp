@@ -1,5 +1,7 @@
 #include "importer/picture_spool.hpp"
 
+#include <unistd.h>
+
 #include "importer/import_texts.hpp"
 #include "util/os_error_text.hpp"
 #include "util/positioned_io.hpp"
@@ -20,10 +22,26 @@ Result<void, std::string> PictureSpool::write(std::span<const std::uint8_t> byte
     return {};
 }
 
-SpooledPicture PictureSpool::end_picture() {
+Result<std::optional<SpooledPicture>, std::string> PictureSpool::end_picture() {
     const SpooledPicture picture{start_, end_ - start_};
+    if (check_) {
+        auto bytes = read(picture);
+        if (!bytes) return unexpected(std::move(bytes).error());
+        auto kept = check_(*bytes);
+        if (!kept) return unexpected(std::move(kept).error());
+        if (!*kept) {
+            drop_picture();
+            return std::optional<SpooledPicture>();
+        }
+    }
     start_ = end_;
-    return picture;
+    return std::optional(picture);
+}
+
+void PictureSpool::shrink_to(std::uint64_t size) {
+    end_ = size;
+    // A file that keeps its room only costs that room until the next picture writes over it.
+    if (fd_.get() >= 0) (void)::ftruncate(fd_.get(), static_cast<off_t>(size));
 }
 
 Result<std::vector<std::uint8_t>, std::string> PictureSpool::read(const SpooledPicture& picture) const {

@@ -72,8 +72,10 @@ static_assert(kMostKeptBytes >= kMostPagePartBytes + kMaxRecordedSteps * kMostSt
 // which never stands inside a UTF-8 sequence.
 class PsrMhtReader {
 public:
-    // The pictures are kept in a scratch file on the disk of `picture_folder`.
-    explicit PsrMhtReader(std::filesystem::path picture_folder) : document_{{}, {}, {}, PictureSpool(picture_folder)} {}
+    // The pictures are kept in a scratch file on the disk of `picture_folder`, each while `check`
+    // keeps it (see PictureSpool).
+    explicit PsrMhtReader(std::filesystem::path picture_folder, PictureSpool::Check check = {})
+        : document_{{}, {}, {}, PictureSpool(std::move(picture_folder), std::move(check))} {}
     // The spool's pictures are written through a reference to it.
     PsrMhtReader(PsrMhtReader&&) = delete;
     PsrMhtReader& operator=(PsrMhtReader&&) = delete;

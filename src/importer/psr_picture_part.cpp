@@ -68,7 +68,11 @@ Result<std::optional<PsrPicture>, std::string> PicturePartReader::finish() {
         return std::optional<PsrPicture>();
     }
     PsrPicture picture{std::move(location_), std::nullopt};
-    if (spooled) picture.file = spool_.end_picture();
+    if (spooled) {
+        auto file = spool_.end_picture();
+        if (!file) return unexpected(std::move(file).error());
+        picture.file = *file;
+    }
     return std::optional<PsrPicture>(std::move(picture));
 }
 
