@@ -38,12 +38,12 @@ Result<model::CaptureImageResult, std::string> screenshot_result(AppState& state
         auto vault = state.vault_handle->lock();
         // The picture belongs to no guide yet: a vault that cannot take it only costs the stored copy.
         // It is noted first, so that it goes at an opening of the vault after this process has ended
-        // if no document came to name it.
+        // if no document came to name it; one that cannot be noted is stored all the same, since a
+        // step may come to name it.
         if (vault->has_value() && (*vault)->has_master_key()) {
             const storage::OpenVault& open = **vault;
-            if (open.picture_notes().note_stored(open, storage::capture_file_name(image_name))) {
-                (void)storage::store_capture_image(open, image_name, captured->png);
-            }
+            (void)open.picture_notes().note_stored(open, storage::capture_file_name(image_name));
+            (void)storage::store_capture_image(open, image_name, captured->png);
         }
     }
     std::string data_url(storage::kCaptureDataUrlPrefix);

@@ -371,12 +371,10 @@ private:
         if (!vault->has_value()) return;
         const storage::OpenVault& open = **vault;
         // Noted first: a picture whose step no stored document came to name goes at an opening of
-        // the vault after this process has ended.
+        // the vault after this process has ended. One that cannot be noted is only kept longer.
         const std::string& image_file = built.step.captures.front().image_file;
-        if (!open.picture_notes().note(open, c_.config.guide_id, {storage::capture_file_name(image_file)}) ||
-            !storage::store_capture_image(open, image_file, built.png)) {
-            return;
-        }
+        (void)open.picture_notes().note(open, c_.config.guide_id, {storage::capture_file_name(image_file)});
+        if (!storage::store_capture_image(open, image_file, built.png)) return;
         auto guide = storage::load_guide(open, c_.config.guide_id);
         if (!guide) return;
         model::StepRecordedPayload payload{c_.config.guide_id, built.step.id, 0};
