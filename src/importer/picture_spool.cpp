@@ -22,20 +22,22 @@ Result<void, std::string> PictureSpool::write(std::span<const std::uint8_t> byte
     return {};
 }
 
-Result<std::optional<SpooledPicture>, std::string> PictureSpool::end_picture() {
+SpooledPicture PictureSpool::end_picture() {
     const SpooledPicture picture{start_, end_ - start_};
-    if (check_) {
-        auto bytes = read(picture);
-        if (!bytes) return unexpected(std::move(bytes).error());
-        auto kept = check_(*bytes);
-        if (!kept) return unexpected(std::move(kept).error());
-        if (!*kept) {
-            drop_picture();
-            return std::optional<SpooledPicture>();
-        }
-    }
     start_ = end_;
-    return std::optional(picture);
+    return picture;
+}
+
+void PictureSpool::drop_last(const SpooledPicture& last) {
+    start_ = last.offset;
+    shrink_to(start_);
+}
+
+Result<SpooledPicture, std::string> PictureSpool::replace_last(const SpooledPicture& last,
+                                                               std::span<const std::uint8_t> bytes) {
+    drop_last(last);
+    if (auto written = write(bytes); !written) return unexpected(std::move(written).error());
+    return end_picture();
 }
 
 void PictureSpool::shrink_to(std::uint64_t size) {

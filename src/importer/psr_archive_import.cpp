@@ -75,42 +75,54 @@ Result<PsrDocument, ImportError> document_read(PsrMhtReader& reader) {
     return std::move(document).value();
 }
 
-// Whether a picture of the document is kept while the rest is read: each distinct picture (told apart
-// by its bytes) is counted against what one import decodes, by what its header declares, and kept
-// when it decodes, so that a part that only looks like a picture costs no room on the disk once it
-// ended. A recording may write one screenshot out for several actions; each is decoded here once.
-class PictureCheck {
+// The pictures of the document as their parts end: each distinct picture (told apart by its bytes)
+// is counted against what one import decodes, by what its header declares, then decoded and kept in
+// the spool as its capture's PNG, in the place of the part. A part that does not decode costs no room
+// on the disk once it ended, and one that repeats a picture before it shares that picture's file: the
+// spool holds the captures to be made and the part being read.
+class RecordingPictures {
 public:
-    Result<bool, std::string> keep(std::span<const std::uint8_t> picture) {
-        if (!image::read_image_size(picture)) return false;  // what would fail to decode at once
-        auto [known, fresh] = decodes_.try_emplace(util::sha256_hex(picture), false);
-        if (!fresh) return known->second;
-        if (!budget_.take(picture)) {
-            return unexpected(
-                too_large(texts::kRecordingPicturesTooLarge, {}, texts::kDecodedPicturesLimit, kMaxDecodedImportBytes));
+    Result<std::optional<SpooledPicture>, std::string> settle(PictureSpool& spool, const SpooledPicture& part) {
+        auto bytes = spool.read(part);
+        if (!bytes) return unexpected(std::move(bytes).error());
+        std::optional<SpooledPicture> kept;
+        // One whose header does not read would fail to decode at once.
+        if (image::read_image_size(*bytes)) {
+            auto [known, fresh] = kept_.try_emplace(util::sha256_hex(*bytes));
+            if (!fresh) {
+                kept = known->second;
+            } else if (!budget_.take(*bytes)) {
+                return unexpected(too_large(texts::kRecordingPicturesTooLarge, {}, texts::kDecodedPicturesLimit,
+                                            kMaxDecodedImportBytes));
+            } else if (auto encoded = encode_imported_picture(step_recorder_import(), *bytes)) {
+                auto replaced = spool.replace_last(part, encoded->png);
+                if (!replaced) return unexpected(std::move(replaced).error());
+                return known->second = *replaced;
+            }
         }
-        known->second = image::decode_image(picture).has_value();
-        return known->second;
+        spool.drop_last(part);
+        return kept;
     }
 
-    PictureSpool::Check as_spool_check() {
-        return [this](std::span<const std::uint8_t> picture) { return keep(picture); };
+    PsrMhtReader::PictureSettling settling() {
+        return [this](PictureSpool& spool, const SpooledPicture& part) { return settle(spool, part); };
     }
 
 private:
     DecodeBudget budget_;
-    std::unordered_map<std::string, bool> decodes_;  // by the picture's SHA-256
+    // By the SHA-256 of the part: its capture's PNG in the spool, none when it did not decode.
+    std::unordered_map<std::string, std::optional<SpooledPicture>> kept_;
 };
 
-// Where the document's reading keeps its pictures, and which.
+// Where the document's reading keeps its pictures, and how.
 struct PictureKeeping {
     std::filesystem::path folder;
-    PictureCheck& check;
+    RecordingPictures& pictures;
 };
 
 // The entry read a piece at a time, each read as it arrives.
 Result<PsrDocument, ImportError> read_document_entry(util::ZipEntryReader& entry, const PictureKeeping& pictures) {
-    PsrMhtReader reader(pictures.folder, pictures.check.as_spool_check());
+    PsrMhtReader reader(pictures.folder, pictures.pictures.settling());
     std::vector<std::uint8_t> piece(kPieceBytes);
     for (;;) {
         auto got = entry.read(piece);
@@ -144,7 +156,7 @@ Result<PsrDocument, ImportError> read_archived_document(const std::filesystem::p
 Result<PsrDocument, ImportError> read_recording(const std::filesystem::path& path, SourceKind kind,
                                                 const PictureKeeping& pictures) {
     if (kind == SourceKind::Archive) return read_archived_document(path, pictures);
-    PsrMhtReader reader(pictures.folder, pictures.check.as_spool_check());
+    PsrMhtReader reader(pictures.folder, pictures.pictures.settling());
     const auto read = util::read_file_in_pieces(path, kMaxDocumentBytes, [&](std::span<const std::uint8_t> piece) {
         return reader.add(util::bytes_text(piece));
     });
@@ -201,37 +213,35 @@ std::vector<PlannedStep> steps_by_position(const PsrDocument& document) {
     return steps;
 }
 
-// The captures of the recording's pictures, each read back from where the document's reading kept
-// it. Each distinct picture is decoded and stored once, however many steps show it (a recording may
-// name one screenshot from every action); the steps that share it get capture rows of their own over
-// the same picture file.
+// The captures of the recording's pictures, each staged from the PNG the document's reading made of
+// it. Each distinct picture is staged once, however many steps show it (a recording may name one
+// screenshot from every action); the steps that share it get capture rows of their own over the same
+// picture file.
 class RecordingCaptures {
 public:
     RecordingCaptures(const PictureSpool& files, storage::StagedCaptures& staged) : files_(files), staged_(staged) {}
 
-    // A picture that cannot be decoded leaves its step without a capture; one that cannot be
-    // stored fails the import, so no stored guide names a picture the vault does not hold.
+    // A picture that did not decode leaves its step without a capture; one that cannot be stored
+    // fails the import, so no stored guide names a picture the vault does not hold.
     Result<std::optional<model::CaptureItem>, ImportError> capture_of(const PsrPicture* picture) {
         if (!picture || !picture->file) return std::optional<model::CaptureItem>();
-        auto [key, unseen] = keys_.try_emplace(picture);
-        if (unseen) {
-            auto bytes = files_.read(*picture->file);
-            if (!bytes) return unexpected(ImportError::failed(std::move(bytes).error()));
-            key->second = util::sha256_hex(*bytes);
-            if (auto [known, fresh] = captures_.try_emplace(key->second); fresh) {
-                auto stored = store_picture_as_capture(step_recorder_import(), *bytes, staged_);
-                if (!stored && stored.error().kind == PictureError::Kind::Vault) {
-                    return unexpected(ImportError::failed(std::move(stored).error().message));
-                }
-                if (stored) known->second = std::move(stored).value();
-                return known->second;
-            }
+        auto [known, fresh] = captures_.try_emplace(picture->file->offset);
+        if (fresh) {
+            auto png = files_.read(*picture->file);
+            if (!png) return unexpected(ImportError::failed(std::move(png).error()));
+            auto size = image::read_image_size(*png);
+            if (!size) return unexpected(ImportError::failed(std::move(size).error()));
+            std::string sha256 = util::sha256_hex(*png);
+            const image::CapturedImage encoded{std::move(*png), std::move(sha256),
+                                               std::string(step_recorder_import().display_id), size->width,
+                                               size->height};
+            auto staged = stage_capture(step_recorder_import(), encoded, staged_);
+            if (!staged) return unexpected(ImportError::failed(std::move(staged).error().message));
+            return known->second = std::move(staged).value();
         }
-        const auto& known = captures_.at(key->second);
-        if (!known) return std::optional<model::CaptureItem>();
         auto id = new_import_id(step_recorder_import().capture_prefix);
         if (!id) return unexpected(ImportError::failed(std::string(texts::kRandomUnavailable)));
-        model::CaptureItem shared = *known;
+        model::CaptureItem shared = known->second;
         shared.id = std::move(*id);
         return std::optional<model::CaptureItem>(std::move(shared));
     }
@@ -239,8 +249,7 @@ public:
 private:
     const PictureSpool& files_;
     storage::StagedCaptures& staged_;
-    std::unordered_map<const PsrPicture*, std::string> keys_;  // each picture's SHA-256
-    std::unordered_map<std::string, std::optional<model::CaptureItem>> captures_;  // by the picture's SHA-256
+    std::unordered_map<std::uint64_t, model::CaptureItem> captures_;  // by where its PNG lies in the spool
 };
 
 }  // namespace
@@ -256,8 +265,8 @@ Result<model::GuideDocument, ImportError> import_psr_archive(const std::filesyst
     const auto kind = source_kind(path);
     if (!kind) return unexpected(ImportError::unsupported_format());
     const util::AllocatorHold memory;  // the pictures are decoded, encoded and stored one after another
-    PictureCheck check;
-    const auto document = read_recording(path, *kind, {vault.root(), check});
+    RecordingPictures pictures;
+    const auto document = read_recording(path, *kind, {vault.root(), pictures});
     if (!document) return unexpected(document.error());
     const bool by_actions = !document->recorded_actions.empty();
     const std::size_t count = by_actions ? document->recorded_actions.size()

@@ -68,11 +68,7 @@ Result<std::optional<PsrPicture>, std::string> PicturePartReader::finish() {
         return std::optional<PsrPicture>();
     }
     PsrPicture picture{std::move(location_), std::nullopt};
-    if (spooled) {
-        auto file = spool_.end_picture();
-        if (!file) return unexpected(std::move(file).error());
-        picture.file = *file;
-    }
+    if (spooled) picture.file = spool_.end_picture();
     return std::optional<PsrPicture>(std::move(picture));
 }
 

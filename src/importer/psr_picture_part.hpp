@@ -36,8 +36,8 @@ public:
     // Reads more of the part, `text` ending at a character's end. Fails once the picture passes
     // kMostPictureBytes, or cannot be kept.
     Result<void, std::string> add(std::string_view text);
-    // At the part's end: the picture, with or without its file (none when the spool's check refused
-    // it); none when the body is no Base64 or empty.
+    // At the part's end: the picture, with or without its file; none when the body is no Base64 or
+    // empty.
     Result<std::optional<PsrPicture>, std::string> finish();
 
 private:
