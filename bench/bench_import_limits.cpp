@@ -6,7 +6,9 @@
 // - recordings of 1,500, 2,000 and 3,000 steps in the layout of a real report (each step with 2.3 KB
 //   of description, two slides and its screenshot);
 // - a package whose guide.json is one byte over its 32 MiB;
-// - a report of 23 parts that each hold a PNG signature and just under 32 MiB that no decoder reads.
+// - a report of 23 parts that each hold a PNG signature and just under 32 MiB that no decoder reads;
+// - a recording of 50 steps, each with a different 1920 × 1080 screenshot-like JPEG, as honest
+//   recordings are, to show what checking each picture as its part ends costs.
 // Each run is a fresh host. The figures are its peak resident memory above that of a host at rest
 // (one that imported a recording of one small step), the most its scratch files in the vault's
 // folder took on the disk meanwhile (sampled every few milliseconds), the command's time, and its
@@ -28,7 +30,9 @@
 
 #include "home_folder.hpp"
 #include "host_session.hpp"
+#include "image/image_codec.hpp"
 #include "model/guide.hpp"
+#include "realistic_screenshot.hpp"
 #include "side_by_side.hpp"
 #include "support/deflated_zeros.hpp"
 #include "support/psr_recording.hpp"
@@ -84,6 +88,24 @@ fs::path long_recording(const fs::path& folder, std::size_t steps) {
     util::ZipWriter writer(archive);
     if (!writer.add("Recording/Problem.mht", std::string_view(document)) || !writer.finish()) std::abort();
     const fs::path path = folder / ("steps-" + std::to_string(steps) + ".zip");
+    write(path, archive.bytes);
+    return path;
+}
+
+// A recording of `steps` steps whose screenshots are screenshot-like pictures of 1920 × 1080, each
+// different, as JPEG as the recorder saves them.
+fs::path screenshot_recording(const fs::path& folder, std::uint32_t steps) {
+    std::vector<test::RecordedStepSample> samples;
+    for (std::uint32_t i = 0; i < steps; ++i) {
+        auto jpeg = image::encode_jpeg(bench::realistic_screenshot(i));
+        if (!jpeg) std::abort();
+        samples.push_back({"User left click on \"Item " + std::to_string(i) + " (list item)\"", std::move(*jpeg)});
+    }
+    const std::string document = test::recorder_mht(samples);
+    util::MemoryZipSink archive;
+    util::ZipWriter writer(archive);
+    if (!writer.add("Recording/Problem.mht", std::string_view(document)) || !writer.finish()) std::abort();
+    const fs::path path = folder / ("screenshots-" + std::to_string(steps) + ".zip");
     write(path, archive.bytes);
     return path;
 }
@@ -232,6 +254,7 @@ int main() {
         {"package, guide.json of 32 MiB + 1", "import_zvale_file", {{"filePath", oversized_package(folder).string()}}},
         {"23 parts of a PNG signature and 31.5 MiB of no picture", "import_psr_archive_cmd",
          recording(undecodable_parts(folder))},
+        {"50 steps of 1920 x 1080 screenshots", "import_psr_archive_cmd", recording(screenshot_recording(folder, 50))},
     };
     std::printf("Inputs:\n");
     for (const auto& entry : fs::directory_iterator(folder)) {
