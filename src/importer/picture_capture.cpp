@@ -1,5 +1,6 @@
 #include "importer/picture_capture.hpp"
 
+#include "image/captured_image.hpp"
 #include "image/image_codec.hpp"
 #include "importer/import_texts.hpp"
 #include "storage/vault_error.hpp"
@@ -13,31 +14,20 @@ bool DecodeBudget::take(std::span<const std::uint8_t> picture) {
     return used_ <= kMaxDecodedImportBytes;
 }
 
-Result<image::CapturedImage, PictureError> encode_imported_picture(const ImportKind& kind,
-                                                                   std::span<const std::uint8_t> picture) {
+Result<model::CaptureItem, PictureError> store_picture_as_capture(const ImportKind& kind,
+                                                                  std::span<const std::uint8_t> picture,
+                                                                  storage::StagedCaptures& staged) {
     auto decoded = image::decode_image(picture);
     if (!decoded) return unexpected(PictureError{PictureError::Kind::Picture, std::move(decoded).error()});
     auto encoded = image::encode_capture_png(*decoded, std::string(kind.display_id));
     if (!encoded) return unexpected(PictureError{PictureError::Kind::Picture, std::move(encoded).error()});
-    return std::move(encoded).value();
-}
 
-Result<model::CaptureItem, PictureError> stage_capture(const ImportKind& kind, const image::CapturedImage& encoded,
-                                                       storage::StagedCaptures& staged) {
-    auto row = new_imported_capture(kind, encoded.sha256, encoded.width, encoded.height);
+    auto row = new_imported_capture(kind, encoded->sha256, encoded->width, encoded->height);
     if (!row) return unexpected(PictureError{PictureError::Kind::Picture, std::string(texts::kRandomUnavailable)});
-    if (auto stored = staged.store(row->image_file, encoded.png); !stored) {
+    if (auto stored = staged.store(row->image_file, encoded->png); !stored) {
         return unexpected(PictureError{PictureError::Kind::Vault, std::string(storage::message(stored.error()))});
     }
     return std::move(row).value();
-}
-
-Result<model::CaptureItem, PictureError> store_picture_as_capture(const ImportKind& kind,
-                                                                  std::span<const std::uint8_t> picture,
-                                                                  storage::StagedCaptures& staged) {
-    auto encoded = encode_imported_picture(kind, picture);
-    if (!encoded) return unexpected(std::move(encoded).error());
-    return stage_capture(kind, *encoded, staged);
 }
 
 }  // namespace zv::importer

@@ -7,7 +7,6 @@
 #include <span>
 #include <string>
 
-#include "image/captured_image.hpp"
 #include "importer/imported_guide.hpp"
 #include "model/capture.hpp"
 #include "storage/staged_captures.hpp"
@@ -39,15 +38,6 @@ struct PictureError {
     std::string message;
 };
 
-// The picture decoded by its content and encoded as a capture's PNG, with its hash and size.
-Result<image::CapturedImage, PictureError> encode_imported_picture(const ImportKind& kind,
-                                                                   std::span<const std::uint8_t> picture);
-
-// Stages the encoded picture under the image file of a new capture row.
-Result<model::CaptureItem, PictureError> stage_capture(const ImportKind& kind, const image::CapturedImage& encoded,
-                                                       storage::StagedCaptures& staged);
-
-// Both of the above.
 Result<model::CaptureItem, PictureError> store_picture_as_capture(const ImportKind& kind,
                                                                   std::span<const std::uint8_t> picture,
                                                                   storage::StagedCaptures& staged);

@@ -33,13 +33,6 @@ void PictureSpool::drop_last(const SpooledPicture& last) {
     shrink_to(start_);
 }
 
-Result<SpooledPicture, std::string> PictureSpool::replace_last(const SpooledPicture& last,
-                                                               std::span<const std::uint8_t> bytes) {
-    drop_last(last);
-    if (auto written = write(bytes); !written) return unexpected(std::move(written).error());
-    return end_picture();
-}
-
 void PictureSpool::shrink_to(std::uint64_t size) {
     end_ = size;
     // A file that keeps its room only costs that room until the next picture writes over it.

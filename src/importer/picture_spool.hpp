@@ -2,8 +2,8 @@
 // The pictures of a step-recorder document, kept in a scratch file (see util/unnamed_file.hpp) from
 // when they are read until their captures are made: however many screenshots a recording holds,
 // none of them stays in memory while the rest is read. The file is made at the first picture and
-// vanishes with the spool. A picture dropped or replaced gives its room on the disk back at once, so
-// that the file holds no more than the pictures kept and the one being written.
+// vanishes with the spool. A picture dropped gives its room on the disk back at once, so that the file
+// holds no more than the pictures kept and the one being written.
 
 #include <cstdint>
 #include <filesystem>
@@ -35,8 +35,6 @@ public:
     void drop_picture() { shrink_to(start_); }
     // Forgets `last`, the picture that ended last, as drop_picture forgets one being written.
     void drop_last(const SpooledPicture& last);
-    // Puts `bytes` in the place of `last`, the picture that ended last; the picture as it is kept.
-    Result<SpooledPicture, std::string> replace_last(const SpooledPicture& last, std::span<const std::uint8_t> bytes);
 
     // A picture that ended, read back.
     Result<std::vector<std::uint8_t>, std::string> read(const SpooledPicture& picture) const;

@@ -76,10 +76,10 @@ Result<PsrDocument, ImportError> document_read(PsrMhtReader& reader) {
 }
 
 // The pictures of the document as their parts end: each distinct picture (told apart by its bytes)
-// is counted against what one import decodes, by what its header declares, then decoded and kept in
-// the spool as its capture's PNG, in the place of the part. A part that does not decode costs no room
-// on the disk once it ended, and one that repeats a picture before it shares that picture's file: the
-// spool holds the captures to be made and the part being read.
+// is counted against what one import decodes, by what its header declares, and decoded; it is kept
+// in the spool when it decodes. A part that does not decode costs no room on the disk once it ended,
+// and one that repeats a picture before it shares that picture's file: the spool holds the pictures
+// kept and the part being read.
 class RecordingPictures {
 public:
     Result<std::optional<SpooledPicture>, std::string> settle(PictureSpool& spool, const SpooledPicture& part) {
@@ -94,10 +94,8 @@ public:
             } else if (!budget_.take(*bytes)) {
                 return unexpected(too_large(texts::kRecordingPicturesTooLarge, {}, texts::kDecodedPicturesLimit,
                                             kMaxDecodedImportBytes));
-            } else if (auto encoded = encode_imported_picture(step_recorder_import(), *bytes)) {
-                auto replaced = spool.replace_last(part, encoded->png);
-                if (!replaced) return unexpected(std::move(replaced).error());
-                return known->second = *replaced;
+            } else if (image::decode_image(*bytes)) {
+                return known->second = part;
             }
         }
         spool.drop_last(part);
@@ -110,7 +108,7 @@ public:
 
 private:
     DecodeBudget budget_;
-    // By the SHA-256 of the part: its capture's PNG in the spool, none when it did not decode.
+    // By the SHA-256 of a part: where it is kept, none when it did not decode.
     std::unordered_map<std::string, std::optional<SpooledPicture>> kept_;
 };
 
@@ -213,35 +211,33 @@ std::vector<PlannedStep> steps_by_position(const PsrDocument& document) {
     return steps;
 }
 
-// The captures of the recording's pictures, each staged from the PNG the document's reading made of
-// it. Each distinct picture is staged once, however many steps show it (a recording may name one
-// screenshot from every action); the steps that share it get capture rows of their own over the same
-// picture file.
+// The captures of the recording's pictures, each read back from where the document's reading kept
+// it. Each distinct picture is decoded and stored once, however many steps show it (a recording may
+// name one screenshot from every action, or write it out again); the steps that share it get capture
+// rows of their own over the same picture file.
 class RecordingCaptures {
 public:
     RecordingCaptures(const PictureSpool& files, storage::StagedCaptures& staged) : files_(files), staged_(staged) {}
 
-    // A picture that did not decode leaves its step without a capture; one that cannot be stored
-    // fails the import, so no stored guide names a picture the vault does not hold.
+    // A picture that cannot be decoded leaves its step without a capture; one that cannot be
+    // stored fails the import, so no stored guide names a picture the vault does not hold.
     Result<std::optional<model::CaptureItem>, ImportError> capture_of(const PsrPicture* picture) {
         if (!picture || !picture->file) return std::optional<model::CaptureItem>();
         auto [known, fresh] = captures_.try_emplace(picture->file->offset);
         if (fresh) {
-            auto png = files_.read(*picture->file);
-            if (!png) return unexpected(ImportError::failed(std::move(png).error()));
-            auto size = image::read_image_size(*png);
-            if (!size) return unexpected(ImportError::failed(std::move(size).error()));
-            std::string sha256 = util::sha256_hex(*png);
-            const image::CapturedImage encoded{std::move(*png), std::move(sha256),
-                                               std::string(step_recorder_import().display_id), size->width,
-                                               size->height};
-            auto staged = stage_capture(step_recorder_import(), encoded, staged_);
-            if (!staged) return unexpected(ImportError::failed(std::move(staged).error().message));
-            return known->second = std::move(staged).value();
+            auto bytes = files_.read(*picture->file);
+            if (!bytes) return unexpected(ImportError::failed(std::move(bytes).error()));
+            auto stored = store_picture_as_capture(step_recorder_import(), *bytes, staged_);
+            if (!stored && stored.error().kind == PictureError::Kind::Vault) {
+                return unexpected(ImportError::failed(std::move(stored).error().message));
+            }
+            if (stored) known->second = std::move(stored).value();
+            return known->second;
         }
+        if (!known->second) return std::optional<model::CaptureItem>();
         auto id = new_import_id(step_recorder_import().capture_prefix);
         if (!id) return unexpected(ImportError::failed(std::string(texts::kRandomUnavailable)));
-        model::CaptureItem shared = known->second;
+        model::CaptureItem shared = *known->second;
         shared.id = std::move(*id);
         return std::optional<model::CaptureItem>(std::move(shared));
     }
@@ -249,7 +245,8 @@ public:
 private:
     const PictureSpool& files_;
     storage::StagedCaptures& staged_;
-    std::unordered_map<std::uint64_t, model::CaptureItem> captures_;  // by where its PNG lies in the spool
+    // By where the picture lies in the spool.
+    std::unordered_map<std::uint64_t, std::optional<model::CaptureItem>> captures_;
 };
 
 }  // namespace

@@ -20,9 +20,9 @@ namespace zv::importer {
 // its pages are paired with its pictures by position. A picture that cannot be decoded leaves its
 // step without a capture; one that cannot be stored fails the import, leaving nothing in the vault.
 // Steps that show the same picture share one stored copy of it. The document is read as it arrives,
-// whatever it inflates from, each picture made its capture's PNG as its part ends and kept in a
-// scratch file on the vault's disk until the captures are stored; a part that does not decode is let
-// go at once, so the file holds the pictures kept and the part being read. A page or picture larger than any recording's,
+// whatever it inflates from, its pictures kept in a scratch file on the vault's disk until their
+// captures are made; each picture is checked to decode as its part ends and a part that does not is
+// let go at once, so the file holds the pictures kept and the part being read. A page or picture larger than any recording's,
 // more text than any recording gives, or pictures declaring more than one import decodes, are refused
 // before more of them is held or decoded, with a text that names the limit (see PsrMhtReader).
 Result<model::GuideDocument, ImportError> import_psr_archive(const std::filesystem::path& path,

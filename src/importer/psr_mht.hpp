@@ -74,8 +74,8 @@ static_assert(kMostKeptBytes >= kMostPagePartBytes + kMaxRecordedSteps * kMostSt
 class PsrMhtReader {
 public:
     // What is kept of a picture once its part ended, asked with the spool, whose last picture it is:
-    // its file, another that took its place (see PictureSpool::replace_last) or one kept before, or
-    // none when it is let go (see PictureSpool::drop_last). An error stops the reading.
+    // its file, or one kept before, or none when it is let go (see PictureSpool::drop_last). An error
+    // stops the reading.
     using PictureSettling =
         std::function<Result<std::optional<SpooledPicture>, std::string>(PictureSpool&, const SpooledPicture&)>;
 
