@@ -73,6 +73,16 @@ std::vector<std::uint8_t> a_lines() {
     return block;
 }
 
+// The recording of `samples` as the recorder saves it, in a ZIP file at `path`.
+fs::path zipped_recording(const fs::path& path, const std::vector<test::RecordedStepSample>& samples) {
+    const std::string document = test::recorder_mht(samples);
+    util::MemoryZipSink archive;
+    util::ZipWriter writer(archive);
+    if (!writer.add("Recording/Problem.mht", std::string_view(document)) || !writer.finish()) std::abort();
+    write(path, archive.bytes);
+    return path;
+}
+
 // A recording in the layout of a real report, each step with 2.3 KB of description and the same
 // small screenshot.
 fs::path long_recording(const fs::path& folder, std::size_t steps) {
@@ -83,13 +93,7 @@ fs::path long_recording(const fs::path& folder, std::size_t steps) {
                           std::string(2350, static_cast<char>('a' + i % 26)) + "\"",
                       screenshot};
     }
-    const std::string document = test::recorder_mht(samples);
-    util::MemoryZipSink archive;
-    util::ZipWriter writer(archive);
-    if (!writer.add("Recording/Problem.mht", std::string_view(document)) || !writer.finish()) std::abort();
-    const fs::path path = folder / ("steps-" + std::to_string(steps) + ".zip");
-    write(path, archive.bytes);
-    return path;
+    return zipped_recording(folder / ("steps-" + std::to_string(steps) + ".zip"), samples);
 }
 
 // A recording of `steps` steps whose screenshots are screenshot-like pictures of 1920 × 1080, each
@@ -101,13 +105,7 @@ fs::path screenshot_recording(const fs::path& folder, std::uint32_t steps) {
         if (!jpeg) std::abort();
         samples.push_back({"User left click on \"Item " + std::to_string(i) + " (list item)\"", std::move(*jpeg)});
     }
-    const std::string document = test::recorder_mht(samples);
-    util::MemoryZipSink archive;
-    util::ZipWriter writer(archive);
-    if (!writer.add("Recording/Problem.mht", std::string_view(document)) || !writer.finish()) std::abort();
-    const fs::path path = folder / ("screenshots-" + std::to_string(steps) + ".zip");
-    write(path, archive.bytes);
-    return path;
+    return zipped_recording(folder / ("screenshots-" + std::to_string(steps) + ".zip"), samples);
 }
 
 fs::path oversized_package(const fs::path& folder) {
@@ -269,7 +267,7 @@ int main() {
     for (const auto& [build, bin] : builds) rest_mib.push_back(peak_at_rest(bin, home.environment(), one_step));
     std::vector<Side> sides;
     for (const auto& input : cases) {
-        for (const auto& [build, bin] : builds) sides.push_back({input.label + ", " + build, bin, &input, {}, {}});
+        for (const auto& [build, bin] : builds) sides.push_back({input.label + ", " + build, bin, &input, {}, {}, {}});
     }
     std::vector<std::function<bench::Run()>> runs;
     const fs::path vault_folder = home.vault().root();
