@@ -6,7 +6,10 @@
 //   - the deletion of a guide of the same kind, with its revisions.
 // Then the disk the library gains over 200 retakes of screenshot-like pictures in one run of the
 // program, and what it keeps of that once the vault is opened again: retakes of each guide's first
-// step in turn, and 200 retakes of one step.
+// step in turn, and 200 retakes of one step. Last, through the headless host of this build and,
+// with ZV_BENCH_BEFORE naming an earlier build's bin folder, of that build: the disk a vault gains
+// from 20 full-screen screenshots of a screenshot-like desktop that no guide names, in the run and
+// after the next start. Runs itself on a private display.
 
 #include <chrono>
 #include <cstdio>
@@ -19,6 +22,10 @@
 #include "commands/app_state.hpp"
 #include "commands/capture/capture_commands.hpp"
 #include "commands/library/library_commands.hpp"
+#include "desktop_background.hpp"
+#include "home_folder.hpp"
+#include "host_session.hpp"
+#include "private_display.hpp"
 #include "realistic_screenshot.hpp"
 #include "recorded_guide.hpp"
 #include "side_by_side.hpp"
@@ -38,6 +45,7 @@ constexpr std::size_t kSteps = 30;
 constexpr int kStoresPerGuide = 21;  // the guide and its 20 revisions
 constexpr int kRetakesInOneRun = 200;
 constexpr std::uint32_t kScreenVariants = 4;
+constexpr std::uint32_t kUnusedScreenshots = 20;
 const model::CaptureScope kFullScreen{model::CaptureScope::FullScreen{"display-1"}};
 
 // An id as the recorder makes them, "cap-" and a UUID, the same for the same `seed`.
@@ -167,9 +175,34 @@ void print_disk(const char* label, const std::pair<Disk, Disk>& gained) {
     std::fflush(stdout);
 }
 
-}  // namespace
+// What a fresh vault gains from a run of the host of `bin` that takes full-screen screenshots and
+// adds none to a guide, in the run and after the next start of the host has opened the vault; with
+// the time from that start to its first answer.
+std::pair<Disk, Disk> disk_over_unused_screenshots(const std::filesystem::path& bin,
+                                                   bench::DesktopBackground& desktop) {
+    bench::BenchHome home("unused-screenshots");
+    const auto folder = home.vault().root();
+    const Disk start = disk_of(folder);
+    Disk run;
+    {
+        bench::HostSession host(bin, home.environment());
+        for (std::uint32_t shot = 0; shot < kUnusedScreenshots; ++shot) {
+            desktop.show(shot);
+            host.call("capture_single_screenshot", {{"scope", {{"kind", "full_screen"}, {"displayId", "display-1"}}}});
+        }
+        run = disk_of(folder) - start;
+    }
+    {
+        const auto started = std::chrono::steady_clock::now();
+        bench::HostSession next(bin, home.environment());
+        next.call("list_guides", nlohmann::json::object());
+        std::printf("  next start to its first answer: %.0f ms\n",
+                    bench::ms_between(started, std::chrono::steady_clock::now()));
+    }
+    return {run, disk_of(folder) - start};
+}
 
-int main() {
+int run() {
     const auto folder = std::filesystem::temp_directory_path() / "zv_bench_picture_lifetime";
     std::filesystem::remove_all(folder);
     test::FakePlatform fakes;
@@ -215,4 +248,16 @@ int main() {
     print_disk("each guide's first step in turn", disk_over_retakes(folder, fakes, [](int n) { return n % kGuides; }));
     print_disk("one step of one guide", disk_over_retakes(folder, fakes, [](int) { return 0; }));
     std::filesystem::remove_all(folder);
+
+    std::printf("disk gained from %u full-screen screenshots no guide names, through the host\n", kUnusedScreenshots);
+    bench::DesktopBackground desktop;
+    print_disk("this build", disk_over_unused_screenshots(bench::this_build(), desktop));
+    if (const auto before = bench::before_build()) {
+        print_disk("before", disk_over_unused_screenshots(*before, desktop));
+    }
+    return 0;
 }
+
+}  // namespace
+
+int main(int, char** argv) { return bench::on_private_display(argv, run); }

@@ -34,6 +34,8 @@ public:
     nlohmann::json receive(std::string_view command);
     // CPU time (user and system, all threads) the host has used so far, in milliseconds.
     double cpu_ms() const;
+    // The host's process id, while it runs.
+    pid_t pid() const { return pid_; }
     // Ends the host and returns its peak resident memory in KiB.
     long finish();
 

@@ -105,6 +105,40 @@ bool header_chunks_fit(std::span<const std::uint8_t> bytes) {
     return true;
 }
 
+// The most bytes a zlib stream inflates to for each of its bytes: a deflate match of 258 bytes takes
+// at least two bits.
+constexpr std::uint64_t kMostInflatedPerByte = 258 * 8 / 2;
+
+// Whether the IDAT chunks hold bytes enough to inflate to the pixels that the header declares. A file
+// with fewer can only end in an error for data that is not there, once both readers allocated and
+// cleared the whole picture's buffer: a header and an empty stream would cost 512 MiB each time.
+// Headers either reader refuses anyway are left to it.
+bool idat_may_fill(std::span<const std::uint8_t> bytes) {
+    constexpr std::size_t kHeaderData = kSignatureSize + 8;
+    if (bytes.size() < kHeaderData + kHeaderLength || be32(&bytes[kSignatureSize]) != kHeaderLength ||
+        std::string_view(reinterpret_cast<const char*>(&bytes[kSignatureSize + 4]), 4) != "IHDR") {
+        return true;
+    }
+    const std::uint32_t width = be32(&bytes[kHeaderData]);
+    const std::uint32_t height = be32(&bytes[kHeaderData + 4]);
+    const std::uint8_t depth = bytes[kHeaderData + 8];
+    const std::uint8_t color = bytes[kHeaderData + 9];
+    // Samples per pixel by colour type: grey, -, RGB, palette, grey and alpha, -, RGBA.
+    constexpr unsigned kSamples[] = {1, 0, 3, 1, 2, 0, 4};
+    if (color >= std::size(kSamples) || kSamples[color] == 0 || !fits_decode_limit(width, height)) return true;
+    const std::uint64_t pixel_bytes = pixel_count(width, height) * depth * kSamples[color] / 8;
+    std::uint64_t idat = 0;
+    for (std::size_t at = kSignatureSize; bytes.size() - at >= 8;) {
+        const std::uint32_t length = be32(&bytes[at]);
+        if (std::string_view(reinterpret_cast<const char*>(&bytes[at + 4]), 4) == "IDAT") {
+            idat += std::min<std::uint64_t>(length, bytes.size() - at - 8);
+        }
+        if (length > bytes.size() - at - 8) break;
+        at += std::min<std::size_t>(kChunkFraming + length, bytes.size() - at);
+    }
+    return idat * kMostInflatedPerByte >= pixel_bytes;
+}
+
 int paeth(int a, int b, int c) {
     const int p = a + b - c;
     const int pa = std::abs(p - a), pb = std::abs(p - b), pc = std::abs(p - c);
@@ -243,6 +277,7 @@ Result<RgbaImage, std::string> decode_with_libpng(std::span<const std::uint8_t> 
 }  // namespace
 
 Result<RgbaImage, std::string> decode_png(std::span<const std::uint8_t> bytes, std::vector<std::uint8_t> storage) {
+    if (!idat_may_fill(bytes)) return unexpected(std::string(texts::kPngDataMissing));
     if (const auto picture = direct_picture(bytes)) {
         RgbaImage image{picture->width, picture->height, std::move(storage)};
         if (read_direct(*picture, image.pixels)) return image;

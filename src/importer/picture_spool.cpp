@@ -1,5 +1,7 @@
 #include "importer/picture_spool.hpp"
 
+#include <unistd.h>
+
 #include "importer/import_texts.hpp"
 #include "util/os_error_text.hpp"
 #include "util/positioned_io.hpp"
@@ -24,6 +26,17 @@ SpooledPicture PictureSpool::end_picture() {
     const SpooledPicture picture{start_, end_ - start_};
     start_ = end_;
     return picture;
+}
+
+void PictureSpool::drop_last(const SpooledPicture& last) {
+    start_ = last.offset;
+    shrink_to(start_);
+}
+
+void PictureSpool::shrink_to(std::uint64_t size) {
+    end_ = size;
+    // A file that keeps its room only costs that room until the next picture writes over it.
+    if (fd_.get() >= 0) (void)::ftruncate(fd_.get(), static_cast<off_t>(size));
 }
 
 Result<std::vector<std::uint8_t>, std::string> PictureSpool::read(const SpooledPicture& picture) const {

@@ -7,9 +7,9 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
-#include <unordered_set>
 #include <vector>
 
+#include "image/image_codec.hpp"
 #include "importer/file_name.hpp"
 #include "importer/import_texts.hpp"
 #include "importer/imported_guide.hpp"
@@ -75,10 +75,52 @@ Result<PsrDocument, ImportError> document_read(PsrMhtReader& reader) {
     return std::move(document).value();
 }
 
+// The pictures of the document as their parts end: each distinct picture (told apart by its bytes)
+// is counted against what one import decodes, by what its header declares, and decoded; it is kept
+// in the spool when it decodes. A part that does not decode costs no room on the disk once it ended,
+// and one that repeats a picture before it shares that picture's file: the spool holds the pictures
+// kept and the part being read.
+class RecordingPictures {
+public:
+    Result<std::optional<SpooledPicture>, std::string> settle(PictureSpool& spool, const SpooledPicture& part) {
+        auto bytes = spool.read(part);
+        if (!bytes) return unexpected(std::move(bytes).error());
+        std::optional<SpooledPicture> kept;
+        // One whose header does not read would fail to decode at once.
+        if (image::read_image_size(*bytes)) {
+            auto [known, fresh] = kept_.try_emplace(util::sha256_hex(*bytes));
+            if (!fresh) {
+                kept = known->second;
+            } else if (!budget_.take(*bytes)) {
+                return unexpected(too_large(texts::kRecordingPicturesTooLarge, {}, texts::kDecodedPicturesLimit,
+                                            kMaxDecodedImportBytes));
+            } else if (image::decode_image(*bytes)) {
+                return known->second = part;
+            }
+        }
+        spool.drop_last(part);
+        return kept;
+    }
+
+    PsrMhtReader::PictureSettling settling() {
+        return [this](PictureSpool& spool, const SpooledPicture& part) { return settle(spool, part); };
+    }
+
+private:
+    DecodeBudget budget_;
+    // By the SHA-256 of a part: where it is kept, none when it did not decode.
+    std::unordered_map<std::string, std::optional<SpooledPicture>> kept_;
+};
+
+// Where the document's reading keeps its pictures, and how.
+struct PictureKeeping {
+    std::filesystem::path folder;
+    RecordingPictures& pictures;
+};
+
 // The entry read a piece at a time, each read as it arrives.
-Result<PsrDocument, ImportError> read_document_entry(util::ZipEntryReader& entry,
-                                                     const std::filesystem::path& picture_folder) {
-    PsrMhtReader reader(picture_folder);
+Result<PsrDocument, ImportError> read_document_entry(util::ZipEntryReader& entry, const PictureKeeping& pictures) {
+    PsrMhtReader reader(pictures.folder, pictures.pictures.settling());
     std::vector<std::uint8_t> piece(kPieceBytes);
     for (;;) {
         auto got = entry.read(piece);
@@ -91,7 +133,7 @@ Result<PsrDocument, ImportError> read_document_entry(util::ZipEntryReader& entry
 // The first entry, in directory order, whose name ends in ".mht" or ".mhtml" and that opens without
 // a password; entries in folders count.
 Result<PsrDocument, ImportError> read_archived_document(const std::filesystem::path& path,
-                                                        const std::filesystem::path& picture_folder) {
+                                                        const PictureKeeping& pictures) {
     auto archive = util::ZipReader::open(path);
     if (!archive) return unexpected(ImportError::failed(std::move(archive).error()));
     for (const auto& name : archive->entry_names()) {
@@ -102,17 +144,17 @@ Result<PsrDocument, ImportError> read_archived_document(const std::filesystem::p
         auto entry = archive->open_entry(name, nullptr, kMaxDocumentBytes, util::EntryContent::Text);
         if (!entry && cannot_be_opened(entry.error())) continue;
         if (!entry) return unexpected(ImportError::failed(std::move(entry).error()));
-        return read_document_entry(*entry, picture_folder);
+        return read_document_entry(*entry, pictures);
     }
     return unexpected(ImportError::failed(make_missing_mht_error()));
 }
 
-// The document read as a stream, its parts read as they arrive and its pictures kept on the disk of
-// `picture_folder`: a recording costs memory for its pages, not for its pictures.
+// The document read as a stream, its parts read as they arrive and its pictures kept as `pictures`
+// says: a recording costs memory for its pages, not for its pictures.
 Result<PsrDocument, ImportError> read_recording(const std::filesystem::path& path, SourceKind kind,
-                                                const std::filesystem::path& picture_folder) {
-    if (kind == SourceKind::Archive) return read_archived_document(path, picture_folder);
-    PsrMhtReader reader(picture_folder);
+                                                const PictureKeeping& pictures) {
+    if (kind == SourceKind::Archive) return read_archived_document(path, pictures);
+    PsrMhtReader reader(pictures.folder, pictures.pictures.settling());
     const auto read = util::read_file_in_pieces(path, kMaxDocumentBytes, [&](std::span<const std::uint8_t> piece) {
         return reader.add(util::bytes_text(piece));
     });
@@ -171,39 +213,20 @@ std::vector<PlannedStep> steps_by_position(const PsrDocument& document) {
 
 // The captures of the recording's pictures, each read back from where the document's reading kept
 // it. Each distinct picture is decoded and stored once, however many steps show it (a recording may
-// name one screenshot from every action); the steps that share it get capture rows of their own over
-// the same picture file.
+// name one screenshot from every action, or write it out again); the steps that share it get capture
+// rows of their own over the same picture file.
 class RecordingCaptures {
 public:
     RecordingCaptures(const PictureSpool& files, storage::StagedCaptures& staged) : files_(files), staged_(staged) {}
-
-    // Whether the distinct pictures that the steps show decode, by what their headers declare,
-    // within what one import decodes; asked before any picture is decoded. Each picture is told
-    // apart from the others by its bytes here.
-    Result<void, ImportError> fit(const std::vector<PlannedStep>& planned) {
-        DecodeBudget budget;
-        std::unordered_set<std::string> counted;
-        for (const auto& step : planned) {
-            if (!step.picture || !step.picture->file || keys_.contains(step.picture)) continue;
-            auto bytes = read(*step.picture);
-            if (!bytes) return unexpected(std::move(bytes).error());
-            auto& key = keys_[step.picture] = util::sha256_hex(*bytes);
-            if (counted.insert(key).second && !budget.take(*bytes)) {
-                return unexpected(ImportError::failed(too_large(texts::kRecordingPicturesTooLarge, {},
-                                                                texts::kDecodedPicturesLimit, kMaxDecodedImportBytes)));
-            }
-        }
-        return {};
-    }
 
     // A picture that cannot be decoded leaves its step without a capture; one that cannot be
     // stored fails the import, so no stored guide names a picture the vault does not hold.
     Result<std::optional<model::CaptureItem>, ImportError> capture_of(const PsrPicture* picture) {
         if (!picture || !picture->file) return std::optional<model::CaptureItem>();
-        auto [known, fresh] = captures_.try_emplace(keys_.at(picture));
+        auto [known, fresh] = captures_.try_emplace(picture->file->offset);
         if (fresh) {
-            auto bytes = read(*picture);
-            if (!bytes) return unexpected(std::move(bytes).error());
+            auto bytes = files_.read(*picture->file);
+            if (!bytes) return unexpected(ImportError::failed(std::move(bytes).error()));
             auto stored = store_picture_as_capture(step_recorder_import(), *bytes, staged_);
             if (!stored && stored.error().kind == PictureError::Kind::Vault) {
                 return unexpected(ImportError::failed(std::move(stored).error().message));
@@ -220,16 +243,10 @@ public:
     }
 
 private:
-    Result<std::vector<std::uint8_t>, ImportError> read(const PsrPicture& picture) const {
-        auto bytes = files_.read(*picture.file);
-        if (!bytes) return unexpected(ImportError::failed(std::move(bytes).error()));
-        return std::move(bytes).value();
-    }
-
     const PictureSpool& files_;
     storage::StagedCaptures& staged_;
-    std::unordered_map<const PsrPicture*, std::string> keys_;  // each picture's SHA-256
-    std::unordered_map<std::string, std::optional<model::CaptureItem>> captures_;  // by the picture's SHA-256
+    // By where the picture lies in the spool.
+    std::unordered_map<std::uint64_t, std::optional<model::CaptureItem>> captures_;
 };
 
 }  // namespace
@@ -244,7 +261,9 @@ Result<model::GuideDocument, ImportError> import_psr_archive(const std::filesyst
                                                              const platform::Clock& clock) {
     const auto kind = source_kind(path);
     if (!kind) return unexpected(ImportError::unsupported_format());
-    const auto document = read_recording(path, *kind, vault.root());
+    const util::AllocatorHold memory;  // the pictures are decoded, encoded and stored one after another
+    RecordingPictures pictures;
+    const auto document = read_recording(path, *kind, {vault.root(), pictures});
     if (!document) return unexpected(document.error());
     const bool by_actions = !document->recorded_actions.empty();
     const std::size_t count = by_actions ? document->recorded_actions.size()
@@ -253,11 +272,9 @@ Result<model::GuideDocument, ImportError> import_psr_archive(const std::filesyst
     if (count > kMaxRecordedSteps) return unexpected(ImportError::failed(too_many_steps(count)));
     const auto planned = by_actions ? steps_from_actions(*document) : steps_by_position(*document);
 
-    const util::AllocatorHold memory;  // the pictures are decoded, encoded and stored one after another
     auto staged = stage_import_pictures(vault);
     if (!staged) return unexpected(std::move(staged).error());
     RecordingCaptures captures(document->picture_files, *staged);
-    if (auto fits = captures.fit(planned); !fits) return unexpected(std::move(fits).error());
     const std::string import_time = platform::format_rfc3339_utc(clock.now());
     std::vector<model::GuideItem> steps;
     for (const auto& [sentence, picture] : planned) {

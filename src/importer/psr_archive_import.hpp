@@ -21,8 +21,10 @@ namespace zv::importer {
 // step without a capture; one that cannot be stored fails the import, leaving nothing in the vault.
 // Steps that show the same picture share one stored copy of it. The document is read as it arrives,
 // whatever it inflates from, its pictures kept in a scratch file on the vault's disk until their
-// captures are made: a page or picture larger than any recording's, or more text than any recording
-// gives, is refused before more of it is held, with a text that names the limit (see PsrMhtReader).
+// captures are made; each picture is checked to decode as its part ends and a part that does not is
+// let go at once, so the file holds the pictures kept and the part being read. A page or picture larger than any recording's,
+// more text than any recording gives, or pictures declaring more than one import decodes, are refused
+// before more of them is held or decoded, with a text that names the limit (see PsrMhtReader).
 Result<model::GuideDocument, ImportError> import_psr_archive(const std::filesystem::path& path,
                                                              const std::string& language,
                                                              const storage::OpenVault& vault,

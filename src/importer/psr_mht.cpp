@@ -236,6 +236,11 @@ bool PsrMhtReader::end_picture() {
     picture_.reset();
     if (!picture) return stop(std::move(picture).error());
     if (!*picture) return true;
+    if (auto& file = (*picture)->file; file && settle_) {
+        auto settled = settle_(document_.picture_files, *file);
+        if (!settled) return stop(std::move(settled).error());
+        file = *settled;
+    }
     if (!kept_.take(sizeof(PsrPicture) + (*picture)->location.size())) return stop(kept_too_large());
     document_.pictures.push_back(std::move(**picture));
     return true;

@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -72,8 +73,16 @@ static_assert(kMostKeptBytes >= kMostPagePartBytes + kMaxRecordedSteps * kMostSt
 // which never stands inside a UTF-8 sequence.
 class PsrMhtReader {
 public:
-    // The pictures are kept in a scratch file on the disk of `picture_folder`.
-    explicit PsrMhtReader(std::filesystem::path picture_folder) : document_{{}, {}, {}, PictureSpool(picture_folder)} {}
+    // What is kept of a picture once its part ended, asked with the spool, whose last picture it is:
+    // its file, or one kept before, or none when it is let go (see PictureSpool::drop_last). An error
+    // stops the reading.
+    using PictureSettling =
+        std::function<Result<std::optional<SpooledPicture>, std::string>(PictureSpool&, const SpooledPicture&)>;
+
+    // The pictures are kept in a scratch file on the disk of `picture_folder`, as `settle` keeps
+    // them; without it, as their parts hold them.
+    explicit PsrMhtReader(std::filesystem::path picture_folder, PictureSettling settle = {})
+        : settle_(std::move(settle)), document_{{}, {}, {}, PictureSpool(std::move(picture_folder))} {}
     // The spool's pictures are written through a reference to it.
     PsrMhtReader(PsrMhtReader&&) = delete;
     PsrMhtReader& operator=(PsrMhtReader&&) = delete;
@@ -107,6 +116,7 @@ private:
     std::optional<PicturePartReader> picture_;  // the picture part being read, from its body on
     KeptAllowance kept_{kMostKeptBytes};
     std::string failure_;  // what stopped the reading; empty while nothing has
+    PictureSettling settle_;
     PsrDocument document_;
 };
 

@@ -30,6 +30,8 @@ constexpr std::string_view kTempSuffix = ".tmp";
 constexpr std::string_view kReplacementLine = "replace";
 // The line of a noted picture: this, "/", the guide file, "/", the picture.
 constexpr std::string_view kNotedLine = "noted";
+// The line of a picture noted for no guide: this, "/", the picture.
+constexpr std::string_view kStoredLine = "stored";
 
 // One line per file: its folder, "/", its name.
 std::string record_text(const ChangedFiles& files) {
@@ -40,7 +42,13 @@ std::string record_text(const ChangedFiles& files) {
     for (const auto& name : files.guide_files) add(layout::kGuidesDir, name);
     for (const auto& name : files.capture_files) add(layout::kCapturesDir, name);
     for (const auto& [staged, target] : files.replacements) add(kReplacementLine, staged + "/" + target);
-    for (const auto& [guide_file, picture] : files.noted) add(kNotedLine, guide_file + "/" + picture);
+    for (const auto& [guide_file, picture] : files.noted) {
+        if (guide_file.empty()) {
+            add(kStoredLine, picture);
+        } else {
+            add(kNotedLine, guide_file + "/" + picture);
+        }
+    }
     return text;
 }
 
@@ -86,6 +94,8 @@ ChangedFiles parse_record(std::string_view text) {
             if (auto pair = parse_pair(name, is_guide_file_name)) {
                 files.noted.push_back({std::move(pair->first), std::move(pair->second)});
             }
+        } else if (folder == kStoredLine && is_capture_file_name(name)) {
+            files.noted.push_back({{}, std::string(name)});
         }
     }
     return files;
@@ -126,21 +136,30 @@ Result<NewRecord, VaultError> create_record(const std::filesystem::path& root, s
     return NewRecord{path, std::move(*lock), std::move(writer)};
 }
 
-// Calls `visit` with the path of each record in `root`.
+// Calls `visit` with the path of each record in `root`; false when `root` could not be listed whole.
 template <typename Visit>
-void for_each_record(const std::filesystem::path& root, Visit&& visit) {
+bool for_each_record(const std::filesystem::path& root, Visit&& visit) {
     std::error_code error;
     const std::filesystem::directory_iterator end;
     for (std::filesystem::directory_iterator entries(root, error); !error && entries != end; entries.increment(error)) {
         if (is_record_name(entries->path().filename().string())) visit(entries->path());
     }
+    return !error;
 }
 
-// What the record at `path` holds as it stands; none when it cannot be read (or was just removed).
-std::optional<ChangedFiles> read_record(const std::filesystem::path& path) {
+// What the record at `path` holds as it stands: none when it was just removed, an error when it
+// cannot be read.
+Result<std::optional<ChangedFiles>, std::error_code> read_record(const std::filesystem::path& path) {
     const auto text = util::read_file(path);
-    if (!text) return std::nullopt;
-    return parse_record({reinterpret_cast<const char*>(text->data()), text->size()});
+    if (!text && text.error() == std::errc::no_such_file_or_directory) return std::optional<ChangedFiles>();
+    if (!text) return unexpected(text.error());
+    return std::optional(parse_record({reinterpret_cast<const char*>(text->data()), text->size()}));
+}
+
+// The pictures the record at `path` notes; none when it cannot be read.
+std::vector<NotedPicture> noted_in(const std::filesystem::path& path) {
+    auto files = read_record(path);
+    return files && *files ? std::move((*files)->noted) : std::vector<NotedPicture>{};
 }
 
 }  // namespace
@@ -175,10 +194,19 @@ PictureNotes::~PictureNotes() = default;
 
 Result<void, VaultError> PictureNotes::note(const OpenVault& vault, std::string_view guide_id,
                                             const std::set<std::string>& pictures) {
-    ChangedFiles fresh;
     const auto guide_file = guide_file_path(vault, guide_id).filename().string();
-    for (const auto& picture : pictures) {
-        NotedPicture noted{guide_file, picture};
+    std::vector<NotedPicture> noted;
+    for (const auto& picture : pictures) noted.push_back({guide_file, picture});
+    return add(vault, std::move(noted));
+}
+
+Result<void, VaultError> PictureNotes::note_stored(const OpenVault& vault, std::string picture) {
+    return add(vault, {{{}, std::move(picture)}});
+}
+
+Result<void, VaultError> PictureNotes::add(const OpenVault& vault, std::vector<NotedPicture> pictures) {
+    ChangedFiles fresh;
+    for (auto& noted : pictures) {
         if (!noted_.contains(noted)) fresh.noted.push_back(std::move(noted));
     }
     if (fresh.noted.empty()) return {};
@@ -203,7 +231,9 @@ std::vector<AbandonedChange> take_abandoned_changes(const std::filesystem::path&
         // removed.
         auto lock = util::FileLock::try_acquire_existing(path);
         if (!lock) return;
-        if (auto files = read_record(path)) abandoned.push_back({path, std::move(*lock), std::move(*files)});
+        if (auto files = read_record(path); files && *files) {
+            abandoned.push_back({path, std::move(*lock), std::move(**files)});
+        }
     });
     return abandoned;
 }
@@ -213,24 +243,29 @@ void drop_abandoned_change(const AbandonedChange& change) { ::unlink(change.reco
 std::set<std::string> pictures_noted_for(const std::filesystem::path& root, std::string_view guide_file) {
     std::set<std::string> pictures;
     for_each_record(root, [&](const std::filesystem::path& path) {
-        for (auto& noted : read_record(path).value_or(ChangedFiles{}).noted) {
+        for (auto& noted : noted_in(path)) {
             if (noted.guide_file == guide_file) pictures.insert(std::move(noted.capture_file));
         }
     });
     return pictures;
 }
 
-std::set<std::string> pictures_noted_by_others(const std::filesystem::path& root,
-                                               const std::vector<AbandonedChange>& taken) {
+std::optional<std::set<std::string>> pictures_held_by_notes(const std::filesystem::path& root,
+                                                            const SettledNotes& settled) {
     std::set<std::string> pictures;
-    for_each_record(root, [&](const std::filesystem::path& path) {
-        const bool is_taken = std::any_of(taken.begin(), taken.end(),
-                                          [&](const AbandonedChange& change) { return change.record == path; });
-        if (is_taken) return;
-        for (auto& noted : read_record(path).value_or(ChangedFiles{}).noted) {
-            pictures.insert(std::move(noted.capture_file));
+    bool read_all = true;
+    const bool listed = for_each_record(root, [&](const std::filesystem::path& path) {
+        if (std::find(settled.records.begin(), settled.records.end(), path) != settled.records.end()) return;
+        auto files = read_record(path);
+        read_all = read_all && files.has_value();
+        if (!files || !*files) return;
+        for (auto& noted : (*files)->noted) {
+            if (noted.guide_file.empty() || noted.guide_file != settled.guide_file) {
+                pictures.insert(std::move(noted.capture_file));
+            }
         }
     });
+    if (!listed || !read_all) return std::nullopt;
     return pictures;
 }
 

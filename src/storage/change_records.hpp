@@ -6,11 +6,13 @@
 // died part-way through; the next opening of the vault finishes its change from the files as they
 // stand (see library_repair.hpp) and removes the record.
 //
-// The pictures that saves stop naming are noted in a record of the same kind that stays for as long
-// as the vault is open in the noting process (see PictureNotes).
+// The pictures that saves stop naming, and those a process stores before any document names them,
+// are noted in a record of the same kind that stays for as long as the vault is open in the noting
+// process (see PictureNotes).
 
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <string_view>
@@ -32,8 +34,8 @@ struct PictureReplacement {
     bool operator==(const PictureReplacement&) const = default;
 };
 
-// A picture that a save of the guide file `guide_file` stopped naming (names in "guides" and in
-// "captures").
+// A picture that a save of the guide file `guide_file` stopped naming, or, with no guide file, one
+// that a process stored before any document named it (names in "guides" and in "captures").
 struct NotedPicture {
     std::string guide_file;
     std::string capture_file;
@@ -73,10 +75,12 @@ private:
 };
 
 // The pictures that this process's saves stopped naming while an editor here may still undo or redo
-// to a document that names them. They are noted, each once, in a record that stays locked as long as
-// the vault is open here, so that no other process removes them meanwhile; the first opening of the
-// vault after that takes the record as abandoned and removes those nothing names (see
-// library_repair.hpp), and deleting their guide removes them at once (see guides.hpp).
+// to a document that names them, and those it stored for documents it had not stored yet (a
+// screenshot not added to a guide, a recorded step's picture before its guide is stored). They are
+// noted, each once, in a record that stays locked as long as the vault is open here, so that no
+// removal takes them meanwhile (see pictures_held_by_notes); the first opening of the vault after
+// that takes the record as abandoned and removes those nothing names (see library_repair.hpp), and
+// deleting a guide removes at once those noted for it alone (see guides.hpp).
 class PictureNotes {
 public:
     PictureNotes();
@@ -88,8 +92,13 @@ public:
     // the first note. Io.
     Result<void, VaultError> note(const OpenVault& vault, std::string_view guide_id,
                                   const std::set<std::string>& pictures);
+    // Notes `picture`, which this process is about to store for no guide yet; noted before it is
+    // stored, so that no process ends leaving it unnoted. Io.
+    Result<void, VaultError> note_stored(const OpenVault& vault, std::string picture);
 
 private:
+    Result<void, VaultError> add(const OpenVault& vault, std::vector<NotedPicture> pictures);
+
     struct Record;
     std::unique_ptr<Record> record_;
     std::set<NotedPicture> noted_;
@@ -112,8 +121,19 @@ void drop_abandoned_change(const AbandonedChange& change);
 // process holds it or not.
 std::set<std::string> pictures_noted_for(const std::filesystem::path& root, std::string_view guide_file);
 
-// The pictures noted in the records of `root` other than `taken`: those of running processes.
-std::set<std::string> pictures_noted_by_others(const std::filesystem::path& root,
-                                               const std::vector<AbandonedChange>& taken);
+// The notes a removal settles itself rather than keeps to: those for the guide file it deletes (no
+// editor undoes to a guide that is gone), and the records of processes that have ended that an
+// opening of the vault took.
+struct SettledNotes {
+    std::string guide_file;
+    std::vector<std::filesystem::path> records;
+};
+
+// The pictures that the notes in the records of `root` keep from any removal, as they stand now:
+// every picture noted, but for the notes `settled` names; none when a record or the root could not
+// be read. A process notes a picture before the last stored document naming it goes, so a removal
+// that reads this after it looked for names misses none.
+std::optional<std::set<std::string>> pictures_held_by_notes(const std::filesystem::path& root,
+                                                            const SettledNotes& settled);
 
 }  // namespace zv::storage

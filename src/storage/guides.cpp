@@ -87,8 +87,9 @@ Result<void, VaultError> remove_guide(const OpenVault& vault, std::string_view g
     if (auto key = vault.master_key(); !key) return unexpected(key.error());
     // Its pictures go with it, and so do those that saves of it stopped naming (no editor undoes to
     // a guide that is gone), but for those that another guide, a revision of one or the recovery
-    // copy names: noted in the record first, so that the next opening of the vault finishes the
-    // deletion when the process dies part-way or a file that may name one cannot be read now.
+    // copy names, or that a process noted otherwise (an editor may undo to another guide showing
+    // one): noted in the record first, so that the next opening of the vault finishes the deletion
+    // when the process dies part-way or a file that may name one cannot be read now.
     const auto file = guide_file_path(vault, guide_id);
     const auto revisions = guide_revisions_dir(vault, guide_id);
     auto files = entry_exists(revisions) ? list_folder_files(revisions).value_or(std::vector<std::filesystem::path>{})
@@ -103,7 +104,10 @@ Result<void, VaultError> remove_guide(const OpenVault& vault, std::string_view g
     std::error_code ec;
     std::filesystem::remove_all(revisions, ec);  // leftovers keep their pictures, and do no harm
     auto unlisted = replace_index_entry(vault, guide_id, nullptr);
-    if (!remove_unnamed_pictures(vault, std::move(pictures))) record->leave_to_next_opening();
+    const SettledNotes its_notes{.guide_file = file.filename().string(), .records = {}};
+    if (!remove_unnamed_pictures(vault, std::move(pictures), {}, its_notes)) {
+        record->leave_to_next_opening();
+    }
     return unlisted;
 }
 

@@ -134,8 +134,9 @@ void repair_library(const OpenVault& vault) {
     bool mended = mend_index(vault, guides);
     for (const auto& change : abandoned) mended = settle_replacements(vault, change.files) && mended;
     // What a running process noted stays: its editor may still undo to a document that shows it.
-    for (const auto& noted : pictures_noted_by_others(vault.root(), abandoned)) pictures.erase(noted);
-    if (!mended || !remove_unnamed_pictures(vault, pictures)) return;
+    SettledNotes settled;
+    for (const auto& change : abandoned) settled.records.push_back(change.record);
+    if (!mended || !remove_unnamed_pictures(vault, pictures, {}, settled)) return;
     for (const auto& change : abandoned) drop_abandoned_change(change);
 }
 

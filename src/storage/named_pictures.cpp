@@ -186,13 +186,19 @@ PictureFiles pictures_named_in(const OpenVault& vault, std::span<const fs::path>
     return named;
 }
 
-bool remove_unnamed_pictures(const OpenVault& vault, PictureFiles pictures, std::string_view guide_id) {
+bool remove_unnamed_pictures(const OpenVault& vault, PictureFiles pictures, std::string_view guide_id,
+                             const SettledNotes& settled) {
     // One that is gone already needs no search of the library.
     std::erase_if(pictures, [&](const std::string& name) {
         std::error_code error;
         return !fs::exists(vault.path(layout::kCapturesDir) / name, error) && !error;
     });
     if (!take_out_named_anywhere(vault, guide_id, pictures)) return false;
+    if (pictures.empty()) return true;
+    // Read last: a process notes a picture before the last document naming it goes.
+    const auto held = pictures_held_by_notes(vault.root(), settled);
+    if (!held) return false;
+    for (const auto& name : *held) pictures.erase(name);
     bool removed = true;
     for (const auto& name : pictures) {
         std::error_code error;

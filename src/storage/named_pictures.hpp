@@ -3,9 +3,9 @@
 // the recovery copy (the guide of a recording in progress), and for as long as an editor may still
 // undo or redo to a document that names it. A save never removes one: what the revisions it drops
 // named is noted (see change_records.hpp) and removed, once nothing names it, when its guide is
-// deleted or after the process that noted it has ended. Removal only ever considers the pictures a
-// change touched, so that a picture another process has stored for a step it has not saved yet is
-// never taken.
+// deleted or after the process that noted it has ended; so is a picture a process stored that no
+// document came to name. Removal only ever considers the pictures a change touched or a note names,
+// and keeps every picture a running process has noted.
 
 #include <filesystem>
 #include <set>
@@ -14,6 +14,7 @@
 #include <string_view>
 
 #include "model/guide.hpp"
+#include "storage/change_records.hpp"
 #include "storage/open_vault.hpp"
 
 namespace zv::storage {
@@ -32,12 +33,15 @@ PictureFiles pictures_named_by(const model::GuideDocument& guide);
 // names none.
 PictureFiles pictures_named_in(const OpenVault& vault, std::span<const std::filesystem::path> files);
 
-// Removes those of `pictures` that no guide, revision or recovery copy names. The files of
-// `guide_id` (its guide file, then its revisions, newest first) are read before all others, and
-// reading stops once every picture is found named, so that a change whose pictures stay named
-// costs a file or two. A revision that cannot be decrypted or read as a guide names nothing. False,
-// and none is removed, when a file could not be read for an input or output error, or a guide file
-// or the recovery copy that may name one is damaged; false too when a picture could not be removed.
-bool remove_unnamed_pictures(const OpenVault& vault, PictureFiles pictures, std::string_view guide_id = {});
+// Removes those of `pictures` that no guide, revision or recovery copy names and no note of a
+// process holds (but for the notes `settled`, see change_records.hpp); the notes are read after the
+// names were looked for, just before removing. The files of `guide_id` (its guide file, then its
+// revisions, newest first) are read before all others, and reading stops once every picture is
+// found named, so that a change whose pictures stay named costs a file or two. A revision that
+// cannot be decrypted or read as a guide names nothing. False, and none is removed, when a file or
+// a note could not be read for an input or output error, or a guide file or the recovery copy that
+// may name one is damaged; false too when a picture could not be removed.
+bool remove_unnamed_pictures(const OpenVault& vault, PictureFiles pictures, std::string_view guide_id = {},
+                             const SettledNotes& settled = {});
 
 }  // namespace zv::storage

@@ -1,8 +1,10 @@
 #include "storage/recovery_session.hpp"
 
 #include "model/read_guide.hpp"
+#include "storage/change_records.hpp"
 #include "storage/encrypted_json.hpp"
 #include "storage/guide_json.hpp"
+#include "storage/named_pictures.hpp"
 #include "storage/vault_files.hpp"
 #include "storage/vault_layout.hpp"
 
@@ -24,6 +26,11 @@ Result<void, VaultError> store_recovery_session(const OpenVault& vault, const mo
 }
 
 Result<void, VaultError> remove_recovery_session(const OpenVault& vault) {
+    // A picture only the copy names (its step's guide was never stored) goes as what a save stops
+    // naming does; a copy that cannot be read or noted costs at most the pictures it alone named.
+    if (auto copy = load_recovery_session(vault)) {
+        (void)vault.picture_notes().note(vault, copy->guide_id, pictures_named_by(*copy));
+    }
     return remove_vault_file(vault.path(layout::kRecoverySessionFile));
 }
 

@@ -18,7 +18,8 @@ Result<model::GuideDocument, VaultError> load_recovery_session(const OpenVault& 
 // Replaces the copy. A guide holding a NaN or infinite number is refused with Json.
 Result<void, VaultError> store_recovery_session(const OpenVault& vault, const model::GuideDocument& guide);
 
-// Deletes the copy; needs no key, and a missing file is no error.
+// Deletes the copy; needs no key, and a missing file is no error. With the key, the pictures it
+// names are noted first (see change_records.hpp).
 Result<void, VaultError> remove_recovery_session(const OpenVault& vault);
 
 }  // namespace zv::storage

@@ -415,6 +415,28 @@ TEST_F(RecordingWorkerTest, AddressesInATitleOrAControlsNameNeverReachTheStepsTe
     }
 }
 
+// Clicks recorded into a guide deleted meanwhile store their pictures, which no stored document
+// comes to name: they stay while this run of the program lasts and go at the next start.
+TEST_F(RecordingWorkerTest, PicturesOfStepsNoGuideTookGoAtTheNextStart) {
+    const std::filesystem::path captures = (*state_->vault_handle->lock())->root() / "captures";
+    control_at(platform::ScreenExtents{0, 0, 40, 40});
+    screen.black_areas = {{10, 10, 30, 30}};
+    ASSERT_TRUE(call("delete_guide", R"({"guideId":")" + guide.guide_id + "\"}").ok);
+    const auto before = test::names_in(captures);
+    WorkerRun& recording = run();
+    recording.send({Click{10, 10, "left_click"}, Click{20, 20, "left_click"}});
+    // The second label is read only after the first click was handled to its end, and the second
+    // click is handled to its end before the stop is seen.
+    ocr.wait_until_seen(2);
+    recording.stop();
+    EXPECT_EQ(*recording.step_count, 0u);
+    EXPECT_EQ(test::names_in(captures).size(), before.size() + 2);
+
+    state_->vault_handle->lock()->reset();  // the end of this run
+    const AppRun next(services());
+    EXPECT_EQ(test::names_in(captures), before);
+}
+
 TEST_F(RecordingWorkerTest, LockedOrAbsentVaultStoresNothingAndCountsNothing) {
     const std::filesystem::path root = (*state_->vault_handle->lock())->root();
     control_at(platform::ScreenExtents{0, 0, 40, 40});

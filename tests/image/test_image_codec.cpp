@@ -283,6 +283,14 @@ TEST(ImageCodec, AChunkRunningPastTheFileCostsWhatTheFileHolds) {
         EXPECT_EQ(decode_image(*refused).error(), texts::kPngDataMissing);
         EXPECT_EQ(read_image_size(*refused).error(), texts::kPngDataMissing);
     }
+    // An empty stream cannot fill the 256 MB of pixels its header declares, nor can 200 KB (which
+    // inflate to at most 1,032 times as much): refused before the pixels are allocated.
+    Bytes short_rows = png_declaring(8000, 8000);
+    short_rows.resize(short_rows.size() - 12);  // no IEND, but a second IDAT
+    put_chunks(short_rows, {{"IDAT", Bytes(200'000, 0)}, {"IEND", Bytes{}}});
+    for (const auto& declaring : {png_declaring(8000, 8000), short_rows}) {
+        EXPECT_EQ(decode_image(declaring).error(), texts::kPngDataMissing);
+    }
     const auto decoded = decode_image(after_pixels);
     ASSERT_TRUE(decoded) << decoded.error();
     EXPECT_EQ(decoded->pixels, gradient(40, 30).pixels);

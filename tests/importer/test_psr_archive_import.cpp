@@ -15,6 +15,7 @@
 #include "storage/guides.hpp"
 #include "storage/vault_error.hpp"
 #include "support/deflated_zeros.hpp"
+#include "support/file_size_limit.hpp"
 #include "support/forged_zip.hpp"
 #include "support/largest_allocation.hpp"
 #include "support/psr_recording.hpp"
@@ -158,7 +159,7 @@ TEST_F(PsrArchiveImportTest, StepsShowingTheSamePictureShareOneStoredCopy) {
     }
     EXPECT_EQ(ids.size(), 300U);  // every step has a capture of its own over the shared picture
 
-    // A recording of more steps than any real one is refused before a picture is decoded.
+    // A recording of more steps than any real one is refused before a capture is made.
     std::vector<std::string> texts(5001);
     for (std::size_t i = 0; i < texts.size(); ++i) texts[i] = "Step " + std::to_string(i + 1);
     EXPECT_EQ(import(mht("huge.mht", test::line_scan_mht(texts, {first}))).error(),
@@ -320,6 +321,46 @@ TEST_F(PsrArchiveImportTest, CompressionBombsAreAnsweredInBoundedMemory) {
         EXPECT_LT(cases[i].document.size, 100 * cases[i].document.data.size());
         EXPECT_GT(cases[i].document.size, 60 * cases[i].document.data.size());
     }
+}
+
+// A part that begins as a picture and does not decode gives its room on the disk back as soon as it
+// ends: a report of 25 steps, two with screenshots that are kept and 23 whose parts hold a PNG
+// signature and 3 MiB that no decoder reads, imports while no file may grow past the kept
+// screenshots and one and a half such parts (a write past that fails, as on a full disk). The
+// recorder's picture parts end far below the 32 MiB that one part may hold.
+TEST_F(PsrArchiveImportTest, PartsThatDoNotDecodeAreLetGoOnceTheyEnd) {
+    const std::vector<std::vector<std::uint8_t>> kept = {test::screenshot_jpeg(1920, 1080, 40),
+                                                         test::screenshot_jpeg(1920, 1080, 200)};
+    const std::vector<std::string> kept_bodies = {test::base64_lines(kept[0]), test::base64_lines(kept[1])};
+    const auto lines = test::seventyeightfold_base64();
+    constexpr std::uint64_t kRepeats = 4;  // 3 MiB decoded
+    const std::uint64_t part = 12 + kRepeats * (lines.size() / 4 * 3);
+    std::vector<std::vector<test::RepeatedBytes>> bodies;
+    for (std::size_t step = 0; step < 25; ++step) {
+        if (step % 24 == 0) {
+            bodies.push_back({{bytes_of(kept_bodies[step / 24])}});
+        } else {
+            bodies.push_back({{bytes_of(test::kPngStartBase64)}, {lines, kRepeats}});
+        }
+    }
+    util::MemoryZipSink archive;
+    util::ZipWriter writer(archive);
+    EXPECT_TRUE(writer.add("Recording/Problem.mht", test::recording_with_bodies(bodies)));
+    EXPECT_TRUE(writer.finish());
+    const auto path = dir_ / "junk.zip";
+    write(path, archive.bytes);
+
+    Result<model::GuideDocument, ImportError> guide = unexpected(ImportError::unsupported_format());
+    {
+        test::FileSizeLimit disk(kept[0].size() + kept[1].size() + part * 3 / 2);
+        guide = import(path);
+    }
+    ASSERT_TRUE(guide) << guide.error().message;
+    ASSERT_EQ(guide->items.size(), 25U);
+    for (std::size_t step = 0; step < 25; ++step) {
+        EXPECT_EQ(captures_of(guide->items[step]).size(), step % 24 == 0 ? 1U : 0U) << step;
+    }
+    EXPECT_EQ(stored_pictures(), 2U);
 }
 
 // A recording of flat screens: its screenshots in Base64 deflate more than a hundredfold, which no

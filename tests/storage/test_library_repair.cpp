@@ -294,6 +294,44 @@ TEST_F(LibraryRepairTest, WhatARunningProcessNotedGoesOnlyOnceItHasEnded) {
     EXPECT_TRUE(hidden_entries().empty());
 }
 
+// What a process stored for documents it had not stored yet stays while it runs, however often the
+// vault is opened and whichever guide is deleted meanwhile; the first opening after it has ended
+// removes what no document names then: a screenshot never added (or only to a guide deleted since),
+// a recorded step's picture whose guide was never stored, a picture only a discarded recovery copy
+// named. A screenshot a guide came to name, and the pictures the recovery copy of a recording cut
+// short names, stay.
+TEST_F(LibraryRepairTest, WhatAProcessStoredGoesOnceItHasEndedUnlessADocumentNamesIt) {
+    ASSERT_TRUE(store_guide(vault(), VaultTest::showing("guide-deleted", {"unused", "deleted-with-guide"}), clock_));
+    test::HeldChild process([&] {
+        auto& notes = vault().picture_notes();
+        const auto stored = [&](const std::string& name, std::string_view recording) {
+            const auto file = capture_file_name("images/" + name + ".png");
+            const auto noted =
+                recording.empty() ? notes.note_stored(vault(), file) : notes.note(vault(), recording, {file});
+            return noted && store_capture_image(vault(), "images/" + name + ".png", kPicture);
+        };
+        return stored("unused", {}) && stored("added", {}) && stored("deleted-with-guide", {}) &&
+               stored("unsaved-step", "guide-recording") && stored("discarded", "guide-discarded") &&
+               stored("recorded", "guide-recording") &&
+               store_guide(vault(), VaultTest::showing("guide-b", {"added"}), clock_) &&
+               store_recovery_session(vault(), VaultTest::showing("guide-discarded", {"discarded"})) &&
+               remove_recovery_session(vault()) &&
+               store_recovery_session(vault(), VaultTest::showing("guide-recording", {"recorded"}));
+    });
+    ASSERT_TRUE(process.holding());
+    const std::vector<std::string> all = {"added.png.enc",    "deleted-with-guide.png.enc", "discarded.png.enc",
+                                          "recorded.png.enc", "unsaved-step.png.enc",       "unused.png.enc"};
+    reopen();
+    ASSERT_TRUE(remove_guide(vault(), "guide-deleted"));
+    reopen();
+    EXPECT_EQ(test::names_in(root() / "captures"), all);
+
+    process.kill();
+    reopen();
+    EXPECT_EQ(test::names_in(root() / "captures"), (std::vector<std::string>{"added.png.enc", "recorded.png.enc"}));
+    EXPECT_TRUE(hidden_entries().empty());
+}
+
 // A revision that cannot be read for an input or output error may name any picture: the pictures of
 // a deleted guide stay, and so does the record of the deletion, until an opening of the vault finds
 // that revision readable or damaged.

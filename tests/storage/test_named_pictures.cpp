@@ -73,6 +73,25 @@ TEST_F(NamedPicturesTest, ASaveRemovesNoPictureAndDeletingItsGuideTakesWhatItsSa
     EXPECT_EQ(stored_pictures(), (std::set<std::string>{"shared", "recovered", "elsewhere", "unrelated"}));
 }
 
+// Guides G and H show one picture P. After G's retake and 25 saves only this process's note holds P
+// for G, since an editor here may still undo to G's document from before the retake: deleting H
+// keeps P for that undo, which saved again shows it; deleting G takes it.
+TEST_F(NamedPicturesTest, APictureAnotherGuidesSavesNotedStaysWhenAGuideNamingItIsDeleted) {
+    store_pictures({"p", "new"});
+    const auto before = showing("guide-g", {"p"});
+    store(before);
+    store(showing("guide-h", {"p"}));
+    for (int saves = 0; saves <= 25; ++saves) store(showing("guide-g", {"new"}));
+    ASSERT_TRUE(remove_guide(vault(), "guide-h"));
+    EXPECT_EQ(stored_pictures(), (std::set<std::string>{"p", "new"}));
+    store(before);
+    const auto shown = load_capture_image(vault(), "images/p.png");
+    ASSERT_TRUE(shown);
+    EXPECT_EQ(util::bytes_text(*shown), "p");
+    ASSERT_TRUE(remove_guide(vault(), "guide-g"));
+    EXPECT_TRUE(stored_pictures().empty());
+}
+
 // Deleting a guide takes the pictures that only it and its revisions named; those another guide,
 // a revision of another guide or the recovery copy names stay.
 TEST_F(NamedPicturesTest, DeletingAGuideTakesThePicturesOnlyItNamed) {

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "image/image_codec.hpp"
+#include "support/deflated_zeros.hpp"
 #include "util/base64.hpp"
 
 namespace zv::test {
@@ -157,6 +158,39 @@ inline std::vector<std::uint8_t> seventyeightfold_base64() {
 
 // The first twelve bytes of a PNG file in Base64: a body that begins so begins as a picture.
 inline constexpr std::string_view kPngStartBase64 = "iVBORw0KGgoAAAAN\r\n";
+
+// A recording of one action per body, each screenshot part's body the stretches given (Base64 of a
+// screenshot, or of anything else) one after another, as a compressed entry: bodies of hundreds of
+// MiB cost a few MB here.
+inline util::DeflatedEntry recording_with_bodies(const std::vector<std::vector<RepeatedBytes>>& bodies) {
+    const auto marker = [](std::size_t n) {
+        const std::string text = "body-" + std::to_string(n);
+        return std::vector<std::uint8_t>(text.begin(), text.end());
+    };
+    std::vector<RecordedStepSample> steps;
+    for (std::size_t n = 0; n < bodies.size(); ++n) steps.push_back({"User left click on \"OK (button)\"", marker(n)});
+    const std::string document = recorder_mht(steps);
+    // The document's texts between the bodies, each before the body of its number.
+    std::vector<std::string> texts;
+    std::size_t from = 0;
+    for (std::size_t n = 0; n < bodies.size(); ++n) {
+        const std::string body = base64_lines(marker(n));
+        const auto at = document.find(body, from);
+        texts.push_back(document.substr(from, at - from));
+        from = at + body.size();
+    }
+    texts.push_back(document.substr(from));
+    const auto bytes = [](const std::string& text) {
+        return std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size());
+    };
+    std::vector<RepeatedBytes> stretches;
+    for (std::size_t n = 0; n < bodies.size(); ++n) {
+        stretches.push_back({bytes(texts[n])});
+        stretches.insert(stretches.end(), bodies[n].begin(), bodies[n].end());
+    }
+    stretches.push_back({bytes(texts.back())});
+    return deflated_stretches(stretches);
+}
 
 // A document without the recorder's report: one page with a paragraph per text, then the pictures.
 inline std::string line_scan_mht(const std::vector<std::string>& texts, const std::vector<std::string>& base64) {

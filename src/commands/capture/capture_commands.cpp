@@ -37,8 +37,13 @@ Result<model::CaptureImageResult, std::string> screenshot_result(AppState& state
         const std::string image_name = capture_image_name(capture_id);
         auto vault = state.vault_handle->lock();
         // The picture belongs to no guide yet: a vault that cannot take it only costs the stored copy.
+        // It is noted first, so that it goes at an opening of the vault after this process has ended
+        // if no document came to name it; one that cannot be noted is stored all the same, since a
+        // step may come to name it.
         if (vault->has_value() && (*vault)->has_master_key()) {
-            (void)storage::store_capture_image(**vault, image_name, captured->png);
+            const storage::OpenVault& open = **vault;
+            (void)open.picture_notes().note_stored(open, storage::capture_file_name(image_name));
+            (void)storage::store_capture_image(open, image_name, captured->png);
         }
     }
     std::string data_url(storage::kCaptureDataUrlPrefix);

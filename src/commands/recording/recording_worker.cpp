@@ -24,8 +24,10 @@
 #include "privacy/personal_data_text.hpp"
 #include "privacy/target_label.hpp"
 #include "storage/capture_images.hpp"
+#include "storage/change_records.hpp"
 #include "storage/guides.hpp"
 #include "storage/recovery_session.hpp"
+#include "storage/vault_paths.hpp"
 #include "util/unicode_text.hpp"
 
 namespace zv::commands {
@@ -368,7 +370,11 @@ private:
         auto vault = c_.vault_handle->lock();
         if (!vault->has_value()) return;
         const storage::OpenVault& open = **vault;
-        if (!storage::store_capture_image(open, built.step.captures.front().image_file, built.png)) return;
+        // Noted first: a picture whose step no stored document came to name goes at an opening of
+        // the vault after this process has ended. One that cannot be noted is only kept longer.
+        const std::string& image_file = built.step.captures.front().image_file;
+        (void)open.picture_notes().note(open, c_.config.guide_id, {storage::capture_file_name(image_file)});
+        if (!storage::store_capture_image(open, image_file, built.png)) return;
         auto guide = storage::load_guide(open, c_.config.guide_id);
         if (!guide) return;
         model::StepRecordedPayload payload{c_.config.guide_id, built.step.id, 0};

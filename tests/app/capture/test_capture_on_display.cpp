@@ -50,6 +50,34 @@ protected:
             at(host->call("get_capture_image_data_url", R"({"imageFile":")" + image_file + "\"}"), "ok");
         return url.is<std::string>() ? url.as<std::string>() : std::string();
     }
+    // A guide of one step whose picture shows a letter, imported from a folder; its id.
+    std::string import_letter_guide() {
+        std::filesystem::create_directories(dir_ / "pictures");
+        const auto drawn = zv::test::draw_text_picture(200, 100, {{"A", 10, 10, 30}});
+        std::ofstream(dir_ / "pictures/001.png", std::ios::binary)
+            .write(reinterpret_cast<const char*>(drawn.png.data()), static_cast<std::streamsize>(drawn.png.size()));
+        return text_at(at(host->call("import_image_folder_cmd", R"({"folderPath":")" + (dir_ / "pictures").string() +
+                                                                    R"(","title":"取込","language":"ja-JP"})"),
+                          "ok"),
+                       "guideId");
+    }
+    bool save(const model::GuideDocument& guide) {
+        return at(host->call("save_guide", R"({"guide":)" + model::write_guide_json(guide) + "}"), "ok")
+            .is<json::Object>();
+    }
+    bool retake(const std::string& guide_id, const model::StepItem& step) {
+        return at(host->call("retake_step_capture", R"({"guideId":")" + guide_id + R"(","stepId":")" + step.id +
+                                                        R"(","captureId":")" + step.captures.front().id +
+                                                        R"(","keepAnnotations":false,"scope":)" + std::string(kCorner) +
+                                                        "}"),
+                  "ok")
+            .is<json::Object>();
+    }
+
+    // A small region of the screen.
+    static constexpr std::string_view kCorner =
+        R"({"kind":"region","displayId":"display-1","rect":{"x":0,"y":0,"w":50,"h":40}})";
+    std::filesystem::path captures() const { return dir_ / "local/Zentrovale/vault/captures"; }
 
     std::optional<HostSession> host;
 };
@@ -228,6 +256,87 @@ TEST_F(CaptureOnDisplayTest, TheEarlierPictureOfARetakeStaysWhileTheHostMayUndoT
             ASSERT_TRUE(at(host->call("list_guides"), "ok").is<json::Array>());
             EXPECT_FALSE(std::filesystem::exists(stored));
         }
+    }
+}
+
+// Screenshots a host stored that no guide came to name stay while it runs, whoever opens the vault
+// meanwhile, and go at the first start after it has ended, as well as when it was killed; one that
+// its editor still held, saved in a guide once the other host came and went as undo saves it, stays.
+TEST_F(CaptureOnDisplayTest, ScreenshotsNeverAddedGoOnceTheirHostHasEnded) {
+    for (const bool killed : {false, true}) {
+        const auto at_start = zv::test::names_in(captures());
+        std::vector<std::string> shots;
+        for (int i = 0; i < 21; ++i) {
+            const bool scrolling = i == 0;
+            const std::string arguments =
+                R"({"scope":)" + std::string(kCorner) + (scrolling ? R"(,"maxScrolls":1})" : "}");
+            shots.push_back(text_at(
+                at(host->call(scrolling ? "capture_scrolling_screenshot" : "capture_single_screenshot", arguments),
+                   "ok"),
+                "captureId"));
+        }
+        {
+            HostSession second(host_variables(dir_));
+            ASSERT_TRUE(at(second.call("list_guides"), "ok").is<json::Array>());
+        }
+        EXPECT_EQ(zv::test::names_in(captures()).size(), at_start.size() + shots.size());
+        const std::string held = "images/" + shots.back() + ".png";
+        const std::string held_url = picture_url(held);
+        auto guide = guide_of(*host, text_at(at(host->call("create_guide", R"({"title":"戻す","mode":"how_to",)"
+                                                                           R"("language":"ja-JP"})"),
+                                                "ok"),
+                                             "guideId"));
+        ASSERT_TRUE(guide);
+        model::StepItem step;
+        step.id = "step-undone";
+        step.captures.push_back({.id = shots.back(), .image_file = held});
+        guide->items.push_back({step});
+        ASSERT_TRUE(save(*guide));
+
+        if (killed) {
+            host->kill_now();
+        } else {
+            host->finish();
+        }
+        host.emplace(host_variables(dir_));
+        ASSERT_TRUE(at(host->call("list_guides"), "ok").is<json::Array>());
+        auto expected = at_start;
+        expected.push_back(storage::sanitize_storage_name(held) + ".enc");
+        std::sort(expected.begin(), expected.end());
+        EXPECT_EQ(zv::test::names_in(captures()), expected) << (killed ? "killed" : "ended");
+        EXPECT_EQ(picture_url(held), held_url);
+    }
+}
+
+// Guides G and H show one picture, as a package imported into the library it came from shares its
+// pictures. Once G's step is retaken and G saved 25 times, only this host's editor may still show
+// the picture, through undo: deleting H, here or in a second host while this one runs, keeps it, and
+// G's document from before the retake saved again shows it byte for byte.
+TEST_F(CaptureOnDisplayTest, APictureTwoGuidesShareStaysForTheUndoWhenOneIsDeleted) {
+    for (const bool elsewhere : {false, true}) {
+        const std::string guide_id = import_letter_guide();
+        const auto kept = guide_of(*host, guide_id);
+        ASSERT_TRUE(kept);
+        const auto step = steps_of(*kept).front();
+        const auto shared_file = step.captures.front().image_file;
+        const auto shared = data_url_bytes(picture_url(shared_file));
+        auto other = *kept;
+        other.guide_id = kept->guide_id + "-h";
+        ASSERT_TRUE(save(other));
+
+        ASSERT_TRUE(retake(guide_id, step));
+        auto retaken = guide_of(*host, guide_id);
+        ASSERT_TRUE(retaken);
+        for (int edit = 1; edit <= 25; ++edit) {
+            retaken->metadata.title[retaken->source_language] = "編集 " + std::to_string(edit);
+            ASSERT_TRUE(save(*retaken));
+        }
+        const std::string deletion = R"({"guideId":")" + other.guide_id + "\"}";
+        const auto deleted = elsewhere ? HostSession(host_variables(dir_)).call("delete_guide", deletion)
+                                       : host->call("delete_guide", deletion);
+        ASSERT_TRUE(deleted.is<json::Object>() && deleted.as<json::Object>().contains("ok"));
+        ASSERT_TRUE(save(*kept));
+        EXPECT_EQ(data_url_bytes(picture_url(shared_file)), shared) << (elsewhere ? "second host" : "this host");
     }
 }
 
