@@ -10,6 +10,8 @@
 //     data on every run; only the fresh host does too on our side. At its default the program
 //     reads with a team of OpenMP threads, which wait for each other when other work holds every
 //     core, so that its figure depends on the machine's load far more than the others do.
+// The privacy scan of the same screenshot: in process, and by a freshly started host of this build
+//   and of an earlier one (ZV_BENCH_BEFORE) against the tesseract program at one thread.
 // The click label: a 200 × 60 button picture with the engine kept in the pool against a new engine
 // per call.
 
@@ -19,6 +21,7 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -26,6 +29,7 @@
 #include "host_session.hpp"
 #include "platform/linux/environment.hpp"
 #include "platform/linux/tesseract_ocr.hpp"
+#include "privacy/personal_data.hpp"
 #include "privacy/target_label.hpp"
 #include "privacy/text_recognition.hpp"
 #include "realistic_screenshot.hpp"
@@ -76,6 +80,15 @@ bench::Run recognize_in_fresh_host(const bench::BenchHome& home) {
     return {bench::ms_between(start, std::chrono::steady_clock::now()), host.cpu_ms()};
 }
 
+// A host started for one privacy scan of the guide, of this build or an earlier one: from its start
+// to the answer, with all its CPU time. Each host reads the picture anew.
+bench::Run scan_in_fresh_host(const fs::path& bin, const bench::BenchHome& home) {
+    const auto start = std::chrono::steady_clock::now();
+    bench::HostSession host(bin, home.environment());
+    host.call("scan_guide_privacy", {{"guideId", "guide-recognition"}});
+    return {bench::ms_between(start, std::chrono::steady_clock::now()), host.cpu_ms()};
+}
+
 int time_full_screen(platform::TesseractOcr& ocr) {
     bench::BenchHome home("text-recognition");
     const fs::path screen = bench::realistic_screenshot_files(home.path(), 1).front();
@@ -88,13 +101,18 @@ int time_full_screen(platform::TesseractOcr& ocr) {
     }
     bench::HostSession running(bench::this_build(), home.environment());
     const std::vector<std::string> tesseract = {"tesseract", screen.string(), "stdout", "-l", ocr.languages()};
-    const auto figures = bench::measure_sides({
+    const std::optional<fs::path> before = bench::before_build();
+    std::vector<std::function<bench::Run()>> sides = {
         [&] { return bench::run_here([&] { privacy::recognize_capture_text(ocr, png); }); },
         [&] { return recognize_through(running); },
         [&] { return recognize_in_fresh_host(home); },
         [&] { return bench::run_whole(tesseract, {"OMP_THREAD_LIMIT=1"}); },
         [&] { return bench::run_whole(tesseract); },
-    });
+        [&] { return bench::run_here([&] { privacy::scan_capture_privacy(ocr, png); }); },
+        [&] { return scan_in_fresh_host(bench::this_build(), home); },
+    };
+    if (before) sides.push_back([&] { return scan_in_fresh_host(*before, home); });
+    const auto figures = bench::measure_sides(sides);
 
     std::printf("Text recognition of a 1920x1080 screenshot (%zu lines, languages %s)\n", lines,
                 ocr.languages().c_str());
@@ -107,6 +125,14 @@ int time_full_screen(platform::TesseractOcr& ocr) {
     bench::print_ratio("running host / tesseract default", figures[1], figures[4]);
     bench::print_ratio("started host / tesseract 1 thread", figures[2], figures[3]);
     bench::print_ratio("started host / tesseract default", figures[2], figures[4]);
+    std::printf("Privacy scan of the same screenshot (read whole, and line by line where needed)\n");
+    bench::print_figure("ours, in process, engine kept loaded", figures[5]);
+    bench::print_figure("ours, host started + loads + scan", figures[6]);
+    bench::print_ratio("started host's scan / tesseract 1 thread", figures[6], figures[3], 1.5);
+    if (before) {
+        bench::print_figure("before: host started + loads + scan", figures[7]);
+        bench::print_ratio("before: started host's scan / tesseract 1 thread", figures[7], figures[3], 1.5);
+    }
     return 0;
 }
 
