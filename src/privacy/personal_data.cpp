@@ -57,6 +57,8 @@ constexpr std::string_view kNumberGrouping = " -()+";
 // The lines of a field or an editor that wrapped its text lie at most this share of their height
 // apart.
 constexpr double kWrapGap = 0.8;
+// A label before a value ("メールアドレス:") is at most this many times as wide as its line is high.
+constexpr double kWidestLabel = 10;
 // In a picture of dark text on white, ink is darker than this; an address's rectangle takes in rows
 // of ink below or above it up to this share of its height.
 constexpr std::uint8_t kInkBelow = 200;
@@ -673,12 +675,13 @@ double height_of(const OcrWordLine& line) {
 }
 
 // Whether a field or an editor wrapped `line` onto `next`: the next line stands right under it, and
-// begins where it begins.
+// begins where it begins, or left of it where a label before it was read as a line of its own.
 bool wraps_onto(const OcrWordLine& line, const OcrWordLine& next) {
     if (&line == &next) return false;
     const double height = height_of(line), gap = top_of(next) - bottom_of(line);
-    return gap > -kSharedLineHeight * height && gap <= kWrapGap * height &&
-           std::abs(next.front().rect.x - line.front().rect.x) <= height;
+    const double indent = next.front().rect.x - line.front().rect.x;
+    return gap > -kSharedLineHeight * height && gap <= kWrapGap * height && indent <= height &&
+           indent >= -kWidestLabel * height;
 }
 
 // Text that goes on with a domain: a piece of one after a dot ("example.co.jp" of "taro@" and
