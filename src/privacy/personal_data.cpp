@@ -57,8 +57,6 @@ constexpr std::string_view kNumberGrouping = " -()+";
 // The lines of a field or an editor that wrapped its text lie at most this share of their height
 // apart.
 constexpr double kWrapGap = 0.8;
-// A label before a value ("メールアドレス:") is at most this many times as wide as its line is high.
-constexpr double kWidestLabel = 10;
 // In a picture of dark text on white, ink is darker than this; an address's rectangle takes in rows
 // of ink below or above it up to this share of its height.
 constexpr std::uint8_t kInkBelow = 200;
@@ -675,13 +673,12 @@ double height_of(const OcrWordLine& line) {
 }
 
 // Whether a field or an editor wrapped `line` onto `next`: the next line stands right under it, and
-// begins where it begins, or left of it where a label before it was read as a line of its own.
+// begins where it begins.
 bool wraps_onto(const OcrWordLine& line, const OcrWordLine& next) {
     if (&line == &next) return false;
     const double height = height_of(line), gap = top_of(next) - bottom_of(line);
-    const double indent = next.front().rect.x - line.front().rect.x;
-    return gap > -kSharedLineHeight * height && gap <= kWrapGap * height && indent <= height &&
-           indent >= -kWidestLabel * height;
+    return gap > -kSharedLineHeight * height && gap <= kWrapGap * height &&
+           std::abs(next.front().rect.x - line.front().rect.x) <= height;
 }
 
 // Text that goes on with a domain: a piece of one after a dot ("example.co.jp" of "taro@" and
@@ -737,9 +734,12 @@ CapturePrivacyScan scan_capture_privacy(platform::OcrEngine& engine, std::span<c
         return drawn_between(*picture, left.rect, right.rect) || spaced_as_letters(readable, left.rect, right.rect);
     };
     std::vector<model::PrivacyFinding> findings;
-    for (std::vector<platform::OcrTextLine>& lines : *readings) {
+    for (std::size_t r = 0; r < readings->size(); ++r) {
         for (model::PrivacyFinding& finding :
-             detect_personal_data(joined_side_by_side(readable_words(lines), cut), cut)) {
+             detect_personal_data(joined_side_by_side(readable_words((*readings)[r]), cut), cut)) {
+            // Read as Latin text, a version's Japanese label is lost: only the screen's whole reading
+            // tells an IPv4 address from a version.
+            if (r > 0 && finding.kind == model::PiiKind::IpAddress) continue;
             if (finding.kind == model::PiiKind::Email) finding.rect = widened_over_ink(readable, finding.rect);
             findings.push_back(std::move(finding));
         }
