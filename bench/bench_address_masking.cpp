@@ -17,7 +17,9 @@
 //
 // The pages: in each font, at 12, 14 and 16 px, lines of dates, times, versions, prices and book
 // numbers, where every finding is false, and lines with a telephone number after a date, where the
-// number is to be masked and the date left as it is.
+// number is to be masked and the date left as it is; and a second page of the same look-alikes
+// beside the numbers whose groups fit them: telephone, card and individual numbers through which a
+// date runs and addresses after a version label, each to be masked and the text before it left.
 
 #include <algorithm>
 #include <atomic>
@@ -26,6 +28,7 @@
 #include <functional>
 #include <map>
 #include <mutex>
+#include <span>
 #include <string>
 #include <thread>
 #include <vector>
@@ -111,7 +114,12 @@ const char* const kOrdinaryLines[] = {
     "Monitor 27\" $1,299.00 €279,00",
     "12 990 Kč  1 200 000 円",
 };
-// Lines with a telephone number after a date: where the date ends and the number begins, in bytes.
+// Lines whose digits fit a date, a time or a version and personal data both, and hold none.
+const char* const kLookAlikeLines[] = {
+    "更新 2012 1130", "2026 1215 1030", "Room 12 2019 0405", "Version 10.0.0.1", "v4.2.1.7", "バージョン 4.2.1.7",
+};
+// Lines with a number to mask after text to leave (a date, a label): where that text ends and the
+// number begins, in bytes.
 struct NumberAfterDate {
     const char* text;
     std::size_t date_end, number_begin;
@@ -120,6 +128,11 @@ const NumberAfterDate kNumbersAfterDates[] = {
     {"2026-12-15 01 23 45 67 89", 10, 11},     {"15.12.2026 06 12 34 56 78", 10, 11},
     {"Tel 2026-12-15 06 12 34 56 78", 14, 15}, {"2026-12-15 09 87 65 43 21", 10, 11},
     {"2026/12/15 090-1234-5678", 10, 11},
+};
+const NumberAfterDate kLookAlikeNumbers[] = {
+    {"090 2012 1130", 0, 0},        {"+81 90 2012 1130", 0, 0}, {"Tel 03 1987 0630", 3, 4},
+    {"電話 080 2019 0405", 6, 7},   {"2012 1130 5555", 0, 0},   {"4111 2012 1130 1116", 0, 0},
+    {"Version 192.168.1.20", 7, 8}, {"v 192.168.1.20", 1, 2},
 };
 constexpr std::int32_t kPageSizes[] = {12, 14, 16};
 
@@ -142,6 +155,7 @@ struct PageLine {
     std::size_t picture = 0;
     std::int32_t top = 0, bottom = 0;
     std::vector<test::Point> date, number;
+    std::string text;
 };
 
 struct Scene {
@@ -194,8 +208,9 @@ void add_grid_picture(Scene& scene, const Grid& grid, std::size_t font, std::int
     scene.pictures.push_back(image::encode_png(screen).value());
 }
 
-// The page of one font: every line at each of the page sizes, one column per size.
-void add_page(Scene& scene, std::size_t font) {
+// A page of one font: every line at each of the page sizes, one column per size.
+void add_page(Scene& scene, std::size_t font, std::span<const char* const> ordinary,
+              std::span<const NumberAfterDate> numbers) {
     test::ScreenPicture page(bench::kScreenWidth, bench::kScreenHeight, test::kWhite);
     const auto* drawing = &test::font_drawing(kTunedGrid.fonts[font]);
     const std::size_t picture = scene.pictures.size();
@@ -208,14 +223,14 @@ void add_page(Scene& scene, std::size_t font) {
             y += size * 2 + 8;
             return line;
         };
-        for (const char* text : kOrdinaryLines) {
+        for (const char* text : ordinary) {
             const auto line = draw(text);
-            scene.page_lines.push_back({picture, line.y, line.y + size * 2, {}, {}});
+            scene.page_lines.push_back({picture, line.y, line.y + size * 2, {}, {}, text});
         }
-        for (const NumberAfterDate& n : kNumbersAfterDates) {
+        for (const NumberAfterDate& n : numbers) {
             const auto line = draw(n.text);
             scene.page_lines.push_back({picture, line.y, line.y + size * 2, page.letters(line, 0, n.date_end),
-                                        page.letters(line, n.number_begin, line.text.size())});
+                                        page.letters(line, n.number_begin, line.text.size()), line.text});
         }
     }
     scene.pictures.push_back(image::encode_png(page.image()).value());
@@ -236,7 +251,10 @@ Scene draw_scene(const std::vector<const Grid*>& grids, bool with_pages) {
         }
     }
     scene.grid_pictures = scene.pictures.size();
-    for (std::size_t font = 0; with_pages && font < kTunedGrid.fonts.size(); ++font) add_page(scene, font);
+    for (std::size_t font = 0; with_pages && font < kTunedGrid.fonts.size(); ++font) {
+        add_page(scene, font, kOrdinaryLines, kNumbersAfterDates);
+        add_page(scene, font, kLookAlikeLines, kLookAlikeNumbers);
+    }
     return scene;
 }
 
@@ -358,10 +376,13 @@ void report(const char* side, const Scene& scene, const std::vector<const Grid*>
         if (!on_a_number_line) ++on_ordinary_lines[f.kind];
     }
     int numbers = 0, numbers_masked = 0, dates_kept = 0;
+    std::map<std::string, int> not_masked;  // by line, over the fonts and sizes
     for (const PageLine& line : scene.page_lines) {
         if (line.number.empty()) continue;
         ++numbers;
-        numbers_masked += test::points_outside(line.number, masks[line.picture]) == 0 ? 1 : 0;
+        const bool masked = test::points_outside(line.number, masks[line.picture]) == 0;
+        numbers_masked += masked ? 1 : 0;
+        if (!masked) ++not_masked[line.text];
         dates_kept += test::points_outside(line.date, masks[line.picture]) == line.date.size() ? 1 : 0;
     }
     const auto kinds = [](const std::map<std::string, int>& counts) {
@@ -373,8 +394,13 @@ void report(const char* side, const Scene& scene, const std::vector<const Grid*>
     std::printf("  false findings on the grids' screenshots:%s\n", kinds(elsewhere).c_str());
     std::printf("  false findings on the pages' lines of dates, versions and prices:%s\n",
                 kinds(on_ordinary_lines).c_str());
-    std::printf("  telephone numbers after dates: %d of %d masked whole; %d of %d dates left as they were\n",
-                numbers_masked, numbers, dates_kept, numbers);
+    std::printf(
+        "  numbers after dates and labels: %d of %d masked whole; %d of %d dates and labels left as they were\n",
+        numbers_masked, numbers, dates_kept, numbers);
+    for (const auto& [text, count] : not_masked) {
+        std::printf("    not masked whole in %d of %zu fonts and sizes: %s\n", count,
+                    kTunedGrid.fonts.size() * std::size(kPageSizes), text.c_str());
+    }
     std::fflush(stdout);
 }
 

@@ -6,7 +6,6 @@
 
 #include "privacy/pii_rules.hpp"
 #include "privacy/privacy_texts.hpp"
-#include "privacy/word_tokens.hpp"
 #include "util/ascii.hpp"
 
 namespace zv::privacy {
@@ -35,8 +34,18 @@ constexpr std::size_t kLongCompactTimeDigits = 6;
 constexpr std::size_t kMostCutDateWords = 5;
 // A recogniser cuts a Japanese version label into at most this many words ("バー ジョ ン").
 constexpr std::size_t kMostVersionLabelWords = 3;
+// A version's first number counts its major releases and stays below this; the few programs whose
+// count passed it carry build numbers above 255, so their versions never read as IPv4 addresses.
+// An address may begin with anything up to 255 ("192.168.1.20").
+constexpr int kFirstPartNoVersionReaches = 100;
 // Personal numbers run over at most this many recognised words.
 constexpr std::size_t kMostNumberWords = 6;
+// A telephone number's first group opens with a trunk prefix's 0 or a country code's +, as no date
+// does ("090", "+81", "(03)").
+constexpr std::string_view kPhoneOpenings = "0+";
+// Card, individual and account numbers are printed in groups of this many characters, the last
+// group maybe shorter.
+constexpr std::size_t kPrintedGroupSize = 4;
 
 using Groups = std::vector<std::string_view>;
 
@@ -147,9 +156,9 @@ std::size_t cut_date_length(std::span<const std::string> words, std::size_t firs
     return 0;
 }
 
-// How many words from `first` make a date, a number counted within a year, or a date and a time
-// written without separators ("20261215 103000"): 0 to kMostCutDateWords.
-std::size_t date_length(std::span<const std::string> words, std::size_t first) {
+// How many words from `first` are written as a date, a number counted within a year, or a date and
+// a time without separators ("20261215 103000"): 0 to kMostCutDateWords.
+std::size_t written_date_length(std::span<const std::string> words, std::size_t first) {
     const Groups word = digit_groups(words[first], kDateSeparators);
     if (is_date(word) || is_counted_within_a_year(word) || is_compact_timestamp(word)) return 1;
     if (const std::size_t cut = cut_date_length(words, first)) return cut;
@@ -161,6 +170,58 @@ std::size_t date_length(std::span<const std::string> words, std::size_t first) {
     if (two && is_year_and_joined_day(*two)) return 2;
     const auto three = single_groups(words, first, 3);
     return three && is_date(*three) ? 3 : 0;
+}
+
+std::string joined_with_spaces(std::span<const std::string> words) {
+    std::string joined;
+    for (const std::string& word : words) joined.append(&word == words.data() ? "" : " ").append(word);
+    return joined;
+}
+
+bool opens_a_phone(std::string_view word) {
+    while (word.starts_with('(')) word.remove_prefix(1);
+    return !word.empty() && kPhoneOpenings.find(word.front()) != std::string_view::npos;
+}
+
+bool printed_in_groups(std::span<const std::string> run) {
+    const auto whole_group = [](const std::string& word) { return word.size() == kPrintedGroupSize; };
+    return std::ranges::all_of(run.first(run.size() - 1), whole_group) && run.back().size() <= kPrintedGroupSize;
+}
+
+bool has_check_digits(model::PiiKind kind) {
+    return kind == model::PiiKind::CreditCard || kind == model::PiiKind::MyNumber || kind == model::PiiKind::Iban;
+}
+
+// Whether a personal-data number runs through the date of `count` words from `first`: words that
+// take in the whole date and a word beside it and read as a number that no date and time can be.
+// That is a card, individual or account number printed in its groups of four whose check digits
+// hold ("4111 2012 1130 1116", "2012 1130 5555", "DE48 2012 1130 5555 5555 55"), or a telephone
+// number that opens before the date with a 0 or a + and takes the date's groups of digits as its own
+// ("090 2012 1130", "Tel 03 1987 0630"). A phone's rule alone is too loose to tell: the groups of a
+// date and a time ("2026 12 15 10 30") read as one.
+bool number_runs_through(std::span<const std::string> words, std::size_t first, std::size_t count) {
+    const std::size_t end = first + count;
+    const bool in_digit_groups = single_groups(words, first, count).has_value();
+    for (std::size_t begin = first - std::min(first, kMostNumberWords - count); begin <= first; ++begin) {
+        for (std::size_t last = end; last <= std::min(words.size(), begin + kMostNumberWords); ++last) {
+            if (begin == first && last == end) continue;
+            const std::span<const std::string> run = words.subspan(begin, last - begin);
+            const auto kind = classify_pii_token(joined_with_spaces(run));
+            if (!kind) continue;
+            if (has_check_digits(*kind) && printed_in_groups(run)) return true;
+            if (*kind == model::PiiKind::Phone && begin < first && in_digit_groups && opens_a_phone(run.front())) {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+// How many words from `first` make a date through which no personal-data number runs: 0 to
+// kMostCutDateWords.
+std::size_t date_length(std::span<const std::string> words, std::size_t first) {
+    const std::size_t length = written_date_length(words, first);
+    return length > 0 && !number_runs_through(words, first, length) ? length : 0;
 }
 
 // Whether words from `first`, joined with spaces, read as personal data before a date begins among
@@ -231,23 +292,24 @@ void mark_book_numbers(std::span<const std::string> words, std::vector<bool>& pl
     }
 }
 
-// Whether `text` names a version: a version word, or text that ends in a Japanese version label.
-bool names_version(std::string_view text) {
+// Whether `label`, the text before a dotted number, names it a version: a version word, the
+// letter "v" written onto the number ("v1.2.3.4"; alone it is as often a check mark that a
+// recogniser read as a letter), or text that ends as the Japanese version label does.
+bool names_version(std::string_view label, bool written_onto_number) {
     for (const std::string_view end : kVersionLabelEnds) {
-        if (text.ends_with(end)) {
-            text.remove_suffix(end.size());
+        if (label.ends_with(end)) {
+            label.remove_suffix(end.size());
             break;
         }
     }
-    if (std::ranges::any_of(kVersionWords,
-                            [&](std::string_view w) { return util::equals_ignoring_ascii_case(text, w); })) {
-        return true;
-    }
-    return std::ranges::any_of(kVersionEndings, [&](std::string_view ending) {
-        std::string normalized;  // in the form the words have: "-ジョン"
-        normalize_fullwidth_text(ending, normalized);
-        return text.ends_with(normalized);
-    });
+    const auto is = [&](std::string_view word) { return util::equals_ignoring_ascii_case(label, word); };
+    if (std::ranges::any_of(kVersionWords, is) || (written_onto_number && is(kVersionLetter))) return true;
+    return std::ranges::any_of(kVersionEndings, [&](std::string_view ending) { return label.ends_with(ending); });
+}
+
+// An IPv4 address that no version reads as: its first part is kFirstPartNoVersionReaches or more.
+bool only_an_address(std::string_view number) {
+    return is_ipv4_address(number) && value_of(number.substr(0, number.find('.'))) >= kFirstPartNoVersionReaches;
 }
 
 // Marks every dotted number that a version label names: one written before it in its own word
@@ -256,12 +318,14 @@ void mark_version_numbers(std::span<const std::string> words, std::vector<bool>&
     for (std::size_t i = 0; i < words.size(); ++i) {
         const std::string_view word = words[i];
         const std::size_t digit = word.find_first_of(kDigits);
-        if (digit == std::string_view::npos || digit_groups(word.substr(digit), ".").size() < 2) continue;
+        if (digit == std::string_view::npos) continue;
+        const std::string_view number = word.substr(digit, word.find_last_of(kDigits) + 1 - digit);
+        if (digit_groups(word.substr(digit), ".").size() < 2 || only_an_address(number)) continue;
         std::string label(word.substr(0, digit));
-        for (std::size_t before = i; !plain[i]; --before) {
-            plain[i] = names_version(label);
-            if (before == 0 || i - before == kMostVersionLabelWords) break;
+        plain[i] = names_version(label, true);
+        for (std::size_t before = i; !plain[i] && before > 0 && i - before < kMostVersionLabelWords; --before) {
             label.insert(0, words[before - 1]);
+            plain[i] = names_version(label, false);
         }
     }
 }

@@ -17,7 +17,10 @@ namespace zv::privacy {
 // written without separators ("20261215 103000"); to the days of a calendar's week, three or more
 // numbers without a leading zero, each one more than the one before ("14 15 16 17 18"); to an
 // ISBN-13 written in one to six words ("978 4 00 310101 8"); or to a dotted number after a version
-// label ("Version 1.4.2.0").
+// label ("Version 1.4.2.0") that may be a version (an IPv4 address beginning with 100 or more is
+// none). A date takes no word through which a personal-data number runs: a card or individual number
+// printed in groups of four ("4111 2012 1130 1116"), or a telephone number that begins before it
+// ("090 2012 1130").
 std::vector<bool> ordinary_number_words(std::span<const std::string> words);
 
 }  // namespace zv::privacy

@@ -32,11 +32,13 @@ inline constexpr std::array<std::string_view, 2> kTokenBrackets = {"(", ")"};
 inline constexpr std::array<std::string_view, 2> kLabelSeparators = {":", "："};
 
 // What names the dotted number after it as a version, never an IPv4 address: a word of its own
-// ("Version 1.4.2.0", "Ver.3.2.1.0"), compared without ASCII case, or the end of Japanese text,
-// however a recogniser splits it ("バージョン 1.4.2.0", read "パー ジョ ン" now and then); a colon
-// or a full stop may follow.
-inline constexpr std::array<std::string_view, 3> kVersionWords = {"version", "ver", "v"};
-inline constexpr std::array<std::string_view, 1> kVersionEndings = {"ージョン"};
+// ("Version 1.4.2.0", "Ver.3.2.1.0"), compared without ASCII case, the letter written onto the
+// number ("v1.2.3.4"), or the end of Japanese text, however a recogniser splits it ("バージョン
+// 1.4.2.0", read "パー ジョ ン" now and then, or with "バー" cut into a line of its own and only
+// "ジョ ン" left before the number); a colon or a full stop may follow.
+inline constexpr std::array<std::string_view, 2> kVersionWords = {"version", "ver"};
+inline constexpr std::string_view kVersionLetter = "v";
+inline constexpr std::array<std::string_view, 1> kVersionEndings = {"ジョン"};
 inline constexpr std::array<std::string_view, 3> kVersionLabelEnds = {":", "：", "."};
 
 // A label read from a picture keeps at most this many characters; a longer one ends in the ellipsis.

@@ -4,9 +4,15 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <sstream>
 
+#include "image/image_codec.hpp"
+#include "platform/linux/tesseract_ocr.hpp"
 #include "privacy/personal_data.hpp"
+#include "privacy/personal_data_text.hpp"
+#include "support/fake_environment.hpp"
+#include "support/screen_text.hpp"
 
 namespace zv::privacy {
 namespace {
@@ -104,6 +110,7 @@ TEST(OrdinaryNumbers, DatesTimesAndBookNumbersAreNoTelephoneOrCardNumbers) {
              "20261215-1030",
              "バージョン 1.4.2.0",
              "パー ジョ ン 1.4.2.0",  // as a recogniser may read it
+             "ジョ ン 1.4.2.0",       // with "バー" read into a line of its own
              "Version 1.4.2.0",
          }) {
         const auto findings = detect_personal_data(page({line}));
@@ -160,6 +167,93 @@ TEST(OrdinaryNumbers, NumbersBesideDatesAreStillFound) {
             EXPECT_EQ(findings[n].rect.x, 20.0 * static_cast<double>(c.found[n].second)) << c.line;
         }
     }
+}
+
+// Lines whose digits fit both a date, a time, a book number or a version and a telephone, card or
+// individual number or an address, with the personal data each holds (none: all of it is set aside).
+struct LookAlike {
+    const char* line;
+    std::optional<PiiKind> kind;
+    const char* found = "";
+};
+const LookAlike kLookAlikes[] = {
+    {"更新 2012 1130", std::nullopt},  // a year and its month and day read as one word
+    {"2026 1215 1030", std::nullopt},
+    {"2026 12 15 10 30", std::nullopt},
+    {"Room 12 2019 0405", std::nullopt},     // no 0 or + opens a telephone number before the year
+    {"2012 1130 5556", std::nullopt},        // an individual number's groups with a wrong check digit
+    {"4111 2012 1130 1117", std::nullopt},   // a card's groups failing the Luhn check
+    {"ISBN 978-4-00-310101-8", std::nullopt},
+    {"Version 10.0.0.1", std::nullopt},
+    {"ver 99.1.2.3", std::nullopt},
+    {"v4.2.1.7", std::nullopt},
+    {"バージョン 4.2.1.7", std::nullopt},
+    {"090 2012 1130", PiiKind::Phone, "090 2012 1130"},
+    {"+81 90 2012 1130", PiiKind::Phone, "+81 90 2012 1130"},
+    {"Tel 03 1987 0630", PiiKind::Phone, "03 1987 0630"},
+    {"電話 080 2019 0405", PiiKind::Phone, "080 2019 0405"},
+    {"2012 1130 5555", PiiKind::MyNumber, "2012 1130 5555"},
+    {"4111 2012 1130 1116", PiiKind::CreditCard, "4111 2012 1130 1116"},
+    {"DE48 2012 1130 5555 5555 55", PiiKind::Iban, "DE48 2012 1130 5555 5555 55"},
+    {"2026 1215 090-1234-5678", PiiKind::Phone, "090-1234-5678"},  // the date is left
+    {"Version 192.168.1.20", PiiKind::IpAddress, "192.168.1.20"},  // no version begins with 100 or more
+    {"Version 100.1.2.3", PiiKind::IpAddress, "100.1.2.3"},
+    {"v 192.168.1.20", PiiKind::IpAddress, "192.168.1.20"},         // a check mark read as "v"
+};
+
+TEST(OrdinaryNumbers, LookAlikesAreSetAsideAndTheirNumbersFoundInText) {
+    for (const LookAlike& c : kLookAlikes) {
+        const std::vector<std::string> expected =
+            c.kind ? std::vector<std::string>{c.found} : std::vector<std::string>{};
+        EXPECT_EQ(personal_data_in_text(c.line), expected) << c.line;
+    }
+}
+
+// The same lines drawn on one picture and read by the recogniser: each finding masks the letters of
+// its personal data and leaves the rest of its line.
+TEST(OrdinaryNumbers, LookAlikesAreSetAsideAndTheirNumbersFoundInAPicture) {
+    constexpr std::int32_t kPixels = 13, kPitch = 30;
+    test::ScreenPicture screen(420, std::uint32_t(kPitch * std::size(kLookAlikes) + 20), test::kWhite);
+    std::vector<test::LinePlace> lines;
+    for (const LookAlike& c : kLookAlikes) {
+        lines.push_back({c.line, 20, 10 + kPitch * std::int32_t(lines.size()), kPixels});
+        screen.draw(lines.back(), test::kDarkInk);
+    }
+    test::FakeEnvironment environment;
+    platform::TesseractOcr engine(environment);
+    const CapturePrivacyScan scan = scan_capture_privacy(engine, image::encode_png(screen.image()).value());
+    ASSERT_FALSE(scan.warning);
+    for (std::size_t l = 0; l < lines.size(); ++l) {
+        const test::LinePlace& line = lines[l];
+        std::vector<model::Rect> masks;
+        for (const model::PrivacyFinding& f : scan.findings) {
+            const double middle = f.rect.y + f.rect.h / 2;
+            if (middle < line.y || middle >= line.y + kPitch) continue;
+            EXPECT_EQ(f.kind, kLookAlikes[l].kind) << line.text;
+            masks.push_back(f.rect);
+        }
+        const std::string_view found = kLookAlikes[l].found;
+        const std::size_t begin = found.empty() ? line.text.size() : line.text.find(found);
+        const auto personal = screen.letters(line, begin, begin + found.size());
+        EXPECT_EQ(test::points_outside(personal, masks), 0u) << line.text;
+        const auto before = screen.letters(line, 0, begin);
+        const auto after = screen.letters(line, begin + found.size(), line.text.size());
+        EXPECT_EQ(test::points_outside(before, masks), before.size()) << line.text;
+        EXPECT_EQ(test::points_outside(after, masks), after.size()) << line.text;
+        EXPECT_EQ(masks.empty(), !kLookAlikes[l].kind) << line.text;
+    }
+}
+
+// At 13 px in this face and an odd column, the recogniser reads "バー ジ" as a line of its own and
+// leaves "ジョ ン" before the number: what is left of the label still names the version.
+TEST(OrdinaryNumbers, AVersionLabelCutByTheRecogniserStillNamesItsNumber) {
+    test::ScreenPicture screen(240, 40, test::kWhite);
+    screen.draw({"バージョン 4.2.1.7", 11, 10, 13, &test::font_drawing("DejaVu Sans")}, test::kDarkInk);
+    test::FakeEnvironment environment;
+    platform::TesseractOcr engine(environment);
+    const CapturePrivacyScan scan = scan_capture_privacy(engine, image::encode_png(screen.image()).value());
+    ASSERT_FALSE(scan.warning);
+    EXPECT_TRUE(scan.findings.empty());
 }
 
 }  // namespace
