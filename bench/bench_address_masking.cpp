@@ -5,12 +5,15 @@
 // rectangle covers is what its mask pixelates. Two rounds take turns between the builds, each with a
 // fresh host and vault.
 //
-// Two grids, each of 8 installed fonts (sans-serif, serif and monospace) × its sizes × the 17 styles
-// of support/screen_addresses.hpp, one 1920 × 1080 screenshot-like picture per font and size, the
-// styles in the rows of a panel pasted into it. The scan was tuned on the first (11 to 18 px, the
-// panel on the left of the screen, on white); the second was kept apart (other fonts, 10 to 20 px,
-// other addresses and screenshots, the panel on the right on a light grey, a line of other text
-// between its rows). Each panel is drawn also without its addresses, which tells every glyph's ink.
+// Three grids, each of 8 installed fonts (sans-serif, serif and monospace) × its sizes × the 17
+// styles of support/screen_addresses.hpp, one 1920 × 1080 screenshot-like picture per font and size,
+// the styles in the rows of a panel pasted into it. The scan was tuned on the first (11 to 18 px, the
+// panel on the left of the screen, on white); the second was kept apart at first, then looked at
+// (other fonts, 10 to 20 px, other addresses and screenshots, the panel on the right on a light
+// grey, a line of other text between its rows); the third is set aside and only counted (fonts of
+// other packages, sizes between and beyond, other addresses and screenshots, the panels in the
+// middle on an off-white, another line between the rows). Each panel is drawn also without its
+// addresses, which tells every glyph's ink.
 // A character stays readable when more than a quarter of its ink lies outside every mask. An address
 // has no character readable when none does; it is masked whole when none of its ink lies outside,
 // masked in part when some characters stay readable and others do not, and not masked when all do.
@@ -51,7 +54,7 @@ using namespace zv;
 struct Grid {
     const char* name;
     std::vector<const char*> fonts;
-    std::int32_t first_size, last_size;
+    std::vector<std::int32_t> sizes;
     std::vector<const char*> addresses;
     std::int32_t column_left[2], panel_top, panel_width;  // the styles in two columns of panels
     test::Rgb panel_ground;
@@ -61,11 +64,10 @@ struct Grid {
 
 // The grid the scan was tuned on.
 const Grid kTunedGrid = {
-    "tuned on",
+    "tuned",
     {"Noto Sans CJK JP", "DejaVu Sans", "Nimbus Sans", "DejaVu Serif", "Nimbus Roman", "Noto Serif CJK JP",
      "DejaVu Sans Mono", "Nimbus Mono PS"},
-    11,
-    18,
+    {11, 12, 13, 14, 15, 16, 17, 18},
     {"hiro.kawamura@ryokou.example.org", "m.tanaka@cloud.example.net", "support-desk@example.co.jp",
      "yuki_sato88@mail.example.com", "kenji.ito@shop.example.ne.jp", "a.nakamura@example.org", "info@kaisha.example.jp",
      "s-watanabe2026@example.com"},
@@ -79,11 +81,10 @@ const Grid kTunedGrid = {
 
 // A grid kept apart while tuning: other fonts, sizes, addresses, screens and layout.
 const Grid kHeldOutGrid = {
-    "held out",
+    "held-out",
     {"Liberation Sans", "FreeSans", "Cantarell", "Liberation Serif", "FreeSerif", "Liberation Mono", "FreeMono",
      "Hack"},
-    10,
-    20,
+    {10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20},
     {"n.takahashi@nagoya.example.org", "payroll@sakura-denki.co.jp", "support_jp@shop-midori.com",
      "d.yamamoto@kyushu-net.jp", "k.ogawa-77@mail.hokuriku.example.com", "eigyo.2@tokai-shoji.example.co.jp",
      "r_fujii@sapporo-lab.example.net", "contact@minato.example.jp", "y.inoue@kobe.example.ne.jp"},
@@ -93,6 +94,22 @@ const Grid kHeldOutGrid = {
     {248, 248, 248},
     "議事録は共有フォルダにあります。 Minutes are in the shared folder.",
     1000,
+};
+
+// A grid set aside: counted, never looked into while tuning.
+const Grid kSetAsideGrid = {
+    "set-aside",
+    {"Open Sans", "Roboto", "Lato", "Noto Sans", "Noto Serif", "Go Mono", "Noto Sans Mono", "Inconsolata"},
+    {11, 12, 14, 15, 17, 19},
+    {"m.suzuki@hakata.example.jp", "order-desk@fuji-trading.co.jp", "t_kimura21@mail.sendai.example.net",
+     "hanako.ishii@example.ne.jp", "recruit@nishi-kogyo.example.com", "a-ueda@okinawa.example.org",
+     "sales.team3@chiba-soft.example.co.jp", "w.hayashi@kanazawa-u.example.ac.jp", "info_desk@yokohama.example.com"},
+    {560, 1240},
+    150,
+    660,
+    {252, 251, 247},
+    "来週の予定を確認してください。 Please check the schedule.",
+    2000,
 };
 
 constexpr double kReadableShare = 0.25;
@@ -181,7 +198,7 @@ void add_grid_picture(Scene& scene, const Grid& grid, std::size_t font, std::int
         }
         test::AddressPanel panel(std::uint32_t(grid.panel_width), std::uint32_t(height), grid.panel_ground);
         for (std::size_t s = first; s < end; ++s) {
-            const std::size_t pick = font * 3 + std::size_t(size - grid.first_size) + s;
+            const std::size_t pick = font * 3 + std::size_t(size - grid.sizes.front()) + s;
             if (grid.between_rows) panel.add_text(grid.between_rows, size, &drawing, gap);
             panel.add({test::kAddressStyles[s], grid.addresses[pick % grid.addresses.size()], size, &drawing}, gap);
         }
@@ -245,9 +262,7 @@ Scene draw_scene(const std::vector<const Grid*>& grids, bool with_pages) {
                 std::fprintf(stderr, "the font %s is not installed\n", grid->fonts[font]);
                 std::exit(1);
             }
-            for (std::int32_t size = grid->first_size; size <= grid->last_size; ++size) {
-                add_grid_picture(scene, *grid, font, size);
-            }
+            for (const std::int32_t size : grid->sizes) add_grid_picture(scene, *grid, font, size);
         }
     }
     scene.grid_pictures = scene.pictures.size();
@@ -339,7 +354,8 @@ void report_grid(const Grid& grid, const Scene& scene, const std::vector<std::ve
         if (readable > 0 && readable < inked) in_part.push_back(name);
         if (readable == inked) missed.push_back(name);
     }
-    std::printf(" grid %s: %zu fonts, %d to %d px\n", grid.name, grid.fonts.size(), grid.first_size, grid.last_size);
+    std::printf(" grid %s: %zu fonts, %d to %d px\n", grid.name, grid.fonts.size(), grid.sizes.front(),
+                grid.sizes.back());
     print_tally("all", all);
     for (const auto* group : {&by_font, &by_size, &by_style}) {
         for (const auto& [name, tally] : *group) print_tally(name, tally);
@@ -432,19 +448,24 @@ Scan scan_here(const Scene& scene) {
 
 }  // namespace
 
-// usage: zv_bench_address_masking                   both grids and the pages, this build's host beside
-//                                                   an earlier build's (ZV_BENCH_BEFORE)
-//        zv_bench_address_masking --here [held-out]  the grid tuned on (or the one held out) scanned in
-//                                                   this process
+// usage: zv_bench_address_masking [--rounds N]      the three grids and the pages, this build's host
+//                                                  beside an earlier build's (ZV_BENCH_BEFORE), in N
+//                                                  rounds that take turns (2 unless told)
+//        zv_bench_address_masking --here SET...     the sets named (tuned, held-out, set-aside, pages)
+//                                                  scanned in this process: for trying a change quickly
 int main(int argc, char** argv) {
     const std::vector<std::string> args(argv + 1, argv + argc);
     if (!args.empty() && args[0] == "--here") {
-        const std::vector<const Grid*> grids = {args.size() > 1 && args[1] == "held-out" ? &kHeldOutGrid : &kTunedGrid};
-        const Scene scene = draw_scene(grids, false);
+        std::vector<const Grid*> grids;
+        for (const Grid* grid : {&kTunedGrid, &kHeldOutGrid, &kSetAsideGrid}) {
+            if (std::ranges::find(args, std::string(grid->name)) != args.end()) grids.push_back(grid);
+        }
+        const Scene scene = draw_scene(grids, std::ranges::find(args, "pages") != args.end());
         report("this build, in process", scene, grids, scan_here(scene));
         return 0;
     }
-    const std::vector<const Grid*> grids = {&kTunedGrid, &kHeldOutGrid};
+    const int rounds = args.size() == 2 && args[0] == "--rounds" ? std::max(1, std::stoi(args[1])) : 2;
+    const std::vector<const Grid*> grids = {&kTunedGrid, &kHeldOutGrid, &kSetAsideGrid};
     const Scene scene = draw_scene(grids, true);
     const model::GuideDocument guide = scene_guide(scene);
     struct Side {
@@ -459,8 +480,7 @@ int main(int argc, char** argv) {
     }
     std::printf("%zu addresses in %zu styles; %zu page lines; %s\n", scene.addresses.size(),
                 std::size(test::kAddressStyles), scene.page_lines.size(), bench::load_average().c_str());
-    constexpr int kRounds = 2;
-    for (int round = 0; round < kRounds; ++round) {
+    for (int round = 0; round < rounds; ++round) {
         for (std::size_t k = 0; k < sides.size(); ++k) {
             const Side& side = sides[(std::size_t(round) + k) % sides.size()];
             const Scan scan = scan_with(side.bin, scene, guide);
