@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <ranges>
 
 #include "image/rgba_image.hpp"
@@ -586,12 +587,11 @@ bool may_hold_number(std::string_view text) {
     return false;
 }
 
-// Whether the whole screen's reading settled a line: its words cover the line but for a little, and
-// none of them may be part of an address or a number.
-bool read_plainly(const std::vector<platform::OcrTextLine>& whole, const ScreenLine& line) {
-    double covered = 0;
-    std::string text;
-    for (const platform::OcrTextLine& read : whole) {
+// Calls `visit` with each word of a reading, its text normalised, whose middle lies in the rows of
+// `line` and that reaches into its columns.
+template <typename Visit>
+void for_words_on(const std::vector<platform::OcrTextLine>& reading, const ScreenLine& line, const Visit& visit) {
+    for (const platform::OcrTextLine& read : reading) {
         for (const platform::OcrWordBox& word : read.words) {
             if (!word.box) continue;
             const double middle = word.box->y + word.box->height / 2;
@@ -601,13 +601,46 @@ bool read_plainly(const std::vector<platform::OcrTextLine>& whole, const ScreenL
             }
             std::string normalized;
             normalize_fullwidth_text(word.text, normalized);
-            if (may_be_address(normalized)) return false;
-            text.append(normalized).push_back(' ');
-            covered +=
-                std::min<double>(word.box->x + word.box->width, line.right) - std::max<double>(word.box->x, line.left);
+            visit(normalized, *word.box);
         }
     }
-    return !may_hold_number(text) && covered >= kSettledShare * (line.right - line.left);
+}
+
+// Whether the whole screen's reading settled a line: its words cover the line but for a little, and
+// none of them may be part of an address or a number.
+bool read_plainly(const std::vector<platform::OcrTextLine>& whole, const ScreenLine& line) {
+    double covered = 0;
+    bool may_be_personal = false;
+    std::string text;
+    for_words_on(whole, line, [&](const std::string& word, const platform::OcrBox& box) {
+        may_be_personal = may_be_personal || may_be_address(word);
+        text.append(word).push_back(' ');
+        covered += std::min<double>(box.x + box.width, line.right) - std::max<double>(box.x, line.left);
+    });
+    return !may_be_personal && !may_hold_number(text) && covered >= kSettledShare * (line.right - line.left);
+}
+
+// The characters of a line as a reading gives them, without the spaces between its words.
+std::string characters_on(const std::vector<platform::OcrTextLine>& reading, const ScreenLine& line) {
+    std::string characters;
+    for_words_on(reading, line, [&](const std::string& word, const platform::OcrBox&) { characters += word; });
+    std::erase_if(characters, [](char c) { return c == ' '; });
+    return characters;
+}
+
+// Whether a line read again alone gave the characters the whole reading gave it: then it tells
+// nothing new but where the spaces stand, and the whole reading, done at the text's own size, puts
+// them better (the groups of "1130 1117" may run together in a line enlarged alone).
+bool read_alike(const std::vector<platform::OcrTextLine>& whole, const platform::OcrTextLine& again) {
+    constexpr std::int32_t kFar = std::numeric_limits<std::int32_t>::max();
+    ScreenLine bounds{kFar, kFar, -kFar, -kFar};
+    for (const platform::OcrWordBox& word : again.words) {
+        bounds.left = std::min(bounds.left, std::int32_t(std::floor(word.box->x)));
+        bounds.top = std::min(bounds.top, std::int32_t(std::floor(word.box->y)));
+        bounds.right = std::max(bounds.right, std::int32_t(std::ceil(word.box->x + word.box->width)));
+        bounds.bottom = std::max(bounds.bottom, std::int32_t(std::ceil(word.box->y + word.box->height)));
+    }
+    return characters_on(whole, bounds) == characters_on({again}, bounds);
 }
 
 // The screen read two ways: whole, as the recogniser finds its lines among everything else, and
@@ -627,7 +660,9 @@ Result<std::vector<std::vector<platform::OcrTextLine>>, std::string> read_screen
         auto read = recognize_picture(engine, stacked.pages()[page],
                                       {.layout = platform::TextLayout::page, .latin_only = true});
         if (!read) return unexpected(std::move(read).error());
-        for (platform::OcrTextLine& line : stacked.on_screen(page, *read)) by_line.push_back(std::move(line));
+        for (platform::OcrTextLine& line : stacked.on_screen(page, *read)) {
+            if (!read_alike(readings.front(), line)) by_line.push_back(std::move(line));
+        }
     }
     return readings;
 }
