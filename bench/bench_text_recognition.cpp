@@ -10,8 +10,11 @@
 //     data on every run; only the fresh host does too on our side. At its default the program
 //     reads with a team of OpenMP threads, which wait for each other when other work holds every
 //     core, so that its figure depends on the machine's load far more than the others do.
-// The privacy scan of the same screenshot: in process, and by a freshly started host of this build
-//   and of an earlier one (ZV_BENCH_BEFORE) against the tesseract program at one thread.
+// The privacy scan of a guide of kScanPictures such screenshots (a spreadsheet, a browser, a word
+//   processor) by a freshly started host of this build and of an earlier one (ZV_BENCH_BEFORE),
+//   start and loads included, against the tesseract program at one thread run on each picture's
+//   file in turn; and, in process with the engine kept loaded, the scan against the recognition of
+//   the same pictures, which tells what the scan's further readings cost per screen.
 // The click label: a 200 × 60 button picture with the engine kept in the pool against a new engine
 // per call.
 
@@ -23,6 +26,7 @@
 #include <iterator>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "home_folder.hpp"
@@ -42,7 +46,9 @@ using namespace zv;
 namespace fs = std::filesystem;
 
 constexpr int kLabelRunsPerRound = 4;
+constexpr std::uint32_t kScanPictures = 3;
 const std::string kImageFile = "images/cap-screen.png";
+const std::string kScanGuide = "guide-privacy-scan";
 
 std::vector<std::uint8_t> read_bytes(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
@@ -80,15 +86,6 @@ bench::Run recognize_in_fresh_host(const bench::BenchHome& home) {
     return {bench::ms_between(start, std::chrono::steady_clock::now()), host.cpu_ms()};
 }
 
-// A host started for one privacy scan of the guide, of this build or an earlier one: from its start
-// to the answer, with all its CPU time. Each host reads the picture anew.
-bench::Run scan_in_fresh_host(const fs::path& bin, const bench::BenchHome& home) {
-    const auto start = std::chrono::steady_clock::now();
-    bench::HostSession host(bin, home.environment());
-    host.call("scan_guide_privacy", {{"guideId", "guide-recognition"}});
-    return {bench::ms_between(start, std::chrono::steady_clock::now()), host.cpu_ms()};
-}
-
 int time_full_screen(platform::TesseractOcr& ocr) {
     bench::BenchHome home("text-recognition");
     const fs::path screen = bench::realistic_screenshot_files(home.path(), 1).front();
@@ -101,18 +98,13 @@ int time_full_screen(platform::TesseractOcr& ocr) {
     }
     bench::HostSession running(bench::this_build(), home.environment());
     const std::vector<std::string> tesseract = {"tesseract", screen.string(), "stdout", "-l", ocr.languages()};
-    const std::optional<fs::path> before = bench::before_build();
-    std::vector<std::function<bench::Run()>> sides = {
+    const auto figures = bench::measure_sides({
         [&] { return bench::run_here([&] { privacy::recognize_capture_text(ocr, png); }); },
         [&] { return recognize_through(running); },
         [&] { return recognize_in_fresh_host(home); },
         [&] { return bench::run_whole(tesseract, {"OMP_THREAD_LIMIT=1"}); },
         [&] { return bench::run_whole(tesseract); },
-        [&] { return bench::run_here([&] { privacy::scan_capture_privacy(ocr, png); }); },
-        [&] { return scan_in_fresh_host(bench::this_build(), home); },
-    };
-    if (before) sides.push_back([&] { return scan_in_fresh_host(*before, home); });
-    const auto figures = bench::measure_sides(sides);
+    });
 
     std::printf("Text recognition of a 1920x1080 screenshot (%zu lines, languages %s)\n", lines,
                 ocr.languages().c_str());
@@ -125,14 +117,78 @@ int time_full_screen(platform::TesseractOcr& ocr) {
     bench::print_ratio("running host / tesseract default", figures[1], figures[4]);
     bench::print_ratio("started host / tesseract 1 thread", figures[2], figures[3]);
     bench::print_ratio("started host / tesseract default", figures[2], figures[4]);
-    std::printf("Privacy scan of the same screenshot (read whole, and line by line where needed)\n");
-    bench::print_figure("ours, in process, engine kept loaded", figures[5]);
-    bench::print_figure("ours, host started + loads + scan", figures[6]);
-    bench::print_ratio("started host's scan / tesseract 1 thread", figures[6], figures[3], 1.5);
-    if (before) {
-        bench::print_figure("before: host started + loads + scan", figures[7]);
-        bench::print_ratio("before: started host's scan / tesseract 1 thread", figures[7], figures[3], 1.5);
+    return 0;
+}
+
+// A guide of one step for each picture, in order.
+void store_scan_guide(bench::BenchHome& home, const std::vector<std::vector<std::uint8_t>>& pictures) {
+    model::GuideDocument guide;
+    guide.guide_id = kScanGuide;
+    for (std::size_t i = 0; i < pictures.size(); ++i) {
+        model::StepItem step;
+        step.id = "step-" + std::to_string(i);
+        model::CaptureItem capture;
+        capture.id = "cap-" + std::to_string(i);
+        capture.image_file = "images/" + capture.id + ".png";
+        step.captures.push_back(std::move(capture));
+        guide.items.push_back(model::GuideItem{std::move(step)});
     }
+    home.store_guide(guide, pictures);
+}
+
+// A host of this build or an earlier one started for one privacy scan of the guide: from its start
+// to the answer, with all its CPU time.
+bench::Run scan_in_fresh_host(const fs::path& bin, const bench::BenchHome& home) {
+    const auto start = std::chrono::steady_clock::now();
+    bench::HostSession host(bin, home.environment());
+    host.call("scan_guide_privacy", {{"guideId", kScanGuide}});
+    return {bench::ms_between(start, std::chrono::steady_clock::now()), host.cpu_ms()};
+}
+
+int time_privacy_scan(platform::TesseractOcr& ocr) {
+    bench::BenchHome home("privacy-scan");
+    const std::vector<fs::path> files = bench::realistic_screenshot_files(home.path(), kScanPictures);
+    std::vector<std::vector<std::uint8_t>> pictures;
+    for (const fs::path& file : files) pictures.push_back(read_bytes(file));
+    store_scan_guide(home, pictures);
+    const auto each_picture = [&](const std::function<void(std::size_t)>& work) {
+        return [&, work] {
+            return bench::run_here([&] {
+                for (std::size_t i = 0; i < pictures.size(); ++i) work(i);
+            });
+        };
+    };
+    const auto tesseract_on_each = [&] {
+        bench::Run all;
+        for (const fs::path& file : files) {
+            const bench::Run one =
+                bench::run_whole({"tesseract", file.string(), "stdout", "-l", ocr.languages()}, {"OMP_THREAD_LIMIT=1"});
+            all.wall_ms += one.wall_ms, all.cpu_ms += one.cpu_ms;
+        }
+        return all;
+    };
+    const std::optional<fs::path> before = bench::before_build();
+    std::vector<std::function<bench::Run()>> sides = {
+        tesseract_on_each,
+        [&] { return scan_in_fresh_host(bench::this_build(), home); },
+        each_picture([&](std::size_t i) { privacy::recognize_capture_text(ocr, pictures[i]); }),
+        each_picture([&](std::size_t i) { privacy::scan_capture_privacy(ocr, pictures[i]); }),
+    };
+    if (before) sides.push_back([&] { return scan_in_fresh_host(*before, home); });
+    const auto figures = bench::measure_sides(sides);
+
+    std::printf("Privacy scan of %u 1920x1080 screenshots\n", kScanPictures);
+    bench::print_figure("tesseract 1 thread on each (start + load + read)", figures[0]);
+    bench::print_figure("ours: host started + loads + scan", figures[1]);
+    bench::print_ratio("scan / tesseract 1 thread", figures[1], figures[0], 1.5);
+    if (before) {
+        bench::print_figure("before: host started + loads + scan", figures[4]);
+        bench::print_ratio("before: scan / tesseract 1 thread", figures[4], figures[0], 1.5);
+    }
+    bench::print_figure("in process: recognition of each", figures[2]);
+    bench::print_figure("in process: scan of each", figures[3]);
+    std::printf("  further readings of the scan per screen: %.1f ms\n",
+                (figures[3].median_ms - figures[2].median_ms) / kScanPictures);
     return 0;
 }
 
@@ -160,13 +216,16 @@ int time_click_label(const platform::Environment& environment, platform::Tessera
 
 }  // namespace
 
-int main() {
+// usage: zv_bench_text_recognition [--privacy-scan]  every figure, or only those of the privacy scan
+int main(int argc, char** argv) {
     platform::LinuxEnvironment environment;  // the user's locale, as the host started here sees it
     platform::TesseractOcr pooled(environment, platform::EngineReuse::Pooled);
     if (pooled.languages().empty()) {
         std::printf("no Tesseract language data is installed\n");
         return 1;
     }
+    if (argc > 1 && std::string_view(argv[1]) == "--privacy-scan") return time_privacy_scan(pooled);
     if (const int failed = time_full_screen(pooled)) return failed;
+    if (const int failed = time_privacy_scan(pooled)) return failed;
     return time_click_label(environment, pooled);
 }
