@@ -344,15 +344,16 @@ void report_grid(const Grid& grid, const Scene& scene, const std::vector<std::ve
             readable += k > kReadableShare * double(character.size()) ? 1 : 0;
             inked += character.empty() ? 0 : 1;
         }
+        const bool partly = readable > 0 && readable < inked, not_at_all = readable > 0 && readable == inked;
         for (Tally* t : {&all, &by_font[a.font], &by_style[a.style], &by_size[a.size]}) {
             if (readable == 0) ++t->none_readable;
             if (left == 0) ++t->whole;
-            if (readable > 0 && readable < inked) ++t->partly;
-            if (readable == inked) ++t->missed;
+            if (partly) ++t->partly;
+            if (not_at_all) ++t->missed;
         }
         const std::string name = a.font + ", " + a.size + ", " + a.style;
-        if (readable > 0 && readable < inked) in_part.push_back(name);
-        if (readable == inked) missed.push_back(name);
+        if (partly) in_part.push_back(name);
+        if (not_at_all) missed.push_back(name);
     }
     std::printf(" grid %s: %zu fonts, %d to %d px\n", grid.name, grid.fonts.size(), grid.sizes.front(),
                 grid.sizes.back());

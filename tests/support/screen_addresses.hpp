@@ -219,18 +219,27 @@ inline AddressPlace draw_address(ScreenPicture& picture, const AddressLine& show
 }
 
 // The ink of each character of a drawn address: the pixels of its columns that the picture drawn
-// without the address shows at least a quarter of full contrast otherwise (a glyph's faint edges
-// are no part of what can be read).
+// without the address shows at least a quarter of the address's own full contrast otherwise (a
+// glyph's faint edges are no part of what can be read; grey text is read at its own contrast).
 inline std::vector<std::vector<Point>> address_ink(const image::RgbaImage& with, const image::RgbaImage& without,
                                                    const AddressPlace& place) {
-    constexpr int kInkContrast = 64;
+    constexpr int kShareOfContrast = 4;
+    const auto contrast = [&](std::int32_t x, std::int32_t y) {
+        const std::size_t at = (std::size_t(y) * with.width + std::size_t(x)) * 4;
+        return std::abs(image::luma(&with.pixels[at]) - image::luma(&without.pixels[at]));
+    };
+    int full = 0;
+    for (const CharacterPlace& c : place.characters) {
+        for (std::int32_t y = c.top; y < c.bottom; ++y) {
+            for (std::int32_t x = c.left; x < c.right; ++x) full = std::max(full, contrast(x, y));
+        }
+    }
     std::vector<std::vector<Point>> ink;
     for (const CharacterPlace& c : place.characters) {
         std::vector<Point>& character = ink.emplace_back();
         for (std::int32_t y = c.top; y < c.bottom; ++y) {
             for (std::int32_t x = c.left; x < c.right; ++x) {
-                const std::size_t at = (std::size_t(y) * with.width + std::size_t(x)) * 4;
-                if (std::abs(image::luma(&with.pixels[at]) - image::luma(&without.pixels[at])) >= kInkContrast) {
+                if (contrast(x, y) > 0 && kShareOfContrast * contrast(x, y) >= full) {
                     character.push_back({std::uint32_t(x), std::uint32_t(y)});
                 }
             }
