@@ -48,6 +48,8 @@ TEST(PersonalDataText, AddressesAndNumbersGiveWayToTheMark) {
         // A text cursor or a rule read beside a value as "|".
         {"連絡先 ■■■ 03-1234-5678|", "連絡先 ■■■ ■■■"},
         {"|taro.yamada@example.co.jp|", "■■■"},
+        // A stray dot beside a value read as a curly quotation mark.
+        {"“taro.yamada@example.co.jp’", "■■■"},
         {"Settings and more…", "Settings and more…"},
         {"@…", "@…"},
         {"…", "…"},
