@@ -57,7 +57,7 @@ constexpr std::size_t kFewestDigits = 8;
 constexpr std::string_view kNumberGrouping = " -()+";
 // The lines of a field or an editor that wrapped its text lie at most this share of their height
 // apart.
-constexpr double kWrapGap = 0.8;
+constexpr double kWrapGap = 1.2;
 // In a picture of dark text on white, ink is darker than this; an address's rectangle takes in rows
 // of ink below or above it up to this share of its height.
 constexpr std::uint8_t kInkBelow = 200;
@@ -587,8 +587,8 @@ bool may_hold_number(std::string_view text) {
     return false;
 }
 
-// Calls `visit` with each word of a reading, its text normalised, whose middle lies in the rows of
-// `line` and that reaches into its columns.
+// Calls `visit` with each word of a reading whose middle lies in the rows of `line` and that reaches
+// into its columns, and its text normalised.
 template <typename Visit>
 void for_words_on(const std::vector<platform::OcrTextLine>& reading, const ScreenLine& line, const Visit& visit) {
     for (const platform::OcrTextLine& read : reading) {
@@ -601,7 +601,7 @@ void for_words_on(const std::vector<platform::OcrTextLine>& reading, const Scree
             }
             std::string normalized;
             normalize_fullwidth_text(word.text, normalized);
-            visit(normalized, *word.box);
+            visit(word, normalized);
         }
     }
 }
@@ -612,26 +612,21 @@ bool read_plainly(const std::vector<platform::OcrTextLine>& whole, const ScreenL
     double covered = 0;
     bool may_be_personal = false;
     std::string text;
-    for_words_on(whole, line, [&](const std::string& word, const platform::OcrBox& box) {
-        may_be_personal = may_be_personal || may_be_address(word);
-        text.append(word).push_back(' ');
-        covered += std::min<double>(box.x + box.width, line.right) - std::max<double>(box.x, line.left);
+    for_words_on(whole, line, [&](const platform::OcrWordBox& word, const std::string& normalized) {
+        may_be_personal = may_be_personal || may_be_address(normalized);
+        text.append(normalized).push_back(' ');
+        covered +=
+            std::min<double>(word.box->x + word.box->width, line.right) - std::max<double>(word.box->x, line.left);
     });
     return !may_be_personal && !may_hold_number(text) && covered >= kSettledShare * (line.right - line.left);
 }
 
-// The characters of a line as a reading gives them, without the spaces between its words.
-std::string characters_on(const std::vector<platform::OcrTextLine>& reading, const ScreenLine& line) {
-    std::string characters;
-    for_words_on(reading, line, [&](const std::string& word, const platform::OcrBox&) { characters += word; });
-    std::erase_if(characters, [](char c) { return c == ' '; });
-    return characters;
-}
-
-// Whether a line read again alone gave the characters the whole reading gave it: then it tells
-// nothing new but where the spaces stand, and the whole reading, done at the text's own size, puts
-// them better (the groups of "1130 1117" may run together in a line enlarged alone).
-bool read_alike(const std::vector<platform::OcrTextLine>& whole, const platform::OcrTextLine& again) {
+// A line read again alone, or, where the whole reading gave its words the same characters, the
+// whole reading's words in its place: then the line tells nothing new but which words belong
+// together, and the whole reading, done at the text's own size, puts the spaces better (the groups
+// of "1130 1117" may run together in a line enlarged alone).
+platform::OcrTextLine with_spaces_read_whole(const std::vector<platform::OcrTextLine>& whole,
+                                             platform::OcrTextLine again) {
     constexpr std::int32_t kFar = std::numeric_limits<std::int32_t>::max();
     ScreenLine bounds{kFar, kFar, -kFar, -kFar};
     for (const platform::OcrWordBox& word : again.words) {
@@ -640,7 +635,19 @@ bool read_alike(const std::vector<platform::OcrTextLine>& whole, const platform:
         bounds.right = std::max(bounds.right, std::int32_t(std::ceil(word.box->x + word.box->width)));
         bounds.bottom = std::max(bounds.bottom, std::int32_t(std::ceil(word.box->y + word.box->height)));
     }
-    return characters_on(whole, bounds) == characters_on({again}, bounds);
+    const auto words_on = [&](const std::vector<platform::OcrTextLine>& reading) {
+        platform::OcrTextLine line;
+        std::string characters;
+        for_words_on(reading, bounds, [&](const platform::OcrWordBox& word, const std::string& normalized) {
+            line.text.append(line.text.empty() ? "" : " ").append(word.text);
+            line.words.push_back(word);
+            characters += normalized;
+        });
+        std::erase(characters, ' ');
+        return std::pair(std::move(line), std::move(characters));
+    };
+    auto [read_whole, characters] = words_on(whole);
+    return characters == words_on({again}).second ? std::move(read_whole) : std::move(again);
 }
 
 // The screen read two ways: whole, as the recogniser finds its lines among everything else, and
@@ -661,7 +668,7 @@ Result<std::vector<std::vector<platform::OcrTextLine>>, std::string> read_screen
                                       {.layout = platform::TextLayout::page, .latin_only = true});
         if (!read) return unexpected(std::move(read).error());
         for (platform::OcrTextLine& line : stacked.on_screen(page, *read)) {
-            if (!read_alike(readings.front(), line)) by_line.push_back(std::move(line));
+            by_line.push_back(with_spaces_read_whole(readings.front(), std::move(line)));
         }
     }
     return readings;
@@ -711,7 +718,7 @@ double height_of(const OcrWordLine& line) {
 // begins where it begins.
 bool wraps_onto(const OcrWordLine& line, const OcrWordLine& next) {
     if (&line == &next) return false;
-    const double height = height_of(line), gap = top_of(next) - bottom_of(line);
+    const double height = std::max(height_of(line), height_of(next)), gap = top_of(next) - bottom_of(line);
     return gap > -kSharedLineHeight * height && gap <= kWrapGap * height &&
            std::abs(next.front().rect.x - line.front().rect.x) <= height;
 }
