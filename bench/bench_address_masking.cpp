@@ -273,21 +273,6 @@ Scene draw_scene(const std::vector<const Grid*>& grids, bool with_pages) {
     return scene;
 }
 
-model::GuideDocument scene_guide(const Scene& scene) {
-    model::GuideDocument guide;
-    guide.guide_id = "guide-address-masking";
-    for (std::size_t i = 0; i < scene.pictures.size(); ++i) {
-        model::StepItem step;
-        step.id = "step-" + std::to_string(i);
-        model::CaptureItem capture;
-        capture.id = "cap-" + std::to_string(i);
-        capture.image_file = "images/" + capture.id + ".png";
-        step.captures.push_back(std::move(capture));
-        guide.items.push_back(model::GuideItem{std::move(step)});
-    }
-    return guide;
-}
-
 struct Finding {
     std::size_t picture = 0;
     std::string kind;
@@ -344,7 +329,8 @@ void report_grid(const Grid& grid, const Scene& scene, const std::vector<std::ve
             readable += k > kReadableShare * double(character.size()) ? 1 : 0;
             inked += character.empty() ? 0 : 1;
         }
-        const bool partly = readable > 0 && readable < inked, not_at_all = readable > 0 && readable == inked;
+        const bool partly = readable > 0 && readable < inked;
+        const bool not_at_all = readable > 0 && readable == inked;
         for (Tally* t : {&all, &by_font[a.font], &by_style[a.style], &by_size[a.size]}) {
             if (readable == 0) ++t->none_readable;
             if (left == 0) ++t->whole;
@@ -468,7 +454,7 @@ int main(int argc, char** argv) {
     const int rounds = args.size() == 2 && args[0] == "--rounds" ? std::max(1, std::stoi(args[1])) : 2;
     const std::vector<const Grid*> grids = {&kTunedGrid, &kHeldOutGrid, &kSetAsideGrid};
     const Scene scene = draw_scene(grids, true);
-    const model::GuideDocument guide = scene_guide(scene);
+    const model::GuideDocument guide = bench::guide_of_pictures("guide-address-masking", scene.pictures.size());
     struct Side {
         const char* name;
         std::filesystem::path bin;

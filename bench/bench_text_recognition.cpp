@@ -120,22 +120,6 @@ int time_full_screen(platform::TesseractOcr& ocr) {
     return 0;
 }
 
-// A guide of one step for each picture, in order.
-void store_scan_guide(bench::BenchHome& home, const std::vector<std::vector<std::uint8_t>>& pictures) {
-    model::GuideDocument guide;
-    guide.guide_id = kScanGuide;
-    for (std::size_t i = 0; i < pictures.size(); ++i) {
-        model::StepItem step;
-        step.id = "step-" + std::to_string(i);
-        model::CaptureItem capture;
-        capture.id = "cap-" + std::to_string(i);
-        capture.image_file = "images/" + capture.id + ".png";
-        step.captures.push_back(std::move(capture));
-        guide.items.push_back(model::GuideItem{std::move(step)});
-    }
-    home.store_guide(guide, pictures);
-}
-
 // A host of this build or an earlier one started for one privacy scan of the guide: from its start
 // to the answer, with all its CPU time.
 bench::Run scan_in_fresh_host(const fs::path& bin, const bench::BenchHome& home) {
@@ -150,7 +134,7 @@ int time_privacy_scan(platform::TesseractOcr& ocr) {
     const std::vector<fs::path> files = bench::realistic_screenshot_files(home.path(), kScanPictures);
     std::vector<std::vector<std::uint8_t>> pictures;
     for (const fs::path& file : files) pictures.push_back(read_bytes(file));
-    store_scan_guide(home, pictures);
+    home.store_guide(bench::guide_of_pictures(kScanGuide, pictures.size()), pictures);
     const auto each_picture = [&](const std::function<void(std::size_t)>& work) {
         return [&, work] {
             return bench::run_here([&] {
