@@ -5,13 +5,18 @@
 // rectangle covers is what its mask pixelates. Two rounds take turns between the builds, each with a
 // fresh host and vault.
 //
-// The grid: 8 installed fonts (three sans-serif, three serif, two monospace) × 11 to 18 px × the 10
-// styles of support/screen_addresses.hpp = 640 addresses, one 1920 × 1080 screenshot-like picture
-// per font and size, the styles in the rows of a white panel pasted into it. Each panel is drawn
-// also without its addresses, which tells every glyph's ink. A character stays readable when more
-// than a quarter of its ink lies outside every mask. An address has no character readable when none
-// does; it is masked whole when none of its ink lies outside, masked in part when some characters
-// stay readable and others do not, and not masked when all do.
+// Three grids, each of 8 installed fonts (sans-serif, serif and monospace) × its sizes × the 17
+// styles of support/screen_addresses.hpp, one 1920 × 1080 screenshot-like picture per font and size,
+// the styles in the rows of a panel pasted into it. The scan was tuned on the first (11 to 18 px, the
+// panel on the left of the screen, on white); the second was kept apart at first, then looked at
+// (other fonts, 10 to 20 px, other addresses and screenshots, the panel on the right on a light
+// grey, a line of other text between its rows); the third is set aside and only counted (fonts of
+// other packages, sizes between and beyond, other addresses and screenshots, the panels in the
+// middle on an off-white, another line between the rows). Each panel is drawn also without its
+// addresses, which tells every glyph's ink.
+// A character stays readable when more than a quarter of its ink lies outside every mask. An address
+// has no character readable when none does; it is masked whole when none of its ink lies outside,
+// masked in part when some characters stay readable and others do not, and not masked when all do.
 //
 // The pages: in each font, at 12, 14 and 16 px, lines of dates, times, versions, prices and book
 // numbers, where every finding is false, and lines with a telephone number after a date, where the
@@ -20,17 +25,23 @@
 // date runs and addresses after a version label, each to be masked and the text before it left.
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <functional>
 #include <map>
+#include <mutex>
 #include <span>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "home_folder.hpp"
 #include "host_session.hpp"
 #include "image/image_codec.hpp"
+#include "platform/linux/environment.hpp"
+#include "platform/linux/tesseract_ocr.hpp"
+#include "privacy/personal_data.hpp"
 #include "realistic_screenshot.hpp"
 #include "side_by_side.hpp"
 #include "support/screen_addresses.hpp"
@@ -39,18 +50,70 @@ namespace {
 
 using namespace zv;
 
-const char* const kFonts[] = {
-    "Noto Sans CJK JP", "DejaVu Sans",       "Nimbus Sans",      "DejaVu Serif",
-    "Nimbus Roman",     "Noto Serif CJK JP", "DejaVu Sans Mono", "Nimbus Mono PS",
+// One grid: its fonts and sizes, its addresses, and how its panels are laid out on the screen.
+struct Grid {
+    const char* name;
+    std::vector<const char*> fonts;
+    std::vector<std::int32_t> sizes;
+    std::vector<const char*> addresses;
+    std::int32_t column_left[2], panel_top, panel_width;  // the styles in two columns of panels
+    test::Rgb panel_ground;
+    const char* between_rows;  // a line of ordinary text drawn between the rows, or none
+    std::uint32_t first_screen;  // the first variant of the screenshots the panels are pasted into
 };
-constexpr std::int32_t kFirstSize = 11, kLastSize = 18;
-const char* const kAddresses[] = {
-    "hiro.kawamura@ryokou.example.org", "m.tanaka@cloud.example.net",   "support-desk@example.co.jp",
-    "yuki_sato88@mail.example.com",     "kenji.ito@shop.example.ne.jp", "a.nakamura@example.org",
-    "info@kaisha.example.jp",           "s-watanabe2026@example.com",
+
+// The grid the scan was tuned on.
+const Grid kTunedGrid = {
+    "tuned",
+    {"Noto Sans CJK JP", "DejaVu Sans", "Nimbus Sans", "DejaVu Serif", "Nimbus Roman", "Noto Serif CJK JP",
+     "DejaVu Sans Mono", "Nimbus Mono PS"},
+    {11, 12, 13, 14, 15, 16, 17, 18},
+    {"hiro.kawamura@ryokou.example.org", "m.tanaka@cloud.example.net", "support-desk@example.co.jp",
+     "yuki_sato88@mail.example.com", "kenji.ito@shop.example.ne.jp", "a.nakamura@example.org", "info@kaisha.example.jp",
+     "s-watanabe2026@example.com"},
+    {60, 980},
+    120,
+    880,
+    test::kWhite,
+    nullptr,
+    0,
 };
-constexpr std::int32_t kPanelLeft = 300, kPanelTop = 120, kPanelWidth = 900;
+
+// A grid kept apart while tuning: other fonts, sizes, addresses, screens and layout.
+const Grid kHeldOutGrid = {
+    "held-out",
+    {"Liberation Sans", "FreeSans", "Cantarell", "Liberation Serif", "FreeSerif", "Liberation Mono", "FreeMono",
+     "Hack"},
+    {10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20},
+    {"n.takahashi@nagoya.example.org", "payroll@sakura-denki.co.jp", "support_jp@shop-midori.com",
+     "d.yamamoto@kyushu-net.jp", "k.ogawa-77@mail.hokuriku.example.com", "eigyo.2@tokai-shoji.example.co.jp",
+     "r_fujii@sapporo-lab.example.net", "contact@minato.example.jp", "y.inoue@kobe.example.ne.jp"},
+    {1010, 110},
+    60,
+    800,
+    {248, 248, 248},
+    "議事録は共有フォルダにあります。 Minutes are in the shared folder.",
+    1000,
+};
+
+// A grid set aside: counted, never looked into while tuning.
+const Grid kSetAsideGrid = {
+    "set-aside",
+    {"Open Sans", "Roboto", "Lato", "Noto Sans", "Noto Serif", "Go Mono", "Noto Sans Mono", "Inconsolata"},
+    {11, 12, 14, 15, 17, 19},
+    {"m.suzuki@hakata.example.jp", "order-desk@fuji-trading.co.jp", "t_kimura21@mail.sendai.example.net",
+     "hanako.ishii@example.ne.jp", "recruit@nishi-kogyo.example.com", "a-ueda@okinawa.example.org",
+     "sales.team3@chiba-soft.example.co.jp", "w.hayashi@kanazawa-u.example.ac.jp", "info_desk@yokohama.example.com"},
+    {560, 1240},
+    150,
+    660,
+    {252, 251, 247},
+    "来週の予定を確認してください。 Please check the schedule.",
+    2000,
+};
+
 constexpr double kReadableShare = 0.25;
+constexpr int kThreadsHere = 4;
 
 // Lines of a page that hold no personal data.
 const char* const kOrdinaryLines[] = {
@@ -95,8 +158,9 @@ struct Tally {
     int total() const { return none_readable + partly + missed; }
 };
 
-// One address of the grid: where its ink lies in which picture, and how it is counted.
+// One address of a grid: where its ink lies in which picture, and how it is counted.
 struct GridAddress {
+    const Grid* grid = nullptr;
     std::size_t picture = 0;
     std::vector<std::vector<test::Point>> ink;  // of each character
     std::string font, style, size;
@@ -112,38 +176,51 @@ struct PageLine {
 };
 
 struct Scene {
-    std::vector<std::vector<std::uint8_t>> pictures;  // PNG, grid first, then pages
+    std::vector<std::vector<std::uint8_t>> pictures;  // PNG, grids first, then pages
     std::vector<GridAddress> addresses;
     std::vector<PageLine> page_lines;
     std::size_t grid_pictures = 0;
 };
 
-// The grid's picture of one font and size: its panel pasted into a screenshot.
-void add_grid_picture(Scene& scene, std::size_t font, std::int32_t size) {
-    const auto& drawing = test::font_drawing(kFonts[font]);
-    const std::int32_t gap = size;
-    const auto rows = static_cast<std::int32_t>(std::size(test::kAddressStyles));
-    test::AddressPanel panel(kPanelWidth, std::uint32_t(rows * (test::address_band_height(size) + gap) + 16));
-    for (std::size_t s = 0; s < std::size(test::kAddressStyles); ++s) {
-        const char* address = kAddresses[(font * 3 + std::size_t(size - kFirstSize) + s) % std::size(kAddresses)];
-        panel.add({test::kAddressStyles[s], address, size, &drawing}, gap);
-    }
-    image::RgbaImage screen = bench::realistic_screenshot(std::uint32_t(scene.pictures.size()));
-    const image::RgbaImage& from = panel.image();
-    for (std::uint32_t y = 0; y < from.height; ++y) {
-        std::copy_n(&from.pixels[std::size_t{y} * from.width * 4], std::size_t{from.width} * 4,
-                    &screen.pixels[((kPanelTop + y) * std::size_t{screen.width} + kPanelLeft) * 4]);
-    }
-    for (std::size_t s = 0; s < panel.ink().size(); ++s) {
-        GridAddress& address = scene.addresses.emplace_back();
-        address.picture = scene.pictures.size();
-        address.ink = panel.ink()[s];
-        for (auto& character : address.ink) {
-            for (test::Point& p : character) p.x += kPanelLeft, p.y += kPanelTop;
+// The picture of one font and size of a grid: its panels pasted into a screenshot, the first styles
+// in one and the others in the second.
+void add_grid_picture(Scene& scene, const Grid& grid, std::size_t font, std::int32_t size) {
+    const auto& drawing = test::font_drawing(grid.fonts[font]);
+    const std::int32_t gap = grid.between_rows ? size / 2 : size;
+    image::RgbaImage screen = bench::realistic_screenshot(grid.first_screen + std::uint32_t(scene.pictures.size()));
+    constexpr std::size_t kStyles = std::size(test::kAddressStyles), kFirstColumn = (kStyles + 1) / 2;
+    for (std::size_t column = 0; column < 2; ++column) {
+        const std::size_t first = column == 0 ? 0 : kFirstColumn, end = column == 0 ? kFirstColumn : kStyles;
+        std::int32_t height = 16;
+        for (std::size_t s = first; s < end; ++s) {
+            height += test::address_band_height(size, test::kAddressStyles[s]) + gap +
+                      (grid.between_rows ? size * 3 / 2 + gap : 0);
         }
-        address.font = kFonts[font];
-        address.style = test::style_name(test::kAddressStyles[s]);
-        address.size = std::to_string(size) + " px";
+        test::AddressPanel panel(std::uint32_t(grid.panel_width), std::uint32_t(height), grid.panel_ground);
+        for (std::size_t s = first; s < end; ++s) {
+            const std::size_t pick = font * 3 + std::size_t(size - grid.sizes.front()) + s;
+            if (grid.between_rows) panel.add_text(grid.between_rows, size, &drawing, gap);
+            panel.add({test::kAddressStyles[s], grid.addresses[pick % grid.addresses.size()], size, &drawing}, gap);
+        }
+        const std::int32_t left = grid.column_left[column];
+        const image::RgbaImage& from = panel.image();
+        const std::uint32_t rows = std::min(from.height, bench::kScreenHeight - std::uint32_t(grid.panel_top));
+        for (std::uint32_t y = 0; y < rows; ++y) {
+            std::copy_n(&from.pixels[std::size_t{y} * from.width * 4], std::size_t{from.width} * 4,
+                        &screen.pixels[((grid.panel_top + y) * std::size_t{screen.width} + left) * 4]);
+        }
+        for (std::size_t s = 0; s < panel.ink().size(); ++s) {
+            GridAddress address{&grid,
+                                scene.pictures.size(),
+                                panel.ink()[s],
+                                grid.fonts[font],
+                                test::style_name(test::kAddressStyles[first + s]),
+                                std::to_string(size) + " px"};
+            for (auto& character : address.ink) {
+                for (test::Point& p : character) p.x += left, p.y += grid.panel_top;
+            }
+            scene.addresses.push_back(std::move(address));
+        }
     }
     scene.pictures.push_back(image::encode_png(screen).value());
 }
@@ -152,7 +229,7 @@ void add_grid_picture(Scene& scene, std::size_t font, std::int32_t size) {
 void add_page(Scene& scene, std::size_t font, std::span<const char* const> ordinary,
               std::span<const NumberAfterDate> numbers) {
     test::ScreenPicture page(bench::kScreenWidth, bench::kScreenHeight, test::kWhite);
-    const auto* drawing = &test::font_drawing(kFonts[font]);
+    const auto* drawing = &test::font_drawing(kTunedGrid.fonts[font]);
     const std::size_t picture = scene.pictures.size();
     for (std::size_t column = 0; column < std::size(kPageSizes); ++column) {
         const std::int32_t size = kPageSizes[column];
@@ -176,37 +253,24 @@ void add_page(Scene& scene, std::size_t font, std::span<const char* const> ordin
     scene.pictures.push_back(image::encode_png(page.image()).value());
 }
 
-Scene draw_scene() {
+Scene draw_scene(const std::vector<const Grid*>& grids, bool with_pages) {
     Scene scene;
-    for (std::size_t font = 0; font < std::size(kFonts); ++font) {
-        const auto families = test::font_drawing(kFonts[font]).font_families("a.b@c.jp", {14});
-        if (families != std::vector<std::string>{kFonts[font]}) {
-            std::fprintf(stderr, "the font %s is not installed\n", kFonts[font]);
-            std::exit(1);
+    for (const Grid* grid : grids) {
+        for (std::size_t font = 0; font < grid->fonts.size(); ++font) {
+            const auto families = test::font_drawing(grid->fonts[font]).font_families("a.b@c.jp", {14});
+            if (families != std::vector<std::string>{grid->fonts[font]}) {
+                std::fprintf(stderr, "the font %s is not installed\n", grid->fonts[font]);
+                std::exit(1);
+            }
+            for (const std::int32_t size : grid->sizes) add_grid_picture(scene, *grid, font, size);
         }
-        for (std::int32_t size = kFirstSize; size <= kLastSize; ++size) add_grid_picture(scene, font, size);
     }
     scene.grid_pictures = scene.pictures.size();
-    for (std::size_t font = 0; font < std::size(kFonts); ++font) {
+    for (std::size_t font = 0; with_pages && font < kTunedGrid.fonts.size(); ++font) {
         add_page(scene, font, kOrdinaryLines, kNumbersAfterDates);
         add_page(scene, font, kLookAlikeLines, kLookAlikeNumbers);
     }
     return scene;
-}
-
-model::GuideDocument scene_guide(const Scene& scene) {
-    model::GuideDocument guide;
-    guide.guide_id = "guide-address-masking";
-    for (std::size_t i = 0; i < scene.pictures.size(); ++i) {
-        model::StepItem step;
-        step.id = "step-" + std::to_string(i);
-        model::CaptureItem capture;
-        capture.id = "cap-" + std::to_string(i);
-        capture.image_file = "images/" + capture.id + ".png";
-        step.captures.push_back(std::move(capture));
-        guide.items.push_back(model::GuideItem{std::move(step)});
-    }
-    return guide;
 }
 
 struct Finding {
@@ -248,15 +312,13 @@ void print_tally(const std::string& label, const Tally& t) {
         label.c_str(), t.none_readable, t.total(), 100.0 * t.none_readable / t.total(), t.whole, t.partly, t.missed);
 }
 
-// The figures of one build's scan.
-void report(const char* side, const Scene& scene, const Scan& scan) {
-    std::vector<std::vector<model::Rect>> masks(scene.pictures.size());
-    for (const Finding& f : scan.findings) masks[f.picture].push_back(f.rect);
-
+// The addresses of one grid, counted by what the masks of a scan leave readable.
+void report_grid(const Grid& grid, const Scene& scene, const std::vector<std::vector<model::Rect>>& masks) {
     Tally all;
     std::map<std::string, Tally> by_font, by_style, by_size;
-    std::vector<std::string> in_part;
+    std::vector<std::string> in_part, missed;
     for (const GridAddress& a : scene.addresses) {
+        if (a.grid != &grid) continue;
         // A character without ink of its own (an underscore the line under a link hides) can be
         // neither read nor hidden.
         int readable = 0, inked = 0;
@@ -267,14 +329,35 @@ void report(const char* side, const Scene& scene, const Scan& scan) {
             readable += k > kReadableShare * double(character.size()) ? 1 : 0;
             inked += character.empty() ? 0 : 1;
         }
+        const bool partly = readable > 0 && readable < inked;
+        const bool not_at_all = readable > 0 && readable == inked;
         for (Tally* t : {&all, &by_font[a.font], &by_style[a.style], &by_size[a.size]}) {
             if (readable == 0) ++t->none_readable;
             if (left == 0) ++t->whole;
-            if (readable > 0 && readable < inked) ++t->partly;
-            if (readable == inked) ++t->missed;
+            if (partly) ++t->partly;
+            if (not_at_all) ++t->missed;
         }
-        if (readable > 0 && readable < inked) in_part.push_back(a.font + ", " + a.size + ", " + a.style);
+        const std::string name = a.font + ", " + a.size + ", " + a.style;
+        if (partly) in_part.push_back(name);
+        if (not_at_all) missed.push_back(name);
     }
+    std::printf(" grid %s: %zu fonts, %d to %d px\n", grid.name, grid.fonts.size(), grid.sizes.front(),
+                grid.sizes.back());
+    print_tally("all", all);
+    for (const auto* group : {&by_font, &by_size, &by_style}) {
+        for (const auto& [name, tally] : *group) print_tally(name, tally);
+    }
+    for (const std::string& address : in_part) std::printf("    masked in part: %s\n", address.c_str());
+    for (const std::string& address : missed) std::printf("    not masked: %s\n", address.c_str());
+}
+
+// The figures of one build's scan.
+void report(const char* side, const Scene& scene, const std::vector<const Grid*>& grids, const Scan& scan) {
+    std::vector<std::vector<model::Rect>> masks(scene.pictures.size());
+    for (const Finding& f : scan.findings) masks[f.picture].push_back(f.rect);
+    std::printf("%s: %zu findings, scan of %zu pictures in %.1f s\n", side, scan.findings.size(), scene.pictures.size(),
+                scan.ms / 1000);
+    for (const Grid* grid : grids) report_grid(*grid, scene, masks);
 
     // Findings on the grid's pictures away from the addresses, and on the pages' ordinary lines.
     std::map<std::string, int> elsewhere, on_ordinary_lines;
@@ -311,14 +394,7 @@ void report(const char* side, const Scene& scene, const Scan& scan) {
         return text.empty() ? std::string(" none") : text;
     };
 
-    std::printf("%s: %zu findings, scan of %zu pictures in %.1f s\n", side, scan.findings.size(), scene.pictures.size(),
-                scan.ms / 1000);
-    print_tally("all", all);
-    for (const auto* group : {&by_font, &by_size, &by_style}) {
-        for (const auto& [name, tally] : *group) print_tally(name, tally);
-    }
-    for (const std::string& address : in_part) std::printf("    masked in part: %s\n", address.c_str());
-    std::printf("  false findings on the grid's screenshots:%s\n", kinds(elsewhere).c_str());
+    std::printf("  false findings on the grids' screenshots:%s\n", kinds(elsewhere).c_str());
     std::printf("  false findings on the pages' lines of dates, versions and prices:%s\n",
                 kinds(on_ordinary_lines).c_str());
     std::printf(
@@ -326,16 +402,59 @@ void report(const char* side, const Scene& scene, const Scan& scan) {
         numbers_masked, numbers, dates_kept, numbers);
     for (const auto& [text, count] : not_masked) {
         std::printf("    not masked whole in %d of %zu fonts and sizes: %s\n", count,
-                    std::size(kFonts) * std::size(kPageSizes), text.c_str());
+                    kTunedGrid.fonts.size() * std::size(kPageSizes), text.c_str());
     }
     std::fflush(stdout);
 }
 
+// This build's scan in this process, on a few threads, without a host or a vault: for trying a
+// change to the scan on one grid quickly.
+Scan scan_here(const Scene& scene) {
+    platform::LinuxEnvironment environment;
+    platform::TesseractOcr engine(environment);
+    Scan scan;
+    std::mutex mutex;
+    std::atomic<std::size_t> next = 0;
+    const auto start = std::chrono::steady_clock::now();
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreadsHere; ++t) {
+        threads.emplace_back([&] {
+            for (std::size_t i = next++; i < scene.pictures.size(); i = next++) {
+                const privacy::CapturePrivacyScan found = privacy::scan_capture_privacy(engine, scene.pictures[i]);
+                const std::lock_guard lock(mutex);
+                for (const model::PrivacyFinding& f : found.findings) {
+                    scan.findings.push_back({i, std::string(model::to_string(f.kind)), f.rect});
+                }
+            }
+        });
+    }
+    for (std::thread& thread : threads) thread.join();
+    scan.ms = bench::ms_between(start, std::chrono::steady_clock::now());
+    return scan;
+}
+
 }  // namespace
 
-int main() {
-    const Scene scene = draw_scene();
-    const model::GuideDocument guide = scene_guide(scene);
+// usage: zv_bench_address_masking [--rounds N]      the three grids and the pages, this build's host
+//                                                  beside an earlier build's (ZV_BENCH_BEFORE), in N
+//                                                  rounds that take turns (2 unless told)
+//        zv_bench_address_masking --here SET...     the sets named (tuned, held-out, set-aside, pages)
+//                                                  scanned in this process: for trying a change quickly
+int main(int argc, char** argv) {
+    const std::vector<std::string> args(argv + 1, argv + argc);
+    if (!args.empty() && args[0] == "--here") {
+        std::vector<const Grid*> grids;
+        for (const Grid* grid : {&kTunedGrid, &kHeldOutGrid, &kSetAsideGrid}) {
+            if (std::ranges::find(args, std::string(grid->name)) != args.end()) grids.push_back(grid);
+        }
+        const Scene scene = draw_scene(grids, std::ranges::find(args, "pages") != args.end());
+        report("this build, in process", scene, grids, scan_here(scene));
+        return 0;
+    }
+    const int rounds = args.size() == 2 && args[0] == "--rounds" ? std::max(1, std::stoi(args[1])) : 2;
+    const std::vector<const Grid*> grids = {&kTunedGrid, &kHeldOutGrid, &kSetAsideGrid};
+    const Scene scene = draw_scene(grids, true);
+    const model::GuideDocument guide = bench::guide_of_pictures("guide-address-masking", scene.pictures.size());
     struct Side {
         const char* name;
         std::filesystem::path bin;
@@ -346,15 +465,13 @@ int main() {
     } else {
         std::printf("(set ZV_BENCH_BEFORE to an earlier build's bin folder to compare with it)\n");
     }
-    std::printf("%zu addresses in %zu fonts, %d to %d px, %zu styles; %zu page lines; %s\n", scene.addresses.size(),
-                std::size(kFonts), kFirstSize, kLastSize, std::size(test::kAddressStyles), scene.page_lines.size(),
-                bench::load_average().c_str());
-    constexpr int kRounds = 2;
-    for (int round = 0; round < kRounds; ++round) {
+    std::printf("%zu addresses in %zu styles; %zu page lines; %s\n", scene.addresses.size(),
+                std::size(test::kAddressStyles), scene.page_lines.size(), bench::load_average().c_str());
+    for (int round = 0; round < rounds; ++round) {
         for (std::size_t k = 0; k < sides.size(); ++k) {
             const Side& side = sides[(std::size_t(round) + k) % sides.size()];
             const Scan scan = scan_with(side.bin, scene, guide);
-            report((std::string(side.name) + ", round " + std::to_string(round + 1)).c_str(), scene, scan);
+            report((std::string(side.name) + ", round " + std::to_string(round + 1)).c_str(), scene, grids, scan);
         }
     }
     return 0;

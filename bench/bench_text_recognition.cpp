@@ -10,6 +10,11 @@
 //     data on every run; only the fresh host does too on our side. At its default the program
 //     reads with a team of OpenMP threads, which wait for each other when other work holds every
 //     core, so that its figure depends on the machine's load far more than the others do.
+// The privacy scan of a guide of kScanPictures such screenshots (a spreadsheet, a browser, a word
+//   processor) by a freshly started host of this build and of an earlier one (ZV_BENCH_BEFORE),
+//   start and loads included, against the tesseract program at one thread run on each picture's
+//   file in turn; and, in process with the engine kept loaded, the scan against the recognition of
+//   the same pictures, which tells what the scan's further readings cost per screen.
 // The click label: a 200 × 60 button picture with the engine kept in the pool against a new engine
 // per call.
 
@@ -19,13 +24,16 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "home_folder.hpp"
 #include "host_session.hpp"
 #include "platform/linux/environment.hpp"
 #include "platform/linux/tesseract_ocr.hpp"
+#include "privacy/personal_data.hpp"
 #include "privacy/target_label.hpp"
 #include "privacy/text_recognition.hpp"
 #include "realistic_screenshot.hpp"
@@ -38,7 +46,9 @@ using namespace zv;
 namespace fs = std::filesystem;
 
 constexpr int kLabelRunsPerRound = 4;
+constexpr std::uint32_t kScanPictures = 3;
 const std::string kImageFile = "images/cap-screen.png";
+const std::string kScanGuide = "guide-privacy-scan";
 
 std::vector<std::uint8_t> read_bytes(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
@@ -110,6 +120,62 @@ int time_full_screen(platform::TesseractOcr& ocr) {
     return 0;
 }
 
+// A host of this build or an earlier one started for one privacy scan of the guide: from its start
+// to the answer, with all its CPU time.
+bench::Run scan_in_fresh_host(const fs::path& bin, const bench::BenchHome& home) {
+    const auto start = std::chrono::steady_clock::now();
+    bench::HostSession host(bin, home.environment());
+    host.call("scan_guide_privacy", {{"guideId", kScanGuide}});
+    return {bench::ms_between(start, std::chrono::steady_clock::now()), host.cpu_ms()};
+}
+
+int time_privacy_scan(platform::TesseractOcr& ocr) {
+    bench::BenchHome home("privacy-scan");
+    const std::vector<fs::path> files = bench::realistic_screenshot_files(home.path(), kScanPictures);
+    std::vector<std::vector<std::uint8_t>> pictures;
+    for (const fs::path& file : files) pictures.push_back(read_bytes(file));
+    home.store_guide(bench::guide_of_pictures(kScanGuide, pictures.size()), pictures);
+    const auto each_picture = [&](const std::function<void(std::size_t)>& work) {
+        return [&, work] {
+            return bench::run_here([&] {
+                for (std::size_t i = 0; i < pictures.size(); ++i) work(i);
+            });
+        };
+    };
+    const auto tesseract_on_each = [&] {
+        bench::Run all;
+        for (const fs::path& file : files) {
+            const bench::Run one =
+                bench::run_whole({"tesseract", file.string(), "stdout", "-l", ocr.languages()}, {"OMP_THREAD_LIMIT=1"});
+            all.wall_ms += one.wall_ms, all.cpu_ms += one.cpu_ms;
+        }
+        return all;
+    };
+    const std::optional<fs::path> before = bench::before_build();
+    std::vector<std::function<bench::Run()>> sides = {
+        tesseract_on_each,
+        [&] { return scan_in_fresh_host(bench::this_build(), home); },
+        each_picture([&](std::size_t i) { privacy::recognize_capture_text(ocr, pictures[i]); }),
+        each_picture([&](std::size_t i) { privacy::scan_capture_privacy(ocr, pictures[i]); }),
+    };
+    if (before) sides.push_back([&] { return scan_in_fresh_host(*before, home); });
+    const auto figures = bench::measure_sides(sides);
+
+    std::printf("Privacy scan of %u 1920x1080 screenshots\n", kScanPictures);
+    bench::print_figure("tesseract 1 thread on each (start + load + read)", figures[0]);
+    bench::print_figure("ours: host started + loads + scan", figures[1]);
+    bench::print_ratio("scan / tesseract 1 thread", figures[1], figures[0], 1.5);
+    if (before) {
+        bench::print_figure("before: host started + loads + scan", figures[4]);
+        bench::print_ratio("before: scan / tesseract 1 thread", figures[4], figures[0], 1.5);
+    }
+    bench::print_figure("in process: recognition of each", figures[2]);
+    bench::print_figure("in process: scan of each", figures[3]);
+    std::printf("  further readings of the scan per screen: %.1f ms\n",
+                (figures[3].median_ms - figures[2].median_ms) / kScanPictures);
+    return 0;
+}
+
 int time_click_label(const platform::Environment& environment, platform::TesseractOcr& pooled) {
     platform::TesseractOcr fresh(environment, platform::EngineReuse::PerCall);
     const test::DrawnPicture button = test::draw_text_picture(200, 60, {{"Save", 72, 17, 20}}, 230);
@@ -134,13 +200,16 @@ int time_click_label(const platform::Environment& environment, platform::Tessera
 
 }  // namespace
 
-int main() {
+// usage: zv_bench_text_recognition [--privacy-scan]  every figure, or only those of the privacy scan
+int main(int argc, char** argv) {
     platform::LinuxEnvironment environment;  // the user's locale, as the host started here sees it
     platform::TesseractOcr pooled(environment, platform::EngineReuse::Pooled);
     if (pooled.languages().empty()) {
         std::printf("no Tesseract language data is installed\n");
         return 1;
     }
+    if (argc > 1 && std::string_view(argv[1]) == "--privacy-scan") return time_privacy_scan(pooled);
     if (const int failed = time_full_screen(pooled)) return failed;
+    if (const int failed = time_privacy_scan(pooled)) return failed;
     return time_click_label(environment, pooled);
 }

@@ -86,6 +86,21 @@ void BenchHome::store_guide(const model::GuideDocument& guide, const std::vector
     check(storage::store_guide(open, guide, platform::SystemClock{}).has_value(), "store the guide");
 }
 
+model::GuideDocument guide_of_pictures(std::string guide_id, std::size_t count) {
+    model::GuideDocument guide;
+    guide.guide_id = std::move(guide_id);
+    for (std::size_t i = 0; i < count; ++i) {
+        model::StepItem step;
+        step.id = "step-" + std::to_string(i);
+        model::CaptureItem capture;
+        capture.id = "cap-" + std::to_string(i);
+        capture.image_file = "images/" + capture.id + ".png";
+        step.captures.push_back(std::move(capture));
+        guide.items.push_back(model::GuideItem{std::move(step)});
+    }
+    return guide;
+}
+
 std::optional<std::filesystem::path> before_build() {
     const char* folder = std::getenv("ZV_BENCH_BEFORE");
     if (!folder || !*folder) return std::nullopt;

@@ -35,6 +35,9 @@ private:
     std::optional<storage::OpenVault> vault_;
 };
 
+// A guide of one step with one capture for each of `count` pictures, in order.
+model::GuideDocument guide_of_pictures(std::string guide_id, std::size_t count);
+
 // The bin folder of an earlier build whose programs run beside this build's as "before", from
 // ZV_BENCH_BEFORE; none when it is not set.
 std::optional<std::filesystem::path> before_build();

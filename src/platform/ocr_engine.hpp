@@ -48,6 +48,9 @@ struct OcrOptions {
     TextLayout layout = TextLayout::page;
     // Fail at once with `NotReady` instead of waiting while no recogniser is loaded and free.
     bool only_if_ready = false;
+    // Read only Latin letters, digits and signs, which is quicker where text in other scripts does
+    // not matter; other scripts come out as whatever Latin text they look like.
+    bool latin_only = false;
 };
 
 // The step of recognition that failed, in the order the steps run.

@@ -120,10 +120,12 @@ bool is_compact_time(std::string_view group) {
     return is_time(pairs);
 }
 bool is_compact_timestamp(const Groups& g) { return g.size() == 2 && is_compact_date(g[0]) && is_compact_time(g[1]); }
-// "2026 1215": a year, then its month and day of two digits each read as one word, as a recogniser
-// may join the groups of "2026 12 15".
+// "2026 1215" or "2026 12151030": a year, then its month and day of two digits each read as one
+// word, maybe with the time after them, as a recogniser may join the groups of "2026 12 15 10 30".
 bool is_year_and_joined_day(const Groups& g) {
-    return g.size() == 2 && g[1].size() == 4 && is_date({g[0], g[1].substr(0, 2), g[1].substr(2, 2)});
+    if (g.size() != 2 || g[1].size() < 4) return false;
+    const std::string_view time = g[1].substr(4);
+    return is_date({g[0], g[1].substr(0, 2), g[1].substr(2, 2)}) && (time.empty() || is_compact_time(time));
 }
 
 // Each of `count` words from `first` as a single group of digits; none when one is anything else
@@ -183,9 +185,11 @@ bool opens_a_phone(std::string_view word) {
     return !word.empty() && kPhoneOpenings.find(word.front()) != std::string_view::npos;
 }
 
+// Whether the words of `run` are the number's groups, maybe some of them read as one word: every
+// word but the last holds whole groups.
 bool printed_in_groups(std::span<const std::string> run) {
-    const auto whole_group = [](const std::string& word) { return word.size() == kPrintedGroupSize; };
-    return std::ranges::all_of(run.first(run.size() - 1), whole_group) && run.back().size() <= kPrintedGroupSize;
+    const auto whole_groups = [](const std::string& word) { return word.size() % kPrintedGroupSize == 0; };
+    return std::ranges::all_of(run.first(run.size() - 1), whole_groups);
 }
 
 bool has_check_digits(model::PiiKind kind) {

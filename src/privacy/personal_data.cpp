@@ -2,12 +2,14 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <ranges>
 
 #include "image/rgba_image.hpp"
 #include "privacy/ordinary_numbers.hpp"
 #include "privacy/pii_rules.hpp"
 #include "privacy/privacy_texts.hpp"
+#include "privacy/screen_lines.hpp"
 #include "privacy/screen_picture.hpp"
 #include "privacy/text_recognition.hpp"
 #include "privacy/word_tokens.hpp"
@@ -45,6 +47,17 @@ constexpr double kNarrowerThanSpace = 0.2;
 constexpr double kWithinWordShare = 0.5;
 // Words of one line of a picture share at least this share of their height.
 constexpr double kSharedLineHeight = 0.5;
+// A line the whole screen's reading covers this share of, with none of its words like personal
+// data, is not read again.
+constexpr double kSettledShare = 0.9;
+// A telephone, card or individual number holds at least ten digits in groups joined by these
+// characters, of which a reading may have lost a digit or two. (The dots of an IPv4 address make
+// it a word like a domain.)
+constexpr std::size_t kFewestDigits = 8;
+constexpr std::string_view kNumberGrouping = " -()+";
+// The lines of a field or an editor that wrapped its text lie at most this share of their height
+// apart.
+constexpr double kWrapGap = 1.2;
 // In a picture of dark text on white, ink is darker than this; an address's rectangle takes in rows
 // of ink below or above it up to this share of its height.
 constexpr std::uint8_t kInkBelow = 200;
@@ -543,23 +556,237 @@ model::Rect widened_over_ink(const image::RgbaImage& picture, const model::Rect&
     return {double(b.left), double(b.top), double(b.right - b.left), double(b.bottom - b.top)};
 }
 
+// Whether a word read off the screen may be part of an address: it holds an at sign, a dot between
+// letters or digits (of a domain or an IPv4 address), or a symbol a recogniser makes of a misread
+// letter or at sign.
+bool may_be_address(std::string_view text) {
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c == '@' || static_cast<unsigned char>(c) == kLatin1Lead) return true;
+        if (c == '.' && i > 0 && i + 1 < text.size() && util::is_ascii_alphanumeric(text[i - 1]) &&
+            util::is_ascii_alphanumeric(text[i + 1])) {
+            return true;
+        }
+    }
+    return holds_at_sign_read_as_g(text);
+}
+
+// Whether text may hold a number the scan looks for, misread a little: a run of digits and the
+// characters that group them in telephone, card and individual numbers and IPv4 addresses, with at
+// least kFewestDigits digits.
+bool may_hold_number(std::string_view text) {
+    std::size_t digits = 0;
+    for (const char c : text) {
+        if (is_digit(c)) {
+            ++digits;
+        } else if (kNumberGrouping.find(c) == std::string_view::npos) {
+            digits = 0;
+        }
+        if (digits >= kFewestDigits) return true;
+    }
+    return false;
+}
+
+// Calls `visit` with each word of a reading whose middle lies in the rows of `line` and that reaches
+// into its columns, and its text normalised.
+template <typename Visit>
+void for_words_on(const std::vector<platform::OcrTextLine>& reading, const ScreenLine& line, const Visit& visit) {
+    for (const platform::OcrTextLine& read : reading) {
+        for (const platform::OcrWordBox& word : read.words) {
+            if (!word.box) continue;
+            const double middle = word.box->y + word.box->height / 2;
+            if (middle < line.top || middle >= line.bottom || word.box->x + word.box->width <= line.left ||
+                word.box->x >= line.right) {
+                continue;
+            }
+            std::string normalized;
+            normalize_fullwidth_text(word.text, normalized);
+            visit(word, normalized);
+        }
+    }
+}
+
+// Whether the whole screen's reading settled a line: its words cover the line but for a little, and
+// none of them may be part of an address or a number.
+bool read_plainly(const std::vector<platform::OcrTextLine>& whole, const ScreenLine& line) {
+    double covered = 0;
+    bool may_be_personal = false;
+    std::string text;
+    for_words_on(whole, line, [&](const platform::OcrWordBox& word, const std::string& normalized) {
+        may_be_personal = may_be_personal || may_be_address(normalized);
+        text.append(normalized).push_back(' ');
+        covered +=
+            std::min<double>(word.box->x + word.box->width, line.right) - std::max<double>(word.box->x, line.left);
+    });
+    return !may_be_personal && !may_hold_number(text) && covered >= kSettledShare * (line.right - line.left);
+}
+
+// A line read again alone, or, where the whole reading gave its words the same characters, the
+// whole reading's words in its place: then the line tells nothing new but which words belong
+// together, and the whole reading, done at the text's own size, puts the spaces better (the groups
+// of "1130 1117" may run together in a line enlarged alone).
+platform::OcrTextLine with_spaces_read_whole(const std::vector<platform::OcrTextLine>& whole,
+                                             platform::OcrTextLine again) {
+    constexpr std::int32_t kFar = std::numeric_limits<std::int32_t>::max();
+    ScreenLine bounds{kFar, kFar, -kFar, -kFar};
+    for (const platform::OcrWordBox& word : again.words) {
+        bounds.left = std::min(bounds.left, std::int32_t(std::floor(word.box->x)));
+        bounds.top = std::min(bounds.top, std::int32_t(std::floor(word.box->y)));
+        bounds.right = std::max(bounds.right, std::int32_t(std::ceil(word.box->x + word.box->width)));
+        bounds.bottom = std::max(bounds.bottom, std::int32_t(std::ceil(word.box->y + word.box->height)));
+    }
+    const auto words_on = [&](const std::vector<platform::OcrTextLine>& reading) {
+        platform::OcrTextLine line;
+        std::string characters;
+        for_words_on(reading, bounds, [&](const platform::OcrWordBox& word, const std::string& normalized) {
+            line.text.append(line.text.empty() ? "" : " ").append(word.text);
+            line.words.push_back(word);
+            characters += normalized;
+        });
+        std::erase(characters, ' ');
+        return std::pair(std::move(line), std::move(characters));
+    };
+    auto [read_whole, characters] = words_on(whole);
+    return characters == words_on({again}).second ? std::move(read_whole) : std::move(again);
+}
+
+// The screen read two ways: whole, as the recogniser finds its lines among everything else, and
+// line by line, each alone on a page (StackedLines), where the first leaves a line unread or reads
+// on it what may be personal data. Each way reads some lines that the other misreads. Only
+// addresses and numbers matter on the lines read again, so they are read as Latin text, which is
+// quicker.
+Result<std::vector<std::vector<platform::OcrTextLine>>, std::string> read_screen(platform::OcrEngine& engine,
+                                                                                 const image::RgbaImage& readable) {
+    std::vector<std::vector<platform::OcrTextLine>> readings;
+    auto whole = recognize_picture(engine, readable, {platform::TextLayout::screen});
+    if (!whole) return unexpected(std::move(whole).error());
+    readings.push_back(std::move(*whole));
+    const StackedLines stacked(readable, [&](const ScreenLine& line) { return read_plainly(readings.front(), line); });
+    std::vector<platform::OcrTextLine>& by_line = readings.emplace_back();
+    for (std::size_t page = 0; page < stacked.pages().size(); ++page) {
+        auto read = recognize_picture(engine, stacked.pages()[page],
+                                      {.layout = platform::TextLayout::page, .latin_only = true});
+        if (!read) return unexpected(std::move(read).error());
+        for (platform::OcrTextLine& line : stacked.on_screen(page, *read)) {
+            by_line.push_back(with_spaces_read_whole(readings.front(), std::move(line)));
+        }
+    }
+    return readings;
+}
+
+bool overlap(const model::Rect& a, const model::Rect& b) {
+    const double wide = std::min(a.x + a.w, b.x + b.w) - std::max(a.x, b.x);
+    const double high = std::min(a.y + a.h, b.y + b.h) - std::max(a.y, b.y);
+    return wide > 0 && high >= kSharedLineHeight * std::min(a.h, b.h);
+}
+
+model::Rect bounds_of(const model::Rect& a, const model::Rect& b) {
+    const double left = std::min(a.x, b.x), top = std::min(a.y, b.y);
+    return {left, top, std::max(a.x + a.w, b.x + b.w) - left, std::max(a.y + a.h, b.y + b.h) - top};
+}
+
+// Findings of one kind on one line whose rectangles overlap are one finding over both: two readings
+// of one address, each of which may have missed a piece of it. Numbered again in order.
+std::vector<model::PrivacyFinding> merged(std::vector<model::PrivacyFinding> findings) {
+    std::vector<model::PrivacyFinding> kept;
+    for (model::PrivacyFinding& finding : findings) {
+        for (auto same = kept.begin(); same != kept.end();) {
+            if (same->kind != finding.kind || !overlap(same->rect, finding.rect)) {
+                ++same;
+                continue;
+            }
+            finding.rect = bounds_of(finding.rect, same->rect);
+            same = kept.erase(same);
+        }
+        kept.push_back(std::move(finding));
+    }
+    for (std::size_t i = 0; i < kept.size(); ++i) kept[i].id = std::string(kFindingIdPrefix) + std::to_string(i + 1);
+    return kept;
+}
+
+double bottom_of(const OcrWordLine& line) {
+    return std::ranges::max(line | std::views::transform([](const OcrWord& w) { return w.rect.y + w.rect.h; }));
+}
+double top_of(const OcrWordLine& line) {
+    return std::ranges::min(line | std::views::transform([](const OcrWord& w) { return w.rect.y; }));
+}
+double height_of(const OcrWordLine& line) {
+    return std::ranges::max(line | std::views::transform([](const OcrWord& w) { return w.rect.h; }));
+}
+
+// Whether a field or an editor wrapped `line` onto `next`: the next line stands right under it, and
+// begins where it begins.
+bool wraps_onto(const OcrWordLine& line, const OcrWordLine& next) {
+    if (&line == &next) return false;
+    const double height = std::max(height_of(line), height_of(next)), gap = top_of(next) - bottom_of(line);
+    return gap > -kSharedLineHeight * height && gap <= kWrapGap * height &&
+           std::abs(next.front().rect.x - line.front().rect.x) <= height;
+}
+
+// Text that goes on with a domain: a piece of one after a dot ("example.co.jp" of "taro@" and
+// "example.co.jp"), without an at sign.
+bool is_domain_tail(std::string_view text) {
+    while (!text.empty() && text.back() == '.') text.remove_suffix(1);
+    return text.find('@') == std::string_view::npos && text.find('.') != std::string_view::npos;
+}
+
+// An address that begins on one line and ends on the next: from word `first` of its line to word
+// `last_on_next` of the next.
+struct WrappedAddress {
+    std::size_t first = 0;
+    std::size_t last_on_next = 0;
+};
+
+// The addresses that `line` wrapped onto `next` spells, read as one line with the next line's words
+// right after the last word of the first. Only where the break cut the address: its part on the
+// first line holds the at sign and is no whole address without the rest, or ends or the rest begins
+// at a joint, or the rest goes on with its domain; or the rest begins with the at sign.
+std::vector<WrappedAddress> addresses_wrapped(const OcrWordLine& line, const OcrWordLine& next) {
+    OcrWordLine joined = line;
+    const OcrWord& last = line.back();
+    const double shift = last.rect.x + last.rect.w - next.front().rect.x;
+    for (const OcrWord& word : next)
+        joined.push_back({word.text, {word.rect.x + shift, last.rect.y, word.rect.w, last.rect.h}});
+    std::vector<WrappedAddress> wrapped;
+    const std::size_t count = line.size();
+    for (const PersonalDataWords& found : find_personal_data_words(joined, {}, AddressRule::read)) {
+        if (found.kind != model::PiiKind::Email || found.first >= count || found.last < count) continue;
+        const std::span<const OcrWord> all(joined);
+        const std::string before = joined_run_text(all.subspan(found.first, count - found.first), "");
+        const std::string after = joined_run_text(all.subspan(count, found.last - count + 1), "");
+        if (before.empty() || after.empty()) continue;
+        const bool at_before = before.find('@') != std::string::npos;
+        const bool cut = at_before ? read_address(before) != AddressReading::whole || is_joint(before.back()) ||
+                                         is_joint(after.front()) || is_domain_tail(after)
+                                   : after.front() == '@';
+        if (cut) wrapped.push_back({found.first, found.last - count});
+    }
+    return wrapped;
+}
+
 }  // namespace
 
 CapturePrivacyScan scan_capture_privacy(platform::OcrEngine& engine, std::span<const std::uint8_t> image_bytes) {
     auto picture = decode_picture(image_bytes);
     if (!picture) return {{}, std::move(picture).error()};
     const image::RgbaImage readable = text_dark_on_white(*picture);
-    auto lines = recognize_picture(engine, readable, {platform::TextLayout::screen});
-    if (!lines) return {{}, std::move(lines).error()};
+    auto readings = read_screen(engine, readable);
+    if (!readings) return {{}, std::move(readings).error()};
     const auto cut = [&](const OcrWord& left, const OcrWord& right) {
         return drawn_between(*picture, left.rect, right.rect) || spaced_as_letters(readable, left.rect, right.rect);
     };
-    std::vector<model::PrivacyFinding> findings =
-        detect_personal_data(joined_side_by_side(readable_words(*lines), cut), cut);
-    for (model::PrivacyFinding& finding : findings) {
-        if (finding.kind == model::PiiKind::Email) finding.rect = widened_over_ink(readable, finding.rect);
+    std::vector<model::PrivacyFinding> findings;
+    for (std::size_t r = 0; r < readings->size(); ++r) {
+        for (model::PrivacyFinding& finding :
+             detect_personal_data(joined_side_by_side(readable_words((*readings)[r]), cut), cut)) {
+            // Read as Latin text, a version's Japanese label is lost: only the screen's whole reading
+            // tells an IPv4 address from a version.
+            if (r > 0 && finding.kind == model::PiiKind::IpAddress) continue;
+            if (finding.kind == model::PiiKind::Email) finding.rect = widened_over_ink(readable, finding.rect);
+            findings.push_back(std::move(finding));
+        }
     }
-    return {std::move(findings), std::nullopt};
+    return {merged(std::move(findings)), std::nullopt};
 }
 
 std::vector<PersonalDataWords> find_personal_data_words(const OcrWordLine& line, const CutWord& cut,
@@ -569,13 +796,24 @@ std::vector<PersonalDataWords> find_personal_data_words(const OcrWordLine& line,
 
 std::vector<model::PrivacyFinding> detect_personal_data(const std::vector<OcrWordLine>& lines, const CutWord& cut) {
     std::vector<model::PrivacyFinding> findings;
+    const auto add = [&](model::PiiKind kind, std::span<const OcrWord> words) {
+        model::PrivacyFinding& finding = findings.emplace_back();
+        finding.id = std::string(kFindingIdPrefix) + std::to_string(findings.size());
+        finding.kind = kind;
+        finding.rect = bounding_box(words);
+    };
     for (const OcrWordLine& line : lines) {
         for (const PersonalDataWords& found : find_personal_data_words(line, cut, AddressRule::read)) {
-            const std::span<const OcrWord> words(line.data() + found.first, found.last - found.first + 1);
-            model::PrivacyFinding& finding = findings.emplace_back();
-            finding.id = std::string(kFindingIdPrefix) + std::to_string(findings.size());
-            finding.kind = found.kind;
-            finding.rect = bounding_box(words);
+            add(found.kind, std::span(line).subspan(found.first, found.last - found.first + 1));
+        }
+    }
+    for (const OcrWordLine& line : lines) {
+        const auto next =
+            std::ranges::find_if(lines, [&](const OcrWordLine& other) { return wraps_onto(line, other); });
+        if (next == lines.end()) continue;
+        for (const WrappedAddress& wrapped : addresses_wrapped(line, *next)) {
+            add(model::PiiKind::Email, std::span(line).subspan(wrapped.first));
+            add(model::PiiKind::Email, std::span(*next).first(wrapped.last_on_next + 1));
         }
     }
     return findings;

@@ -26,10 +26,12 @@ struct CapturePrivacyScan {
     std::optional<std::string> warning;  // the recognition failure; set only when the picture was not read
 };
 
-// Recognises the picture's words, its text made dark on white and read as a screen, and detects the
-// personal data among them, with the picture telling where something drawn into a word cut it.
-// Words without text or without a rectangle are left out. An address's rectangle takes in the ink
-// of the words drawn there that the recogniser left out of its boxes.
+// Recognises the picture's words, its text made dark on white and read as a screen, and again line
+// by line where that may have missed personal data (grey text, a line touched by a cursor or a
+// rule, Latin among Japanese); and detects the personal data in each reading, with the picture
+// telling where something drawn into a word cut it. Findings of one kind that overlap on a line are
+// one. Words without text or without a rectangle are left out. An address's rectangle takes in the
+// ink of the words drawn there that the recogniser left out of its boxes.
 CapturePrivacyScan scan_capture_privacy(platform::OcrEngine& engine, std::span<const std::uint8_t> image_bytes);
 
 // Whether the recogniser cut one word in two between `left` and `right`: where something was drawn
@@ -62,8 +64,9 @@ std::vector<PersonalDataWords> find_personal_data_words(const OcrWordLine& line,
                                                         AddressRule addresses = AddressRule::written);
 
 // The personal data of every line of words read off a picture, as find_personal_data_words finds
-// it with addresses as read, each with the bounding box of its words. Findings are "pending", with
-// ids "pf-1", "pf-2", ... counted over the call.
+// it with addresses as read, each with the bounding box of its words; and the addresses that a
+// field or an editor wrapped from the end of one line to the start of the next, as one finding on
+// each line. Findings are "pending", with ids "pf-1", "pf-2", ... counted over the call.
 std::vector<model::PrivacyFinding> detect_personal_data(const std::vector<OcrWordLine>& lines, const CutWord& cut = {});
 
 }  // namespace zv::privacy

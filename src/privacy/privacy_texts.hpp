@@ -22,9 +22,11 @@ inline constexpr std::string_view kResultFailedPrefix = "OCR結果取得失敗: 
 inline constexpr std::string_view kFindingIdPrefix = "pf-";
 
 // Removed from both ends of a recognised word before it is classified. Parentheses are not among
-// them: a bracketed telephone number is a token of its own.
-inline constexpr std::array<std::string_view, 18> kTokenPunctuation = {
-    "!", "\"", "'", ",", ";", "<", ">", "?", "[", "]", "{", "}", "、", "。", "「", "」", "【", "】",
+// them: a bracketed telephone number is a token of its own. A text cursor or a rule that touches a
+// word is read as "|", which no address or number holds, and a stray dot beside it as a quotation mark.
+inline constexpr std::array<std::string_view, 23> kTokenPunctuation = {
+    "!", "\"",     "'",      ",",      ";",      "<",  ">",  "?",  "[",  "]",  "{",  "}",
+    "|", "\u2018", "\u2019", "\u201c", "\u201d", "、", "。", "「", "」", "【", "】",
 };
 inline constexpr std::array<std::string_view, 2> kTokenBrackets = {"(", ")"};
 // A label before one of these ("TEL:", "メール：") is cut off to give a further token.

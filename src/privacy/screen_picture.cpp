@@ -1,6 +1,7 @@
 #include "privacy/screen_picture.hpp"
 
 #include <algorithm>
+#include <cstdlib>
 #include <vector>
 
 namespace zv::privacy {
@@ -17,6 +18,8 @@ constexpr std::uint32_t kMaxLetterWidth = 64;
 constexpr double kGroundFill = 0.6;
 constexpr std::uint32_t kMinGroundSide = 10;
 constexpr std::uint32_t kMinGroundArea = 150;
+// Pieces of one ground differ in their mean brightness by no more than this.
+constexpr int kSameGround = 24;
 // In the picture made dark on white: a pixel darker than this is ink. A rule, a line under a link,
 // between the rows or columns of a table or around a field, is a line of ink at least this long,
 // and at most this thick where no letter crosses it; no stroke of a letter at a screen's sizes is as
@@ -158,16 +161,21 @@ private:
 
     // A letter on a selection or a button that touches its edge joins the ground around it, a larger
     // one of the other kind (white letters on a blue selection join the white page): the pixels of
-    // such a ground inside the bounds of a smaller filled ground stand on the filled one.
+    // such a ground inside the bounds of a smaller filled ground stand on the filled one. So do the
+    // pieces of the filled ground that such letters cut off at its edge, which would otherwise be
+    // taken for letters of their own on the page: smaller shapes of its kind and brightness.
     void stand_edges_on_filled_grounds() {
         for (std::uint32_t d = 0; d < shapes_.size(); ++d) {
             const Shape& filled = shapes_[d];
             if (!is_filled(filled)) continue;
+            const auto luma = [](const Shape& s) { return int(s.luma_sum / s.area); };
             for (std::uint32_t y = filled.top; y < filled.bottom; ++y) {
                 for (std::uint32_t x = filled.left; x < filled.right; ++x) {
                     std::uint32_t& l = label_[std::size_t{y} * width_ + x];
                     const Shape& own = shapes_[l];
-                    if (own.dark != filled.dark && own.area > filled.area && is_ground(own)) l = d;
+                    const bool cut_off = own.dark == filled.dark && own.area < filled.area && !is_ground(own) &&
+                                         std::abs(luma(own) - luma(filled)) <= kSameGround;
+                    if ((own.dark != filled.dark && own.area > filled.area && is_ground(own)) || cut_off) l = d;
                 }
             }
         }

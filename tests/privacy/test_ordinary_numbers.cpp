@@ -136,6 +136,7 @@ TEST(OrdinaryNumbers, NumbersBesideDatesAreStillFound) {
         {"2026 1234 5678", {{PiiKind::Phone, 0}}},                // no month: not a date
         {"2026 13 15 10 30", {{PiiKind::Phone, 0}}},              // no month 13
         {"2026 1315 1030", {{PiiKind::Phone, 0}}},                // no month 13 in the joined groups
+        {"2026 12152530", {{PiiKind::Phone, 0}}},                 // no hour 25 in the joined groups
         {"2026 1215 090-1234-5678", {{PiiKind::Phone, 2}}},
         {"1800 123 456 7", {{PiiKind::Phone, 0}}},                // no year before 1900
         {"978-4-00-310101-9", {{PiiKind::Phone, 0}}},             // wrong check digit
@@ -179,6 +180,7 @@ struct LookAlike {
 const LookAlike kLookAlikes[] = {
     {"更新 2012 1130", std::nullopt},  // a year and its month and day read as one word
     {"2026 1215 1030", std::nullopt},
+    {"2026 12151030", std::nullopt},  // its month, day and time read as one word
     {"2026 12 15 10 30", std::nullopt},
     {"Room 12 2019 0405", std::nullopt},     // no 0 or + opens a telephone number before the year
     {"2012 1130 5556", std::nullopt},        // an individual number's groups with a wrong check digit
@@ -194,6 +196,7 @@ const LookAlike kLookAlikes[] = {
     {"電話 080 2019 0405", PiiKind::Phone, "080 2019 0405"},
     {"2012 1130 5555", PiiKind::MyNumber, "2012 1130 5555"},
     {"4111 2012 1130 1116", PiiKind::CreditCard, "4111 2012 1130 1116"},
+    {"4111 2012 11301116", PiiKind::CreditCard, "4111 2012 11301116"},  // two groups read as one word
     {"DE48 2012 1130 5555 5555 55", PiiKind::Iban, "DE48 2012 1130 5555 5555 55"},
     {"2026 1215 090-1234-5678", PiiKind::Phone, "090-1234-5678"},  // the date is left
     {"Version 192.168.1.20", PiiKind::IpAddress, "192.168.1.20"},  // no version begins with 100 or more

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "privacy/pii_rules.hpp"
 #include "privacy/word_tokens.hpp"
 
@@ -173,6 +175,50 @@ TEST(PersonalData, AnAddressGoesOnAfterADotWhereNoSpaceStands) {
         const auto findings = detect_personal_data({line});
         ASSERT_EQ(findings.size(), 1u) << c.name;
         EXPECT_EQ(findings[0].rect, (model::Rect{48, 0, c.joined ? 170 + c.gap : 130, 20})) << c.name;
+    }
+}
+
+// A field or an editor that wraps an address at its right edge sets its rest at the start of the
+// next line: both parts are found, each masked on its own line. A whole address that ends a line
+// takes nothing from the next, nor does a line that starts elsewhere.
+TEST(PersonalData, AnAddressWrappedOntoTheNextLineIsFoundOnBothLines) {
+    // Word i of a line at x = 10 + 100·i, 80 × 16 pixels; the second line 20 pixels lower, from `indent`.
+    const auto line = [](std::vector<std::string> words, double y, double indent = 0) {
+        OcrWordLine found;
+        for (std::size_t i = 0; i < words.size(); ++i)
+            found.push_back({words[i], {10 + indent + 100.0 * i, y, 80, 16}});
+        return found;
+    };
+    const auto word = [](std::size_t i, double y) { return model::Rect{10 + 100.0 * i, y, 80, 16}; };
+    const struct {
+        const char* name;
+        std::vector<OcrWordLine> lines;
+        std::vector<model::Rect> masks;
+    } cases[] = {
+        {"cut in the domain",
+         {line({"To:", "n.takahashi@nago"}, 0), line({"ya.example.org"}, 20)},
+         {word(1, 0), word(0, 20)}},
+        {"cut after a hyphen",
+         {line({"payroll@sakura-"}, 0), line({"denki.co.jp", "Thanks"}, 20)},
+         {word(0, 0), word(0, 20)}},
+        {"cut before the at sign",
+         {line({"Mail", "k.ogawa-77"}, 0), line({"@mail.example.com"}, 20)},
+         {word(1, 0), word(0, 20)}},
+        {"cut after a whole label",
+         {line({"y.inoue@kobe.ex"}, 0), line({"ample.ne.jp"}, 20)},
+         {word(0, 0), word(0, 20)}},
+        {"whole before the break", {line({"Mail", "taro@example.jp"}, 0), line({"Thanks", "again"}, 20)}, {word(1, 0)}},
+        {"next line elsewhere",
+         {line({"To:", "n.takahashi@nago"}, 0), line({"ya.example.org"}, 20, 150)},
+         {word(1, 0)}},
+    };
+    for (const auto& c : cases) {
+        std::vector<model::Rect> masks;
+        for (const model::PrivacyFinding& finding : detect_personal_data(c.lines)) {
+            EXPECT_EQ(finding.kind, PiiKind::Email) << c.name;
+            if (std::ranges::find(masks, finding.rect) == masks.end()) masks.push_back(finding.rect);
+        }
+        EXPECT_EQ(masks, c.masks) << c.name;
     }
 }
 

@@ -45,6 +45,11 @@ TEST(PersonalDataText, AddressesAndNumbersGiveWayToTheMark) {
         {"電話 ０９０－７７６４…", "電話 ■■■…"},
         {"TEL(03)1234-5…", "TEL(■■■…"},
         {"Tel 03-1234-5678 or write to a…", "Tel ■■■ or write to a…"},
+        // A text cursor or a rule read beside a value as "|".
+        {"連絡先 ■■■ 03-1234-5678|", "連絡先 ■■■ ■■■"},
+        {"|taro.yamada@example.co.jp|", "■■■"},
+        // A stray dot beside a value read as a curly quotation mark.
+        {"“taro.yamada@example.co.jp’", "■■■"},
         {"Settings and more…", "Settings and more…"},
         {"@…", "@…"},
         {"…", "…"},

@@ -267,6 +267,13 @@ TEST(RecognisedAddress, AddressesAsWindowsShowThemAreMaskedWholeInAnyFont) {
         {"DejaVu Serif", AddressStyle::highlighted, 14, "info_desk@shop.example.jp"},
         {"Noto Serif CJK JP", AddressStyle::button, 16, "hiro.kawamura@ryokou.example.org"},
         {"Noto Serif CJK JP", AddressStyle::link, 14, "k-suzuki88@mail.example.com"},
+        {kUiFace, AddressStyle::cursor_after_end, 13, "n.takahashi@nagoya.example.org"},
+        {"DejaVu Sans Mono", AddressStyle::grey_text, 14, "support_jp@shop-midori.com"},
+        {"DejaVu Sans", AddressStyle::in_japanese, 15, "d.yamamoto@kyushu-net.jp"},
+        {"DejaVu Serif", AddressStyle::ruled_cell, 13, "payroll@sakura-denki.co.jp"},
+        {kUiFace, AddressStyle::wrapped, 14, "n.takahashi@nagoya.example.org"},
+        {"DejaVu Sans", AddressStyle::small_button, 12, "info_desk@shop.example.jp"},
+        {"DejaVu Sans Mono", AddressStyle::selection_edge, 15, "taro.yamada@example.co.jp"},
     };
     test::FakeEnvironment environment;
     platform::TesseractOcr engine(environment);
@@ -276,7 +283,7 @@ TEST(RecognisedAddress, AddressesAsWindowsShowThemAreMaskedWholeInAnyFont) {
             std::string(c.font) + ", " + test::style_name(c.style) + ", " + std::to_string(c.pixels) + " px";
         const platform::PangoTextDrawing& font = test::font_drawing(c.font);
         ASSERT_EQ(font.font_families("a@b.jp", {c.pixels}), std::vector<std::string>{c.font});
-        test::AddressPanel panel(kWidth, std::uint32_t(test::address_band_height(c.pixels) + 16));
+        test::AddressPanel panel(kWidth, std::uint32_t(test::address_band_height(c.pixels, c.style) + 16));
         panel.add({c.style, c.address, c.pixels, &font});
         const CapturePrivacyScan scan = scan_capture_privacy(engine, zv::image::encode_png(panel.image()).value());
         ASSERT_FALSE(scan.findings.empty()) << name;
@@ -289,6 +296,27 @@ TEST(RecognisedAddress, AddressesAsWindowsShowThemAreMaskedWholeInAnyFont) {
         for (std::size_t i = 0; i < ink.size(); ++i) {
             EXPECT_EQ(test::points_outside(ink[i], masks), 0u) << name << ": " << c.address[i];
         }
+    }
+}
+
+// A telephone number in a text field with the text cursor right after its last digit, touching it or
+// a pixel apart, is found as it is without the cursor, and its mask covers every digit.
+TEST(RecognisedNumbers, ANumberWithATextCursorAfterItIsFound) {
+    test::FakeEnvironment environment;
+    platform::TesseractOcr engine(environment);
+    for (const int cursor_gap : {-1, 0, 1}) {  // none, touching, a pixel apart
+        test::ScreenPicture screen(240, 40, test::kWhite);
+        const test::LinePlace line{"03-1234-5678", 12, 8, 16};
+        screen.draw(line, test::kDarkInk);
+        if (cursor_gap >= 0) {
+            screen.fill(test::ScreenPicture::columns(line, 0, line.text.size()).second + cursor_gap, 8, 1, 24,
+                        test::kDarkInk);
+        }
+        const CapturePrivacyScan scan = scan_capture_privacy(engine, zv::image::encode_png(screen.image()).value());
+        ASSERT_EQ(scan.findings.size(), 1u) << cursor_gap;
+        EXPECT_EQ(scan.findings[0].kind, model::PiiKind::Phone) << cursor_gap;
+        EXPECT_EQ(test::points_outside(screen.letters(line, 0, line.text.size()), {scan.findings[0].rect}), 0u)
+            << cursor_gap;
     }
 }
 

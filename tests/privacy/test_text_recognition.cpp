@@ -207,8 +207,10 @@ TEST(TextRecognition, PrivacyScanReadsTheScreenAndTakesAnAddressToTheEndsOfItsWo
         {"hanako@example.ne", {{"hanako@example.ne", OcrBox{float(left), base_line - 11, float(jp - left), 11}}}}};
 
     const CapturePrivacyScan scan = scan_capture_privacy(engine, zv::image::encode_png(screen.image()).value());
-    ASSERT_EQ(engine.seen.size(), 1u);
+    // The screen, then on a page of its own the line read there that may hold an address.
+    ASSERT_EQ(engine.seen.size(), 2u);
     EXPECT_EQ(engine.seen[0].options.layout, platform::TextLayout::screen);
+    EXPECT_TRUE(engine.seen[1].options.latin_only);
     EXPECT_EQ(engine.seen[0].rgba[0], 255);  // the title bar, white
     ASSERT_EQ(scan.findings.size(), 1u);
     const model::Rect& mask = scan.findings[0].rect;

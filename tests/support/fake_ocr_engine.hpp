@@ -1,9 +1,9 @@
 #pragma once
-// Text recognition set up by the test: answers every call with the same lines or failure, and
-// keeps the pictures it was given with the options of each call. Until it is made ready (ready by
-// default), calls that may not wait fail as the real engine fails while it loads. While it is held,
-// calls answer only once the test lets them go: recognition that takes as long as the test needs.
-// Calls may come from several threads at once.
+// Text recognition set up by the test: answers every call with the same lines or failure (calls that
+// read Latin text only with lines of their own), and keeps the pictures it was given with the
+// options of each call. Until it is made ready (ready by default), calls that may not wait fail as
+// the real engine fails while it loads. While it is held, calls answer only once the test lets them
+// go: recognition that takes as long as the test needs. Calls may come from several threads at once.
 
 #include <condition_variable>
 #include <mutex>
@@ -23,6 +23,8 @@ struct SeenPicture {
 class FakeOcrEngine final : public platform::OcrEngine {
 public:
     Result<std::vector<platform::OcrTextLine>, platform::OcrError> answer = std::vector<platform::OcrTextLine>{};
+    // What calls that read Latin text only are answered, unless `answer` is a failure.
+    std::vector<platform::OcrTextLine> latin_answer;
     std::vector<SeenPicture> seen;
     bool ready = true;
     int prepared = 0;  // calls of prepare()
@@ -39,6 +41,7 @@ public:
         seen.push_back({picture.width, picture.height, {picture.rgba.begin(), picture.rgba.end()}, options});
         changed_.notify_all();
         changed_.wait(lock, [&] { return !held_; });
+        if (options.latin_only && answer) return latin_answer;
         return answer;
     }
 

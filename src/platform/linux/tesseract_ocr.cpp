@@ -230,92 +230,100 @@ std::vector<std::string> ocr_languages_for_locale(const Environment& environment
     return languages;
 }
 
-// An engine taken from the pool for one call, returned when the call ends.
+// An engine taken from a pool for one call, returned when the call ends.
 class TesseractOcr::Lease {
 public:
-    Lease(TesseractOcr& pool, Engine engine) : pool_(&pool), engine_(std::move(engine)) {}
+    Lease(TesseractOcr& owner, Pool& pool, Engine engine) : owner_(&owner), pool_(&pool), engine_(std::move(engine)) {}
     Lease(Lease&& other) noexcept = default;
     Lease& operator=(Lease&&) = delete;
     ~Lease() {
-        if (engine_) pool_->give_back(std::move(engine_));
+        if (engine_) owner_->give_back(*pool_, std::move(engine_));
     }
     tesseract::TessBaseAPI& operator*() const { return *engine_; }
 
 private:
-    TesseractOcr* pool_;
+    TesseractOcr* owner_;
+    Pool* pool_;
     Engine engine_;
 };
 
 TesseractOcr::TesseractOcr(const Environment& environment, EngineReuse reuse)
-    : data_dir_(data_dir(environment).string()),
-      languages_(installed_languages(data_dir_, ocr_languages_for_locale(environment))), reuse_(reuse) {}
+    : data_dir_(data_dir(environment).string()), reuse_(reuse) {
+    all_.languages = installed_languages(data_dir_, ocr_languages_for_locale(environment));
+    latin_.languages = installed_languages(data_dir_, {std::string(texts::kEnglish)});
+    if (latin_.languages.empty()) latin_.languages = all_.languages;
+}
 
 TesseractOcr::~TesseractOcr() {
     if (preparer_.joinable()) preparer_.join();
 }
 
 void TesseractOcr::prepare() {
-    if (reuse_ != EngineReuse::Pooled || languages_.empty()) return;
+    if (reuse_ != EngineReuse::Pooled || all_.languages.empty()) return;
     const std::lock_guard lock(mutex_);
-    if (!idle_.empty() || loading_ > 0 || preparer_.joinable()) return;
-    ++loading_;
+    if (!all_.idle.empty() || all_.loading > 0 || preparer_.joinable()) return;
+    ++all_.loading;
     try {
         preparer_ = std::thread([this] {
-            auto made = new_engine(data_dir_, languages_);
+            auto made = new_engine(data_dir_, all_.languages);
             const std::lock_guard lock(mutex_);
-            --loading_;
-            if (made) idle_.push_back(std::move(*made));
+            --all_.loading;
+            if (made) all_.idle.push_back(std::move(*made));
             changed_.notify_all();
         });
     } catch (const std::system_error&) {
-        --loading_;  // the first call loads it instead
+        --all_.loading;  // the first call loads it instead
     }
 }
 
-// A free engine; while there is none, the wait for a load that will free one up, or a load of
-// its own. Loads are not shared out in advance: every caller takes whatever engine is free first.
-Result<TesseractOcr::Lease, OcrError> TesseractOcr::lease(bool only_if_ready) {
+TesseractOcr::Pool& TesseractOcr::pool_for(const OcrOptions& options) { return options.latin_only ? latin_ : all_; }
+
+// A free engine of the pool; while there is none, the wait for a load that will free one up, or a
+// load of its own. Loads are not shared out in advance: every caller takes whatever engine is free
+// first.
+Result<TesseractOcr::Lease, OcrError> TesseractOcr::lease(Pool& pool, bool only_if_ready) {
     std::unique_lock lock(mutex_);
-    while (idle_.empty()) {
+    while (pool.idle.empty()) {
         if (only_if_ready) return unexpected(OcrError{OcrStep::NotReady, std::string(texts::kNotReady)});
-        if (loading_ > waiting_) {
-            ++waiting_;
+        if (pool.loading > pool.waiting) {
+            ++pool.waiting;
             changed_.wait(lock);
-            --waiting_;
+            --pool.waiting;
             continue;
         }
-        ++loading_;
+        ++pool.loading;
         lock.unlock();
-        auto made = new_engine(data_dir_, languages_);
+        auto made = new_engine(data_dir_, pool.languages);
         lock.lock();
-        --loading_;
+        --pool.loading;
         changed_.notify_all();
         if (!made) return unexpected(std::move(made).error());
-        idle_.push_back(std::move(*made));
+        pool.idle.push_back(std::move(*made));
     }
-    Engine engine = std::move(idle_.back());
-    idle_.pop_back();
-    return Lease(*this, std::move(engine));
+    Engine engine = std::move(pool.idle.back());
+    pool.idle.pop_back();
+    return Lease(*this, pool, std::move(engine));
 }
 
-void TesseractOcr::give_back(Engine engine) {
+void TesseractOcr::give_back(Pool& pool, Engine engine) {
     const std::lock_guard lock(mutex_);
-    idle_.push_back(std::move(engine));
+    pool.idle.push_back(std::move(engine));
     changed_.notify_one();
 }
 
 Result<std::vector<OcrTextLine>, OcrError> TesseractOcr::recognize(const OcrPicture& picture,
                                                                    const OcrOptions& options) {
-    if (languages_.empty()) {
+    if (all_.languages.empty()) {
         return unexpected(OcrError{OcrStep::Engine, std::string(texts::kNoLanguageData) + data_dir_});
     }
     if (auto checked = check_picture(picture); !checked) return unexpected(std::move(checked).error());
+    Pool& pool = pool_for(options);
     if (reuse_ == EngineReuse::Pooled) {
-        auto engine = lease(options.only_if_ready);
+        auto engine = lease(pool, options.only_if_ready);
         if (!engine) return unexpected(std::move(engine).error());
         return recognize_with(**engine, picture, options.layout);
     }
-    auto engine = new_engine(data_dir_, languages_);
+    auto engine = new_engine(data_dir_, pool.languages);
     if (!engine) return unexpected(std::move(engine).error());
     return recognize_with(**engine, picture, options.layout);
 }

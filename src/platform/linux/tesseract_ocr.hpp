@@ -27,7 +27,8 @@ std::vector<std::string> ocr_languages_for_locale(const Environment& environment
 // Loading language data takes long (Japanese most of all), so loaded engines are kept in a pool
 // for the life of the object: a call takes a free one, and loads another only when every engine
 // is busy (one Tesseract engine reads one picture at a time). PerCall builds a new engine for each
-// call. Either way one TesseractOcr may be used from any number of threads at once.
+// call. Either way one TesseractOcr may be used from any number of threads at once. Text read as
+// Latin only is read with English alone, by engines of its own.
 enum class EngineReuse { Pooled, PerCall };
 
 class TesseractOcr final : public OcrEngine {
@@ -44,24 +45,31 @@ public:
                                                          const OcrOptions& options = {}) override;
 
     // "jpn+eng" and the like; empty when no wanted language is installed.
-    const std::string& languages() const { return languages_; }
+    const std::string& languages() const { return all_.languages; }
 
 private:
     using Engine = std::unique_ptr<tesseract::TessBaseAPI>;
     class Lease;
 
-    Result<Lease, OcrError> lease(bool only_if_ready);
-    void give_back(Engine engine);
+    // The loaded engines of one set of languages, and the loads of them under way.
+    struct Pool {
+        std::string languages;
+        std::vector<Engine> idle;
+        int loading = 0;  // loads under way; each ends with an idle engine or a failure
+        int waiting = 0;  // callers waiting for one of those loads
+    };
+
+    Pool& pool_for(const OcrOptions& options);
+    Result<Lease, OcrError> lease(Pool& pool, bool only_if_ready);
+    void give_back(Pool& pool, Engine engine);
 
     std::string data_dir_;
-    std::string languages_;
     EngineReuse reuse_;
 
     std::mutex mutex_;
     std::condition_variable changed_;
-    std::vector<Engine> idle_;
-    int loading_ = 0;  // loads under way; each ends with an idle engine or a failure
-    int waiting_ = 0;  // callers waiting for one of those loads
+    Pool all_;    // every language of the locale
+    Pool latin_;  // English alone, for Latin text; every language when English is not installed
     std::thread preparer_;
 };
 

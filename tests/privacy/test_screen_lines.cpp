@@ -1,0 +1,99 @@
+#include "privacy/screen_lines.hpp"
+
+#include <gtest/gtest.h>
+
+#include "privacy/screen_picture.hpp"
+#include "support/screen_text.hpp"
+
+namespace zv::privacy {
+namespace {
+
+// The rows of a page that hold ink, as bands from top to bottom.
+std::vector<std::pair<std::uint32_t, std::uint32_t>> inked_rows(const image::RgbaImage& page) {
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> bands;
+    bool in_band = false;
+    for (std::uint32_t y = 0; y < page.height; ++y) {
+        bool ink = false;
+        for (std::uint32_t x = 0; x < page.width && !ink; ++x)
+            ink = page.pixels[(std::size_t{y} * page.width + x) * 4] < 128;
+        if (ink && !in_band) bands.push_back({y, y + 1});
+        if (ink) bands.back().second = y + 1;
+        in_band = ink;
+    }
+    return bands;
+}
+
+int darkest_in(const image::RgbaImage& page, std::uint32_t top, std::uint32_t bottom) {
+    int darkest = 255;
+    for (std::uint32_t y = top; y < bottom; ++y) {
+        for (std::uint32_t x = 0; x < page.width; ++x)
+            darkest = std::min<int>(darkest, page.pixels[(std::size_t{y} * page.width + x) * 4]);
+    }
+    return darkest;
+}
+
+// An address with a text cursor after it, grey text with a rule touching it and a word too short
+// to hold a value: the two lines are found, each alone on its row of the page without the cursor
+// or the rule, the grey one as dark as the other, and the short word is left out.
+TEST(ScreenLines, EachLineStandsAloneOnThePageWithoutWhatTouchesIt) {
+    test::ScreenPicture screen(420, 130, test::kWhite);
+    const test::LinePlace address{"taro.yamada@example.co.jp", 20, 10, 16};
+    const test::LinePlace grey{"Tel 03-1234-5678", 20, 60, 14};
+    const test::LinePlace word{"OK", 340, 100, 14};
+    screen.draw(address, test::kDarkInk);
+    screen.draw(grey, {170, 170, 170});
+    screen.draw(word, test::kDarkInk);
+    const std::int32_t cursor = test::ScreenPicture::columns(address, 0, address.text.size()).second + 1;
+    screen.fill(cursor, 10, 1, 24, test::kDarkInk);
+    screen.fill(17, 58, 1, 25, {90, 90, 90});
+
+    const StackedLines stacked(text_dark_on_white(screen.image()));
+    ASSERT_EQ(stacked.lines().size(), 2u);
+    const ScreenLine& first = stacked.lines()[0];
+    EXPECT_GE(first.left, 20);
+    EXPECT_LT(first.right, cursor);  // without the cursor
+    EXPECT_GT(first.top, 10);
+    EXPECT_GT(stacked.lines()[1].left, 17);  // without the rule
+    EXPECT_GT(stacked.lines()[1].top, first.bottom);
+
+    ASSERT_EQ(stacked.pages().size(), 1u);
+    const image::RgbaImage& page = stacked.pages().front();
+    const auto rows = inked_rows(page);
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_LT(darkest_in(page, rows[1].first, rows[1].second), 40);  // grey made dark
+    // Enlarged: small text is read at a larger size.
+    EXPECT_GT(rows[0].second - rows[0].first, std::uint32_t(first.bottom - first.top));
+}
+
+// Words read off the page come back in the screen's pixels, each with the line of the row it was
+// read on, whatever lines the recogniser made of the page.
+TEST(ScreenLines, WordsReadOffThePageLieWhereTheirLineIsOnTheScreen) {
+    test::ScreenPicture screen(400, 100, test::kWhite);
+    screen.draw({"first line of words", 30, 10, 16}, test::kDarkInk);
+    screen.draw({"second line of words", 60, 50, 16}, test::kDarkInk);
+    const StackedLines stacked(text_dark_on_white(screen.image()));
+    ASSERT_EQ(stacked.lines().size(), 2u);
+    const auto rows = inked_rows(stacked.pages().front());
+    ASSERT_EQ(rows.size(), 2u);
+    const auto word_on_row = [&](const char* text, std::pair<std::uint32_t, std::uint32_t> row) {
+        return platform::OcrWordBox{text, platform::OcrBox{0, float(row.first), float(stacked.pages().front().width),
+                                                           float(row.second - row.first)}};
+    };
+    // The recogniser read both rows as one line.
+    const auto lines =
+        stacked.on_screen(0, {{"first second", {word_on_row("first", rows[0]), word_on_row("second", rows[1])}}});
+    ASSERT_EQ(lines.size(), 2u);
+    for (std::size_t i = 0; i < 2; ++i) {
+        const ScreenLine& line = stacked.lines()[i];
+        ASSERT_EQ(lines[i].words.size(), 1u);
+        const platform::OcrBox& box = *lines[i].words[0].box;
+        EXPECT_NEAR(box.x, line.left, 1) << i;
+        EXPECT_NEAR(box.x + box.width, line.right, 1) << i;
+        EXPECT_NEAR(box.y, line.top, 1) << i;
+        EXPECT_NEAR(box.y + box.height, line.bottom, 1) << i;
+    }
+    EXPECT_EQ(lines[1].text, "second");
+}
+
+}  // namespace
+}  // namespace zv::privacy
