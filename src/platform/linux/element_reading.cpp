@@ -174,11 +174,20 @@ void read_facts(GDBusConnection* bus, ElementTree& tree, Labellers& labellers, c
     }
 }
 
-// What the toolkit's own point lookup finds in the element at (x, y): the child of a crowded
-// container there, or whether it draws anything of an element there at all.
-Request at_point_request(const TreeElement& element, const Placement& placement, std::int32_t x, std::int32_t y) {
-    return {object_of(element), kComponent, "GetAccessibleAtPoint",
-            g_variant_new("(iiu)", x - placement.dx, y - placement.dy, placement.coordinates), "((so))"};
+// A question to the element about the point (x, y), asked in the coordinates the toolkit places it
+// by: its child at the point (GetAccessibleAtPoint) or whether it is drawn there (Contains: GTK 4
+// answers no for a widget it does not show, whatever rectangle it reports for it, and yes for a
+// shown page at a point between its children, where the point lookup finds nothing).
+Request point_request(const TreeElement& element, const Placement& placement, const char* method,
+                      const char* reply_type, std::int32_t x, std::int32_t y) {
+    return {object_of(element), kComponent, method,
+            g_variant_new("(iiu)", x - placement.dx, y - placement.dy, placement.coordinates), reply_type};
+}
+
+bool bool_in(const Variant& reply) {
+    gboolean value = FALSE;
+    g_variant_get(reply.get(), "(b)", &value);
+    return value != FALSE;
 }
 
 std::optional<ObjectRef> object_in(const Variant& reply) {
@@ -253,7 +262,8 @@ Level read_level(GDBusConnection* bus, ElementTree& tree, Labellers& labellers, 
         requests.push_back(children_request(object));
     }
     for (const DrawnQuestion& question : level.overlapping) {
-        requests.push_back(at_point_request(tree.elements[question.element], placement, question.x, question.y));
+        requests.push_back(
+            point_request(tree.elements[question.element], placement, "Contains", "(b)", question.x, question.y));
     }
     const std::vector<Variant> replies = call_all(bus, requests);
     const std::size_t drawn_replies = (kFactQuestions + 1) * level.elements.size();
@@ -264,7 +274,7 @@ Level read_level(GDBusConnection* bus, ElementTree& tree, Labellers& labellers, 
     for (std::size_t i = 0; i < level.overlapping.size(); ++i) {
         // An element that could not be asked tells nothing either way.
         if (const Variant& reply = replies[drawn_replies + i]; reply != nullptr) {
-            drawn.push_back({level.overlapping[i].element, object_in(reply).has_value()});
+            drawn.push_back({level.overlapping[i].element, bool_in(reply)});
         }
     }
     hide_undrawn_overlaps(tree, drawn);
@@ -289,9 +299,10 @@ Level read_level(GDBusConnection* bus, ElementTree& tree, Labellers& labellers, 
         for (ObjectRef& child : found) next.elements.push_back(add_child(tree, index, std::move(child)));
     }
     if (!crowded.empty()) {
+        // The child of each at the point, as the toolkit's own point lookup tells it.
         requests.clear();
         for (std::size_t parent : crowded) {
-            requests.push_back(at_point_request(tree.elements[parent], placement, x, y));
+            requests.push_back(point_request(tree.elements[parent], placement, "GetAccessibleAtPoint", "((so))", x, y));
         }
         const std::vector<Variant> found = call_all(bus, requests);
         for (std::size_t i = 0; i < crowded.size(); ++i) {

@@ -52,8 +52,7 @@ struct ElementTree {
     bool root_clickable = true;
 };
 
-// Whether the toolkit's own lookup at a point inside an element found anything there: the element
-// or something in it.
+// Whether the toolkit draws an element at a point inside the rectangle it reports for it.
 struct DrawnAt {
     std::size_t element = 0;
     bool drawn = false;
@@ -61,9 +60,9 @@ struct DrawnAt {
 
 // A toolkit may keep a stack's hidden pages visible, with the rectangles they had when last shown
 // (GTK 4): they lie over the page shown, and only the toolkit's drawing tells which page it shows.
-// Of siblings that overlap one another and were asked, once the toolkit drew one, those it drew
-// nothing of are hidden, with their children. Where it drew none of them (each asked at a point in
-// its margin), all stay as they were, as where it drew several (an overlay over what it covers).
+// Of siblings that overlap one another and were asked, once the toolkit draws one, those it does
+// not draw are hidden, with their children. Where it draws none of them (a toolkit that cannot
+// tell), all stay as they were, as where it draws several (an overlay over what it covers).
 void hide_undrawn_overlaps(ElementTree& tree, std::span<const DrawnAt> asked);
 
 // The control a click at (x, y) works in the tree: the deepest shown element whose rectangle holds
