@@ -70,6 +70,25 @@ protected:
                   (model::RectShape{double(r.x), double(r.y), double(r.width), double(r.height)}));
     }
 
+    // The GTK 3 factory's toggle and the radio buttons that show its first two pages.
+    struct Gtk3Pages {
+        FoundControl toggle, first_page, second_page;
+    };
+
+    // Brings the GTK 3 factory to the top and starts recording once its toggle is named.
+    std::optional<Gtk3Pages> record_on_gtk3_pages() {
+        if (!desktop_->activate(kGtk3)) return std::nullopt;
+        const auto toggle = desktop_->control(kGtk3, "togglebutton");
+        const auto first_page = desktop_->control(kGtk3, "Page 1", "radio button");
+        const auto second_page = desktop_->control(kGtk3, "Page 2", "radio button");
+        if (!toggle || !first_page || !second_page ||
+            !wait_until_control_is_named(*host_, centre(*toggle), "togglebutton") ||
+            !at(start_recording(*host_, guide_id_), "ok").is<json::Object>()) {
+            return std::nullopt;
+        }
+        return Gtk3Pages{*toggle, *first_page, *second_page};
+    }
+
     image::RgbaImage picture_of(const model::CaptureItem& capture) {
         const json::Value url =
             at(host_->call("get_capture_image_data_url", R"({"imageFile":")" + capture.image_file + "\"}"), "ok");
@@ -241,24 +260,20 @@ TEST_F(RecordingApplications, ClicksInADecoratedWindowAMenuAndADialogNameTheCont
 // menu. The toggle is clicked twice and the first page shown last, so that the factory is left as
 // it was.
 TEST_F(RecordingApplications, AControlOnAGtk3StackPageShownAfterAnotherPageIsNamedByItsOwnName) {
-    ASSERT_TRUE(desktop_->activate(kGtk3));
-    const auto toggle = desktop_->control(kGtk3, "togglebutton");
-    const auto first_page = desktop_->control(kGtk3, "Page 1", "radio button");
-    const auto second_page = desktop_->control(kGtk3, "Page 2", "radio button");
-    ASSERT_TRUE(toggle && first_page && second_page);
-    ASSERT_TRUE(wait_until_control_is_named(*host_, centre(*toggle), "togglebutton"));
-    ASSERT_TRUE(at(start_recording(*host_, guide_id_), "ok").is<json::Object>());
+    const auto pages = record_on_gtk3_pages();
+    ASSERT_TRUE(pages);
+    const auto& [toggle, first_page, second_page] = *pages;
     const auto click = [&](const FoundControl& control, std::size_t step) {
         return click_as_a_person(*desktop_, *host_, control.rect.centre_x(), control.rect.centre_y(), step);
     };
-    ASSERT_TRUE(click(*toggle, 1));
-    ASSERT_TRUE(click(*second_page, 2));
+    ASSERT_TRUE(click(toggle, 1));
+    ASSERT_TRUE(click(second_page, 2));
     const auto save = desktop_->shown_control(kGtk3, "Save", "push button");
     ASSERT_TRUE(save);
     ASSERT_TRUE(click(*save, 3));
-    ASSERT_TRUE(click(*first_page, 4));
+    ASSERT_TRUE(click(first_page, 4));
     ASSERT_TRUE(desktop_->shown_control(kGtk3, "togglebutton"));
-    ASSERT_TRUE(click(*toggle, 5));
+    ASSERT_TRUE(click(toggle, 5));
     host_->call("stop_recording");
 
     const auto steps = steps_of(guide_of(*host_, guide_id_).value());
@@ -267,11 +282,11 @@ TEST_F(RecordingApplications, AControlOnAGtk3StackPageShownAfterAnotherPageIsNam
         std::size_t step;
         const FoundControl& control;
         const char* control_type;
-    } expected[] = {{0, *toggle, "Button"},
-                    {1, *second_page, "Element"},
+    } expected[] = {{0, toggle, "Button"},
+                    {1, second_page, "Element"},
                     {2, *save, "Button"},
-                    {3, *first_page, "Element"},
-                    {4, *toggle, "Button"}};
+                    {3, first_page, "Element"},
+                    {4, toggle, "Button"}};
     for (const auto& e : expected) {
         SCOPED_TRACE("step " + std::to_string(e.step + 1));
         expect_named(steps[e.step], e.control, e.control.name, e.control_type);
@@ -317,26 +332,22 @@ TEST_F(RecordingApplications, AnItemOfAGtk4PopoverMenuWhoseSubMenuWasOpenedAndLe
 }
 
 TEST_F(RecordingApplications, ASecondRecordingAfterTheWindowsContentChangedNamesTheControlNowThere) {
-    ASSERT_TRUE(desktop_->activate(kGtk3));
-    const auto toggle = desktop_->control(kGtk3, "togglebutton");
-    const auto first_page = desktop_->control(kGtk3, "Page 1", "radio button");
-    const auto second_page = desktop_->control(kGtk3, "Page 2", "radio button");
-    ASSERT_TRUE(toggle && first_page && second_page);
-    ASSERT_TRUE(wait_until_control_is_named(*host_, centre(*toggle), "togglebutton"));
-    ASSERT_TRUE(at(start_recording(*host_, guide_id_), "ok").is<json::Object>());
-    ASSERT_TRUE(click_as_a_person(*desktop_, *host_, toggle->rect.centre_x(), toggle->rect.centre_y(), 1));
+    const auto pages = record_on_gtk3_pages();
+    ASSERT_TRUE(pages);
+    const auto& [toggle, first_page, second_page] = *pages;
+    ASSERT_TRUE(click_as_a_person(*desktop_, *host_, toggle.rect.centre_x(), toggle.rect.centre_y(), 1));
     host_->call("stop_recording");
 
     // The window keeps its place, size and title; another page shows a menu where the toggle was.
-    desktop_->click(second_page->rect.centre_x(), second_page->rect.centre_y());
+    desktop_->click(second_page.rect.centre_x(), second_page.rect.centre_y());
     const auto help = desktop_->shown_control(kGtk3, "Help", "menu");
     ASSERT_TRUE(help);
-    ASSERT_TRUE(help->rect.holds(toggle->rect.centre_x(), toggle->rect.centre_y()));
+    ASSERT_TRUE(help->rect.holds(toggle.rect.centre_x(), toggle.rect.centre_y()));
     ASSERT_TRUE(at(start_recording(*host_, guide_id_), "ok").is<json::Object>());
-    ASSERT_TRUE(click_as_a_person(*desktop_, *host_, toggle->rect.centre_x(), toggle->rect.centre_y(), 2));
+    ASSERT_TRUE(click_as_a_person(*desktop_, *host_, toggle.rect.centre_x(), toggle.rect.centre_y(), 2));
     host_->call("stop_recording");
     desktop_->key("Escape");
-    desktop_->click(first_page->rect.centre_x(), first_page->rect.centre_y());
+    desktop_->click(first_page.rect.centre_x(), first_page.rect.centre_y());
 
     const auto guide = guide_of(*host_, guide_id_);
     ASSERT_TRUE(guide);
