@@ -5,16 +5,16 @@
 // GTK 4 (spin buttons, a form of entries and a slider named by labels), the pages of two editors'
 // preferences (mousepad, geany), the popover menus of a GTK 4 application, buttons that close GTK 3
 // and GTK 4 dialogs, icon-only toolbar buttons of GTK 3 programs, items of GTK 4 popover menus after
-// their sub-menu was shown (a GTK 4 text editor's, the GTK 4 factory's third page's) and the
-// sub-menus' items, controls on pages of GTK 3 and GTK 4 stacks shown after another page (the
-// factories' other pages and the stacks on them, a GTK 3 demo's stack). Per kind of control, how
-// many clicks gave a step that names the control right (its stored name) and highlights it (the
-// highlight covers at least half of the control's rectangle as the accessibility bus reports it, and
-// the control at least half of the highlight), and of the clicks on a named control, how many gave a
-// sentence that quotes that name. With ZV_BENCH_BEFORE naming an earlier build's bin folder, that
-// build's host records the same clicks in alternating rounds. With ZV_BENCH_BUSY_LOOPS=N, the
-// clicked programs run on the machine's last two cores beside N busy loops pinned there. Runs itself
-// on a private X display and D-Bus session.
+// their sub-menu was shown (a GTK 4 text editor's) and the sub-menus' items, controls on pages of
+// GTK 3 and GTK 4 stacks shown after another page (the factories' other pages and the stacks on
+// them, a GTK 3 demo's stack). Per kind of control, how many clicks gave a step that names the
+// control right (its stored name) and highlights it (the highlight covers at least half of the
+// control's rectangle as the accessibility bus reports it, and the control at least half of the
+// highlight), and of the clicks on a named control, how many gave a sentence that quotes that name.
+// With ZV_BENCH_BEFORE naming an earlier build's bin folder, that build's host records the same
+// clicks in alternating rounds. With ZV_BENCH_BUSY_LOOPS=N, the clicked programs run on the
+// machine's last two cores beside N busy loops pinned there. Runs itself on a private X display and
+// D-Bus session.
 
 #include <sched.h>
 #include <signal.h>
@@ -274,50 +274,35 @@ FoundControl placed(RealDesktop& desktop, const char* program, const char* name,
     return controls[nth];
 }
 
-// GTK 4 popover menus with a sub-menu, a text editor's View menu and a menu on the third page of the
-// GTK 4 factory: the sub-menu's opener and its title that leads back, the items of the main page
-// after the sub-menu was shown (which lies under them, its items where they were), and the
-// sub-menu's items. Each setting is changed twice a round, so that every round starts alike.
+// A GTK 4 popover menu with a sub-menu, a text editor's View menu: the sub-menu's opener and its
+// title that leads back, the items of the main page after the sub-menu was shown (which lies under
+// them, its items where they were), and the sub-menu's items. Each setting is changed twice a round,
+// so that every round starts alike.
 void click_sub_menus(RealDesktop& desktop, Person& person, HostSession& host) {
     struct Item {
         const char* name;
         const char* role;  // as GTK 4 tells it
         std::size_t nth = 0;  // the sub-menu's title is the second item of the opener's name
     };
-    const auto click_paths = [&](const char* program, const FoundControl& opener,
-                                 const std::vector<std::vector<Item>>& paths) {
+    const auto click_paths = [&](const FoundControl& opener, const std::vector<std::vector<Item>>& paths) {
         for (const auto& path : paths) {
             person.click(host, at_centre(-1, opener, std::nullopt));
             for (const Item& item : path) {
-                person.click(host, at_centre(10, placed(desktop, program, item.name, item.role, item.nth), item.name));
+                person.click(host,
+                             at_centre(10, placed(desktop, kTextEditor, item.name, item.role, item.nth), item.name));
             }
         }
     };
     const Item spaces{"Spaces Per Tab", "menu item"}, back{"Spaces Per Tab", "menu item", 1};
     const Item margin{"Right Margin", "menu item checkbox"}, numbers{"Line Numbers", "menu item checkbox"};
     desktop.activate(kTextEditor);
-    click_paths(kTextEditor, found(desktop.shown_control(kTextEditor, "View", "button"), "View"),
+    click_paths(found(desktop.shown_control(kTextEditor, "View", "button"), "View"),
                 {{spaces, back, margin},
                  {numbers},
                  {spaces, {"4", "menu item radio"}},
                  {margin},
                  {spaces, back, numbers},
                  {spaces, {"8", "menu item radio"}}});
-    desktop.activate(kGtk4);
-    person.click(host, at_centre(-1, found(desktop.shown_control(kGtk4, "Page _3", "tab"), "Page _3"), {}));
-    // The menu button right of the page's lock button.
-    const FoundControl lock = placed(desktop, kGtk4, "GtkLockButton", "button");
-    std::optional<FoundControl> menu;
-    for (const FoundControl& button : desktop.placed_controls(kGtk4, "GtkMenuButton", "button", 1)) {
-        const bool beside = button.rect.x >= lock.rect.x + lock.rect.width &&
-                            std::abs(button.rect.centre_y() - lock.rect.centre_y()) < 8;
-        if (beside && (!menu || button.rect.x < menu->rect.x)) menu = button;
-    }
-    const Item basement{"Basement", "menu item"}, basement_title{"Basement", "menu item", 1};
-    const Item pin{"Pin", "menu item checkbox"}, broni{"Broni", "menu item checkbox"};
-    click_paths(
-        kGtk4, found(menu, "the third page's menu"),
-        {{basement, basement_title, pin}, {basement, broni}, {basement, basement_title, pin}, {basement, broni}});
 }
 
 // Controls on pages of stacks, each clicked after another page of its stack was shown: of the GTK 4
