@@ -274,35 +274,33 @@ FoundControl placed(RealDesktop& desktop, const char* program, const char* name,
     return controls[nth];
 }
 
-// A GTK 4 popover menu with a sub-menu, a text editor's View menu: the sub-menu's opener and its
-// title that leads back, the items of the main page after the sub-menu was shown (which lies under
-// them, its items where they were), and the sub-menu's items. Each setting is changed twice a round,
+// A GTK 4 popover menu with a sub-menu, a text editor's View menu: the sub-menu's opener and items,
+// and the items of the main page after the sub-menu was shown (which lies under them, its items
+// where they were), the menu opening again on its main page. Each setting is changed twice a round,
 // so that every round starts alike.
 void click_sub_menus(RealDesktop& desktop, Person& person, HostSession& host) {
     struct Item {
         const char* name;
         const char* role;  // as GTK 4 tells it
-        std::size_t nth = 0;  // the sub-menu's title is the second item of the opener's name
     };
     const auto click_paths = [&](const FoundControl& opener, const std::vector<std::vector<Item>>& paths) {
         for (const auto& path : paths) {
             person.click(host, at_centre(-1, opener, std::nullopt));
             for (const Item& item : path) {
-                person.click(host,
-                             at_centre(10, placed(desktop, kTextEditor, item.name, item.role, item.nth), item.name));
+                person.click(host, at_centre(10, placed(desktop, kTextEditor, item.name, item.role), item.name));
             }
         }
     };
-    const Item spaces{"Spaces Per Tab", "menu item"}, back{"Spaces Per Tab", "menu item", 1};
+    const Item spaces{"Spaces Per Tab", "menu item"};
     const Item margin{"Right Margin", "menu item checkbox"}, numbers{"Line Numbers", "menu item checkbox"};
     desktop.activate(kTextEditor);
     click_paths(found(desktop.shown_control(kTextEditor, "View", "button"), "View"),
-                {{spaces, back, margin},
-                 {numbers},
-                 {spaces, {"4", "menu item radio"}},
+                {{spaces, {"4", "menu item radio"}},
                  {margin},
-                 {spaces, back, numbers},
-                 {spaces, {"8", "menu item radio"}}});
+                 {numbers},
+                 {spaces, {"8", "menu item radio"}},
+                 {margin},
+                 {numbers}});
 }
 
 // Controls on pages of stacks, each clicked after another page of its stack was shown: of the GTK 4
