@@ -1,17 +1,20 @@
 // Controls named right: clicks made as a person makes them (the pointer rests 0.3 s on the control,
 // the button is held 80 ms) on real GTK 3 and GTK 4 programs under a window manager, recorded by the
-// headless host with the product's 300 ms lookup budget. Beside the programs of the recording
-// tests, programs and controls they do not click: the menus of two editors (geany, l3afpad), two
-// demos of GTK 4 (spin buttons, a form of entries and a slider named by labels), the pages of two
-// editors' preferences (mousepad, geany), the popover menus of a GTK 4 application, buttons that
-// close GTK 3 and GTK 4 dialogs, icon-only toolbar buttons of GTK 3 programs. Per kind of control, how many clicks gave a
-// step that names the control right (its stored name) and highlights it (the highlight covers at
-// least half of the control's rectangle as the accessibility bus reports it, and the control at
-// least half of the highlight), and of the clicks on a named control, how many gave a sentence that
-// quotes that name. With ZV_BENCH_BEFORE naming an earlier build's bin folder, that build's host
-// records the same clicks in alternating rounds. With ZV_BENCH_BUSY_LOOPS=N, the clicked programs
-// run on the machine's last two cores beside N busy loops pinned there. Runs itself on a private X
-// display and D-Bus session.
+// headless host with the product's 300 ms lookup budget. Beside the programs of the recording tests,
+// programs and controls they do not click: the menus of two editors (geany, l3afpad), two demos of
+// GTK 4 (spin buttons, a form of entries and a slider named by labels), the pages of two editors'
+// preferences (mousepad, geany), the popover menus of a GTK 4 application, buttons that close GTK 3
+// and GTK 4 dialogs, icon-only toolbar buttons of GTK 3 programs, items of GTK 4 popover menus after
+// their sub-menu was shown (a GTK 4 text editor's) and the sub-menus' items, controls on pages of
+// GTK 3 and GTK 4 stacks shown after another page (the factories' other pages and the stacks on
+// them, a GTK 3 demo's stack). Per kind of control, how many clicks gave a step that names the
+// control right (its stored name) and highlights it (the highlight covers at least half of the
+// control's rectangle as the accessibility bus reports it, and the control at least half of the
+// highlight), and of the clicks on a named control, how many gave a sentence that quotes that name.
+// With ZV_BENCH_BEFORE naming an earlier build's bin folder, that build's host records the same
+// clicks in alternating rounds. With ZV_BENCH_BUSY_LOOPS=N, the clicked programs run on the
+// machine's last two cores beside N busy loops pinned there. Runs itself on a private X display and
+// D-Bus session.
 
 #include <sched.h>
 #include <signal.h>
@@ -64,6 +67,8 @@ constexpr const char* kGtk4ApplicationTitle = "Application Class";
 constexpr const char* kGtk4Dialogs = "gtk4-demo dialog";
 constexpr const char* kToolbarDemo = "gtk3-demo builder";
 constexpr const char* kZenity = "zenity";
+constexpr const char* kTextEditor = "gnome-text-editor";
+constexpr const char* kGtk3Stack = "gtk3-demo stack";
 
 // The kinds of the table the figures are given for.
 constexpr const char* kKinds[] = {
@@ -77,6 +82,9 @@ constexpr const char* kKinds[] = {
     "GTK 4 popover menu items, menu-bar titles after a popover",
     "GTK 3 and GTK 4 buttons that close their dialog",
     "GTK 3 icon-only toolbar buttons",
+    "GTK 4 popover items after a sub-menu was shown, its items",
+    "GTK 4 controls on stack pages shown after another",
+    "GTK 3 controls on stack pages shown after another",
 };
 
 [[noreturn]] void fail(const std::string& why) {
@@ -258,6 +266,92 @@ void click_toolbar_icons(RealDesktop& desktop, Person& person, HostSession& host
     }
 }
 
+// The `nth` of the program's controls named `name` (of `role`) that have a place on the screen.
+FoundControl placed(RealDesktop& desktop, const char* program, const char* name, const char* role = "",
+                    std::size_t nth = 0) {
+    const auto controls = desktop.placed_controls(program, name, role, nth + 1);
+    if (controls.size() <= nth) fail(std::string("not found: ") + name);
+    return controls[nth];
+}
+
+// A GTK 4 popover menu with a sub-menu, a text editor's View menu: the sub-menu's opener and items,
+// and the items of the main page after the sub-menu was shown (which lies under them, its items
+// where they were), the menu opening again on its main page. Each setting is changed twice a round,
+// so that every round starts alike.
+void click_sub_menus(RealDesktop& desktop, Person& person, HostSession& host) {
+    struct Item {
+        const char* name;
+        const char* role;  // as GTK 4 tells it
+    };
+    const auto click_paths = [&](const FoundControl& opener, const std::vector<std::vector<Item>>& paths) {
+        for (const auto& path : paths) {
+            person.click(host, at_centre(-1, opener, std::nullopt));
+            for (const Item& item : path) {
+                person.click(host, at_centre(10, placed(desktop, kTextEditor, item.name, item.role), item.name));
+            }
+        }
+    };
+    const Item spaces{"Spaces Per Tab", "menu item"};
+    const Item margin{"Right Margin", "menu item checkbox"}, numbers{"Line Numbers", "menu item checkbox"};
+    desktop.activate(kTextEditor);
+    click_paths(found(desktop.shown_control(kTextEditor, "View", "button"), "View"),
+                {{spaces, {"4", "menu item radio"}},
+                 {margin},
+                 {numbers},
+                 {spaces, {"8", "menu item radio"}},
+                 {margin},
+                 {numbers}});
+}
+
+// Controls on pages of stacks, each clicked after another page of its stack was shown: of the GTK 4
+// factory's pages and of a stack on its third page (entries named by their hints), of the GTK 3
+// factory's pages and of a GTK 3 demo's stack. Each setting is changed twice a round, and the
+// factories are left on their first page.
+void click_stack_pages(RealDesktop& desktop, Person& person, HostSession& host) {
+    const auto click = [&](int kind, const FoundControl& control, std::optional<std::string> name) {
+        person.click(host, at_centre(kind, control, std::move(name)));
+    };
+    desktop.activate(kGtk4);
+    const auto page = [&](const char* program, const char* name, const char* role) {
+        click(-1, found(desktop.shown_control(program, name, role), name), std::nullopt);
+    };
+    // An entry of the factory's, named by its hint, once its page is laid out.
+    const auto entry = [&](const char* hint) {
+        for (int look = 0; look < 100; ++look) {
+            for (const FoundControl& shown : desktop.placed_controls(kGtk4, "GtkEntry", "text box", 1)) {
+                if (shown.placeholder == hint) return click(11, shown, hint);
+            }
+            usleep(50'000);
+        }
+        fail(std::string("not found: ") + hint);
+    };
+    page(kGtk4, "Page _3", "tab");
+    for (const auto& [side, entries] :
+         {std::pair("Address", std::vector{"Street", "City"}), std::pair("Birthdate", std::vector{"Year"}),
+          std::pair("Identity", std::vector{"First Name", "Last Name"})}) {
+        click(-1, placed(desktop, kGtk4, side, "label"), std::nullopt);
+        for (const char* hint : entries) entry(hint);
+    }
+    page(kGtk4, "Page _2", "tab");
+    page(kGtk4, "Page _1", "tab");
+    for (const char* name : {"checkbutton", "radiobutton"}) click(11, found(desktop.control(kGtk4, name), name), name);
+
+    desktop.activate(kGtk3);
+    page(kGtk3, "Page 3", "radio button");
+    for (int twice = 0; twice < 2; ++twice) click(12, placed(desktop, kGtk3, "Record", "toggle button"), "Record");
+    click(12, placed(desktop, kGtk3, "Page 2", "page tab"), "Page 2");
+    click(12, placed(desktop, kGtk3, "Page 1", "page tab"), "Page 1");
+    page(kGtk3, "Page 2", "radio button");
+    for (const char* name : {"New", "Search"}) click(12, placed(desktop, kGtk3, name, "push button"), name);
+    page(kGtk3, "Page 1", "radio button");
+    click(12, found(desktop.control(kGtk3, "radiobutton"), "radiobutton"), "radiobutton");
+
+    desktop.activate(kGtk3Stack, "Stack");
+    page(kGtk3Stack, "Page 2", "radio button");
+    for (int twice = 0; twice < 2; ++twice) click(12, placed(desktop, kGtk3Stack, "Page 2", "check box"), "Page 2");
+    page(kGtk3Stack, "Page 1", "radio button");
+}
+
 // One round of every click, recorded by `host` into its guide.
 void click_everything(RealDesktop& desktop, Person& person, HostSession& host) {
     const auto click = [&](const Aim& aim) { person.click(host, aim); };
@@ -349,6 +443,8 @@ void click_everything(RealDesktop& desktop, Person& person, HostSession& host) {
     click_popover_menus(desktop, person, host);
     click_closing_buttons(desktop, person, host);
     click_toolbar_icons(desktop, person, host);
+    click_sub_menus(desktop, person, host);
+    click_stack_pages(desktop, person, host);
 }
 
 struct Tally {
@@ -473,15 +569,18 @@ int run_on_display() {
         zv::test::start_demo(desktop, kToolbarDemo) && desktop.shown_control(kMousepad, "Edit", "menu") &&
         desktop.shown_control(kGtk4Application, "File", "menu item") &&
         desktop.shown_control(kGtk4Dialogs, "_Message Dialog Message Dialog") &&
-        desktop.shown_control(kToolbarDemo, "Copy", "push button");
+        desktop.shown_control(kToolbarDemo, "Copy", "push button") && desktop.start(kTextEditor, {"--standalone"}) &&
+        zv::test::start_demo(desktop, kGtk3Stack) && desktop.shown_control(kTextEditor, "View", "button") &&
+        desktop.shown_control(kGtk3Stack, "Page 2", "radio button");
     if (!started) fail("a program did not start");
     const char* busy = std::getenv(kBusyLoopsVariable);
     const int loops = busy != nullptr ? std::atoi(busy) : 0;
     std::vector<pid_t> busy_loops;
     if (loops > 0) {
         const cpu_set_t cores = program_cores();
-        for (const char* program : {kGtk3, kGtk4, kMenus, kDialogs, kSpins, kCalculator, kGeany, kLeafpad, kGtk4Spins,
-                                    kGtk4Form, kMousepad, kGtk4Application, kGtk4Dialogs, kToolbarDemo})
+        for (const char* program :
+             {kGtk3, kGtk4, kMenus, kDialogs, kSpins, kCalculator, kGeany, kLeafpad, kGtk4Spins, kGtk4Form, kMousepad,
+              kGtk4Application, kGtk4Dialogs, kToolbarDemo, kTextEditor, kGtk3Stack})
             pin(desktop.pid(program), cores);
         busy_loops = start_busy_loops(loops, cores);
     }

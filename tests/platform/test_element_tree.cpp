@@ -103,6 +103,45 @@ TEST(ElementTree, ANotebookPagesControlsAreFoundUnderTheirTabAndThePageIsNeverTa
     }
 }
 
+// GTK 4 keeps a popover menu's pages visible: its sub-menu, once shown, lies over the main page with
+// its items where they were. Only what the toolkit draws tells the page shown; the other stacks of
+// the window keep theirs.
+TEST(ElementTree, OfOverlappingSiblingsOnlyThoseTheToolkitDrawsAreLookedInto) {
+    const struct {
+        const char* what;
+        std::optional<bool> main_drawn, sub_drawn;
+        const char* expected;
+    } cases[] = {
+        {"the main page drawn", true, false, "Right Margin"},
+        {"the sub-menu drawn", false, true, "4"},
+        {"both drawn, as an overlay and what it covers", true, true, "4"},
+        {"neither drawn: nothing is known", false, false, "4"},
+        {"the sub-menu not asked", true, std::nullopt, "4"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TreeBuilder b;
+        const auto menu = b.add(0, TreeBuilder::element(ScreenExtents{0, 0, 200, 300}, ElementPart::piece));
+        const auto main = b.add(menu, TreeBuilder::element(ScreenExtents{0, 0, 200, 300}, ElementPart::piece));
+        b.add(main, TreeBuilder::element(ScreenExtents{10, 100, 180, 30}, ElementPart::control, "Right Margin"));
+        const auto sub = b.add(menu, TreeBuilder::element(ScreenExtents{0, 0, 200, 240}, ElementPart::piece));
+        b.add(sub, TreeBuilder::element(ScreenExtents{10, 108, 180, 30}, ElementPart::control, "4"));
+        // A notebook beside the menu, of whose only page the toolkit drew nothing where it was asked.
+        const auto notebook = b.add(0, TreeBuilder::element(ScreenExtents{300, 0, 200, 300}, ElementPart::piece));
+        const auto page = b.add(notebook, TreeBuilder::element(ScreenExtents{300, 0, 200, 300}, ElementPart::piece));
+        b.add(page, TreeBuilder::element(ScreenExtents{310, 100, 100, 30}, ElementPart::control, "Check"));
+        std::vector<DrawnAt> asked{{page, false}};
+        if (c.main_drawn) asked.push_back({main, *c.main_drawn});
+        if (c.sub_drawn) asked.push_back({sub, *c.sub_drawn});
+        hide_undrawn_overlaps(b.tree, asked);
+        for (const auto& [x, name] : {std::pair(50, c.expected), std::pair(350, "Check")}) {
+            const auto found = control_at(b.tree, x, 115);
+            ASSERT_TRUE(found);
+            EXPECT_EQ(describe_control(b.tree, *found).name, name);
+        }
+    }
+}
+
 TEST(ElementTree, APointOutsideTheAreaReadBelowAnElementNotReadOrOnAnOpenMenusPlaceIsNotAnswered) {
     TreeBuilder b;
     b.tree.area = {0, 0, 100, 100};

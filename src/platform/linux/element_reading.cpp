@@ -2,7 +2,9 @@
 
 #include <atspi/atspi-constants.h>
 
+#include <algorithm>
 #include <map>
+#include <ranges>
 #include <string_view>
 #include <utility>
 
@@ -92,11 +94,6 @@ ControlKind kind_of_role(std::uint32_t role) {
 
 ObjectRef object_of(const TreeElement& element) { return ObjectRef{element.bus_name, element.path}; }
 
-bool meets(const ScreenExtents& a, const ScreenExtents& b) {
-    return std::int64_t{a.x} < std::int64_t{b.x} + b.width && std::int64_t{b.x} < std::int64_t{a.x} + a.width &&
-           std::int64_t{a.y} < std::int64_t{b.y} + b.height && std::int64_t{b.y} < std::int64_t{a.y} + a.height;
-}
-
 std::size_t add_child(ElementTree& tree, std::size_t parent, ObjectRef object) {
     TreeElement child;
     child.bus_name = std::move(object.name);
@@ -177,10 +174,20 @@ void read_facts(GDBusConnection* bus, ElementTree& tree, Labellers& labellers, c
     }
 }
 
-// The child of a crowded container at the point, as the toolkit's own point lookup tells it.
-Request child_at_point_request(const TreeElement& element, const Placement& placement, std::int32_t x, std::int32_t y) {
-    return {object_of(element), kComponent, "GetAccessibleAtPoint",
-            g_variant_new("(iiu)", x - placement.dx, y - placement.dy, placement.coordinates), "((so))"};
+// A question to the element about the point (x, y), asked in the coordinates the toolkit places it
+// by: its child at the point (GetAccessibleAtPoint) or whether it is drawn there (Contains: GTK 4
+// answers no for a widget it does not show, whatever rectangle it reports for it, and yes for a
+// shown page at a point between its children, where the point lookup finds nothing).
+Request point_request(const TreeElement& element, const Placement& placement, const char* method,
+                      const char* reply_type, std::int32_t x, std::int32_t y) {
+    return {object_of(element), kComponent, method,
+            g_variant_new("(iiu)", x - placement.dx, y - placement.dy, placement.coordinates), reply_type};
+}
+
+bool bool_in(const Variant& reply) {
+    gboolean value = FALSE;
+    g_variant_get(reply.get(), "(b)", &value);
+    return value != FALSE;
 }
 
 std::optional<ObjectRef> object_in(const Variant& reply) {
@@ -192,52 +199,122 @@ std::optional<ObjectRef> object_in(const Variant& reply) {
     return ObjectRef{name, path};
 }
 
-// Reads the facts of the elements of `level` and, in the same round trip to the application, their
-// children; returns the children of those to look into (shown, and within the tree's area or
-// without a place of their own), the next level.
-std::vector<std::size_t> read_level(GDBusConnection* bus, ElementTree& tree, Labellers& labellers,
-                                    const std::vector<std::size_t>& level, const Placement& placement, std::int32_t x,
-                                    std::int32_t y) {
+// An element the toolkit is asked whether it draws, and the point inside it where it is asked.
+struct DrawnQuestion {
+    std::size_t element = 0;
+    std::int32_t x = 0;
+    std::int32_t y = 0;
+};
+
+// One level of a reading: its elements and, in a toolkit whose states do not tell a hidden element
+// (GTK 4 keeps a stack's hidden pages visible), the elements of the level above that overlap a
+// sibling: whether the toolkit draws those is asked with this level's questions.
+struct Level {
+    std::vector<std::size_t> elements;
+    std::vector<DrawnQuestion> overlapping;
+};
+
+// The shown elements of `level` whose rectangles overlap a sibling's where the reading reaches, each
+// asked at the reading's point where that lies in the element, else in the middle of the part of
+// the element that the reading covers.
+std::vector<DrawnQuestion> overlapping(const ElementTree& tree, const std::vector<std::size_t>& level, std::int32_t x,
+                                       std::int32_t y) {
+    std::vector<std::optional<ScreenExtents>> parts_read;
+    for (const std::size_t index : level) {
+        const TreeElement& element = tree.elements[index];
+        const bool readable = index != 0 && element.shown && element.extents;
+        parts_read.push_back(readable ? common_part(*element.extents, tree.area) : std::nullopt);
+    }
+    const auto parent = [&](std::size_t i) { return tree.elements[level[i]].parent; };
+    std::vector<DrawnQuestion> questions;
+    // Siblings come one after another in a level.
+    for (std::size_t first = 0, end = 0; first < level.size(); first = end) {
+        while (end < level.size() && parent(end) == parent(first)) ++end;
+        for (std::size_t i = first; i < end; ++i) {
+            const auto& part = parts_read[i];
+            const bool overlaps =
+                part && std::ranges::any_of(std::views::iota(first, end), [&](std::size_t j) {
+                    return j != i && parts_read[j] &&
+                           common_part(*tree.elements[level[i]].extents, *tree.elements[level[j]].extents);
+                });
+            if (!overlaps) continue;
+            if (holds(*part, x, y)) {
+                questions.push_back({level[i], x, y});
+            } else {
+                questions.push_back({level[i], part->x + part->width / 2, part->y + part->height / 2});
+            }
+        }
+    }
+    return questions;
+}
+
+// Reads the facts of the elements of the level and, in the same round trip to the application,
+// their children and whether the toolkit draws the overlapping elements of the level above, whose
+// children are this level's; returns the next level: the children of the elements to look into
+// (shown, and within the tree's area or without a place of their own) and the overlapping elements
+// of this level.
+Level read_level(GDBusConnection* bus, ElementTree& tree, Labellers& labellers, const Level& level,
+                 const Placement& placement, std::int32_t x, std::int32_t y) {
     std::vector<Request> requests;
-    for (std::size_t index : level) {
+    for (std::size_t index : level.elements) {
         const ObjectRef object = object_of(tree.elements[index]);
         ask_facts(requests, object, placement);
         requests.push_back(children_request(object));
     }
+    for (const DrawnQuestion& question : level.overlapping) {
+        requests.push_back(
+            point_request(tree.elements[question.element], placement, "Contains", "(b)", question.x, question.y));
+    }
     const std::vector<Variant> replies = call_all(bus, requests);
-    std::vector<std::size_t> next;
+    const std::size_t drawn_replies = (kFactQuestions + 1) * level.elements.size();
+    for (std::size_t i = 0; i < level.elements.size(); ++i) {
+        take_facts(tree, labellers, level.elements[i], &replies[(kFactQuestions + 1) * i], placement);
+    }
+    std::vector<DrawnAt> drawn;
+    for (std::size_t i = 0; i < level.overlapping.size(); ++i) {
+        // An element that could not be asked tells nothing either way.
+        if (const Variant& reply = replies[drawn_replies + i]; reply != nullptr) {
+            drawn.push_back({level.overlapping[i].element, bool_in(reply)});
+        }
+    }
+    hide_undrawn_overlaps(tree, drawn);
+    Level next;
     std::vector<std::size_t> crowded;
-    for (std::size_t i = 0; i < level.size(); ++i) {
+    for (std::size_t i = 0; i < level.elements.size(); ++i) {
+        const std::size_t index = level.elements[i];
         const Variant* reply = &replies[(kFactQuestions + 1) * i];
-        take_facts(tree, labellers, level[i], reply, placement);
-        const TreeElement& element = tree.elements[level[i]];
+        const TreeElement& element = tree.elements[index];
         // A page tab's page lies beside its header.
-        if (level[i] != 0 &&
-            (!element.shown || (element.extents && !element.holds_page && !meets(*element.extents, tree.area)))) {
+        if (index != 0 &&
+            (!element.shown || (element.extents && !element.holds_page && !common_part(*element.extents, tree.area)))) {
             continue;
         }
         if (reply[kFactQuestions] == nullptr) continue;
         std::vector<ObjectRef> found = objects_in(reply[kFactQuestions]);
         if (found.size() > kMaxChildrenRead || tree.elements.size() + found.size() > kMaxElements) {
-            crowded.push_back(level[i]);
+            crowded.push_back(index);
             continue;
         }
-        tree.elements[level[i]].children_read = true;
-        for (ObjectRef& child : found) next.push_back(add_child(tree, level[i], std::move(child)));
+        tree.elements[index].children_read = true;
+        for (ObjectRef& child : found) next.elements.push_back(add_child(tree, index, std::move(child)));
     }
     if (!crowded.empty()) {
+        // The child of each at the point, as the toolkit's own point lookup tells it.
         requests.clear();
         for (std::size_t parent : crowded) {
-            requests.push_back(child_at_point_request(tree.elements[parent], placement, x, y));
+            requests.push_back(point_request(tree.elements[parent], placement, "GetAccessibleAtPoint", "((so))", x, y));
         }
         const std::vector<Variant> found = call_all(bus, requests);
         for (std::size_t i = 0; i < crowded.size(); ++i) {
             tree.elements[crowded[i]].children_read = true;
-            if (auto child = object_in(found[i])) next.push_back(add_child(tree, crowded[i], std::move(*child)));
+            if (auto child = object_in(found[i])) {
+                next.elements.push_back(add_child(tree, crowded[i], std::move(*child)));
+            }
         }
         // Of these containers only the point was read.
         tree.area = ScreenExtents{x, y, 1, 1};
     }
+    if (placement.shown_state != ATSPI_STATE_SHOWING) next.overlapping = overlapping(tree, level.elements, x, y);
     return next;
 }
 
@@ -267,7 +344,7 @@ void read_other_names(GDBusConnection* bus, ElementTree& tree, const Labellers& 
     // The window itself (or a popup's place) is never named so.
     for (std::size_t i = 1; i < tree.elements.size(); ++i) {
         const TreeElement& element = tree.elements[i];
-        if (!element.shown || !element.extents || !meets(*element.extents, tree.area) ||
+        if (!element.shown || !element.extents || !common_part(*element.extents, tree.area) ||
             (element.part != ElementPart::control && !element.holds_value && !element.children.empty()) ||
             readable_name(element.name.value_or(""))) {
             continue;
@@ -355,8 +432,8 @@ ElementTree read_elements(GDBusConnection* bus, const ObjectRef& window, const S
     root.path = window.path;
     tree.elements.push_back(std::move(root));
     Labellers labellers;
-    std::vector<std::size_t> level{0};
-    for (int depth = 0; depth < kMaxDepth && !level.empty(); ++depth) {
+    Level level{{0}, {}};
+    for (int depth = 0; depth < kMaxDepth && !(level.elements.empty() && level.overlapping.empty()); ++depth) {
         level = read_level(bus, tree, labellers, level, placement, x, y);
     }
     tree.elements[0].extents = window_extents;

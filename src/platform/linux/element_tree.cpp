@@ -1,5 +1,6 @@
 #include "platform/linux/element_tree.hpp"
 
+#include <algorithm>
 #include <span>
 #include <string_view>
 #include <vector>
@@ -71,6 +72,29 @@ std::optional<std::string> first_name(std::initializer_list<const std::optional<
 bool holds(const ScreenExtents& extents, std::int32_t x, std::int32_t y) {
     return x >= extents.x && y >= extents.y && std::int64_t{x} < std::int64_t{extents.x} + extents.width &&
            std::int64_t{y} < std::int64_t{extents.y} + extents.height;
+}
+
+std::optional<ScreenExtents> common_part(const ScreenExtents& a, const ScreenExtents& b) {
+    const std::int64_t left = std::max(a.x, b.x);
+    const std::int64_t top = std::max(a.y, b.y);
+    const std::int64_t right = std::min(std::int64_t{a.x} + a.width, std::int64_t{b.x} + b.width);
+    const std::int64_t bottom = std::min(std::int64_t{a.y} + a.height, std::int64_t{b.y} + b.height);
+    if (right <= left || bottom <= top) return std::nullopt;
+    return ScreenExtents{static_cast<std::int32_t>(left), static_cast<std::int32_t>(top),
+                         static_cast<std::int32_t>(right - left), static_cast<std::int32_t>(bottom - top)};
+}
+
+void hide_undrawn_overlaps(ElementTree& tree, std::span<const DrawnAt> asked) {
+    const auto parent_of = [&](const DrawnAt& answer) { return tree.elements[answer.element].parent; };
+    for (const DrawnAt& answer : asked) {
+        const bool sibling_drawn = std::ranges::any_of(asked, [&](const DrawnAt& other) {
+            return other.drawn && other.element != answer.element && parent_of(other) == parent_of(answer);
+        });
+        if (answer.drawn || !sibling_drawn) continue;
+        TreeElement& hidden = tree.elements[answer.element];
+        hidden.shown = false;
+        for (const std::size_t child : hidden.children) tree.elements[child].shown = false;
+    }
 }
 
 std::optional<ControlAt> control_at(const ElementTree& tree, std::int32_t x, std::int32_t y) {

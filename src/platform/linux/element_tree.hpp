@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -51,6 +52,19 @@ struct ElementTree {
     bool root_clickable = true;
 };
 
+// Whether the toolkit draws an element at a point inside the rectangle it reports for it.
+struct DrawnAt {
+    std::size_t element = 0;
+    bool drawn = false;
+};
+
+// A toolkit may keep a stack's hidden pages visible, with the rectangles they had when last shown
+// (GTK 4): they lie over the page shown, and only the toolkit's drawing tells which page it shows.
+// Of siblings that overlap one another and were asked, once the toolkit draws one, those it does
+// not draw are hidden, with their children. Where it draws none of them (a toolkit that cannot
+// tell), all stay as they were, as where it draws several (an overlay over what it covers).
+void hide_undrawn_overlaps(ElementTree& tree, std::span<const DrawnAt> asked);
+
 // The control a click at (x, y) works in the tree: the deepest shown element whose rectangle holds
 // the point, the last drawn among siblings (elements without a place and page tabs, whose pages lie
 // beside their header, are looked through), or the control that element is a label, picture or box
@@ -73,5 +87,8 @@ AccessibleElement describe_control(const ElementTree& tree, const ControlAt& fou
 
 // Whether the rectangle holds the point.
 bool holds(const ScreenExtents& extents, std::int32_t x, std::int32_t y);
+
+// The part of the screen that both rectangles cover; none where they do not meet.
+std::optional<ScreenExtents> common_part(const ScreenExtents& a, const ScreenExtents& b);
 
 }  // namespace zv::platform

@@ -1,12 +1,14 @@
 // Recording real GTK 3 and GTK 4 programs (their widget factories, a window and a dialog that the
 // window manager decorates, a menu) under a window manager through the headless host: each click
 // names the control it hit in the window it hit, whatever window is active, also in a recording
-// after the window's content changed; each step's picture shows the screen at its own click; a stop
+// after the window's content changed, on a page of a stack shown after another and in a popover menu
+// after its sub-menu was shown; each step's picture shows the screen at its own click; a stop
 // answers at once while the program under the pointer answers nothing.
 
 #include <gtest/gtest.h>
 #include <signal.h>
 
+#include <algorithm>
 #include <chrono>
 #include <memory>
 #include <thread>
@@ -51,6 +53,40 @@ protected:
         desktop_->press(control.rect.centre_x(), control.rect.centre_y(), button);
         ASSERT_TRUE(host_->wait_for_events(count));
         desktop_->release(button);
+    }
+
+    // The step names the control as `name`, quotes that name in its sentence (read from the picture
+    // once the recogniser is loaded, from the control's name before) and highlights the control.
+    static void expect_named(const model::StepItem& step, const FoundControl& control, const std::string& name,
+                             const char* control_type) {
+        EXPECT_EQ(step.target->control_name, name);
+        EXPECT_EQ(step.target->control_type, control_type);
+        const std::string& sentence = step.text.at("ja-JP").instruction;
+        EXPECT_TRUE(sentence == "「" + name + "」をクリックします。" ||
+                    sentence.find(" の [" + name + "] ") != std::string::npos)
+            << sentence;
+        const auto& r = control.rect;
+        EXPECT_EQ(only_annotation(step),
+                  (model::RectShape{double(r.x), double(r.y), double(r.width), double(r.height)}));
+    }
+
+    // The GTK 3 factory's toggle and the radio buttons that show its first two pages.
+    struct Gtk3Pages {
+        FoundControl toggle, first_page, second_page;
+    };
+
+    // Brings the GTK 3 factory to the top and starts recording once its toggle is named.
+    std::optional<Gtk3Pages> record_on_gtk3_pages() {
+        if (!desktop_->activate(kGtk3)) return std::nullopt;
+        const auto toggle = desktop_->control(kGtk3, "togglebutton");
+        const auto first_page = desktop_->control(kGtk3, "Page 1", "radio button");
+        const auto second_page = desktop_->control(kGtk3, "Page 2", "radio button");
+        if (!toggle || !first_page || !second_page ||
+            !wait_until_control_is_named(*host_, centre(*toggle), "togglebutton") ||
+            !at(start_recording(*host_, guide_id_), "ok").is<json::Object>()) {
+            return std::nullopt;
+        }
+        return Gtk3Pages{*toggle, *first_page, *second_page};
     }
 
     image::RgbaImage picture_of(const model::CaptureItem& capture) {
@@ -215,40 +251,103 @@ TEST_F(RecordingApplications, ClicksInADecoratedWindowAMenuAndADialogNameTheCont
         const model::StepItem& step = steps[e.step];
         EXPECT_EQ(step.target->process_name, e.program);
         EXPECT_EQ(step.target->window_title, e.title);
-        EXPECT_EQ(step.target->control_name, e.control.name);
-        EXPECT_EQ(step.target->control_type, e.control_type);
-        // Read from the picture once the recogniser is loaded, from the control's name before.
-        const std::string& sentence = step.text.at("ja-JP").instruction;
-        EXPECT_TRUE(sentence == "「" + e.control.name + "」をクリックします。" ||
-                    sentence.find(" の [" + e.control.name + "] ") != std::string::npos)
-            << sentence;
-        const auto& r = e.control.rect;
-        EXPECT_EQ(only_annotation(step),
-                  (model::RectShape{double(r.x), double(r.y), double(r.width), double(r.height)}));
+        expect_named(step, e.control, e.control.name, e.control_type);
+    }
+}
+
+// GTK 3 shows a page of a stack in place of another: the toolbar button of the second page lies where
+// the first page showed other controls, and the toggle of the first page where the second shows a
+// menu. The toggle is clicked twice and the first page shown last, so that the factory is left as
+// it was.
+TEST_F(RecordingApplications, AControlOnAGtk3StackPageShownAfterAnotherPageIsNamedByItsOwnName) {
+    const auto pages = record_on_gtk3_pages();
+    ASSERT_TRUE(pages);
+    const auto& [toggle, first_page, second_page] = *pages;
+    const auto click = [&](const FoundControl& control, std::size_t step) {
+        return click_as_a_person(*desktop_, *host_, control.rect.centre_x(), control.rect.centre_y(), step);
+    };
+    ASSERT_TRUE(click(toggle, 1));
+    ASSERT_TRUE(click(second_page, 2));
+    const auto save = desktop_->shown_control(kGtk3, "Save", "push button");
+    ASSERT_TRUE(save);
+    ASSERT_TRUE(click(*save, 3));
+    ASSERT_TRUE(click(first_page, 4));
+    ASSERT_TRUE(desktop_->shown_control(kGtk3, "togglebutton"));
+    ASSERT_TRUE(click(toggle, 5));
+    host_->call("stop_recording");
+
+    const auto steps = steps_of(guide_of(*host_, guide_id_).value());
+    ASSERT_EQ(steps.size(), 5u);
+    const struct {
+        std::size_t step;
+        const FoundControl& control;
+        const char* control_type;
+    } expected[] = {{0, toggle, "Button"},
+                    {1, second_page, "Element"},
+                    {2, *save, "Button"},
+                    {3, first_page, "Element"},
+                    {4, toggle, "Button"}};
+    for (const auto& e : expected) {
+        SCOPED_TRACE("step " + std::to_string(e.step + 1));
+        expect_named(steps[e.step], e.control, e.control.name, e.control_type);
+    }
+}
+
+// GTK 4 keeps a popover menu's sub-menu visible once it was shown, under the main page with its
+// items where they were: "Dark" lies under "Transition Pages". The check item is clicked twice, so
+// that the factory is left as it was.
+TEST_F(RecordingApplications, AnItemOfAGtk4PopoverMenuWhoseSubMenuWasOpenedAndLeftIsNamedByItsOwnName) {
+    ASSERT_TRUE(desktop_->activate(kGtk4));
+    // The header bar's menu button, above every other of the window.
+    const auto buttons = desktop_->placed_controls(kGtk4, "GtkMenuButton", "button", 1);
+    ASSERT_FALSE(buttons.empty());
+    const FoundControl menu = *std::ranges::min_element(buttons, {}, [](const FoundControl& b) { return b.rect.y; });
+    ASSERT_TRUE(at(start_recording(*host_, guide_id_), "ok").is<json::Object>());
+    // The check item closes the menu as it is let go: it is let go once its step is recorded.
+    const auto click = [&](const FoundControl& control, std::size_t step, bool closes_the_menu = false) {
+        return click_as_a_person(*desktop_, *host_, control.rect.centre_x(), control.rect.centre_y(), step,
+                                 closes_the_menu);
+    };
+    ASSERT_TRUE(click(menu, 1));
+    // The sub-menu's opener, then its title, which leads back.
+    const auto opener = desktop_->placed_controls(kGtk4, "Style", "menu item", 1);
+    ASSERT_FALSE(opener.empty());
+    ASSERT_TRUE(click(opener.front(), 2));
+    const auto title = desktop_->placed_controls(kGtk4, "Style", "menu item", 2);
+    ASSERT_EQ(title.size(), 2u);
+    ASSERT_TRUE(click(title.back(), 3));
+    const auto item = desktop_->placed_controls(kGtk4, "Transition Pages", "menu item checkbox", 1);
+    ASSERT_FALSE(item.empty());
+    ASSERT_TRUE(click(item.front(), 4, true));
+    ASSERT_TRUE(click(menu, 5));
+    ASSERT_TRUE(click(item.front(), 6, true));
+    host_->call("stop_recording");
+
+    const auto steps = steps_of(guide_of(*host_, guide_id_).value());
+    ASSERT_EQ(steps.size(), 6u);
+    for (const std::size_t step : {3, 5}) {
+        SCOPED_TRACE("step " + std::to_string(step + 1));
+        expect_named(steps[step], item.front(), "Transition Pages", "Element");
     }
 }
 
 TEST_F(RecordingApplications, ASecondRecordingAfterTheWindowsContentChangedNamesTheControlNowThere) {
-    ASSERT_TRUE(desktop_->activate(kGtk3));
-    const auto toggle = desktop_->control(kGtk3, "togglebutton");
-    const auto first_page = desktop_->control(kGtk3, "Page 1", "radio button");
-    const auto second_page = desktop_->control(kGtk3, "Page 2", "radio button");
-    ASSERT_TRUE(toggle && first_page && second_page);
-    ASSERT_TRUE(wait_until_control_is_named(*host_, centre(*toggle), "togglebutton"));
-    ASSERT_TRUE(at(start_recording(*host_, guide_id_), "ok").is<json::Object>());
-    ASSERT_TRUE(click_as_a_person(*desktop_, *host_, toggle->rect.centre_x(), toggle->rect.centre_y(), 1));
+    const auto pages = record_on_gtk3_pages();
+    ASSERT_TRUE(pages);
+    const auto& [toggle, first_page, second_page] = *pages;
+    ASSERT_TRUE(click_as_a_person(*desktop_, *host_, toggle.rect.centre_x(), toggle.rect.centre_y(), 1));
     host_->call("stop_recording");
 
     // The window keeps its place, size and title; another page shows a menu where the toggle was.
-    desktop_->click(second_page->rect.centre_x(), second_page->rect.centre_y());
+    desktop_->click(second_page.rect.centre_x(), second_page.rect.centre_y());
     const auto help = desktop_->shown_control(kGtk3, "Help", "menu");
     ASSERT_TRUE(help);
-    ASSERT_TRUE(help->rect.holds(toggle->rect.centre_x(), toggle->rect.centre_y()));
+    ASSERT_TRUE(help->rect.holds(toggle.rect.centre_x(), toggle.rect.centre_y()));
     ASSERT_TRUE(at(start_recording(*host_, guide_id_), "ok").is<json::Object>());
-    ASSERT_TRUE(click_as_a_person(*desktop_, *host_, toggle->rect.centre_x(), toggle->rect.centre_y(), 2));
+    ASSERT_TRUE(click_as_a_person(*desktop_, *host_, toggle.rect.centre_x(), toggle.rect.centre_y(), 2));
     host_->call("stop_recording");
     desktop_->key("Escape");
-    desktop_->click(first_page->rect.centre_x(), first_page->rect.centre_y());
+    desktop_->click(first_page.rect.centre_x(), first_page.rect.centre_y());
 
     const auto guide = guide_of(*host_, guide_id_);
     ASSERT_TRUE(guide);

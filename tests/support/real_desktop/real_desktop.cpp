@@ -434,6 +434,17 @@ std::optional<FoundControl> RealDesktop::shown_control(const std::string& progra
     return found;
 }
 
+std::vector<FoundControl> RealDesktop::placed_controls(const std::string& program, const std::string& name,
+                                                       const std::string& role, std::size_t count) const {
+    std::vector<FoundControl> placed;
+    eventually([&] {
+        placed = controls(program, name, role);
+        std::erase_if(placed, [](const FoundControl& c) { return c.rect.width <= 0 || c.rect.height <= 0; });
+        return placed.size() >= count;
+    });
+    return placed;
+}
+
 void RealDesktop::move_pointer(std::int32_t x, std::int32_t y) {
     XTestFakeMotionEvent(state_->display, -1, x, y, CurrentTime);
     XSync(state_->display, False);

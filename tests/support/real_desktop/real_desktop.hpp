@@ -65,6 +65,12 @@ public:
     std::optional<FoundControl> shown_control(const std::string& program, const std::string& name,
                                               const std::string& role = {}) const;
 
+    // Those of them that have a place on the screen, waited for until there are `count`: a page of a
+    // stack is laid out a moment after the click that shows it, and a GTK 4 page never shown has
+    // none.
+    std::vector<FoundControl> placed_controls(const std::string& program, const std::string& name,
+                                              const std::string& role, std::size_t count) const;
+
     // The program's window on the screen (inside the window manager's frame): its first, or the one
     // titled `title` of a program with several.
     std::optional<ScreenRect> window(const std::string& program, const std::string& title = {}) const;
