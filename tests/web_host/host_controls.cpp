@@ -106,9 +106,12 @@ std::optional<std::map<std::string, std::string, std::less<>>> read_event_logs(c
 
 }  // namespace
 
-Result<std::vector<platform::OcrTextLine>, platform::OcrError> ScriptedOcr::recognize(const platform::OcrPicture&,
-                                                                                      const platform::OcrOptions&) {
+Result<std::vector<platform::OcrTextLine>, platform::OcrError> ScriptedOcr::recognize(
+    const platform::OcrPicture&, const platform::OcrOptions& options) {
     std::lock_guard lock(mutex_);
+    // The scripted lines are the screen's whole reading: the lines the privacy scan reads again
+    // alone, as Latin text, add nothing to them.
+    if (options.latin_only && answer_) return std::vector<platform::OcrTextLine>{};
     if (!pictures_left_) return answer_;
     if (*pictures_left_ == 0) return std::vector<platform::OcrTextLine>{};
     --*pictures_left_;

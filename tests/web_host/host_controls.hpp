@@ -40,7 +40,8 @@ public:
     void prepare() override {}
     Result<std::vector<platform::OcrTextLine>, platform::OcrError> recognize(const platform::OcrPicture&,
                                                                              const platform::OcrOptions&) override;
-    // `pictures`: how many recognitions give the answer before the text reads empty; none for all.
+    // `pictures`: how many recognitions of whole screens give the answer before the text reads
+    // empty; none for all.
     void set(Result<std::vector<platform::OcrTextLine>, platform::OcrError> answer,
              std::optional<std::uint64_t> pictures = std::nullopt);
 
