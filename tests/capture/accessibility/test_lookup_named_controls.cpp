@@ -179,15 +179,7 @@ TEST_F(NamedControls, AnItemOfAPopoverMenuHoldingThePointerIsReadWhereThePointer
     const auto opener = desktop_->placed_controls(kGtk4, "Style", "menu item", 1);
     ASSERT_FALSE(opener.empty());
     desktop_->click(opener.front().rect.centre_x(), opener.front().rect.centre_y());
-    // The menu grows and moves as the sub-menu slides in: the item's place once two looks agree.
-    std::optional<FoundControl> dark, last;
-    const auto deadline = std::chrono::steady_clock::now() + zv::test::kHangGuard;
-    while (!dark && std::chrono::steady_clock::now() < deadline) {
-        const auto placed = desktop_->placed_controls(kGtk4, "Dark", "menu item radio", 1);
-        if (!placed.empty() && last && placed.front().rect == last->rect) dark = last;
-        if (!placed.empty()) last = placed.front();
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    }
+    const auto dark = desktop_->settled_control(kGtk4, "Dark", "menu item radio");
     ASSERT_TRUE(dark);
     // The reading starts with the pointer on a control outside the menu, and is seen to have read it.
     desktop_->move_pointer(outside->rect.centre_x(), outside->rect.centre_y());
