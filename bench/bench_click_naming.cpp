@@ -287,7 +287,9 @@ void click_sub_menus(RealDesktop& desktop, Person& person, HostSession& host) {
         for (const auto& path : paths) {
             person.click(host, at_centre(-1, opener, std::nullopt));
             for (const Item& item : path) {
-                person.click(host, at_centre(10, placed(desktop, kTextEditor, item.name, item.role), item.name));
+                person.click(host,
+                             at_centre(10, found(desktop.settled_control(kTextEditor, item.name, item.role), item.name),
+                                       item.name));
             }
         }
     };

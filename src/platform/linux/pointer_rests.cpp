@@ -30,9 +30,12 @@ constexpr auto kRetry = std::chrono::seconds(1);
 
 // Asks the server for every pointer motion (raw, so that no window's event mask matters) and for
 // changes among the root window's children. False where the server lacks the input extension.
+// Version 2.2 is asked for because from 2.1 on the server sends raw motion also while another
+// client grabs the pointer, as an open popup menu does: under 2.0 a pointer moving within the menu
+// would never be seen to rest.
 bool watch_motion(Display* display) {
     int opcode = 0, event = 0, error = 0;
-    int major = 2, minor = 0;
+    int major = 2, minor = 2;
     if (!XQueryExtension(display, "XInputExtension", &opcode, &event, &error) ||
         XIQueryVersion(display, &major, &minor) != Success) {
         return false;

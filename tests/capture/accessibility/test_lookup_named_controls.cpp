@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 
+#include <algorithm>
 #include <chrono>
 #include <memory>
 #include <thread>
@@ -59,6 +60,26 @@ protected:
     std::optional<FoundControl> open_menu(const char* program, const FoundControl& opener, const char* item) {
         desktop_->click(opener.rect.centre_x(), opener.rect.centre_y());
         return desktop_->shown_control(program, item);
+    }
+
+    // What a lookup at (x, y) finds while `program` is stopped and answers nothing: only a reading
+    // made while the pointer rested there can name the control. A lookup that has to ask waits for
+    // the application, and the next try comes once it is going again; none by the hang guard.
+    std::optional<AccessibleElementInfo> read_ahead_at(const char* program, std::int32_t x, std::int32_t y) const {
+        const pid_t pid = desktop_->pid(program);
+        const auto read_ahead = [&] {
+            kill(pid, SIGSTOP);
+            const auto found = accessible_element_at_with_timeout(accessibility_, x, y, 2'000);
+            kill(pid, SIGCONT);
+            return found;
+        };
+        std::optional<AccessibleElementInfo> found;
+        const auto deadline = std::chrono::steady_clock::now() + zv::test::kHangGuard;
+        // Between tries the application runs a while, so that a reading it stalled can be made again.
+        while (!(found = read_ahead()) && std::chrono::steady_clock::now() < deadline) {
+            std::this_thread::sleep_for(std::chrono::seconds(2));
+        }
+        return found;
     }
 
     static inline std::unique_ptr<RealDesktop> desktop_;
@@ -132,21 +153,7 @@ TEST_F(NamedControls, WhereThePointerRestsTheControlIsReadBeforeTheClickAndNotAf
     const std::int32_t x = key->rect.centre_x(), y = key->rect.centre_y();
     const auto reading_ahead = accessibility_->prepare(std::chrono::milliseconds(kPatientMs));
     desktop_->move_pointer(x, y);
-    // Stopped, the application answers nothing: only a reading made before can name the key. A
-    // lookup that has to ask waits for the application, and the next try comes once it is going again.
-    const pid_t calculator = desktop_->pid(kCalculator);
-    const auto read_ahead = [&] {
-        kill(calculator, SIGSTOP);
-        const auto found = accessible_element_at_with_timeout(accessibility_, x, y, 2'000);
-        kill(calculator, SIGCONT);
-        return found;
-    };
-    std::optional<AccessibleElementInfo> found;
-    const auto deadline = std::chrono::steady_clock::now() + zv::test::kHangGuard;
-    // Between tries the application runs a while, so that a reading it stalled can be made again.
-    while (!(found = read_ahead()) && std::chrono::steady_clock::now() < deadline) {
-        std::this_thread::sleep_for(std::chrono::seconds(2));
-    }
+    const auto found = read_ahead_at(kCalculator, x, y);
     ASSERT_TRUE(found);
     EXPECT_EQ(found->name, "7");
     EXPECT_EQ(found->bounds, bounds(key->rect));
@@ -157,6 +164,36 @@ TEST_F(NamedControls, WhereThePointerRestsTheControlIsReadBeforeTheClickAndNotAf
     const auto moved = accessible_element_at_with_timeout(accessibility_, x, y, kPatientMs);
     ASSERT_TRUE(moved);
     EXPECT_NE(moved->name, "7");
+}
+
+// An open GTK 4 popover menu grabs the pointer: the pointer coming to rest on an item of its sub-menu
+// from outside the menu is seen all the same, and the item read before the click that closes the menu.
+TEST_F(NamedControls, AnItemOfAPopoverMenuHoldingThePointerIsReadWhereThePointerRests) {
+    ASSERT_TRUE(desktop_->activate(kGtk4));
+    const auto outside = desktop_->control(kGtk4, "checkbutton");
+    // The header bar's menu button, above every other of the window.
+    const auto buttons = desktop_->placed_controls(kGtk4, "GtkMenuButton", "button", 1);
+    ASSERT_TRUE(outside && !buttons.empty());
+    const FoundControl menu = *std::ranges::min_element(buttons, {}, [](const FoundControl& b) { return b.rect.y; });
+    desktop_->click(menu.rect.centre_x(), menu.rect.centre_y());
+    const auto opener = desktop_->placed_controls(kGtk4, "Style", "menu item", 1);
+    ASSERT_FALSE(opener.empty());
+    desktop_->click(opener.front().rect.centre_x(), opener.front().rect.centre_y());
+    const auto dark = desktop_->settled_control(kGtk4, "Dark", "menu item radio");
+    ASSERT_TRUE(dark);
+    // The reading starts with the pointer on a control outside the menu, and is seen to have read it.
+    desktop_->move_pointer(outside->rect.centre_x(), outside->rect.centre_y());
+    const auto reading_ahead = accessibility_->prepare(std::chrono::milliseconds(kPatientMs));
+    const auto before = read_ahead_at(kGtk4, outside->rect.centre_x(), outside->rect.centre_y());
+    const std::int32_t x = dark->rect.centre_x(), y = dark->rect.centre_y();
+    desktop_->move_pointer(x, y);
+    const auto found = before ? read_ahead_at(kGtk4, x, y) : std::nullopt;
+    desktop_->key("Escape");
+    desktop_->key("Escape");
+    ASSERT_TRUE(before);
+    ASSERT_TRUE(found);
+    EXPECT_EQ(found->name, "Dark");
+    EXPECT_EQ(found->bounds, bounds(dark->rect));
 }
 
 }  // namespace

@@ -445,6 +445,19 @@ std::vector<FoundControl> RealDesktop::placed_controls(const std::string& progra
     return placed;
 }
 
+std::optional<FoundControl> RealDesktop::settled_control(const std::string& program, const std::string& name,
+                                                         const std::string& role) const {
+    std::optional<FoundControl> last;
+    const bool settled = eventually([&] {
+        const auto placed = placed_controls(program, name, role, 1);
+        if (placed.empty()) return false;
+        const bool still = last && last->rect == placed.front().rect;
+        last = placed.front();
+        return still;
+    });
+    return settled ? last : std::nullopt;
+}
+
 void RealDesktop::move_pointer(std::int32_t x, std::int32_t y) {
     XTestFakeMotionEvent(state_->display, -1, x, y, CurrentTime);
     XSync(state_->display, False);

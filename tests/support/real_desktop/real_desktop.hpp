@@ -70,6 +70,10 @@ public:
     // none.
     std::vector<FoundControl> placed_controls(const std::string& program, const std::string& name,
                                               const std::string& role, std::size_t count) const;
+    // The first of them, once two looks a moment apart find it in one place: a popover menu grows,
+    // shrinks and moves as it shows another page, and its items with it.
+    std::optional<FoundControl> settled_control(const std::string& program, const std::string& name,
+                                                const std::string& role) const;
 
     // The program's window on the screen (inside the window manager's frame): its first, or the one
     // titled `title` of a program with several.
