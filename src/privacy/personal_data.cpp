@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 #include <ranges>
+#include <utility>
 
 #include "image/rgba_image.hpp"
 #include "privacy/ordinary_numbers.hpp"
@@ -55,6 +56,11 @@ constexpr double kSettledShare = 0.9;
 // it a word like a domain.)
 constexpr std::size_t kFewestDigits = 8;
 constexpr std::string_view kNumberGrouping = " -()+";
+// A telephone or individual number written in groups holds no group but its last of more than this
+// many digits, unless it begins as a telephone number does (a leading zero, a country code, an
+// area code in brackets): figures of neighbouring table cells ("473778 597637") are no number.
+constexpr std::size_t kLongestInnerGroup = 4;
+constexpr std::string_view kTelephoneBeginnings = "0+(";
 // The lines of a field or an editor that wrapped its text lie at most this share of their height
 // apart.
 constexpr double kWrapGap = 1.2;
@@ -73,6 +79,21 @@ constexpr double kFaintEdge = 1;
 bool is_run_kind(model::PiiKind kind) {
     using model::PiiKind;
     return kind == PiiKind::Phone || kind == PiiKind::CreditCard || kind == PiiKind::MyNumber || kind == PiiKind::Iban;
+}
+
+// Whether the text of a run of words, joined with spaces, is grouped as a telephone or an
+// individual number is written (kLongestInnerGroup).
+bool grouped_as_one_number(std::string_view text) {
+    if (!text.empty() && kTelephoneBeginnings.find(text.front()) != std::string_view::npos) return true;
+    std::size_t group = 0;
+    for (const char c : text) {
+        if (c >= '0' && c <= '9') {
+            ++group;
+        } else if (std::exchange(group, 0) > kLongestInnerGroup) {
+            return false;
+        }
+    }
+    return true;
 }
 
 std::optional<model::PiiKind> classify_text(std::string_view text) {
@@ -377,8 +398,11 @@ private:
                     continue;
                 }
                 const Span run{i, i + k - 1};
-                const auto kind = classify_pii_token(joined_run_text(words(run), " "));
+                const std::string text = joined_run_text(words(run), " ");
+                const auto kind = classify_pii_token(text);
                 if (!kind || !is_run_kind(*kind)) continue;
+                const bool in_groups = *kind == model::PiiKind::Phone || *kind == model::PiiKind::MyNumber;
+                if (in_groups && !grouped_as_one_number(text)) continue;
                 add(*kind, run);
                 advance = k;
                 break;

@@ -39,6 +39,11 @@ TEST(PersonalData, FindsEachKindInWordsAndRunsOfWords) {
     } cases[] = {
         {"bracketed phone word", {{"Tel", "(012-345-6789)"}}, {{PiiKind::Phone, 0, 1, 1}}},
         {"ten digits without separator", {{"0123456789"}}, {}},
+        // Figures of neighbouring table cells are no number unless they begin as a telephone
+        // number does; a long last group is a number's.
+        {"figures of neighbouring cells", {{"473778", "597637"}, {"123456", "789018"}}, {}},
+        {"long group after a leading zero", {{"07700", "900123"}}, {{PiiKind::Phone, 0, 0, 1}}},
+        {"long last group", {{"2026", "12152530"}}, {{PiiKind::Phone, 0, 0, 1}}},
         {"phone split into two words", {{"call", "012", "3456789", "now"}}, {{PiiKind::Phone, 0, 1, 2}}},
         {"full-width digits and dashes", {{"０１２－３４５６－７８９０"}}, {{PiiKind::Phone, 0, 0, 0}}},
         {"label before a colon",
