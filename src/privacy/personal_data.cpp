@@ -564,7 +564,8 @@ std::int64_t ink_goes_on_to(std::int64_t edge, std::int64_t step, std::int64_t l
 // An address's rectangle taken to the ends of the words drawn there, in a picture of dark text on
 // white: on along its line over ink that follows closer than a space (no further than its own
 // letters lie apart), and down or up over rows of ink that the recogniser cut off (descenders that
-// the line under a link hid).
+// the line under a link hid); and by a pixel more on every side, where a letter's faint edge lies
+// that is too light to count as ink.
 model::Rect widened_over_ink(const image::RgbaImage& picture, const model::Rect& rect) {
     Bounds b = pixels_under(picture, rect);
     if (b.left >= b.right || b.top >= b.bottom) return rect;
@@ -577,6 +578,10 @@ model::Rect widened_over_ink(const image::RgbaImage& picture, const model::Rect&
     const auto rows = std::int64_t(std::ceil(kMostRowsCutOff * rect.h));
     b.top = ink_goes_on_to(b.top, -1, std::max<std::int64_t>(b.top - rows, 0) - 1, 1, row);
     b.bottom = ink_goes_on_to(b.bottom - 1, 1, std::min<std::int64_t>(b.bottom + rows, picture.height), 1, row) + 1;
+    const auto edge = std::int64_t(kFaintEdge);
+    b = {std::max<std::int64_t>(b.left - edge, 0), std::max<std::int64_t>(b.top - edge, 0),
+         std::min<std::int64_t>(b.right + edge, picture.width),
+         std::min<std::int64_t>(b.bottom + edge, picture.height)};
     return {double(b.left), double(b.top), double(b.right - b.left), double(b.bottom - b.top)};
 }
 
