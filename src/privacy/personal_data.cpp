@@ -743,13 +743,25 @@ double height_of(const OcrWordLine& line) {
     return std::ranges::max(line | std::views::transform([](const OcrWord& w) { return w.rect.h; }));
 }
 
-// Whether a field or an editor wrapped `line` onto `next`: the next line stands right under it, and
-// begins where it begins.
-bool wraps_onto(const OcrWordLine& line, const OcrWordLine& next) {
+// Whether `next` stands right under `line`, as the next line of a field or an editor that wrapped
+// its text.
+bool right_under(const OcrWordLine& line, const OcrWordLine& next) {
     if (&line == &next) return false;
     const double height = std::max(height_of(line), height_of(next)), gap = top_of(next) - bottom_of(line);
-    return gap > -kSharedLineHeight * height && gap <= kWrapGap * height &&
-           std::abs(next.front().rect.x - line.front().rect.x) <= height;
+    return gap > -kSharedLineHeight * height && gap <= kWrapGap * height;
+}
+
+// The words of `next` where the text that a field wrapped from `line` may go on: those that begin
+// where a word of `line` begins, at the field's left edge. Text beside the field may have been read
+// into either line, before the field's words.
+std::vector<std::size_t> wrap_starts(const OcrWordLine& line, const OcrWordLine& next) {
+    const double height = std::max(height_of(line), height_of(next));
+    std::vector<std::size_t> starts;
+    for (std::size_t i = 0; i < next.size(); ++i) {
+        const auto below = [&](const OcrWord& word) { return std::abs(next[i].rect.x - word.rect.x) <= height; };
+        if (std::ranges::any_of(line, below)) starts.push_back(i);
+    }
+    return starts;
 }
 
 // Text that goes on with a domain: a piece of one after a dot ("example.co.jp" of "taro@" and
@@ -766,11 +778,15 @@ struct WrappedAddress {
     std::size_t last_on_next = 0;
 };
 
-// The addresses that `line` wrapped onto `next` spells, read as one line with the next line's words
+// The addresses that `line` wrapped onto `next` spells, read as one line with the words of `next`
 // right after the last word of the first. Only where the break cut the address: its part on the
 // first line holds the at sign and is no whole address without the rest, or ends or the rest begins
-// at a joint, or the rest goes on with its domain; or the rest begins with the at sign.
-std::vector<WrappedAddress> addresses_wrapped(const OcrWordLine& line, const OcrWordLine& next) {
+// at a joint, or the rest goes on with its domain; or the rest begins the next line with the at
+// sign (`begins_line`: any line's last word may stand over an "@…" inside the line under it). And only
+// where the rest is a piece of an address itself (an at sign, a dot between letters), or ends it
+// from a joint (".jp"): a line of other text under an address's first part gives it nothing.
+std::vector<WrappedAddress> addresses_wrapped(const OcrWordLine& line, std::span<const OcrWord> next,
+                                              bool begins_line) {
     OcrWordLine joined = line;
     const OcrWord& last = line.back();
     const double shift = last.rect.x + last.rect.w - next.front().rect.x;
@@ -784,10 +800,13 @@ std::vector<WrappedAddress> addresses_wrapped(const OcrWordLine& line, const Ocr
         const std::string before = joined_run_text(all.subspan(found.first, count - found.first), "");
         const std::string after = joined_run_text(all.subspan(count, found.last - count + 1), "");
         if (before.empty() || after.empty()) continue;
+        const bool goes_on =
+            may_be_address(after) || (is_joint(after.front()) && read_address(before + after) == AddressReading::whole);
+        if (!goes_on) continue;
         const bool at_before = before.find('@') != std::string::npos;
         const bool cut = at_before ? read_address(before) != AddressReading::whole || is_joint(before.back()) ||
                                          is_joint(after.front()) || is_domain_tail(after)
-                                   : after.front() == '@';
+                                   : begins_line && after.front() == '@';
         if (cut) wrapped.push_back({found.first, found.last - count});
     }
     return wrapped;
@@ -837,12 +856,18 @@ std::vector<model::PrivacyFinding> detect_personal_data(const std::vector<OcrWor
         }
     }
     for (const OcrWordLine& line : lines) {
-        const auto next =
-            std::ranges::find_if(lines, [&](const OcrWordLine& other) { return wraps_onto(line, other); });
-        if (next == lines.end()) continue;
-        for (const WrappedAddress& wrapped : addresses_wrapped(line, *next)) {
-            add(model::PiiKind::Email, std::span(line).subspan(wrapped.first));
-            add(model::PiiKind::Email, std::span(*next).first(wrapped.last_on_next + 1));
+        for (const OcrWordLine& next : lines) {
+            if (!right_under(line, next)) continue;
+            // From the right: text beside the field stands left of it.
+            for (const std::size_t start : wrap_starts(line, next) | std::views::reverse) {
+                const std::span<const OcrWord> rest = std::span(next).subspan(start);
+                const std::vector<WrappedAddress> wrapped = addresses_wrapped(line, rest, start == 0);
+                for (const WrappedAddress& address : wrapped) {
+                    add(model::PiiKind::Email, std::span(line).subspan(address.first));
+                    add(model::PiiKind::Email, rest.first(address.last_on_next + 1));
+                }
+                if (!wrapped.empty()) break;
+            }
         }
     }
     return findings;

@@ -184,8 +184,9 @@ TEST(PersonalData, AnAddressGoesOnAfterADotWhereNoSpaceStands) {
 }
 
 // A field or an editor that wraps an address at its right edge sets its rest at the start of the
-// next line: both parts are found, each masked on its own line. A whole address that ends a line
-// takes nothing from the next, nor does a line that starts elsewhere.
+// next line: both parts are found, each masked on its own line, though text beside the field was
+// read into the lines. A whole address that ends a line takes nothing from the next, nor does a
+// line that starts elsewhere or gives the address no domain.
 TEST(PersonalData, AnAddressWrappedOntoTheNextLineIsFoundOnBothLines) {
     // Word i of a line at x = 10 + 100·i, 80 × 16 pixels; the second line 20 pixels lower, from `indent`.
     const auto line = [](std::vector<std::string> words, double y, double indent = 0) {
@@ -212,7 +213,16 @@ TEST(PersonalData, AnAddressWrappedOntoTheNextLineIsFoundOnBothLines) {
         {"cut after a whole label",
          {line({"y.inoue@kobe.ex"}, 0), line({"ample.ne.jp"}, 20)},
          {word(0, 0), word(0, 20)}},
+        {"text beside the field on both lines",
+         {line({"x7", "To:", "yuki@mail"}, 0, -100), line({"LE", ".example.com"}, 20, -100)},
+         {word(1, 0), word(0, 20)}},
         {"whole before the break", {line({"Mail", "taro@example.jp"}, 0), line({"Thanks", "again"}, 20)}, {word(1, 0)}},
+        {"at sign inside the next line",
+         {line({"shared", "folder"}, 0), line({"k.ogawa-77", "@mail.example.com"}, 20)},
+         {}},
+        {"next line with no domain",
+         {line({"To:", "n.takahashi@nago"}, 0), line({"57293", "Thanks"}, 20)},
+         {word(1, 0)}},
         {"next line elsewhere",
          {line({"To:", "n.takahashi@nago"}, 0), line({"ya.example.org"}, 20, 150)},
          {word(1, 0)}},
