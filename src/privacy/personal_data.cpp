@@ -783,8 +783,9 @@ struct WrappedAddress {
 // first line holds the at sign and is no whole address without the rest, or ends or the rest begins
 // at a joint, or the rest goes on with its domain; or the rest begins the next line with the at
 // sign (`begins_line`: any line's last word may stand over an "@…" inside the line under it). And only
-// where the rest is a piece of an address itself (an at sign, a dot between letters), or ends it
-// from a joint (".jp"): a line of other text under an address's first part gives it nothing.
+// where the rest goes on with the address: the first part is left open (a hyphen, an underscore, an
+// at sign) or spells a whole address with it, but not after a dot, which may be a full stop before
+// a line of other text; or the rest holds a piece of one itself (an at sign, a dot between letters).
 std::vector<WrappedAddress> addresses_wrapped(const OcrWordLine& line, std::span<const OcrWord> next,
                                               bool begins_line) {
     OcrWordLine joined = line;
@@ -800,8 +801,9 @@ std::vector<WrappedAddress> addresses_wrapped(const OcrWordLine& line, std::span
         const std::string before = joined_run_text(all.subspan(found.first, count - found.first), "");
         const std::string after = joined_run_text(all.subspan(count, found.last - count + 1), "");
         if (before.empty() || after.empty()) continue;
-        const bool goes_on =
-            may_be_address(after) || (is_joint(after.front()) && read_address(before + after) == AddressReading::whole);
+        const bool goes_on = (before.back() != '.' &&
+                              (is_joint(before.back()) || read_address(before + after) == AddressReading::whole)) ||
+                             may_be_address(after);
         if (!goes_on) continue;
         const bool at_before = before.find('@') != std::string::npos;
         const bool cut = at_before ? read_address(before) != AddressReading::whole || is_joint(before.back()) ||
