@@ -178,13 +178,19 @@ it("a ticket link leads to a problem report whose address is masked in the help-
   const helpDeskPage = await zipEntryText(archive, "index.html");
   expect(helpDeskPage).toContain(`<title>${REPORT_TITLE}</title>`);
 
-  // Only the picture the address was read on holds a finding, masked in the word's place.
+  // Only the picture the address was read on holds a finding, masked in the word's place and a
+  // pixel past it on every side.
   const findings = steps.map((step) => step.captures[0].privacyFindings);
   expect(findings.map((list) => list.length)).toEqual(steps.map((_, i) => (i + 1 === masked ? 1 : 0)));
   const [finding] = findings[masked - 1];
   expect(finding).toMatchObject({ kind: "email", status: "masked" });
   const rect = finding.rect;
-  expect(rect).toEqual({ x: ADDRESS_WORD.x, y: ADDRESS_WORD.y, w: ADDRESS_WORD.width, h: ADDRESS_WORD.height });
+  expect(rect).toEqual({
+    x: ADDRESS_WORD.x - 1,
+    y: ADDRESS_WORD.y - 1,
+    w: ADDRESS_WORD.width + 2,
+    h: ADDRESS_WORD.height + 2,
+  });
 
   const unpacked = join(fixture.profile.root, "report");
   await runTool("unzip", ["-q", "-d", unpacked, archive]);

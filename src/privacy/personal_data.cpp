@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 #include <ranges>
+#include <utility>
 
 #include "image/rgba_image.hpp"
 #include "privacy/ordinary_numbers.hpp"
@@ -55,6 +56,11 @@ constexpr double kSettledShare = 0.9;
 // it a word like a domain.)
 constexpr std::size_t kFewestDigits = 8;
 constexpr std::string_view kNumberGrouping = " -()+";
+// A telephone or individual number written in groups holds no group but its last of more than this
+// many digits, unless it begins as a telephone number does (a leading zero, a country code, an
+// area code in brackets): figures of neighbouring table cells ("473778 597637") are no number.
+constexpr std::size_t kLongestInnerGroup = 4;
+constexpr std::string_view kTelephoneBeginnings = "0+(";
 // The lines of a field or an editor that wrapped its text lie at most this share of their height
 // apart.
 constexpr double kWrapGap = 1.2;
@@ -73,6 +79,21 @@ constexpr double kFaintEdge = 1;
 bool is_run_kind(model::PiiKind kind) {
     using model::PiiKind;
     return kind == PiiKind::Phone || kind == PiiKind::CreditCard || kind == PiiKind::MyNumber || kind == PiiKind::Iban;
+}
+
+// Whether the text of a run of words, joined with spaces, is grouped as a telephone or an
+// individual number is written (kLongestInnerGroup).
+bool grouped_as_one_number(std::string_view text) {
+    if (!text.empty() && kTelephoneBeginnings.find(text.front()) != std::string_view::npos) return true;
+    std::size_t group = 0;
+    for (const char c : text) {
+        if (c >= '0' && c <= '9') {
+            ++group;
+        } else if (std::exchange(group, 0) > kLongestInnerGroup) {
+            return false;
+        }
+    }
+    return true;
 }
 
 std::optional<model::PiiKind> classify_text(std::string_view text) {
@@ -377,8 +398,11 @@ private:
                     continue;
                 }
                 const Span run{i, i + k - 1};
-                const auto kind = classify_pii_token(joined_run_text(words(run), " "));
+                const std::string text = joined_run_text(words(run), " ");
+                const auto kind = classify_pii_token(text);
                 if (!kind || !is_run_kind(*kind)) continue;
+                const bool in_groups = *kind == model::PiiKind::Phone || *kind == model::PiiKind::MyNumber;
+                if (in_groups && !grouped_as_one_number(text)) continue;
                 add(*kind, run);
                 advance = k;
                 break;
@@ -540,7 +564,8 @@ std::int64_t ink_goes_on_to(std::int64_t edge, std::int64_t step, std::int64_t l
 // An address's rectangle taken to the ends of the words drawn there, in a picture of dark text on
 // white: on along its line over ink that follows closer than a space (no further than its own
 // letters lie apart), and down or up over rows of ink that the recogniser cut off (descenders that
-// the line under a link hid).
+// the line under a link hid); and by a pixel more on every side, where a letter's faint edge lies
+// that is too light to count as ink.
 model::Rect widened_over_ink(const image::RgbaImage& picture, const model::Rect& rect) {
     Bounds b = pixels_under(picture, rect);
     if (b.left >= b.right || b.top >= b.bottom) return rect;
@@ -553,6 +578,10 @@ model::Rect widened_over_ink(const image::RgbaImage& picture, const model::Rect&
     const auto rows = std::int64_t(std::ceil(kMostRowsCutOff * rect.h));
     b.top = ink_goes_on_to(b.top, -1, std::max<std::int64_t>(b.top - rows, 0) - 1, 1, row);
     b.bottom = ink_goes_on_to(b.bottom - 1, 1, std::min<std::int64_t>(b.bottom + rows, picture.height), 1, row) + 1;
+    const auto edge = std::int64_t(kFaintEdge);
+    b = {std::max<std::int64_t>(b.left - edge, 0), std::max<std::int64_t>(b.top - edge, 0),
+         std::min<std::int64_t>(b.right + edge, picture.width),
+         std::min<std::int64_t>(b.bottom + edge, picture.height)};
     return {double(b.left), double(b.top), double(b.right - b.left), double(b.bottom - b.top)};
 }
 
@@ -714,13 +743,25 @@ double height_of(const OcrWordLine& line) {
     return std::ranges::max(line | std::views::transform([](const OcrWord& w) { return w.rect.h; }));
 }
 
-// Whether a field or an editor wrapped `line` onto `next`: the next line stands right under it, and
-// begins where it begins.
-bool wraps_onto(const OcrWordLine& line, const OcrWordLine& next) {
+// Whether `next` stands right under `line`, as the next line of a field or an editor that wrapped
+// its text.
+bool right_under(const OcrWordLine& line, const OcrWordLine& next) {
     if (&line == &next) return false;
     const double height = std::max(height_of(line), height_of(next)), gap = top_of(next) - bottom_of(line);
-    return gap > -kSharedLineHeight * height && gap <= kWrapGap * height &&
-           std::abs(next.front().rect.x - line.front().rect.x) <= height;
+    return gap > -kSharedLineHeight * height && gap <= kWrapGap * height;
+}
+
+// The words of `next` where the text that a field wrapped from `line` may go on: those that begin
+// where a word of `line` begins, at the field's left edge. Text beside the field may have been read
+// into either line, before the field's words.
+std::vector<std::size_t> wrap_starts(const OcrWordLine& line, const OcrWordLine& next) {
+    const double height = std::max(height_of(line), height_of(next));
+    std::vector<std::size_t> starts;
+    for (std::size_t i = 0; i < next.size(); ++i) {
+        const auto below = [&](const OcrWord& word) { return std::abs(next[i].rect.x - word.rect.x) <= height; };
+        if (std::ranges::any_of(line, below)) starts.push_back(i);
+    }
+    return starts;
 }
 
 // Text that goes on with a domain: a piece of one after a dot ("example.co.jp" of "taro@" and
@@ -737,11 +778,16 @@ struct WrappedAddress {
     std::size_t last_on_next = 0;
 };
 
-// The addresses that `line` wrapped onto `next` spells, read as one line with the next line's words
+// The addresses that `line` wrapped onto `next` spells, read as one line with the words of `next`
 // right after the last word of the first. Only where the break cut the address: its part on the
 // first line holds the at sign and is no whole address without the rest, or ends or the rest begins
-// at a joint, or the rest goes on with its domain; or the rest begins with the at sign.
-std::vector<WrappedAddress> addresses_wrapped(const OcrWordLine& line, const OcrWordLine& next) {
+// at a joint, or the rest goes on with its domain; or the rest begins the next line with the at
+// sign (`begins_line`: any line's last word may stand over an "@…" inside the line under it). And only
+// where the rest goes on with the address: the first part is left open (a hyphen, an underscore, an
+// at sign) or spells a whole address with it, but not after a dot, which may be a full stop before
+// a line of other text; or the rest holds a piece of one itself (an at sign, a dot between letters).
+std::vector<WrappedAddress> addresses_wrapped(const OcrWordLine& line, std::span<const OcrWord> next,
+                                              bool begins_line) {
     OcrWordLine joined = line;
     const OcrWord& last = line.back();
     const double shift = last.rect.x + last.rect.w - next.front().rect.x;
@@ -755,10 +801,14 @@ std::vector<WrappedAddress> addresses_wrapped(const OcrWordLine& line, const Ocr
         const std::string before = joined_run_text(all.subspan(found.first, count - found.first), "");
         const std::string after = joined_run_text(all.subspan(count, found.last - count + 1), "");
         if (before.empty() || after.empty()) continue;
+        const bool goes_on = (before.back() != '.' &&
+                              (is_joint(before.back()) || read_address(before + after) == AddressReading::whole)) ||
+                             may_be_address(after);
+        if (!goes_on) continue;
         const bool at_before = before.find('@') != std::string::npos;
         const bool cut = at_before ? read_address(before) != AddressReading::whole || is_joint(before.back()) ||
                                          is_joint(after.front()) || is_domain_tail(after)
-                                   : after.front() == '@';
+                                   : begins_line && after.front() == '@';
         if (cut) wrapped.push_back({found.first, found.last - count});
     }
     return wrapped;
@@ -808,12 +858,18 @@ std::vector<model::PrivacyFinding> detect_personal_data(const std::vector<OcrWor
         }
     }
     for (const OcrWordLine& line : lines) {
-        const auto next =
-            std::ranges::find_if(lines, [&](const OcrWordLine& other) { return wraps_onto(line, other); });
-        if (next == lines.end()) continue;
-        for (const WrappedAddress& wrapped : addresses_wrapped(line, *next)) {
-            add(model::PiiKind::Email, std::span(line).subspan(wrapped.first));
-            add(model::PiiKind::Email, std::span(*next).first(wrapped.last_on_next + 1));
+        for (const OcrWordLine& next : lines) {
+            if (!right_under(line, next)) continue;
+            // From the right: text beside the field stands left of it.
+            for (const std::size_t start : wrap_starts(line, next) | std::views::reverse) {
+                const std::span<const OcrWord> rest = std::span(next).subspan(start);
+                const std::vector<WrappedAddress> wrapped = addresses_wrapped(line, rest, start == 0);
+                for (const WrappedAddress& address : wrapped) {
+                    add(model::PiiKind::Email, std::span(line).subspan(address.first));
+                    add(model::PiiKind::Email, rest.first(address.last_on_next + 1));
+                }
+                if (!wrapped.empty()) break;
+            }
         }
     }
     return findings;

@@ -181,11 +181,12 @@ TEST_F(PrivacyCommandTest, ScanCoversEveryExportedCaptureLabelledByItsTopLevelSt
 
     const auto result = scan_guide_privacy(state(), "g");
     ASSERT_TRUE(result) << result.error();
-    const model::Rect box{2, 2, 20, 10};
+    // An address's mask reaches a pixel past the recogniser's box on every side.
+    const model::Rect box{2, 2, 20, 10}, scanned{1, 1, 22, 12};
     const std::vector<model::PrivacyFindingRow> expected = {
-        {"c", "ステップ 1", "pf-c-1", PiiKind::Email, box, FindingStatus::Pending},
-        {"cs", "ステップ 1", "pf-cs-1", PiiKind::Email, box, FindingStatus::Pending},
-        {"cb", "ステップ 1", "pf-cb-1", PiiKind::Email, box, FindingStatus::Pending},
+        {"c", "ステップ 1", "pf-c-1", PiiKind::Email, scanned, FindingStatus::Pending},
+        {"cs", "ステップ 1", "pf-cs-1", PiiKind::Email, scanned, FindingStatus::Pending},
+        {"cb", "ステップ 1", "pf-cb-1", PiiKind::Email, scanned, FindingStatus::Pending},
         {"gone", "ステップ 2", "old", PiiKind::Email, box, FindingStatus::Pending},
     };
     EXPECT_EQ(result->guide_id, "g");

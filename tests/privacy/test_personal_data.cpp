@@ -39,6 +39,11 @@ TEST(PersonalData, FindsEachKindInWordsAndRunsOfWords) {
     } cases[] = {
         {"bracketed phone word", {{"Tel", "(012-345-6789)"}}, {{PiiKind::Phone, 0, 1, 1}}},
         {"ten digits without separator", {{"0123456789"}}, {}},
+        // Figures of neighbouring table cells are no number unless they begin as a telephone
+        // number does; a long last group is a number's.
+        {"figures of neighbouring cells", {{"473778", "597637"}, {"123456", "789018"}}, {}},
+        {"long group after a leading zero", {{"07700", "900123"}}, {{PiiKind::Phone, 0, 0, 1}}},
+        {"long last group", {{"2026", "12152530"}}, {{PiiKind::Phone, 0, 0, 1}}},
         {"phone split into two words", {{"call", "012", "3456789", "now"}}, {{PiiKind::Phone, 0, 1, 2}}},
         {"full-width digits and dashes", {{"０１２－３４５６－７８９０"}}, {{PiiKind::Phone, 0, 0, 0}}},
         {"label before a colon",
@@ -179,8 +184,9 @@ TEST(PersonalData, AnAddressGoesOnAfterADotWhereNoSpaceStands) {
 }
 
 // A field or an editor that wraps an address at its right edge sets its rest at the start of the
-// next line: both parts are found, each masked on its own line. A whole address that ends a line
-// takes nothing from the next, nor does a line that starts elsewhere.
+// next line: both parts are found, each masked on its own line, though text beside the field was
+// read into the lines. A whole address that ends a line takes nothing from the next, nor does a
+// line that starts elsewhere or gives the address no domain.
 TEST(PersonalData, AnAddressWrappedOntoTheNextLineIsFoundOnBothLines) {
     // Word i of a line at x = 10 + 100·i, 80 × 16 pixels; the second line 20 pixels lower, from `indent`.
     const auto line = [](std::vector<std::string> words, double y, double indent = 0) {
@@ -207,7 +213,22 @@ TEST(PersonalData, AnAddressWrappedOntoTheNextLineIsFoundOnBothLines) {
         {"cut after a whole label",
          {line({"y.inoue@kobe.ex"}, 0), line({"ample.ne.jp"}, 20)},
          {word(0, 0), word(0, 20)}},
+        {"rest read without its dots",
+         {line({"To:", "payroll@sakura-"}, 0), line({"denkicojp"}, 20)},
+         {word(1, 0), word(0, 20)}},
+        {"text beside the field on both lines",
+         {line({"x7", "To:", "yuki@mail"}, 0, -100), line({"LE", ".example.com"}, 20, -100)},
+         {word(1, 0), word(0, 20)}},
         {"whole before the break", {line({"Mail", "taro@example.jp"}, 0), line({"Thanks", "again"}, 20)}, {word(1, 0)}},
+        {"at sign inside the next line",
+         {line({"shared", "folder"}, 0), line({"k.ogawa-77", "@mail.example.com"}, 20)},
+         {}},
+        {"next line after a full stop",
+         {line({"Mail", "taro@example."}, 0), line({"Minutes", "are"}, 20)},
+         {word(1, 0)}},
+        {"next line with no domain",
+         {line({"To:", "n.takahashi@nago"}, 0), line({"57293", "Thanks"}, 20)},
+         {word(1, 0)}},
         {"next line elsewhere",
          {line({"To:", "n.takahashi@nago"}, 0), line({"ya.example.org"}, 20, 150)},
          {word(1, 0)}},

@@ -18,6 +18,8 @@ using platform::OcrError;
 using platform::OcrStep;
 
 const std::vector<std::uint8_t> kBlankPicture = test::draw_text_picture(320, 90, {}).png;
+// An address's mask reaches this far past the ink of its words on every side: a letter's faint edge.
+constexpr double kFaintEdge = 1;
 
 TEST(TextRecognition, FailuresBecomeAWarningBesideNoLines) {
     const std::string language_pack =
@@ -97,7 +99,8 @@ TEST(TextRecognition, PrivacyScanKeepsWordsWithTextAndRectangle) {
     EXPECT_EQ(scan.findings[0].kind, model::PiiKind::Phone);
     EXPECT_EQ(scan.findings[0].rect, (model::Rect{10, 40, 51, 10}));
     EXPECT_EQ(scan.findings[1].kind, model::PiiKind::Email);
-    EXPECT_EQ(scan.findings[1].rect, (model::Rect{5, 80, 1, 9}));
+    EXPECT_EQ(scan.findings[1].rect,
+              (model::Rect{5 - kFaintEdge, 80 - kFaintEdge, 1 + 2 * kFaintEdge, 9 + 2 * kFaintEdge}));
 }
 
 // Where the recogniser cut a word in two, the picture tells why: something drawn between the
@@ -130,8 +133,8 @@ TEST(TextRecognition, PrivacyScanLooksBetweenPiecesForWhatCutThem) {
         const CapturePrivacyScan scan =
             scan_capture_privacy(engine, zv::image::encode_png(canvas.done().image).value());
         ASSERT_EQ(scan.findings.size(), 1u) << c.name;
-        EXPECT_EQ(scan.findings[0].rect.x, c.left) << c.name;
-        EXPECT_EQ(scan.findings[0].rect.x + scan.findings[0].rect.w, 170) << c.name;
+        EXPECT_EQ(scan.findings[0].rect.x, c.left - kFaintEdge) << c.name;
+        EXPECT_EQ(scan.findings[0].rect.x + scan.findings[0].rect.w, 170 + kFaintEdge) << c.name;
     }
 }
 
@@ -183,8 +186,9 @@ TEST(TextRecognition, PrivacyScanJoinsPiecesOfOneLineWhereverTheRecogniserCutIt)
         };
         const CapturePrivacyScan scan = scan_capture_privacy(engine, kBlankPicture);
         ASSERT_EQ(scan.findings.size(), 1u) << c.name;
-        EXPECT_EQ(scan.findings[0].rect.x, 62) << c.name;
-        EXPECT_EQ(scan.findings[0].rect.x + scan.findings[0].rect.w, c.joined ? 236 + c.gap : 222) << c.name;
+        EXPECT_EQ(scan.findings[0].rect.x, 62 - kFaintEdge) << c.name;
+        EXPECT_EQ(scan.findings[0].rect.x + scan.findings[0].rect.w, (c.joined ? 236 + c.gap : 222) + kFaintEdge)
+            << c.name;
     }
 }
 
@@ -219,7 +223,7 @@ TEST(TextRecognition, PrivacyScanReadsTheScreenAndTakesAnAddressToTheEndsOfItsWo
             << p.x << "," << p.y;
     }
     EXPECT_LT(mask.x + mask.w, thanks);
-    EXPECT_GE(right, mask.x + mask.w - 4);  // the full stop at most
+    EXPECT_GE(right, mask.x + mask.w - 4 - kFaintEdge);  // the full stop at most
 }
 
 }  // namespace
