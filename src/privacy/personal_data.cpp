@@ -771,6 +771,15 @@ bool is_domain_tail(std::string_view text) {
     return text.find('@') == std::string_view::npos && text.find('.') != std::string_view::npos;
 }
 
+// Whether the rest of a wrapped address goes on with a domain that the first part, `before`, left after
+// a dot: the first part is no whole address without that dot, so the dot is none of a full stop after
+// an address, and the rest begins as a domain's label does, with a small letter or a digit, not as a
+// sentence after a full stop does.
+bool domain_goes_on_after_dot(std::string_view before, std::string_view after) {
+    before.remove_suffix(1);
+    return read_address(before) != AddressReading::whole && (is_small(after.front()) || is_digit(after.front()));
+}
+
 // An address that begins on one line and ends on the next: from word `first` of its line to word
 // `last_on_next` of the next.
 struct WrappedAddress {
@@ -784,8 +793,9 @@ struct WrappedAddress {
 // at a joint, or the rest goes on with its domain; or the rest begins the next line with the at
 // sign (`begins_line`: any line's last word may stand over an "@…" inside the line under it). And only
 // where the rest goes on with the address: the first part is left open (a hyphen, an underscore, an
-// at sign) or spells a whole address with it, but not after a dot, which may be a full stop before
-// a line of other text; or the rest holds a piece of one itself (an at sign, a dot between letters).
+// at sign) or spells a whole address with it, after a dot only where the rest begins the next line
+// and the dot is no full stop (domain_goes_on_after_dot); or the rest holds a piece of one itself
+// (an at sign, a dot between letters).
 std::vector<WrappedAddress> addresses_wrapped(const OcrWordLine& line, std::span<const OcrWord> next,
                                               bool begins_line) {
     OcrWordLine joined = line;
@@ -801,9 +811,11 @@ std::vector<WrappedAddress> addresses_wrapped(const OcrWordLine& line, std::span
         const std::string before = joined_run_text(all.subspan(found.first, count - found.first), "");
         const std::string after = joined_run_text(all.subspan(count, found.last - count + 1), "");
         if (before.empty() || after.empty()) continue;
-        const bool goes_on = (before.back() != '.' &&
-                              (is_joint(before.back()) || read_address(before + after) == AddressReading::whole)) ||
-                             may_be_address(after);
+        const bool spells_whole = read_address(before + after) == AddressReading::whole;
+        const bool goes_on =
+            (before.back() != '.' && (is_joint(before.back()) || spells_whole)) ||
+            (before.back() == '.' && begins_line && spells_whole && domain_goes_on_after_dot(before, after)) ||
+            may_be_address(after);
         if (!goes_on) continue;
         const bool at_before = before.find('@') != std::string::npos;
         const bool cut = at_before ? read_address(before) != AddressReading::whole || is_joint(before.back()) ||
