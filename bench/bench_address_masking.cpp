@@ -5,14 +5,15 @@
 // rectangle covers is what its mask pixelates. Two rounds take turns between the builds, each with a
 // fresh host and vault.
 //
-// Three grids, each of 8 installed fonts (sans-serif, serif and monospace) × its sizes × the 17
+// Four grids, each of 8 installed fonts (sans-serif, serif and monospace) × its sizes × the 17
 // styles of support/screen_addresses.hpp, one 1920 × 1080 screenshot-like picture per font and size,
 // the styles in the rows of a panel pasted into it. The scan was tuned on the first (11 to 18 px, the
 // panel on the left of the screen, on white); the second was kept apart at first, then looked at
 // (other fonts, 10 to 20 px, other addresses and screenshots, the panel on the right on a light
 // grey, a line of other text between its rows); the third is set aside and only counted (fonts of
 // other packages, sizes between and beyond, other addresses and screenshots, the panels in the
-// middle on an off-white, another line between the rows). Each panel is drawn also without its
+// middle on an off-white, another line between the rows), and so is the fourth, added later (fonts
+// of still other packages, panels wider apart on a cool grey). Each panel is drawn also without its
 // addresses, which tells every glyph's ink.
 // A character stays readable when more than a quarter of its ink lies outside every mask. An address
 // has no character readable when none does; it is masked whole when none of its ink lies outside,
@@ -110,6 +111,23 @@ const Grid kSetAsideGrid = {
     {252, 251, 247},
     "来週の予定を確認してください。 Please check the schedule.",
     2000,
+};
+
+// A second grid set aside, added after the scan's rules were last studied: fonts of packages no
+// other grid draws, its own sizes, addresses, screenshots and layout. Only its totals are read.
+const Grid kUnseenGrid = {
+    "unseen",
+    {"Inter", "Carlito", "PT Sans", "Linux Libertine O", "PT Serif", "Caladea", "Fira Code", "JetBrains Mono"},
+    {10, 12, 13, 16, 18, 20},
+    {"k.morita@shizuoka.example.jp", "helpdesk@aoba-denshi.co.jp", "n_okada7@mail.kumamoto.example.net",
+     "ayumi.sakai@example.ne.jp", "press@higashi-gas.example.com", "j-nishimura@nara.example.org",
+     "team.b2@kawasaki-sys.example.co.jp", "h.matsuda@tsukuba-u.example.ac.jp", "booking_desk@nikko.example.com"},
+    {300, 1120},
+    90,
+    720,
+    {245, 247, 250},
+    "資料は明日までに送ってください。 Send the files by tomorrow.",
+    3000,
 };
 
 constexpr double kReadableShare = 0.25;
@@ -438,13 +456,14 @@ Scan scan_here(const Scene& scene) {
 // usage: zv_bench_address_masking [--rounds N]      the three grids and the pages, this build's host
 //                                                  beside an earlier build's (ZV_BENCH_BEFORE), in N
 //                                                  rounds that take turns (2 unless told)
-//        zv_bench_address_masking --here SET...     the sets named (tuned, held-out, set-aside, pages)
+//        zv_bench_address_masking --here SET...     the sets named (tuned, held-out, set-aside, unseen,
+//                                                  pages)
 //                                                  scanned in this process: for trying a change quickly
 int main(int argc, char** argv) {
     const std::vector<std::string> args(argv + 1, argv + argc);
     if (!args.empty() && args[0] == "--here") {
         std::vector<const Grid*> grids;
-        for (const Grid* grid : {&kTunedGrid, &kHeldOutGrid, &kSetAsideGrid}) {
+        for (const Grid* grid : {&kTunedGrid, &kHeldOutGrid, &kSetAsideGrid, &kUnseenGrid}) {
             if (std::ranges::find(args, std::string(grid->name)) != args.end()) grids.push_back(grid);
         }
         const Scene scene = draw_scene(grids, std::ranges::find(args, "pages") != args.end());
@@ -452,7 +471,7 @@ int main(int argc, char** argv) {
         return 0;
     }
     const int rounds = args.size() == 2 && args[0] == "--rounds" ? std::max(1, std::stoi(args[1])) : 2;
-    const std::vector<const Grid*> grids = {&kTunedGrid, &kHeldOutGrid, &kSetAsideGrid};
+    const std::vector<const Grid*> grids = {&kTunedGrid, &kHeldOutGrid, &kSetAsideGrid, &kUnseenGrid};
     const Scene scene = draw_scene(grids, true);
     const model::GuideDocument guide = bench::guide_of_pictures("guide-address-masking", scene.pictures.size());
     struct Side {

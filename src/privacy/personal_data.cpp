@@ -48,6 +48,8 @@ constexpr double kNarrowerThanSpace = 0.2;
 constexpr double kWithinWordShare = 0.5;
 // Words of one line of a picture share at least this share of their height.
 constexpr double kSharedLineHeight = 0.5;
+// The words a line's whole reading gave are as wide as those of the line read alone, to this share.
+constexpr double kBoxesAgree = 0.9;
 // A line the whole screen's reading covers this share of, with none of its words like personal
 // data, is not read again.
 constexpr double kSettledShare = 0.9;
@@ -64,10 +66,14 @@ constexpr std::string_view kTelephoneBeginnings = "0+(";
 // The lines of a field or an editor that wrapped its text lie at most this share of their height
 // apart.
 constexpr double kWrapGap = 1.2;
+// A label before a field's text lies at most this share of the text's height before it.
+constexpr double kLabelRoom = 2;
 // In a picture of dark text on white, ink is darker than this; an address's rectangle takes in rows
 // of ink below or above it up to this share of its height.
 constexpr std::uint8_t kInkBelow = 200;
 constexpr double kMostRowsCutOff = 0.5;
+// Light text counts as ink down to this share of its own darkness.
+constexpr double kFaintInkShare = 0.3;
 // Brightness differences in the room between two words above this show something drawn there.
 constexpr int kDrawnContrast = 32;
 // The line under a link lies up to this share of a word's height below its box; under the room
@@ -496,20 +502,21 @@ Bounds pixels_under(const image::RgbaImage& picture, const model::Rect& rect) {
             clamp(std::ceil(rect.x + rect.w), picture.width), clamp(std::ceil(rect.y + rect.h), picture.height)};
 }
 
-bool has_ink(const image::RgbaImage& picture, const Bounds& area) {
+bool has_ink(const image::RgbaImage& picture, const Bounds& area, std::uint8_t ink_below = kInkBelow) {
     for (std::int64_t y = area.top; y < area.bottom; ++y) {
         for (std::int64_t x = area.left; x < area.right; ++x) {
-            if (picture.pixels[(static_cast<std::size_t>(y) * picture.width + x) * 4] < kInkBelow) return true;
+            if (picture.pixels[(static_cast<std::size_t>(y) * picture.width + x) * 4] < ink_below) return true;
         }
     }
     return false;
 }
 
 // The columns of `area` that hold ink, from its left.
-std::vector<std::uint8_t> ink_columns(const image::RgbaImage& picture, const Bounds& area) {
+std::vector<std::uint8_t> ink_columns(const image::RgbaImage& picture, const Bounds& area,
+                                      std::uint8_t ink_below = kInkBelow) {
     std::vector<std::uint8_t> ink;
     for (std::int64_t x = area.left; x < area.right; ++x)
-        ink.push_back(has_ink(picture, {x, area.top, x + 1, area.bottom}));
+        ink.push_back(has_ink(picture, {x, area.top, x + 1, area.bottom}, ink_below));
     return ink;
 }
 
@@ -527,8 +534,22 @@ std::int64_t widest_room(std::span<const std::uint8_t> ink) {
 }
 
 // The widest room between letters of the text in `rect`, a picture of dark text on white.
-std::int64_t room_between_letters(const image::RgbaImage& picture, const model::Rect& rect) {
-    return widest_room(ink_columns(picture, pixels_under(picture, rect)));
+std::int64_t room_between_letters(const image::RgbaImage& picture, const model::Rect& rect,
+                                  std::uint8_t ink_below = kInkBelow) {
+    return widest_room(ink_columns(picture, pixels_under(picture, rect), ink_below));
+}
+
+// Below which brightness the text in `area` is drawn: light text (grey, or a title bar's made dark)
+// has faint edges and thin strokes lighter than kInkBelow, and is taken down to kFaintInkShare of
+// its own darkness, where `area` holds a letter.
+std::uint8_t ink_level(const image::RgbaImage& picture, const Bounds& area) {
+    std::uint8_t darkest = 255;
+    for (std::int64_t y = area.top; y < area.bottom; ++y) {
+        for (std::int64_t x = area.left; x < area.right; ++x)
+            darkest = std::min(darkest, picture.pixels[(static_cast<std::size_t>(y) * picture.width + x) * 4]);
+    }
+    if (darkest >= kInkBelow) return kInkBelow;  // no letter there
+    return std::max(kInkBelow, static_cast<std::uint8_t>(255 - (255 - darkest) * kFaintInkShare));
 }
 
 // Two pieces of a line that lie no further apart than the letters inside them, in a picture of dark
@@ -569,12 +590,13 @@ std::int64_t ink_goes_on_to(std::int64_t edge, std::int64_t step, std::int64_t l
 model::Rect widened_over_ink(const image::RgbaImage& picture, const model::Rect& rect) {
     Bounds b = pixels_under(picture, rect);
     if (b.left >= b.right || b.top >= b.bottom) return rect;
-    const auto column = [&](std::int64_t x) { return has_ink(picture, {x, b.top, x + 1, b.bottom}); };
+    const std::uint8_t ink_below = ink_level(picture, b);
+    const auto column = [&](std::int64_t x) { return has_ink(picture, {x, b.top, x + 1, b.bottom}, ink_below); };
     const auto space = std::max<std::int64_t>(
-        {1, std::int64_t(std::ceil(kNarrowerThanSpace * rect.h)), room_between_letters(picture, rect) + 1});
+        {1, std::int64_t(std::ceil(kNarrowerThanSpace * rect.h)), room_between_letters(picture, rect, ink_below) + 1});
     b.left = ink_goes_on_to(b.left, -1, -1, space, column);
     b.right = ink_goes_on_to(b.right - 1, 1, picture.width, space, column) + 1;
-    const auto row = [&](std::int64_t y) { return has_ink(picture, {b.left, y, b.right, y + 1}); };
+    const auto row = [&](std::int64_t y) { return has_ink(picture, {b.left, y, b.right, y + 1}, ink_below); };
     const auto rows = std::int64_t(std::ceil(kMostRowsCutOff * rect.h));
     b.top = ink_goes_on_to(b.top, -1, std::max<std::int64_t>(b.top - rows, 0) - 1, 1, row);
     b.bottom = ink_goes_on_to(b.bottom - 1, 1, std::min<std::int64_t>(b.bottom + rows, picture.height), 1, row) + 1;
@@ -585,10 +607,22 @@ model::Rect widened_over_ink(const image::RgbaImage& picture, const model::Rect&
     return {double(b.left), double(b.top), double(b.right - b.left), double(b.bottom - b.top)};
 }
 
+// Whether `text` is ASCII but for one character between letters or digits: a recogniser of
+// Japanese text reads an at sign as a symbol of its own now and then ("contact⑥minato.").
+bool holds_symbol_between_letters(std::string_view text) {
+    const auto other = std::ranges::find_if(text, [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
+    if (other == text.begin() || other == text.end() || !util::is_ascii_alphanumeric(*(other - 1))) return false;
+    const auto after =
+        std::find_if(other + 1, text.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; });
+    return after != text.end() && util::is_ascii_alphanumeric(*after) &&
+           std::none_of(after, text.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
+}
+
 // Whether a word read off the screen may be part of an address: it holds an at sign, a dot between
 // letters or digits (of a domain or an IPv4 address), or a symbol a recogniser makes of a misread
 // letter or at sign.
 bool may_be_address(std::string_view text) {
+    if (holds_symbol_between_letters(text)) return true;
     for (std::size_t i = 0; i < text.size(); ++i) {
         const char c = text[i];
         if (c == '@' || static_cast<unsigned char>(c) == kLatin1Lead) return true;
@@ -647,13 +681,18 @@ bool read_plainly(const std::vector<platform::OcrTextLine>& whole, const ScreenL
         covered +=
             std::min<double>(word.box->x + word.box->width, line.right) - std::max<double>(word.box->x, line.left);
     });
+    // A symbol read for an at sign and the letters around it may have been read as words of their own.
+    std::string unspaced = text;
+    std::erase(unspaced, ' ');
+    may_be_personal = may_be_personal || holds_symbol_between_letters(unspaced);
     return !may_be_personal && !may_hold_number(text) && covered >= kSettledShare * (line.right - line.left);
 }
 
 // A line read again alone, or, where the whole reading gave its words the same characters, the
 // whole reading's words in its place: then the line tells nothing new but which words belong
 // together, and the whole reading, done at the text's own size, puts the spaces better (the groups
-// of "1130 1117" may run together in a line enlarged alone).
+// of "1130 1117" may run together in a line enlarged alone). Not where the whole reading's boxes
+// leave out much of the ink that the line's own take in (light text read at its own size).
 platform::OcrTextLine with_spaces_read_whole(const std::vector<platform::OcrTextLine>& whole,
                                              platform::OcrTextLine again) {
     constexpr std::int32_t kFar = std::numeric_limits<std::int32_t>::max();
@@ -675,8 +714,15 @@ platform::OcrTextLine with_spaces_read_whole(const std::vector<platform::OcrText
         std::erase(characters, ' ');
         return std::pair(std::move(line), std::move(characters));
     };
+    const auto width_of_words = [](const platform::OcrTextLine& line) {
+        double width = 0;
+        for (const platform::OcrWordBox& word : line.words) width += word.box ? word.box->width : 0;
+        return width;
+    };
     auto [read_whole, characters] = words_on(whole);
-    return characters == words_on({again}).second ? std::move(read_whole) : std::move(again);
+    const bool same =
+        characters == words_on({again}).second && width_of_words(read_whole) >= kBoxesAgree * width_of_words(again);
+    return same ? std::move(read_whole) : std::move(again);
 }
 
 // The screen read two ways: whole, as the recogniser finds its lines among everything else, and
@@ -703,10 +749,14 @@ Result<std::vector<std::vector<platform::OcrTextLine>>, std::string> read_screen
     return readings;
 }
 
+bool on_one_row(const model::Rect& a, const model::Rect& b) {
+    const double high = std::min(a.y + a.h, b.y + b.h) - std::max(a.y, b.y);
+    return high >= kSharedLineHeight * std::min(a.h, b.h);
+}
+
 bool overlap(const model::Rect& a, const model::Rect& b) {
     const double wide = std::min(a.x + a.w, b.x + b.w) - std::max(a.x, b.x);
-    const double high = std::min(a.y + a.h, b.y + b.h) - std::max(a.y, b.y);
-    return wide > 0 && high >= kSharedLineHeight * std::min(a.h, b.h);
+    return wide > 0 && on_one_row(a, b);
 }
 
 model::Rect bounds_of(const model::Rect& a, const model::Rect& b) {
@@ -751,17 +801,41 @@ bool right_under(const OcrWordLine& line, const OcrWordLine& next) {
     return gap > -kSharedLineHeight * height && gap <= kWrapGap * height;
 }
 
-// The words of `next` where the text that a field wrapped from `line` may go on: those that begin
-// where a word of `line` begins, at the field's left edge. Text beside the field may have been read
-// into either line, before the field's words.
-std::vector<std::size_t> wrap_starts(const OcrWordLine& line, const OcrWordLine& next) {
-    const double height = std::max(height_of(line), height_of(next));
-    std::vector<std::size_t> starts;
-    for (std::size_t i = 0; i < next.size(); ++i) {
-        const auto below = [&](const OcrWord& word) { return std::abs(next[i].rect.x - word.rect.x) <= height; };
-        if (std::ranges::any_of(line, below)) starts.push_back(i);
+// Where the lines of a field begin on the row of `line`: at each of its words, and at the words
+// that other lines of the reading hold right before its first word on the same row (a label the
+// recogniser read as a line of its own, as "To:" before an address), no further apart than a space
+// or two.
+std::vector<double> row_starts(const OcrWordLine& line, const std::vector<OcrWordLine>& lines) {
+    std::vector<double> starts;
+    for (const OcrWord& word : line) starts.push_back(word.rect.x);
+    const double height = height_of(line);
+    for (double edge = line.front().rect.x, before = edge; before >= 0; edge = before) {
+        before = -1;
+        for (const OcrWordLine& other : lines) {
+            for (const OcrWord& word : other) {
+                const double right = word.rect.x + word.rect.w;
+                if (on_one_row(word.rect, line.front().rect) && word.rect.x < edge && right <= edge &&
+                    edge - right <= kLabelRoom * height) {
+                    before = std::max(before, word.rect.x);
+                }
+            }
+        }
+        if (before >= 0) starts.push_back(before);
     }
     return starts;
+}
+
+// The words of `next` where the text that a field wrapped from `line` may go on: those that begin
+// where a line of the field begins on the row of `line` (`starts`), at its left edge. Text beside
+// the field may have been read into either line, before the field's words.
+std::vector<std::size_t> wrap_starts(const OcrWordLine& line, std::span<const double> starts, const OcrWordLine& next) {
+    const double height = std::max(height_of(line), height_of(next));
+    std::vector<std::size_t> found;
+    for (std::size_t i = 0; i < next.size(); ++i) {
+        const auto below = [&](double start) { return std::abs(next[i].rect.x - start) <= height; };
+        if (std::ranges::any_of(starts, below)) found.push_back(i);
+    }
+    return found;
 }
 
 // Text that goes on with a domain: a piece of one after a dot ("example.co.jp" of "taro@" and
@@ -778,6 +852,17 @@ bool is_domain_tail(std::string_view text) {
 bool domain_goes_on_after_dot(std::string_view before, std::string_view after) {
     before.remove_suffix(1);
     return read_address(before) != AddressReading::whole && (is_small(after.front()) || is_digit(after.front()));
+}
+
+// 1 where word `i + 1` of a wrapped address's rest carries on the domain that word `i` left after a
+// dot (a domain ends in a label, never in a dot): near it, without an at sign, beginning as a label
+// does with a small letter or a digit; 0 where it does not.
+std::size_t label_after(std::span<const OcrWord> rest, std::size_t i) {
+    if (i + 1 >= rest.size() || !near(rest[i], rest[i + 1])) return 0;
+    const std::string text = address_part(rest[i + 1]);
+    const bool label = !text.empty() && (is_small(text.front()) || is_digit(text.front())) &&
+                       text.find('@') == std::string::npos && is_address_text(text, AddressRule::read);
+    return label ? 1 : 0;
 }
 
 // An address that begins on one line and ends on the next: from word `first` of its line to word
@@ -803,8 +888,8 @@ std::vector<WrappedAddress> addresses_wrapped(const OcrWordLine& line, std::span
     const double shift = last.rect.x + last.rect.w - next.front().rect.x;
     for (const OcrWord& word : next)
         joined.push_back({word.text, {word.rect.x + shift, last.rect.y, word.rect.w, last.rect.h}});
-    std::vector<WrappedAddress> wrapped;
     const std::size_t count = line.size();
+    std::vector<WrappedAddress> wrapped;
     for (const PersonalDataWords& found : find_personal_data_words(joined, {}, AddressRule::read)) {
         if (found.kind != model::PiiKind::Email || found.first >= count || found.last < count) continue;
         const std::span<const OcrWord> all(joined);
@@ -821,7 +906,9 @@ std::vector<WrappedAddress> addresses_wrapped(const OcrWordLine& line, std::span
         const bool cut = at_before ? read_address(before) != AddressReading::whole || is_joint(before.back()) ||
                                          is_joint(after.front()) || is_domain_tail(after)
                                    : begins_line && after.front() == '@';
-        if (cut) wrapped.push_back({found.first, found.last - count});
+        if (!cut) continue;
+        const std::size_t last = found.last - count;
+        wrapped.push_back({found.first, after.back() == '.' ? last + label_after(next, last) : last});
     }
     return wrapped;
 }
@@ -870,10 +957,11 @@ std::vector<model::PrivacyFinding> detect_personal_data(const std::vector<OcrWor
         }
     }
     for (const OcrWordLine& line : lines) {
+        const std::vector<double> starts = row_starts(line, lines);
         for (const OcrWordLine& next : lines) {
             if (!right_under(line, next)) continue;
             // From the right: text beside the field stands left of it.
-            for (const std::size_t start : wrap_starts(line, next) | std::views::reverse) {
+            for (const std::size_t start : wrap_starts(line, starts, next) | std::views::reverse) {
                 const std::span<const OcrWord> rest = std::span(next).subspan(start);
                 const std::vector<WrappedAddress> wrapped = addresses_wrapped(line, rest, start == 0);
                 for (const WrappedAddress& address : wrapped) {

@@ -185,8 +185,9 @@ TEST(PersonalData, AnAddressGoesOnAfterADotWhereNoSpaceStands) {
 
 // A field or an editor that wraps an address at its right edge sets its rest at the start of the
 // next line: both parts are found, each masked on its own line, though text beside the field was
-// read into the lines. A whole address that ends a line takes nothing from the next, nor does a
-// line that starts elsewhere or gives the address no domain.
+// read into the lines, or its label read as a line of its own. A whole address that ends a line
+// takes nothing from the next, nor does a line that starts elsewhere or gives the address no
+// domain.
 TEST(PersonalData, AnAddressWrappedOntoTheNextLineIsFoundOnBothLines) {
     // Word i of a line at x = 10 + 100·i, 80 × 16 pixels; the second line 20 pixels lower, from `indent`.
     const auto line = [](std::vector<std::string> words, double y, double indent = 0) {
@@ -238,6 +239,14 @@ TEST(PersonalData, AnAddressWrappedOntoTheNextLineIsFoundOnBothLines) {
         {"next line elsewhere",
          {line({"To:", "n.takahashi@nago"}, 0), line({"ya.example.org"}, 20, 150)},
          {word(1, 0)}},
+        // The recogniser read the label before the field's first line as a line of its own, and
+        // saw a space after the dot of the rest.
+        {"label read apart, rest cut after its dot",
+         {line({"To:"}, 0), line({"info@kaisha.e"}, 0, 100), {{"xample.", {10, 20, 60, 16}}, {"jp", {74, 20, 16, 16}}}},
+         {word(1, 0), {10, 20, 80, 16}}},
+        {"a word of another line far before the first part",
+         {line({"To:"}, 0), line({"info@kaisha.e"}, 0, 200), {{"xample.", {10, 20, 60, 16}}, {"jp", {74, 20, 16, 16}}}},
+         {word(2, 0)}},
     };
     for (const auto& c : cases) {
         std::vector<model::Rect> masks;

@@ -163,6 +163,81 @@ TEST(TextRecognition, PrivacyScanJoinsPiecesThatLieAsFarApartAsTheirLetters) {
     EXPECT_LT(mask.x + mask.w, thanks.x);
 }
 
+// A line the screen's whole reading read plainly is not read again; one that is Latin text but for
+// a symbol between its letters is, as the recogniser of Japanese text reads an at sign as a symbol
+// of its own now and then (a word of its own, where a text cursor touches it).
+TEST(TextRecognition, PrivacyScanReadsAgainALineWithASymbolBetweenLatinLetters) {
+    test::ScreenPicture screen(400, 40, test::kWhite);
+    const test::LinePlace line{"contact@minato.example.jp", 10, 8, 15};
+    screen.draw(line, test::kDarkInk);
+    const auto ink = screen.letters(line, 0, line.text.size());
+    const auto [left, right] = std::ranges::minmax(ink, {}, &test::Point::x);
+    const auto [top, bottom] = std::ranges::minmax(ink, {}, &test::Point::y);
+    const OcrBox box{float(left.x), float(top.y), float(right.x + 1 - left.x), float(bottom.y + 1 - top.y)};
+    const struct {
+        const char* read;
+        std::size_t readings;
+    } cases[] = {
+        {"contact⑥minato", 2}, {"contact 本 inato", 2}, {"contactminato", 1}, {"連絡⑥先", 1}, {"contact⑥", 1},
+    };
+    for (const auto& c : cases) {
+        test::FakeOcrEngine engine;
+        engine.answer = std::vector<platform::OcrTextLine>{{c.read, {{c.read, box}}}};
+        scan_capture_privacy(engine, zv::image::encode_png(screen.image()).value());
+        EXPECT_EQ(engine.seen.size(), c.readings) << c.read;
+    }
+}
+
+// A line read again alone that gives the characters the whole reading gave keeps the whole
+// reading's words, unless their boxes leave out much of the ink the line's own take in: then the
+// line's own words tell where the address lies.
+TEST(TextRecognition, PrivacyScanTrustsTheBoxesOfALineReadAloneWhereTheWholeReadingsLeaveInkOut) {
+    test::ScreenPicture screen(400, 40, test::kWhite);
+    const test::LinePlace line{"Mail: support-desk @example.co.jp", 10, 8, 15};
+    screen.draw(line, test::kDarkInk);
+    const std::size_t at = line.text.find('@');
+    // The boxes of the characters from byte `from` to byte `to`, mapped by `place`.
+    const auto box = [&](std::size_t from, std::size_t to, auto place) {
+        const auto ink = screen.letters(line, from, to);
+        const auto [left, right] = std::ranges::minmax(ink, {}, &test::Point::x);
+        const auto [top, bottom] = std::ranges::minmax(ink, {}, &test::Point::y);
+        return place(OcrBox{float(left.x), float(top.y), float(right.x + 1 - left.x), float(bottom.y + 1 - top.y)});
+    };
+    const auto as_is = [](OcrBox b) { return b; };
+    const auto left_half = [](OcrBox b) { return OcrBox{b.x, b.y, b.width / 2, b.height}; };
+    test::FakeOcrEngine engine;
+    engine.answer = std::vector<platform::OcrTextLine>{{line.text,
+                                                        {{"Mail:", box(0, 5, as_is)},
+                                                         {"support-desk", box(6, at - 1, left_half)},
+                                                         {"@example.co.jp", box(at, line.text.size(), as_is)}}}};
+    // Where the page that the line is read alone on shows it: found on a first scan.
+    scan_capture_privacy(engine, zv::image::encode_png(screen.image()).value());
+    ASSERT_EQ(engine.seen.size(), 2u);
+    const test::SeenPicture page = engine.seen[1];
+    float page_left = float(page.width), page_right = 0, page_top = float(page.height), page_bottom = 0;
+    for (std::uint32_t y = 0; y < page.height; ++y) {
+        for (std::uint32_t x = 0; x < page.width; ++x) {
+            if (page.rgba[(std::size_t{y} * page.width + x) * 4] >= 128) continue;
+            page_left = std::min(page_left, float(x)), page_right = std::max(page_right, float(x + 1));
+            page_top = std::min(page_top, float(y)), page_bottom = std::max(page_bottom, float(y + 1));
+        }
+    }
+    const OcrBox all = box(0, line.text.size(), as_is);
+    const float scale = (page_right - page_left) / all.width;
+    const auto on_page = [&](OcrBox b) {
+        return OcrBox{page_left + (b.x - all.x) * scale, page_top + (b.y - all.y) * scale, b.width * scale,
+                      b.height * scale};
+    };
+    engine.latin_answer = {{line.text,
+                            {{"Mail:", box(0, 5, on_page)},
+                             {"support-desk", box(6, at - 1, on_page)},
+                             {"@example.co.jp", box(at, line.text.size(), on_page)}}}};
+
+    const CapturePrivacyScan scan = scan_capture_privacy(engine, zv::image::encode_png(screen.image()).value());
+    ASSERT_EQ(scan.findings.size(), 1u);
+    EXPECT_EQ(test::points_outside(screen.letters(line, 6, line.text.size()), {scan.findings[0].rect}), 0u);
+}
+
 // The recogniser reads sparse text in blocks and may end one inside an address, and it cuts a
 // monospaced address where its letters stand far apart: a piece on the same line of the picture,
 // much closer than the words of the line stand apart, goes on with the address; a word a space
@@ -194,36 +269,50 @@ TEST(TextRecognition, PrivacyScanJoinsPiecesOfOneLineWhereverTheRecogniserCutIt)
 
 // The scan reads a screen with its text dark on white, light text on a dark title bar included, and
 // an address's finding takes in the ink of the words drawn there that the recogniser's box left
-// out: the end of its domain and its descenders, but not the next word.
+// out: the end of its domain and its descenders, but not the next word; grey text too, whose thin
+// strokes are lighter than black text's faint edges.
 TEST(TextRecognition, PrivacyScanReadsTheScreenAndTakesAnAddressToTheEndsOfItsWords) {
-    test::ScreenPicture screen(400, 40, {43, 43, 43});
-    const test::LinePlace line{"mail to hanako@example.ne.jp. Thanks", 10, 8, 14};
-    screen.draw(line, {240, 240, 240});
-    const std::string address = "hanako@example.ne.jp";
-    const std::size_t from = line.text.find(address), to = from + address.size();
-    const auto [left, right] = test::ScreenPicture::columns(line, from, to);
-    const std::int32_t jp = test::ScreenPicture::columns(line, 0, to - 3).second;
-    const std::int32_t thanks = test::ScreenPicture::columns(line, 0, line.text.find("Thanks")).second;
-    const auto base_line = static_cast<float>(test::ScreenPicture::below_base_line(line));
-    // The box of "hanako@example.ne", from the tops of its letters down to the base line.
-    test::FakeOcrEngine engine;
-    engine.answer = std::vector<platform::OcrTextLine>{
-        {"hanako@example.ne", {{"hanako@example.ne", OcrBox{float(left), base_line - 11, float(jp - left), 11}}}}};
+    const struct {
+        const char* name;
+        test::Rgb ground, ink;
+        std::int32_t size;
+        std::size_t readings;  // the screen's, and the line's alone where it is found there
+    } cases[] = {
+        {"light text on a dark title bar", {43, 43, 43}, {240, 240, 240}, 14, 2},
+        {"light grey text on white", {248, 248, 248}, {185, 185, 185}, 10, 1},
+    };
+    for (const auto& c : cases) {
+        test::ScreenPicture screen(400, 40, c.ground);
+        const test::LinePlace line{"mail to hanako@example.ne.jp. Thanks", 10, 8, c.size};
+        screen.draw(line, c.ink);
+        const std::string address = "hanako@example.ne.jp";
+        const std::size_t from = line.text.find(address), to = from + address.size();
+        const auto [left, right] = test::ScreenPicture::columns(line, from, to);
+        const std::int32_t jp = test::ScreenPicture::columns(line, 0, to - 3).second;
+        const std::int32_t thanks = test::ScreenPicture::columns(line, 0, line.text.find("Thanks")).second;
+        const auto base_line = static_cast<float>(test::ScreenPicture::below_base_line(line));
+        // The box of "hanako@example.ne", from the tops of its letters down to the base line.
+        const auto top = float(c.size) * 11 / 14;
+        test::FakeOcrEngine engine;
+        engine.answer = std::vector<platform::OcrTextLine>{
+            {"hanako@example.ne",
+             {{"hanako@example.ne", OcrBox{float(left), base_line - top, float(jp - left), top}}}}};
 
-    const CapturePrivacyScan scan = scan_capture_privacy(engine, zv::image::encode_png(screen.image()).value());
-    // The screen, then on a page of its own the line read there that may hold an address.
-    ASSERT_EQ(engine.seen.size(), 2u);
-    EXPECT_EQ(engine.seen[0].options.layout, platform::TextLayout::screen);
-    EXPECT_TRUE(engine.seen[1].options.latin_only);
-    EXPECT_EQ(engine.seen[0].rgba[0], 255);  // the title bar, white
-    ASSERT_EQ(scan.findings.size(), 1u);
-    const model::Rect& mask = scan.findings[0].rect;
-    for (const test::Point& p : screen.letters(line, from, to)) {
-        ASSERT_TRUE(p.x >= mask.x && p.x < mask.x + mask.w && p.y >= mask.y && p.y < mask.y + mask.h)
-            << p.x << "," << p.y;
+        const CapturePrivacyScan scan = scan_capture_privacy(engine, zv::image::encode_png(screen.image()).value());
+        // The screen, then on a page of its own the line read there that may hold an address.
+        ASSERT_EQ(engine.seen.size(), c.readings) << c.name;
+        EXPECT_EQ(engine.seen[0].options.layout, platform::TextLayout::screen);
+        EXPECT_TRUE(engine.seen.back().options.latin_only || c.readings == 1);
+        EXPECT_EQ(engine.seen[0].rgba[0], 255) << c.name;  // the ground, white
+        ASSERT_EQ(scan.findings.size(), 1u) << c.name;
+        const model::Rect& mask = scan.findings[0].rect;
+        for (const test::Point& p : screen.letters(line, from, to)) {
+            ASSERT_TRUE(p.x >= mask.x && p.x < mask.x + mask.w && p.y >= mask.y && p.y < mask.y + mask.h)
+                << c.name << ": " << p.x << "," << p.y;
+        }
+        EXPECT_LT(mask.x + mask.w, thanks) << c.name;
+        EXPECT_GE(right, mask.x + mask.w - 4 - kFaintEdge) << c.name;  // the full stop at most
     }
-    EXPECT_LT(mask.x + mask.w, thanks);
-    EXPECT_GE(right, mask.x + mask.w - 4 - kFaintEdge);  // the full stop at most
 }
 
 }  // namespace
