@@ -12,8 +12,11 @@ constexpr std::uint32_t kNone = std::numeric_limits<std::uint32_t>::max();
 // Ink of no line that is read: a shape that is no letter, or a line that is not read.
 constexpr std::uint32_t kLeftOut = kNone - 1;
 
-// Ink is darker than this: grey text of 170 on white and the faint strokes of small text too.
+// Ink is darker than this: grey text of 170 on white and the faint strokes of small text too. The
+// thin strokes of small grey text are lighter still: a shape takes in pixels darker than kFaintBelow
+// that touch it, and is ink where some of its pixels are darker than kInkBelow.
 constexpr std::uint8_t kInkBelow = 224;
+constexpr std::uint8_t kFaintBelow = 244;
 // A shape taller than this is no letter (a box, a picture, a rule left standing); a line lower than
 // this holds no letter the recogniser could read (dots, a cursor's foot).
 constexpr std::int32_t kTallestLetter = 64;
@@ -65,9 +68,13 @@ public:
         for (std::int32_t y = 0; y < height_; ++y) {
             for (std::int32_t x = 0; x < width_; ++x) {
                 const std::size_t i = index(x, y);
-                if (readable.pixels[i * 4] >= kInkBelow) continue;
+                if (readable.pixels[i * 4] >= kFaintBelow) continue;
                 label(x, y, i);
             }
+        }
+        std::vector<bool> dark(parent_.size());
+        for (std::size_t i = 0; i < shape_.size(); ++i) {
+            if (shape_[i] != kNone && readable.pixels[i * 4] < kInkBelow) dark[find(shape_[i])] = true;
         }
         std::vector<std::uint32_t> compact(parent_.size(), kNone);
         for (std::int32_t y = 0; y < height_; ++y) {
@@ -75,6 +82,10 @@ public:
                 std::uint32_t& s = shape_[index(x, y)];
                 if (s == kNone) continue;
                 const std::uint32_t root = find(s);
+                if (!dark[root]) {
+                    s = kNone;
+                    continue;
+                }
                 if (compact[root] == kNone) compact[root] = std::uint32_t(boxes_.size()), boxes_.emplace_back();
                 s = compact[root];
                 boxes_[s].add({x, y, x + 1, y + 1});

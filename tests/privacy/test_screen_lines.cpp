@@ -65,6 +65,34 @@ TEST(ScreenLines, EachLineStandsAloneOnThePageWithoutWhatTouchesIt) {
     EXPECT_GT(rows[0].second - rows[0].first, std::uint32_t(first.bottom - first.top));
 }
 
+// Small light grey text, whose thin strokes are barely darker than its ground, is found as one line
+// from its first letter to its last; faint shapes with nothing darker in them (a shadow, a pattern
+// on the ground) are not text.
+TEST(ScreenLines, FaintStrokesBelongToTheirLettersButFaintShapesAreNoText) {
+    const struct {
+        const char* name;
+        const char* font;
+        std::int32_t size;
+        test::Rgb ink;
+        std::size_t lines;
+    } cases[] = {
+        {"light grey sans at 10 px", "DejaVu Sans", 10, {195, 195, 195}, 1},
+        {"faint text", "DejaVu Sans", 12, {236, 236, 236}, 0},
+    };
+    for (const auto& c : cases) {
+        test::ScreenPicture screen(360, 40, {240, 242, 246});
+        const test::LinePlace line{"support-desk@example.co.jp", 20, 12, c.size, &test::font_drawing(c.font)};
+        screen.draw(line, c.ink);
+        const auto [left, right] = test::ScreenPicture::columns(line, 0, line.text.size());
+
+        const StackedLines stacked(text_dark_on_white(screen.image()));
+        ASSERT_EQ(stacked.lines().size(), c.lines) << c.name;
+        if (c.lines == 0) continue;
+        EXPECT_LE(stacked.lines()[0].left, left + 1) << c.name;
+        EXPECT_GE(stacked.lines()[0].right, right - 1) << c.name;
+    }
+}
+
 // Words read off the page come back in the screen's pixels, each with the line of the row it was
 // read on, whatever lines the recogniser made of the page.
 TEST(ScreenLines, WordsReadOffThePageLieWhereTheirLineIsOnTheScreen) {

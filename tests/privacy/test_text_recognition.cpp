@@ -279,7 +279,7 @@ TEST(TextRecognition, PrivacyScanReadsTheScreenAndTakesAnAddressToTheEndsOfItsWo
         std::size_t readings;  // the screen's, and the line's alone where it is found there
     } cases[] = {
         {"light text on a dark title bar", {43, 43, 43}, {240, 240, 240}, 14, 2},
-        {"light grey text on white", {248, 248, 248}, {185, 185, 185}, 10, 1},
+        {"light grey text on white", {248, 248, 248}, {185, 185, 185}, 10, 2},
     };
     for (const auto& c : cases) {
         test::ScreenPicture screen(400, 40, c.ground);
