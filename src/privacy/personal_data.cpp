@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <optional>
 #include <ranges>
 #include <utility>
 
@@ -73,7 +74,7 @@ constexpr double kLabelRoom = 2;
 constexpr std::uint8_t kInkBelow = 200;
 constexpr double kMostRowsCutOff = 0.5;
 // Light text counts as ink down to this share of its own darkness.
-constexpr double kFaintInkShare = 0.3;
+constexpr double kFaintInkShare = 0.15;
 // Brightness differences in the room between two words above this show something drawn there.
 constexpr int kDrawnContrast = 32;
 // The line under a link lies up to this share of a word's height below its box; under the room
@@ -839,10 +840,14 @@ std::vector<std::size_t> wrap_starts(const OcrWordLine& line, std::span<const do
 }
 
 // Text that goes on with a domain: a piece of one after a dot ("example.co.jp" of "taro@" and
-// "example.co.jp"), without an at sign.
+// "example.co.jp"), without an at sign, each of its labels beginning with a small letter or a digit
+// (words of a sentence under an address begin otherwise).
 bool is_domain_tail(std::string_view text) {
     while (!text.empty() && text.back() == '.') text.remove_suffix(1);
-    return text.find('@') == std::string_view::npos && text.find('.') != std::string_view::npos;
+    if (text.find('@') != std::string_view::npos || text.find('.') == std::string_view::npos) return false;
+    return std::ranges::all_of(text | std::views::split('.'), [](const auto& label) {
+        return label.empty() || is_small(label.front()) || is_digit(label.front());
+    });
 }
 
 // Whether the rest of a wrapped address goes on with a domain that the first part, `before`, left after
@@ -895,7 +900,8 @@ std::vector<WrappedAddress> addresses_wrapped(const OcrWordLine& line, std::span
         const std::span<const OcrWord> all(joined);
         const std::string before = joined_run_text(all.subspan(found.first, count - found.first), "");
         const std::string after = joined_run_text(all.subspan(count, found.last - count + 1), "");
-        if (before.empty() || after.empty()) continue;
+        // A first part with no name or label in it ("@" alone, an icon read as one) begins no address.
+        if (!std::ranges::any_of(before, is_word_character) || after.empty()) continue;
         const bool spells_whole = read_address(before + after) == AddressReading::whole;
         const bool goes_on =
             (before.back() != '.' && (is_joint(before.back()) || spells_whole)) ||
@@ -907,8 +913,13 @@ std::vector<WrappedAddress> addresses_wrapped(const OcrWordLine& line, std::span
                                          is_joint(after.front()) || is_domain_tail(after)
                                    : begins_line && after.front() == '@';
         if (!cut) continue;
-        const std::size_t last = found.last - count;
-        wrapped.push_back({found.first, after.back() == '.' ? last + label_after(next, last) : last});
+        std::size_t end = found.last - count;
+        if (after.back() == '.') end += label_after(next, end);
+        // A field wraps the word that does not fit at the end of its line, so the rest ends within
+        // the first line's width and that word: a longer one is other text under it.
+        const double field_end = last.rect.x + last.rect.w + next.front().rect.w + height_of(line);
+        if (next[end].rect.x + next[end].rect.w > field_end) continue;
+        wrapped.push_back({found.first, end});
     }
     return wrapped;
 }
@@ -957,11 +968,13 @@ std::vector<model::PrivacyFinding> detect_personal_data(const std::vector<OcrWor
         }
     }
     for (const OcrWordLine& line : lines) {
-        const std::vector<double> starts = row_starts(line, lines);
+        // Found only for a line with another right under it: most lines have none.
+        std::optional<std::vector<double>> starts;
         for (const OcrWordLine& next : lines) {
             if (!right_under(line, next)) continue;
+            if (!starts) starts = row_starts(line, lines);
             // From the right: text beside the field stands left of it.
-            for (const std::size_t start : wrap_starts(line, starts, next) | std::views::reverse) {
+            for (const std::size_t start : wrap_starts(line, *starts, next) | std::views::reverse) {
                 const std::span<const OcrWord> rest = std::span(next).subspan(start);
                 const std::vector<WrappedAddress> wrapped = addresses_wrapped(line, rest, start == 0);
                 for (const WrappedAddress& address : wrapped) {

@@ -315,5 +315,28 @@ TEST(TextRecognition, PrivacyScanReadsTheScreenAndTakesAnAddressToTheEndsOfItsWo
     }
 }
 
+// Grey text's underscore is fainter than its letters: where the recogniser's box begins after it, the
+// mask still takes in the name before it.
+TEST(TextRecognition, PrivacyScanTakesInTheNameBeforeAFaintUnderscoreOfGreyText) {
+    test::ScreenPicture screen(420, 40, test::kWhite);
+    const test::LinePlace line{"Mail yuki_sato88@mail.example.com", 10, 8, 13, &test::font_drawing("Nimbus Sans")};
+    screen.draw(line, {185, 185, 185});
+    const std::size_t from = line.text.find("yuki"), seen = line.text.find("sato88");
+    const auto [left, right] = test::ScreenPicture::columns(line, seen, line.text.size());
+    // From the tops of its letters down to the foot of its "p".
+    const auto base_line = static_cast<float>(test::ScreenPicture::below_base_line(line));
+    test::FakeOcrEngine engine;
+    engine.answer = std::vector<platform::OcrTextLine>{
+        {"sato88@mail.example.com",
+         {{"sato88@mail.example.com", OcrBox{float(left), base_line - 10, float(right - left), 13}}}}};
+
+    const CapturePrivacyScan scan = scan_capture_privacy(engine, zv::image::encode_png(screen.image()).value());
+    ASSERT_EQ(scan.findings.size(), 1u);
+    const model::Rect& mask = scan.findings[0].rect;
+    for (const test::Point& p : screen.letters(line, from, line.text.size()))
+        ASSERT_TRUE(p.x >= mask.x && p.x < mask.x + mask.w) << p.x << "," << p.y;
+    EXPECT_GT(mask.x, test::ScreenPicture::columns(line, 0, 4).second);  // not the label
+}
+
 }  // namespace
 }  // namespace zv::privacy
