@@ -670,8 +670,30 @@ void for_words_on(const std::vector<platform::OcrTextLine>& reading, const Scree
     }
 }
 
+// Whether the whole screen's reading holds, right above `line` and over it, a word that may begin an
+// address a field wrapped onto `line`: a piece of one left open (at a joint, or not yet whole).
+bool under_open_address(const std::vector<platform::OcrTextLine>& whole, const ScreenLine& line) {
+    const double height = line.bottom - line.top;
+    for (const platform::OcrTextLine& read : whole) {
+        for (const platform::OcrWordBox& word : read.words) {
+            if (!word.box) continue;
+            const double gap = line.top - (word.box->y + word.box->height);
+            if (gap < -kSharedLineHeight * height || gap > kWrapGap * height ||
+                word.box->x + word.box->width <= line.left || word.box->x >= line.right + height) {
+                continue;
+            }
+            std::string text;
+            normalize_fullwidth_text(word.text, text);
+            if (may_be_address(text) && (is_joint(text.back()) || read_address(text) != AddressReading::whole)) {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
 // Whether the whole screen's reading settled a line: its words cover the line but for a little, and
-// none of them may be part of an address or a number.
+// none of them may be part of an address or a number, nor may the line hold the rest of one.
 bool read_plainly(const std::vector<platform::OcrTextLine>& whole, const ScreenLine& line) {
     double covered = 0;
     bool may_be_personal = false;
@@ -686,7 +708,8 @@ bool read_plainly(const std::vector<platform::OcrTextLine>& whole, const ScreenL
     std::string unspaced = text;
     std::erase(unspaced, ' ');
     may_be_personal = may_be_personal || holds_symbol_between_letters(unspaced);
-    return !may_be_personal && !may_hold_number(text) && covered >= kSettledShare * (line.right - line.left);
+    return !may_be_personal && !may_hold_number(text) && covered >= kSettledShare * (line.right - line.left) &&
+           !under_open_address(whole, line);
 }
 
 // A line read again alone, or, where the whole reading gave its words the same characters, the

@@ -188,6 +188,45 @@ TEST(TextRecognition, PrivacyScanReadsAgainALineWithASymbolBetweenLatinLetters) 
     }
 }
 
+// A line right under an address left open may hold its rest that a field wrapped, however the
+// whole reading read it: it is read again alone. Under a whole address it is not.
+TEST(TextRecognition, PrivacyScanReadsAgainALineUnderAnAddressLeftOpen) {
+    const struct {
+        const char* first;
+        std::size_t lines_read_again;
+    } cases[] = {{"To: sato.k@umeda.", 2}, {"To: sato.k@umeda.jp", 1}};
+    for (const auto& c : cases) {
+        test::ScreenPicture screen(300, 60, test::kWhite);
+        const test::LinePlace first{c.first, 10, 8, 15}, next{"example.jp", 10, 30, 15};
+        screen.draw(first, test::kDarkInk);
+        screen.draw(next, test::kDarkInk);
+        const auto box = [&](const test::LinePlace& line, std::size_t from, std::size_t to) {
+            const auto ink = screen.letters(line, from, to);
+            const auto [left, right] = std::ranges::minmax(ink, {}, &test::Point::x);
+            const auto [top, bottom] = std::ranges::minmax(ink, {}, &test::Point::y);
+            return OcrBox{float(left.x), float(top.y), float(right.x + 1 - left.x), float(bottom.y + 1 - top.y)};
+        };
+        const std::string address = first.text.substr(4);
+        test::FakeOcrEngine engine;
+        engine.answer = std::vector<platform::OcrTextLine>{
+            {first.text, {{"To:", box(first, 0, 3)}, {address, box(first, 4, first.text.size())}}},
+            {"exampte.]D", {{"exampte.]D", box(next, 0, next.text.size())}}}};
+        scan_capture_privacy(engine, zv::image::encode_png(screen.image()).value());
+        ASSERT_EQ(engine.seen.size(), 2u) << c.first;
+        // The lines on the page read again, one under another, at least this many rows apart.
+        constexpr std::uint32_t kRowsBetweenLines = 10;
+        const test::SeenPicture& page = engine.seen[1];
+        std::size_t bands = 0;
+        for (std::uint32_t y = 0, blank = kRowsBetweenLines; y < page.height; ++y) {
+            bool inked = false;
+            for (std::uint32_t x = 0; x < page.width && !inked; ++x) inked = page.rgba[(y * page.width + x) * 4] < 128;
+            bands += inked && blank >= kRowsBetweenLines ? 1 : 0;
+            blank = inked ? 0 : blank + 1;
+        }
+        EXPECT_EQ(bands, c.lines_read_again) << c.first;
+    }
+}
+
 // A line read again alone that gives the characters the whole reading gave keeps the whole
 // reading's words, unless their boxes leave out much of the ink the line's own take in: then the
 // line's own words tell where the address lies.
