@@ -48,6 +48,8 @@ constexpr double kReadHeight = 20;
 constexpr double kMostScale = 3;
 constexpr double kRoom = 0.75;
 constexpr std::int32_t kTallestPage = 16000;
+// Ink is made as dark as the darkest ink no further than this many letter heights along its line.
+constexpr double kContrastReach = 2;
 
 struct Box {
     std::int32_t left = std::numeric_limits<std::int32_t>::max(), top = std::numeric_limits<std::int32_t>::max();
@@ -251,6 +253,30 @@ std::vector<Letters> letters_of(const std::vector<LineOfShapes>& lines, const st
     return letters;
 }
 
+// For each column of a line, how far its ink is stretched to black: by the darkest ink within a few
+// letters of it, so grey text beside black text (a value in a light field next to a window's label)
+// turns as dark as the black; by the line's darkest pixel where no ink lies near.
+template <typename Grey>
+std::vector<int> contrast_spans(const ScreenLine& line, std::int32_t letters, const Grey& grey) {
+    const auto width = std::size_t(line.right - line.left);
+    std::vector<int> column_darkest(width, 255);
+    int darkest = 255;
+    for (std::size_t c = 0; c < width; ++c) {
+        for (std::int32_t y = line.top; y < line.bottom; ++y)
+            column_darkest[c] = std::min(column_darkest[c], grey(line.left + std::int32_t(c), y));
+        darkest = std::min(darkest, column_darkest[c]);
+    }
+    const auto reach = std::size_t(kContrastReach * std::max(letters, 1));
+    std::vector<int> spans(width);
+    for (std::size_t c = 0; c < width; ++c) {
+        const auto from = column_darkest.begin() + std::ptrdiff_t(c > reach ? c - reach : 0);
+        const auto to = column_darkest.begin() + std::ptrdiff_t(std::min(width, c + reach + 1));
+        const int near = *std::min_element(from, to);
+        spans[c] = std::max(1, 255 - (near < kInkBelow ? near : darkest));
+    }
+    return spans;
+}
+
 }  // namespace
 
 StackedLines::StackedLines(const image::RgbaImage& readable, const std::function<bool(const ScreenLine&)>& settled) {
@@ -336,11 +362,7 @@ void StackedLines::lay_out(const image::RgbaImage& readable, const std::vector<s
             x = std::clamp(x, l.left, l.right - 1), y = std::clamp(y, l.top, l.bottom - 1);
             return crossed[std::size_t(x - l.left)] ? 255 : own(x, y);
         };
-        int darkest = 255;
-        for (std::int32_t y = l.top; y < l.bottom; ++y) {
-            for (std::int32_t x = l.left; x < l.right; ++x) darkest = std::min(darkest, source(x, y));
-        }
-        const int span = std::max(1, 255 - darkest);
+        const std::vector<int> span = contrast_spans(l, row.letters, source);
         image::RgbaImage& page = pages_[row.page];
         const auto width = std::int32_t(std::ceil((l.right - l.left) * row.scale));
         const auto height = std::int32_t(std::ceil((l.bottom - l.top) * row.scale));
@@ -354,7 +376,8 @@ void StackedLines::lay_out(const image::RgbaImage& readable, const std::vector<s
                 const double fx = sx - x0;
                 const double grey = (source(x0, y0) * (1 - fx) + source(x0 + 1, y0) * fx) * (1 - fy) +
                                     (source(x0, y0 + 1) * (1 - fx) + source(x0 + 1, y0 + 1) * fx) * fy;
-                const double stretched = 255 - (255 - grey) * 255 / span;
+                const double stretched =
+                    255 - (255 - grey) * 255 / span[std::size_t(std::clamp(x0, l.left, l.right - 1) - l.left)];
                 const auto value = std::uint8_t(std::clamp(std::lround(stretched), 0L, 255L));
                 const std::size_t at = (std::size_t(row.top + py) * page.width + std::size_t(room + px)) * 4;
                 std::fill_n(&page.pixels[at], 3, value);

@@ -93,6 +93,28 @@ TEST(ScreenLines, FaintStrokesBelongToTheirLettersButFaintShapesAreNoText) {
     }
 }
 
+// Grey text read into one line with black text beside it (a figure of the window behind a light
+// field) is made as dark as the black on the page, not left as light as it was.
+TEST(ScreenLines, GreyTextBesideBlackTextOnItsLineIsMadeDark) {
+    test::ScreenPicture screen(360, 40, test::kWhite);
+    const test::LinePlace black{"112853", 10, 12, 13};
+    const std::int32_t black_end = test::ScreenPicture::columns(black, 0, black.text.size()).second;
+    const test::LinePlace grey{"front_desk@hakone.jp", black_end + 12, 12, 13};
+    screen.draw(black, test::kDarkInk);
+    screen.draw(grey, {185, 185, 185});
+
+    const StackedLines stacked(text_dark_on_white(screen.image()));
+    ASSERT_EQ(stacked.lines().size(), 1u);
+    const image::RgbaImage& page = stacked.pages().front();
+    // The right part of the page, where only grey letters lie.
+    int darkest = 255;
+    for (std::uint32_t y = 0; y < page.height; ++y) {
+        for (std::uint32_t x = page.width * 3 / 5; x < page.width; ++x)
+            darkest = std::min<int>(darkest, page.pixels[(std::size_t{y} * page.width + x) * 4]);
+    }
+    EXPECT_LT(darkest, 64);
+}
+
 // Words read off the page come back in the screen's pixels, each with the line of the row it was
 // read on, whatever lines the recogniser made of the page.
 TEST(ScreenLines, WordsReadOffThePageLieWhereTheirLineIsOnTheScreen) {
