@@ -21,6 +21,14 @@ const std::vector<std::uint8_t> kBlankPicture = test::draw_text_picture(320, 90,
 // An address's mask reaches this far past the ink of its words on every side: a letter's faint edge.
 constexpr double kFaintEdge = 1;
 
+// The box a recogniser gives the characters of `line` from byte `from` to byte `to`: around their ink.
+OcrBox ink_box(const test::ScreenPicture& screen, const test::LinePlace& line, std::size_t from, std::size_t to) {
+    const auto ink = screen.letters(line, from, to);
+    const auto [left, right] = std::ranges::minmax(ink, {}, &test::Point::x);
+    const auto [top, bottom] = std::ranges::minmax(ink, {}, &test::Point::y);
+    return OcrBox{float(left.x), float(top.y), float(right.x + 1 - left.x), float(bottom.y + 1 - top.y)};
+}
+
 TEST(TextRecognition, FailuresBecomeAWarningBesideNoLines) {
     const std::string language_pack =
         "Windows の OCR 言語パックが見つかりません。「設定 → 時刻と言語 → "
@@ -146,12 +154,7 @@ TEST(TextRecognition, PrivacyScanJoinsPiecesThatLieAsFarApartAsTheirLetters) {
     test::ScreenPicture screen(500, 40, test::kWhite);
     const test::LinePlace line{"hanako@example.ne.jp Thanks", 10, 8, 15, &test::font_drawing("DejaVu Sans Mono")};
     screen.draw(line, test::kDarkInk);
-    const auto box = [&](std::size_t from, std::size_t to) {
-        const auto ink = screen.letters(line, from, to);
-        const auto [left, right] = std::ranges::minmax(ink, {}, &test::Point::x);
-        const auto [top, bottom] = std::ranges::minmax(ink, {}, &test::Point::y);
-        return OcrBox{float(left.x), float(top.y), float(right.x + 1 - left.x), float(bottom.y + 1 - top.y)};
-    };
+    const auto box = [&](std::size_t from, std::size_t to) { return ink_box(screen, line, from, to); };
     const OcrBox jp = box(18, 20), thanks = box(21, 27);
     test::FakeOcrEngine engine;
     engine.answer = std::vector<platform::OcrTextLine>{
@@ -170,10 +173,7 @@ TEST(TextRecognition, PrivacyScanReadsAgainALineWithASymbolBetweenLatinLetters) 
     test::ScreenPicture screen(400, 40, test::kWhite);
     const test::LinePlace line{"contact@minato.example.jp", 10, 8, 15};
     screen.draw(line, test::kDarkInk);
-    const auto ink = screen.letters(line, 0, line.text.size());
-    const auto [left, right] = std::ranges::minmax(ink, {}, &test::Point::x);
-    const auto [top, bottom] = std::ranges::minmax(ink, {}, &test::Point::y);
-    const OcrBox box{float(left.x), float(top.y), float(right.x + 1 - left.x), float(bottom.y + 1 - top.y)};
+    const OcrBox box = ink_box(screen, line, 0, line.text.size());
     const struct {
         const char* read;
         std::size_t readings;
@@ -201,10 +201,7 @@ TEST(TextRecognition, PrivacyScanReadsAgainALineUnderAnAddressLeftOpen) {
         screen.draw(first, test::kDarkInk);
         screen.draw(next, test::kDarkInk);
         const auto box = [&](const test::LinePlace& line, std::size_t from, std::size_t to) {
-            const auto ink = screen.letters(line, from, to);
-            const auto [left, right] = std::ranges::minmax(ink, {}, &test::Point::x);
-            const auto [top, bottom] = std::ranges::minmax(ink, {}, &test::Point::y);
-            return OcrBox{float(left.x), float(top.y), float(right.x + 1 - left.x), float(bottom.y + 1 - top.y)};
+            return ink_box(screen, line, from, to);
         };
         const std::string address = first.text.substr(4);
         test::FakeOcrEngine engine;
@@ -237,10 +234,7 @@ TEST(TextRecognition, PrivacyScanTrustsTheBoxesOfALineReadAloneWhereTheWholeRead
     const std::size_t at = line.text.find('@');
     // The boxes of the characters from byte `from` to byte `to`, mapped by `place`.
     const auto box = [&](std::size_t from, std::size_t to, auto place) {
-        const auto ink = screen.letters(line, from, to);
-        const auto [left, right] = std::ranges::minmax(ink, {}, &test::Point::x);
-        const auto [top, bottom] = std::ranges::minmax(ink, {}, &test::Point::y);
-        return place(OcrBox{float(left.x), float(top.y), float(right.x + 1 - left.x), float(bottom.y + 1 - top.y)});
+        return place(ink_box(screen, line, from, to));
     };
     const auto as_is = [](OcrBox b) { return b; };
     const auto left_half = [](OcrBox b) { return OcrBox{b.x, b.y, b.width / 2, b.height}; };
@@ -315,10 +309,9 @@ TEST(TextRecognition, PrivacyScanReadsTheScreenAndTakesAnAddressToTheEndsOfItsWo
         const char* name;
         test::Rgb ground, ink;
         std::int32_t size;
-        std::size_t readings;  // the screen's, and the line's alone where it is found there
     } cases[] = {
-        {"light text on a dark title bar", {43, 43, 43}, {240, 240, 240}, 14, 2},
-        {"light grey text on white", {248, 248, 248}, {185, 185, 185}, 10, 2},
+        {"light text on a dark title bar", {43, 43, 43}, {240, 240, 240}, 14},
+        {"light grey text on white", {248, 248, 248}, {185, 185, 185}, 10},
     };
     for (const auto& c : cases) {
         test::ScreenPicture screen(400, 40, c.ground);
@@ -339,9 +332,9 @@ TEST(TextRecognition, PrivacyScanReadsTheScreenAndTakesAnAddressToTheEndsOfItsWo
 
         const CapturePrivacyScan scan = scan_capture_privacy(engine, zv::image::encode_png(screen.image()).value());
         // The screen, then on a page of its own the line read there that may hold an address.
-        ASSERT_EQ(engine.seen.size(), c.readings) << c.name;
+        ASSERT_EQ(engine.seen.size(), 2u) << c.name;
         EXPECT_EQ(engine.seen[0].options.layout, platform::TextLayout::screen);
-        EXPECT_TRUE(engine.seen.back().options.latin_only || c.readings == 1);
+        EXPECT_TRUE(engine.seen[1].options.latin_only) << c.name;
         EXPECT_EQ(engine.seen[0].rgba[0], 255) << c.name;  // the ground, white
         ASSERT_EQ(scan.findings.size(), 1u) << c.name;
         const model::Rect& mask = scan.findings[0].rect;
