@@ -54,6 +54,9 @@ constexpr double kBoxesAgree = 0.9;
 // A line the whole screen's reading covers this share of, with none of its words like personal
 // data, is not read again.
 constexpr double kSettledShare = 0.9;
+// A run of Latin letters and digits of ordinary text is shorter than this: a longer one may be an
+// address whose at sign and dots the whole reading lost ("ewatenabezncncpaemptecom").
+constexpr std::size_t kLongestPlainRun = 16;
 // A telephone, card or individual number holds at least ten digits in groups joined by these
 // characters, of which a reading may have lost a digit or two. (The dots of an IPv4 address make
 // it a word like a domain.)
@@ -692,6 +695,31 @@ bool under_open_address(const std::vector<platform::OcrTextLine>& whole, const S
     return false;
 }
 
+// Whether text holds a run of Latin letters and digits longer than words are: an address the
+// whole reading ran together, its at sign and dots lost.
+bool holds_long_latin_run(std::string_view text) {
+    std::size_t run = 0;
+    for (const char c : text) {
+        run = util::is_ascii_alphanumeric(c) ? run + 1 : 0;
+        if (run >= kLongestPlainRun) return true;
+    }
+    return false;
+}
+
+// Whether text holds a dot between a letter or digit and a small letter or digit: in the words of
+// a line, their spaces taken out, an address the whole reading split at its dots ("hiro.
+// kawamuratkyokou. example. org"), unlike a full stop before a sentence.
+bool holds_dot_before_label(std::string_view unspaced) {
+    for (std::size_t i = 1; i + 1 < unspaced.size(); ++i) {
+        const char after = unspaced[i + 1];
+        if (unspaced[i] == '.' && util::is_ascii_alphanumeric(unspaced[i - 1]) &&
+            (is_small(after) || is_digit(after))) {
+            return true;
+        }
+    }
+    return false;
+}
+
 // Whether the whole screen's reading settled a line: its words cover the line but for a little, and
 // none of them may be part of an address or a number, nor may the line hold the rest of one.
 bool read_plainly(const std::vector<platform::OcrTextLine>& whole, const ScreenLine& line) {
@@ -704,10 +732,12 @@ bool read_plainly(const std::vector<platform::OcrTextLine>& whole, const ScreenL
         covered +=
             std::min<double>(word.box->x + word.box->width, line.right) - std::max<double>(word.box->x, line.left);
     });
-    // A symbol read for an at sign and the letters around it may have been read as words of their own.
+    // A symbol read for an at sign and the letters around it may have been read as words of their
+    // own, and an address as words split at its dots or run together.
     std::string unspaced = text;
     std::erase(unspaced, ' ');
-    may_be_personal = may_be_personal || holds_symbol_between_letters(unspaced);
+    may_be_personal = may_be_personal || holds_symbol_between_letters(unspaced) || holds_dot_before_label(unspaced) ||
+                      holds_long_latin_run(text);
     return !may_be_personal && !may_hold_number(text) && covered >= kSettledShare * (line.right - line.left) &&
            !under_open_address(whole, line);
 }

@@ -34,7 +34,9 @@ constexpr double kWidestGap = 2;
 constexpr double kTallLetterRank = 0.8;
 constexpr std::int32_t kThinnest = 2;
 constexpr double kHigherThanLetters = 1.3;
-constexpr double kBelowBaseLine = 0.15;
+// A text cursor begins less than this share of the letters' height below their top, and ends at
+// least as far below their base line.
+constexpr double kPastLetters = 0.15;
 // A shape at most kThinnest high and wider than this many times the letters' height is a rule or a
 // line under a link, not a dash.
 constexpr double kLongestDash = 3;
@@ -195,10 +197,11 @@ struct Letters {
     std::int32_t height = 0, top = 0, base = 0;
 };
 
-// A text cursor or a rule beside the text, not a letter: a stroke from above the line's highest
+// A text cursor or a rule beside the text, not a letter: a stroke from the top of the line's highest
 // letter to below its base line (a "p" or "j" begins lower, an "l" ends at the base line).
 bool crosses_line(std::int32_t top, std::int32_t bottom, const Letters& letters) {
-    return top < letters.top && bottom >= letters.base + std::max(1.0, kBelowBaseLine * letters.height) &&
+    const double past = std::max(1.0, kPastLetters * letters.height);
+    return top < letters.top + past && bottom >= letters.base + past &&
            bottom - top > kHigherThanLetters * letters.height;
 }
 

@@ -115,6 +115,48 @@ TEST(ScreenLines, GreyTextBesideBlackTextOnItsLineIsMadeDark) {
     EXPECT_LT(darkest, 64);
 }
 
+// The longest run of dark pixels in any column of the page.
+std::uint32_t tallest_stroke(const image::RgbaImage& page) {
+    std::uint32_t tallest = 0;
+    for (std::uint32_t x = 0; x < page.width; ++x) {
+        for (std::uint32_t y = 0, run = 0; y < page.height; ++y) {
+            run = page.pixels[(std::size_t{y} * page.width + x) * 4] < 128 ? run + 1 : 0;
+            tallest = std::max(tallest, run);
+        }
+    }
+    return tallest;
+}
+
+// A text cursor is left out of its line on the page wherever it stands: from the line's highest
+// letter's height or above it, touching the letter before it (joined to it in one shape of ink) or
+// clear of the last one. The page then shows no stroke taller than the letters' own.
+TEST(ScreenLines, ATextCursorIsLeftOutWhereverItStandsOnItsLine) {
+    const test::LinePlace line{"k.ogawa-77@mail.hokuriku.com", 20, 12, 13};
+    test::ScreenPicture plain(360, 50, test::kWhite);
+    plain.draw(line, test::kDarkInk);
+    std::int32_t top = 50, bottom = 0;
+    for (const test::Point& p : plain.letters(line, 0, line.text.size())) {
+        top = std::min(top, std::int32_t(p.y)), bottom = std::max(bottom, std::int32_t(p.y) + 1);
+    }
+    const std::uint32_t letters = tallest_stroke(StackedLines(text_dark_on_white(plain.image())).pages().front());
+    const struct {
+        const char* name;
+        std::int32_t x, top;
+    } cases[] = {
+        {"level with the letters, after the at sign", test::ScreenPicture::columns(line, 0, 11).second, top},
+        {"above the letters, after the at sign", test::ScreenPicture::columns(line, 0, 11).second, top - 3},
+        {"above the letters, after the last one", test::ScreenPicture::columns(line, 0, line.text.size()).second + 1,
+         top - 3},
+    };
+    for (const auto& c : cases) {
+        test::ScreenPicture screen = plain;
+        screen.fill(c.x, c.top, 1, (bottom - top) * 3 / 2, test::kDarkInk);
+        const StackedLines stacked(text_dark_on_white(screen.image()));
+        ASSERT_EQ(stacked.pages().size(), 1u) << c.name;
+        EXPECT_LE(tallest_stroke(stacked.pages().front()), letters + 1) << c.name;
+    }
+}
+
 // Words read off the page come back in the screen's pixels, each with the line of the row it was
 // read on, whatever lines the recogniser made of the page.
 TEST(ScreenLines, WordsReadOffThePageLieWhereTheirLineIsOnTheScreen) {

@@ -166,10 +166,12 @@ TEST(TextRecognition, PrivacyScanJoinsPiecesThatLieAsFarApartAsTheirLetters) {
     EXPECT_LT(mask.x + mask.w, thanks.x);
 }
 
-// A line the screen's whole reading read plainly is not read again; one that is Latin text but for
-// a symbol between its letters is, as the recogniser of Japanese text reads an at sign as a symbol
-// of its own now and then (a word of its own, where a text cursor touches it).
-TEST(TextRecognition, PrivacyScanReadsAgainALineWithASymbolBetweenLatinLetters) {
+// A line the screen's whole reading read plainly is not read again. One that may be an address the
+// whole reading misread is: Latin text but for a symbol between its letters, as the recogniser of
+// Japanese text reads an at sign as a symbol of its own now and then (a word of its own, where a
+// text cursor touches it); words split at dots that go on as a domain does; a run of letters longer
+// than words are, its at sign and dots lost.
+TEST(TextRecognition, PrivacyScanReadsAgainALineWhereTheWholeReadingMayHaveMisreadAnAddress) {
     test::ScreenPicture screen(400, 40, test::kWhite);
     const test::LinePlace line{"contact@minato.example.jp", 10, 8, 15};
     screen.draw(line, test::kDarkInk);
@@ -178,7 +180,15 @@ TEST(TextRecognition, PrivacyScanReadsAgainALineWithASymbolBetweenLatinLetters) 
         const char* read;
         std::size_t readings;
     } cases[] = {
-        {"contact⑥minato", 2}, {"contact 本 inato", 2}, {"contactminato", 1}, {"連絡⑥先", 1}, {"contact⑥", 1},
+        {"contact⑥minato", 2},
+        {"contact 本 inato", 2},
+        {"contactminato", 1},
+        {"連絡⑥先", 1},
+        {"contact⑥", 1},
+        {"contact. minatotexample. jp", 2},
+        {"Contact. Minato", 1},
+        {"contactgminatoexamplejp", 2},
+        {"contact minato example jp", 1},
     };
     for (const auto& c : cases) {
         test::FakeOcrEngine engine;
