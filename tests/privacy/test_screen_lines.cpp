@@ -23,10 +23,11 @@ std::vector<std::pair<std::uint32_t, std::uint32_t>> inked_rows(const image::Rgb
     return bands;
 }
 
-int darkest_in(const image::RgbaImage& page, std::uint32_t top, std::uint32_t bottom) {
+// The darkest pixel of the page's rows from `top` to `bottom`, in its columns from `left` on.
+int darkest_in(const image::RgbaImage& page, std::uint32_t top, std::uint32_t bottom, std::uint32_t left = 0) {
     int darkest = 255;
     for (std::uint32_t y = top; y < bottom; ++y) {
-        for (std::uint32_t x = 0; x < page.width; ++x)
+        for (std::uint32_t x = left; x < page.width; ++x)
             darkest = std::min<int>(darkest, page.pixels[(std::size_t{y} * page.width + x) * 4]);
     }
     return darkest;
@@ -107,12 +108,7 @@ TEST(ScreenLines, GreyTextBesideBlackTextOnItsLineIsMadeDark) {
     ASSERT_EQ(stacked.lines().size(), 1u);
     const image::RgbaImage& page = stacked.pages().front();
     // The right part of the page, where only grey letters lie.
-    int darkest = 255;
-    for (std::uint32_t y = 0; y < page.height; ++y) {
-        for (std::uint32_t x = page.width * 3 / 5; x < page.width; ++x)
-            darkest = std::min<int>(darkest, page.pixels[(std::size_t{y} * page.width + x) * 4]);
-    }
-    EXPECT_LT(darkest, 64);
+    EXPECT_LT(darkest_in(page, 0, page.height, page.width * 3 / 5), 64);
 }
 
 // The longest run of dark pixels in any column of the page.
