@@ -160,25 +160,74 @@ private:
     }
 
     // A letter on a selection or a button that touches its edge joins the ground around it, a larger
-    // one of the other kind (white letters on a blue selection join the white page): the pixels of
-    // such a ground inside the bounds of a smaller filled ground stand on the filled one. So do the
-    // pieces of the filled ground that such letters cut off at its edge, which would otherwise be
-    // taken for letters of their own on the page: smaller shapes of its kind and brightness.
+    // one of the other kind (white letters on a blue selection join the white page): the pieces of
+    // such a ground inside the bounds of a smaller filled ground that are no larger than letters
+    // stand on the filled one. So do the pieces of the filled ground that those letters cut off at
+    // its edge or hold inside, which would otherwise be taken for letters of their own on the page:
+    // smaller shapes of its kind and brightness. A bar across a window that runs into the desktop
+    // joins it too, but is larger than a letter there, and its text stays on it.
     void stand_edges_on_filled_grounds() {
+        std::vector<std::uint32_t> seen(label_.size(), kNone), cut_by(shapes_.size(), kNone);
         for (std::uint32_t d = 0; d < shapes_.size(); ++d) {
             const Shape& filled = shapes_[d];
             if (!is_filled(filled)) continue;
+            for (std::uint32_t y = filled.top; y < filled.bottom; ++y) {
+                for (std::uint32_t x = filled.left; x < filled.right; ++x) {
+                    const std::size_t i = std::size_t{y} * width_ + x;
+                    const Shape& own = shapes_[label_[i]];
+                    if (seen[i] == d || own.dark == filled.dark || own.area <= filled.area || !is_ground(own)) continue;
+                    take_letter_piece(i, d, seen, cut_by);
+                }
+            }
             const auto luma = [](const Shape& s) { return int(s.luma_sum / s.area); };
             for (std::uint32_t y = filled.top; y < filled.bottom; ++y) {
                 for (std::uint32_t x = filled.left; x < filled.right; ++x) {
                     std::uint32_t& l = label_[std::size_t{y} * width_ + x];
                     const Shape& own = shapes_[l];
-                    const bool cut_off = own.dark == filled.dark && own.area < filled.area && !is_ground(own) &&
+                    const bool cut_off = cut_by[l] == d && own.area < filled.area && !is_ground(own) &&
                                          std::abs(luma(own) - luma(filled)) <= kSameGround;
-                    if ((own.dark != filled.dark && own.area > filled.area && is_ground(own)) || cut_off) l = d;
+                    if (cut_off) l = d;
                 }
             }
         }
+    }
+
+    // The piece of the ground at pixel `start` inside the bounds of filled ground `d`, taken onto d
+    // where it is no larger than a letter; the shapes of d's kind that border on it are marked as cut
+    // by d.
+    void take_letter_piece(std::size_t start, std::uint32_t d, std::vector<std::uint32_t>& seen,
+                           std::vector<std::uint32_t>& cut_by) {
+        const Shape& filled = shapes_[d];
+        const std::uint32_t ground = label_[start];
+        std::vector<std::size_t> piece{start};
+        seen[start] = d;
+        std::uint32_t left = UINT32_MAX, top = UINT32_MAX, right = 0, bottom = 0;
+        for (std::size_t next = 0; next < piece.size(); ++next) {
+            const auto x = std::uint32_t(piece[next] % width_), y = std::uint32_t(piece[next] / width_);
+            left = std::min(left, x), right = std::max(right, x + 1);
+            top = std::min(top, y), bottom = std::max(bottom, y + 1);
+            for_beside(piece[next], [&](std::size_t j) {
+                const auto jx = std::uint32_t(j % width_), jy = std::uint32_t(j / width_);
+                const bool inside = jx >= filled.left && jx < filled.right && jy >= filled.top && jy < filled.bottom;
+                if (inside && seen[j] != d && label_[j] == ground) seen[j] = d, piece.push_back(j);
+            });
+        }
+        if (right - left > kMaxLetterWidth || bottom - top > kMaxLetterHeight) return;
+        for (const std::size_t i : piece) label_[i] = d;
+        for (const std::size_t i : piece) {
+            for_beside(i, [&](std::size_t j) {
+                if (label_[j] != d && shapes_[label_[j]].dark == filled.dark) cut_by[label_[j]] = d;
+            });
+        }
+    }
+
+    // Calls `visit` with each pixel beside pixel `i` (left, right, above and below) in the picture.
+    template <typename Visit>
+    void for_beside(std::size_t i, const Visit& visit) const {
+        if (i % width_ > 0) visit(i - 1);
+        if (i % width_ + 1 < width_) visit(i + 1);
+        if (i >= width_) visit(i - width_);
+        if (i + width_ < label_.size()) visit(i + width_);
     }
 
     std::uint32_t width_, height_;

@@ -56,6 +56,27 @@ TEST(ScreenPicture, TurnsEveryTextDarkOnWhite) {
     }
 }
 
+// The thinnest strokes of light text on a dark title bar (an "l", a dot a pixel wide) are as bright
+// as the page around the bar, as the pieces of a ground that letters cut off at its edge are; they
+// are letters all the same: where the bar comes first on the screen, and where it runs into a dark
+// desktop beside its window, which makes it part of a ground larger than the window.
+TEST(ScreenPicture, KeepsThinLightStrokesOnADarkBarAsBrightAsThePage) {
+    constexpr test::Rgb kPage = {238, 238, 238}, kBar = {43, 43, 43}, kInk = {240, 240, 240};
+    for (const bool on_a_desktop : {false, true}) {
+        const std::int32_t top = on_a_desktop ? 10 : 0;
+        test::ScreenPicture screen(400, 200, on_a_desktop ? test::Rgb{30, 30, 30} : kPage);
+        if (on_a_desktop) screen.fill(20, 0, 360, 110, kPage);  // the window
+        screen.fill(0, top, on_a_desktop ? 300 : 380, 44, kBar);
+        screen.fill(40, top + 14, 1, 14, kInk);  // an "l"
+        screen.fill(48, top + 26, 2, 2, kInk);   // a dot
+        const image::RgbaImage readable = text_dark_on_white(screen.image());
+        EXPECT_LT(grey_at(readable, 40, top + 20), 160) << on_a_desktop;
+        EXPECT_LT(grey_at(readable, 48, top + 26), 160) << on_a_desktop;
+        EXPECT_GT(grey_at(readable, 30, top + 20), 224) << on_a_desktop;  // the bar
+        EXPECT_GT(grey_at(readable, 200, 80), 224) << on_a_desktop;       // the page
+    }
+}
+
 // The line under a link and the borders of a field run into the letters beside them; they are
 // taken away, but the letters' strokes that cross them stay.
 TEST(ScreenPicture, TakesRulesAwayAndKeepsTheLettersOnThem) {
