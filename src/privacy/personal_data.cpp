@@ -29,6 +29,9 @@ constexpr std::size_t kShortestRun = 2;
 // (a recogniser reads a small dot as a comma now and then).
 constexpr std::string_view kAddressJoints = ".-_@";
 constexpr std::string_view kAddressPunctuation = ".,-_@+%";
+// Symbols other than the dot that may end an address's local part ("sato8a&@", where a recogniser
+// made "a&" of an "8").
+constexpr std::string_view kLocalPartSymbols = "!#$%&'*+-/=?^`{|}~";
 // A recogniser misreads a letter as a symbol of the Latin-1 block now and then (U+00A1 to U+00BF,
 // "§", "©", two bytes in UTF-8), and a monospaced at sign as a capital G.
 constexpr unsigned char kLatin1Lead = 0xC2;
@@ -220,7 +223,8 @@ bool holds_at_sign_read_as_symbol(std::string_view text) {
 
 AddressReading read_address(std::string_view text) {
     for (std::size_t at = text.find('@'); at != std::string_view::npos; at = text.find('@', at + 1)) {
-        const bool after_name = at > 0 && (is_word_character(text[at - 1]) || is_misread_letter(text, at - 1));
+        const bool after_name = at > 0 && (is_word_character(text[at - 1]) || is_misread_letter(text, at - 1) ||
+                                           kLocalPartSymbols.find(text[at - 1]) != std::string_view::npos);
         if (after_name && at + 1 < text.size() && is_word_character(text[at + 1])) return domain_reading(text, at + 1);
     }
     const bool misread_at_sign = holds_at_sign_read_as_g(text) || holds_at_sign_read_as_symbol(text);

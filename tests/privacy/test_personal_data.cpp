@@ -136,26 +136,29 @@ TEST(PersonalData, WordsFarApartAreNotOneAddress) {
 }
 
 // A text cursor or the edge of a selection cuts a word where a recogniser sees no joint: pieces
-// that touch, or that have something drawn between them, belong to one address; pieces a space
-// apart do not.
+// that touch, or that have something drawn between them, belong to one address, also where the
+// piece with the at sign holds a symbol an address may hold (a misread letter); pieces a space apart
+// do not.
 TEST(PersonalData, PiecesOfOneWordCutApartAreOneAddress) {
-    const auto line = [](double gap) {
-        return OcrWordLine{
-            {"Mail", {0, 0, 40, 20}}, {"taro", {48, 0, 40, 20}}, {"yamada@example.co.jp", {88 + gap, 0, 160, 20}}};
+    const auto line = [](double gap, const char* rest) {
+        return OcrWordLine{{"Mail", {0, 0, 40, 20}}, {"taro", {48, 0, 40, 20}}, {rest, {88 + gap, 0, 160, 20}}};
     };
     const struct {
         const char* name;
         double gap;
         bool drawn;
+        const char* rest;
         double left;  // of the finding
     } cases[] = {
-        {"touching pieces", 2, false, 48},
-        {"something drawn between", 8, true, 48},
-        {"a space between", 8, false, 88 + 8},
+        {"touching pieces", 2, false, "yamada@example.co.jp", 48},
+        {"something drawn between", 8, true, "yamada@example.co.jp", 48},
+        {"a symbol before the at sign", 8, true, "yamad&@example.co.jp", 48},
+        {"a space between", 8, false, "yamada@example.co.jp", 88 + 8},
+        {"a space before a symbol", 8, false, "yamad&@example.co.jp", 88 + 8},
     };
     for (const auto& c : cases) {
         const auto cut = [&](const OcrWord& left, const OcrWord&) { return c.drawn && left.text == "taro"; };
-        const auto findings = detect_personal_data({line(c.gap)}, cut);
+        const auto findings = detect_personal_data({line(c.gap, c.rest)}, cut);
         ASSERT_EQ(findings.size(), 1u) << c.name;
         EXPECT_EQ(findings[0].rect, (model::Rect{c.left, 0, 88 + c.gap + 160 - c.left, 20})) << c.name;
     }
