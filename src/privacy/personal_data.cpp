@@ -50,6 +50,10 @@ constexpr double kTouchingGap = 0.15;
 constexpr double kNarrowerThanSpace = 0.2;
 // Pieces of one word read off a picture lie at most this share of the line's spaces apart.
 constexpr double kWithinWordShare = 0.5;
+// Room between letters varies by a letter's own bearing (the hook of a monospaced "j" stands off
+// the dot before it): pieces up to this share of the widest room inside them apart are spaced as
+// letters.
+constexpr double kLetterRoomSlack = 1.25;
 // Words of one line of a picture share at least this share of their height.
 constexpr double kSharedLineHeight = 0.5;
 // The words a line's whole reading gave are as wide as those of the line read alone, to this share.
@@ -575,7 +579,7 @@ bool spaced_as_letters(const image::RgbaImage& picture, const model::Rect& left,
     const auto first_after = std::ranges::find(after, 1);
     if (last_before == before.rend() || first_after == after.end()) return false;
     const std::int64_t room = (first_after - after.begin()) + (last_before - before.rbegin());
-    return room <= std::max(widest_room(before), widest_room(after));
+    return room <= kLetterRoomSlack * double(std::max(widest_room(before), widest_room(after)));
 }
 
 // From `edge`, the outermost of the next columns or rows (`step` 1 or -1, never `limit`) that hold

@@ -166,6 +166,34 @@ TEST(TextRecognition, PrivacyScanJoinsPiecesThatLieAsFarApartAsTheirLetters) {
     EXPECT_LT(mask.x + mask.w, thanks.x);
 }
 
+// Where a letter stands off its cell's edge (the hook of a monospaced "j" after a dot), the last
+// piece of an address lies a little further from the rest than its letters lie apart: it is still
+// part of the address, and a word a space apart is not. Letters here are blocks 3 pixels wide, 4
+// apart.
+TEST(TextRecognition, PrivacyScanJoinsAPieceALittleFurtherApartThanTheLettersBeforeIt) {
+    const struct {
+        std::int32_t room;  // before the last piece
+        bool joined;
+    } cases[] = {{4, true}, {5, true}, {9, false}};
+    for (const auto& c : cases) {
+        test::ScreenPicture screen(240, 40, test::kWhite);
+        constexpr std::int32_t kLetters = 16, kPitch = 7, kTop = 10, kHeight = 12;
+        for (std::int32_t i = 0; i < kLetters; ++i) screen.fill(10 + i * kPitch, kTop, 3, kHeight, test::kDarkInk);
+        const std::int32_t last = 10 + (kLetters - 1) * kPitch + 3 + c.room;
+        screen.fill(last, kTop, 3, kHeight, test::kDarkInk);
+        screen.fill(last + kPitch, kTop, 3, kHeight, test::kDarkInk);
+        test::FakeOcrEngine engine;
+        engine.answer =
+            std::vector<platform::OcrTextLine>{{"taro@example.co. jp",
+                                                {{"taro@example.co.", OcrBox{10, kTop, kLetters * kPitch - 4, kHeight}},
+                                                 {"jp", OcrBox{float(last), kTop, kPitch + 3, kHeight}}}}};
+        const CapturePrivacyScan scan = scan_capture_privacy(engine, zv::image::encode_png(screen.image()).value());
+        ASSERT_EQ(scan.findings.size(), 1u) << c.room;
+        const model::Rect& mask = scan.findings[0].rect;
+        EXPECT_EQ(mask.x + mask.w >= last + kPitch + 3, c.joined) << c.room;
+    }
+}
+
 // A line the screen's whole reading read plainly is not read again. One that may be an address the
 // whole reading misread is: Latin text but for a symbol between its letters, as the recogniser of
 // Japanese text reads an at sign as a symbol of its own now and then (a word of its own, where a
