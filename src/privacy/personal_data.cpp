@@ -75,8 +75,10 @@ constexpr std::string_view kNumberGrouping = " -()+";
 constexpr std::size_t kLongestInnerGroup = 4;
 constexpr std::string_view kTelephoneBeginnings = "0+(";
 // The lines of a field or an editor that wrapped its text lie at most this share of their height
-// apart.
+// apart. The words of a font with small letters are read lower than its lines are spaced: under an
+// address left open at a joint, its rest may lie up to the second share further down.
 constexpr double kWrapGap = 1.2;
+constexpr double kOpenWrapGap = 1.5;
 // A label before a field's text lies at most this share of the text's height before it.
 constexpr double kLabelRoom = 2;
 // In a picture of dark text on white, ink is darker than this; an address's rectangle takes in rows
@@ -855,12 +857,12 @@ double height_of(const OcrWordLine& line) {
     return std::ranges::max(line | std::views::transform([](const OcrWord& w) { return w.rect.h; }));
 }
 
-// Whether `next` stands right under `line`, as the next line of a field or an editor that wrapped
-// its text.
-bool right_under(const OcrWordLine& line, const OcrWordLine& next) {
+// Whether `next` stands right under `line`, no further than `share` of their height below it, as the
+// next line of a field or an editor that wrapped its text.
+bool right_under(const OcrWordLine& line, const OcrWordLine& next, double share) {
     if (&line == &next) return false;
     const double height = std::max(height_of(line), height_of(next)), gap = top_of(next) - bottom_of(line);
-    return gap > -kSharedLineHeight * height && gap <= kWrapGap * height;
+    return gap > -kSharedLineHeight * height && gap <= share * height;
 }
 
 // Where the lines of a field begin on the row of `line`: at each of its words, and at the words
@@ -920,6 +922,22 @@ bool domain_goes_on_after_dot(std::string_view before, std::string_view after) {
     return read_address(before) != AddressReading::whole && (is_small(after.front()) || is_digit(after.front()));
 }
 
+// Whether the rest of a wrapped address, one word, goes on with a domain that the first part,
+// `before`, began and left without a last label ("d.yamamoto@kyu" over "shu-netjp", its dot
+// misread): a domain ends in one. The first part ends in a letter or a digit where the field cut it,
+// not at a rule drawn after it; the rest begins as a label does, with a small letter, not as a
+// number does, and joins letters with a hyphen or an underscore as a domain may, unlike a word of
+// the text under a whole address read without its dots ("kyushu-netjp" over "report").
+bool domain_goes_on_unfinished(std::string_view before, std::string_view after) {
+    const auto joined_inside = [&](char c) {
+        const std::size_t at = after.find(c);
+        return at != std::string_view::npos && at > 0 && at + 1 < after.size() &&
+               util::is_ascii_alphanumeric(after[at - 1]) && util::is_ascii_alphanumeric(after[at + 1]);
+    };
+    return read_address(before) == AddressReading::begun && util::is_ascii_alphanumeric(before.back()) &&
+           is_small(after.front()) && (joined_inside('-') || joined_inside('_'));
+}
+
 // 1 where word `i + 1` of a wrapped address's rest carries on the domain that word `i` left after a
 // dot (a domain ends in a label, never in a dot): near it, without an at sign, beginning as a label
 // does with a small letter or a digit; 0 where it does not.
@@ -938,17 +956,28 @@ struct WrappedAddress {
     std::size_t last_on_next = 0;
 };
 
+// Whether the first part of an address, `before`, is left open and its rest, `after`, goes on with its
+// domain: the first part holds the at sign, ends at a joint ("contact@minato.") and is no whole
+// address, and the rest begins as a label does and holds no at sign of its own.
+bool goes_on_open_domain(std::string_view before, std::string_view after) {
+    return before.find('@') != std::string_view::npos && is_joint(before.back()) &&
+           read_address(before) != AddressReading::whole && (is_small(after.front()) || is_digit(after.front())) &&
+           after.find('@') == std::string_view::npos;
+}
+
 // The addresses that `line` wrapped onto `next` spells, read as one line with the words of `next`
 // right after the last word of the first. Only where the break cut the address: its part on the
 // first line holds the at sign and is no whole address without the rest, or ends or the rest begins
 // at a joint, or the rest goes on with its domain; or the rest begins the next line with the at
 // sign (`begins_line`: any line's last word may stand over an "@…" inside the line under it). And only
 // where the rest goes on with the address: the first part is left open (a hyphen, an underscore, an
-// at sign) or spells a whole address with it, after a dot only where the rest begins the next line
-// and the dot is no full stop (domain_goes_on_after_dot); or the rest holds a piece of one itself
-// (an at sign, a dot between letters).
-std::vector<WrappedAddress> addresses_wrapped(const OcrWordLine& line, std::span<const OcrWord> next,
-                                              bool begins_line) {
+// at sign) or spells a whole address with it; where the rest begins the next line, also after a
+// dot that is no full stop (domain_goes_on_after_dot) or after a domain left without its last label
+// (domain_goes_on_unfinished); or the rest holds a piece of one itself (an at sign, a dot between
+// letters). A next line further below than a wrapped line stands (not `close`) goes on only an
+// open domain (goes_on_open_domain).
+std::vector<WrappedAddress> addresses_wrapped(const OcrWordLine& line, std::span<const OcrWord> next, bool begins_line,
+                                              bool close) {
     OcrWordLine joined = line;
     const OcrWord& last = line.back();
     const double shift = last.rect.x + last.rect.w - next.front().rect.x;
@@ -965,11 +994,14 @@ std::vector<WrappedAddress> addresses_wrapped(const OcrWordLine& line, std::span
         if (!std::ranges::any_of(before, is_word_character) || after.empty()) continue;
         const bool spells_whole = read_address(before + after) == AddressReading::whole;
         const bool goes_on =
-            (before.back() != '.' && (is_joint(before.back()) || spells_whole)) ||
+            (before.back() != '.' &&
+             (is_joint(before.back()) || spells_whole ||
+              (begins_line && found.last == count && domain_goes_on_unfinished(before, after)))) ||
             (before.back() == '.' && begins_line && spells_whole && domain_goes_on_after_dot(before, after)) ||
             may_be_address(after);
         if (!goes_on) continue;
         const bool at_before = before.find('@') != std::string::npos;
+        if (!close && !goes_on_open_domain(before, after)) continue;
         const bool cut = at_before ? read_address(before) != AddressReading::whole || is_joint(before.back()) ||
                                          is_joint(after.front()) || is_domain_tail(after)
                                    : begins_line && after.front() == '@';
@@ -1032,12 +1064,13 @@ std::vector<model::PrivacyFinding> detect_personal_data(const std::vector<OcrWor
         // Found only for a line with another right under it: most lines have none.
         std::optional<std::vector<double>> starts;
         for (const OcrWordLine& next : lines) {
-            if (!right_under(line, next)) continue;
+            if (!right_under(line, next, kOpenWrapGap)) continue;
             if (!starts) starts = row_starts(line, lines);
             // From the right: text beside the field stands left of it.
             for (const std::size_t start : wrap_starts(line, *starts, next) | std::views::reverse) {
                 const std::span<const OcrWord> rest = std::span(next).subspan(start);
-                const std::vector<WrappedAddress> wrapped = addresses_wrapped(line, rest, start == 0);
+                const std::vector<WrappedAddress> wrapped =
+                    addresses_wrapped(line, rest, start == 0, right_under(line, next, kWrapGap));
                 for (const WrappedAddress& address : wrapped) {
                     add(model::PiiKind::Email, std::span(line).subspan(address.first));
                     add(model::PiiKind::Email, rest.first(address.last_on_next + 1));
