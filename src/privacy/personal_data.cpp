@@ -87,8 +87,11 @@ constexpr std::uint8_t kInkBelow = 200;
 constexpr double kMostRowsCutOff = 0.5;
 // Light text counts as ink down to this share of its own darkness.
 constexpr double kFaintInkShare = 0.15;
-// Brightness differences in the room between two words above this show something drawn there.
+// Brightness differences in the room between two words above this show something drawn there;
+// between words of light text, above kFaintInkShare of the words' own contrast, though never
+// below the second figure (a background's gradient).
 constexpr int kDrawnContrast = 32;
+constexpr int kFaintestDrawn = 8;
 // The line under a link lies up to this share of a word's height below its box; under the room
 // between two pieces it joins them (an underscore it hides).
 constexpr double kUnderlineDepth = 0.3;
@@ -481,26 +484,34 @@ std::vector<OcrWordLine> joined_side_by_side(std::vector<OcrWordLine> lines, con
     return joined;
 }
 
-// Something drawn between two words of the picture: the room between their boxes, down to where a
-// line under a link lies, is not all of one brightness, as the background of a space is. A pixel at
-// each side may hold a letter's faint edge.
-bool drawn_between(const image::RgbaImage& picture, const model::Rect& left, const model::Rect& right) {
+// How far apart the brightest and the darkest pixel of `rect` lie.
+int contrast_in(const image::RgbaImage& picture, const model::Rect& rect) {
     const auto column = [&](double x) { return static_cast<std::int64_t>(std::clamp(x, 0.0, double(picture.width))); };
     const auto row = [&](double y) { return static_cast<std::int64_t>(std::clamp(y, 0.0, double(picture.height))); };
-    const std::int64_t from = column(std::ceil(left.x + left.w) + kFaintEdge);
-    const std::int64_t to = column(std::floor(right.x) - kFaintEdge);
-    const std::int64_t top = row(std::floor(std::min(left.y, right.y)));
-    const std::int64_t bottom =
-        row(std::ceil(std::max(left.y + left.h, right.y + right.h) + kUnderlineDepth * std::max(left.h, right.h)));
     int darkest = 255, brightest = 0;
-    for (std::int64_t y = top; y < bottom; ++y) {
-        for (std::int64_t x = from; x < to; ++x) {
+    for (std::int64_t y = row(std::floor(rect.y)); y < row(std::ceil(rect.y + rect.h)); ++y) {
+        for (std::int64_t x = column(std::floor(rect.x)); x < column(std::ceil(rect.x + rect.w)); ++x) {
             const int luma = image::luma(&picture.pixels[(static_cast<std::size_t>(y) * picture.width + x) * 4]);
             darkest = std::min(darkest, luma);
             brightest = std::max(brightest, luma);
         }
     }
-    return brightest - darkest > kDrawnContrast;
+    return std::max(0, brightest - darkest);
+}
+
+// Something drawn between two words of the picture: the room between their boxes, down to where a
+// line under a link lies, is not all of one brightness, as the background of a space is. A pixel at
+// each side may hold a letter's faint edge. The hairline of an underscore or a hyphen of light text
+// is as faint against its ground as the text's own faint edges.
+bool drawn_between(const image::RgbaImage& picture, const model::Rect& left, const model::Rect& right) {
+    const double from = std::ceil(left.x + left.w) + kFaintEdge, to = std::floor(right.x) - kFaintEdge;
+    const double top = std::floor(std::min(left.y, right.y));
+    const double bottom =
+        std::ceil(std::max(left.y + left.h, right.y + right.h) + kUnderlineDepth * std::max(left.h, right.h));
+    if (to <= from) return false;
+    const int words = std::max(contrast_in(picture, left), contrast_in(picture, right));
+    const int drawn = std::clamp(static_cast<int>(kFaintInkShare * words), kFaintestDrawn, kDrawnContrast);
+    return contrast_in(picture, {from, top, to - from, bottom - top}) > drawn;
 }
 
 // Pixels of a picture, right and bottom exclusive.

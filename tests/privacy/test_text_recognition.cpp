@@ -146,6 +146,36 @@ TEST(TextRecognition, PrivacyScanLooksBetweenPiecesForWhatCutThem) {
     }
 }
 
+// The underscore or the hyphen of light grey text is a hairline much fainter than its letters:
+// between pieces of grey text it joins them into one address, but between black pieces a line that
+// faint is no stroke of their text.
+TEST(TextRecognition, PrivacyScanTakesTheHairlineOfLightTextBetweenPiecesForWhatCutThem) {
+    const std::vector<platform::OcrTextLine> pieces = {
+        {"r fujii@example.co.jp", {{"r", OcrBox{10, 10, 30, 14}}, {"fujii@example.co.jp", OcrBox{50, 10, 120, 14}}}}};
+    const struct {
+        const char* name;
+        std::uint8_t ink;
+        bool hairline;
+        bool joined;
+    } cases[] = {
+        {"grey pieces, an underscore", 170, true, true},
+        {"grey pieces, a space", 170, false, false},
+        {"black pieces, the same faint line", 0, true, false},
+    };
+    for (const auto& c : cases) {
+        test::Canvas canvas(200, 40, "", 0, 0, 248);
+        canvas.fill(12, 12, 26, 10, c.ink, c.ink, c.ink);
+        canvas.fill(52, 12, 116, 10, c.ink, c.ink, c.ink);
+        if (c.hairline) canvas.fill(40, 23, 10, 1, 228, 228, 228);
+        test::FakeOcrEngine engine;
+        engine.answer = pieces;
+        const CapturePrivacyScan scan =
+            scan_capture_privacy(engine, zv::image::encode_png(canvas.done().image).value());
+        ASSERT_EQ(scan.findings.size(), 1u) << c.name;
+        EXPECT_EQ(scan.findings[0].rect.x <= 12, c.joined) << c.name;
+    }
+}
+
 // A monospaced font sets the letters of a word as far apart as the recogniser's pieces of it
 // ("hanako@example.ne." and "jp"): pieces no further apart than the letters inside them are one
 // address, and its mask goes on over ink no further apart than that; the word after a space is not
