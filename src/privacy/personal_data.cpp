@@ -741,14 +741,37 @@ bool holds_dot_before_label(std::string_view unspaced) {
     return false;
 }
 
-// Whether the whole screen's reading settled a line: its words cover the line but for a little, and
-// none of them may be part of an address or a number, nor may the line hold the rest of one.
+// Whether two neighbouring words of a reading are a word of nothing but bars (a table's rule or a
+// text cursor) and, near it, a word of Latin text: the recogniser may have misread the letters the
+// rule touches.
+bool rule_beside_latin_word(const platform::OcrWordBox& left, std::string_view left_text,
+                            const platform::OcrWordBox& right, std::string_view right_text) {
+    const auto bar = [](std::string_view word) {
+        return !word.empty() && std::ranges::all_of(word, [](char c) { return c == '|'; });
+    };
+    const auto latin = [](std::string_view word) {
+        return std::ranges::any_of(word, util::is_ascii_letter) &&
+               std::ranges::none_of(word, [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
+    };
+    const double gap = right.box->x - (left.box->x + left.box->width);
+    return ((bar(left_text) && latin(right_text)) || (latin(left_text) && bar(right_text))) &&
+           std::abs(gap) <= std::max(left.box->height, right.box->height);
+}
+
+// Whether the whole screen's reading settled a line: its words cover the line but for a little,
+// none of them may be part of an address or a number or is Latin text a rule touches, nor may the
+// line hold the rest of one.
 bool read_plainly(const std::vector<platform::OcrTextLine>& whole, const ScreenLine& line) {
     double covered = 0;
     bool may_be_personal = false;
     std::string text;
+    const platform::OcrWordBox* before = nullptr;
+    std::string before_text;
     for_words_on(whole, line, [&](const platform::OcrWordBox& word, const std::string& normalized) {
-        may_be_personal = may_be_personal || may_be_address(normalized);
+        may_be_personal = may_be_personal || may_be_address(normalized) ||
+                          (before && rule_beside_latin_word(*before, before_text, word, normalized));
+        before = &word;
+        before_text = normalized;
         text.append(normalized).push_back(' ');
         covered +=
             std::min<double>(word.box->x + word.box->width, line.right) - std::max<double>(word.box->x, line.left);

@@ -256,6 +256,28 @@ TEST(TextRecognition, PrivacyScanReadsAgainALineWhereTheWholeReadingMayHaveMisre
     }
 }
 
+// A table's rule touching a line of Latin text may have made the whole reading misread it, though
+// its words look ordinary: the line is read again alone. A rule beside Japanese text is not reason
+// enough.
+TEST(TextRecognition, PrivacyScanReadsAgainALatinLineThatARuleTouches) {
+    test::ScreenPicture screen(400, 40, test::kWhite);
+    const test::LinePlace line{"r_fujii@sapporo-lab.example.net", 14, 8, 15};
+    screen.draw(line, test::kDarkInk);
+    screen.fill(8, 4, 1, 28, test::kDarkInk);
+    // The recogniser's box of the rule takes in the edge of the first letter.
+    const OcrBox rule{8, 4, 8, 28}, text = ink_box(screen, line, 0, line.text.size());
+    const struct {
+        const char* read;
+        std::size_t readings;
+    } cases[] = {{"fujiesapporo-sb", 2}, {"連絡先は総務部まで", 1}};
+    for (const auto& c : cases) {
+        test::FakeOcrEngine engine;
+        engine.answer = std::vector<platform::OcrTextLine>{{c.read, {{"|", rule}, {c.read, text}}}};
+        scan_capture_privacy(engine, zv::image::encode_png(screen.image()).value());
+        EXPECT_EQ(engine.seen.size(), c.readings) << c.read;
+    }
+}
+
 // A line right under an address left open may hold its rest that a field wrapped, however the
 // whole reading read it: it is read again alone. Under a whole address it is not.
 TEST(TextRecognition, PrivacyScanReadsAgainALineUnderAnAddressLeftOpen) {
