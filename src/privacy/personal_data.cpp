@@ -208,6 +208,8 @@ AddressReading domain_reading(std::string_view text, std::size_t from) {
 bool is_small(char c) { return c >= 'a' && c <= 'z'; }
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
 bool is_capital(char c) { return c >= 'A' && c <= 'Z'; }
+// A byte of a character beyond ASCII in UTF-8.
+bool is_beyond_ascii(char c) { return static_cast<unsigned char>(c) >= 0x80; }
 
 // The at sign of a monospaced font that a recogniser reads as the capital "G": the one capital of
 // the text, between small letters or digits, before a whole domain ("taro.yamadaGexample.co.jp").
@@ -635,12 +637,12 @@ model::Rect widened_over_ink(const image::RgbaImage& picture, const model::Rect&
 // Whether `text` is ASCII but for one character between letters or digits: a recogniser of
 // Japanese text reads an at sign as a symbol of its own now and then ("contact⑥minato.").
 bool holds_symbol_between_letters(std::string_view text) {
-    const auto other = std::ranges::find_if(text, [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
+    const auto other = std::ranges::find_if(text, is_beyond_ascii);
     if (other == text.begin() || other == text.end() || !util::is_ascii_alphanumeric(*(other - 1))) return false;
     const auto after =
         std::find_if(other + 1, text.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; });
     return after != text.end() && util::is_ascii_alphanumeric(*after) &&
-           std::none_of(after, text.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
+           std::none_of(after, text.end(), is_beyond_ascii);
 }
 
 // Whether a word read off the screen may be part of an address: it holds an at sign, a dot between
@@ -750,8 +752,7 @@ bool rule_beside_latin_word(const platform::OcrWordBox& left, std::string_view l
         return !word.empty() && std::ranges::all_of(word, [](char c) { return c == '|'; });
     };
     const auto latin = [](std::string_view word) {
-        return std::ranges::any_of(word, util::is_ascii_letter) &&
-               std::ranges::none_of(word, [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
+        return std::ranges::any_of(word, util::is_ascii_letter) && std::ranges::none_of(word, is_beyond_ascii);
     };
     const double gap = right.box->x - (left.box->x + left.box->width);
     return ((bar(left_text) && latin(right_text)) || (latin(left_text) && bar(right_text))) &&
