@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <limits>
 #include <optional>
 #include <ranges>
@@ -96,6 +97,12 @@ constexpr int kFaintestDrawn = 8;
 // between two pieces it joins them (an underscore it hides).
 constexpr double kUnderlineDepth = 0.3;
 constexpr double kFaintEdge = 1;
+// The line under a link ends within this share of a word's height of the link's first and last
+// letters; a table's rule under a cell runs on further.
+constexpr double kUnderlineOverhang = 0.2;
+// It is at most this many pixels thick: most of it lies over ground that many rows below.
+constexpr std::int64_t kUnderlineRows = 2;
+constexpr double kUnderlineOverGround = 0.8;
 
 // Runs of words are joined only for kinds whose numbers a recogniser may split into groups.
 bool is_run_kind(model::PiiKind kind) {
@@ -609,12 +616,53 @@ std::int64_t ink_goes_on_to(std::int64_t edge, std::int64_t step, std::int64_t l
     return reached;
 }
 
+// The ends of a thin line of one colour that the screen draws along row `y` through column `x`: a
+// line under a link, or a rule. None where the pixel is no such line (the ground, a filled box).
+std::optional<std::pair<std::int64_t, std::int64_t>> line_through(const image::RgbaImage& screen, std::int64_t x,
+                                                                  std::int64_t y) {
+    const std::int64_t below = y + kUnderlineRows;
+    if (below >= screen.height) return std::nullopt;
+    const auto luma = [&](std::int64_t at, std::int64_t row) {
+        return int(image::luma(&screen.pixels[(static_cast<std::size_t>(row) * screen.width + at) * 4]));
+    };
+    const int colour = luma(x, y);
+    const auto on_line = [&](std::int64_t at) { return std::abs(luma(at, y) - colour) < kDrawnContrast / 2; };
+    std::int64_t left = x, right = x + 1;
+    while (left > 0 && on_line(left - 1)) --left;
+    while (right < screen.width && on_line(right)) ++right;
+    std::int64_t over_ground = 0;
+    for (std::int64_t at = left; at < right; ++at) over_ground += std::abs(luma(at, below) - colour) >= kDrawnContrast;
+    if (double(over_ground) < kUnderlineOverGround * double(right - left)) return std::nullopt;
+    return std::pair(left, right);
+}
+
+// `b` taken to the ends of the line under a link that runs under all of it, in its lower half or
+// just below: where the link's text is the address, the rest of its text belongs to it too (a
+// letter the recogniser left out, an underscore the line hides). The line ends where the text above
+// it, in `readable`, does.
+Bounds along_underline(const image::RgbaImage& screen, const image::RgbaImage& readable, Bounds b,
+                       std::uint8_t ink_below, double height) {
+    const auto overhang = std::int64_t(std::ceil(kUnderlineOverhang * height));
+    const std::int64_t middle = (b.left + b.right) / 2;
+    const std::int64_t lowest = std::min<std::int64_t>(b.bottom + kUnderlineRows, screen.height);
+    for (std::int64_t y = (b.top + b.bottom) / 2; y < lowest; ++y) {
+        const auto line = line_through(screen, middle, y);
+        if (!line || line->first > b.left + overhang || line->second < b.right - overhang) continue;
+        const std::vector<std::uint8_t> text = ink_columns(readable, {line->first, b.top, line->second, y}, ink_below);
+        const auto first = std::ranges::find(text, 1);
+        const auto last = std::ranges::find(text | std::views::reverse, 1);
+        if (first == text.end() || first - text.begin() > overhang || last - text.rbegin() > overhang) continue;
+        return {std::min(b.left, line->first), b.top, std::max(b.right, line->second), std::max(b.bottom, y + 1)};
+    }
+    return b;
+}
+
 // An address's rectangle taken to the ends of the words drawn there, in a picture of dark text on
 // white: on along its line over ink that follows closer than a space (no further than its own
 // letters lie apart), and down or up over rows of ink that the recogniser cut off (descenders that
-// the line under a link hid); and by a pixel more on every side, where a letter's faint edge lies
-// that is too light to count as ink.
-model::Rect widened_over_ink(const image::RgbaImage& picture, const model::Rect& rect) {
+// the line under a link hid); along the line under a link, as `screen` draws it, to its ends; and by
+// a pixel more on every side, where a letter's faint edge lies that is too light to count as ink.
+model::Rect widened_over_ink(const image::RgbaImage& screen, const image::RgbaImage& picture, const model::Rect& rect) {
     Bounds b = pixels_under(picture, rect);
     if (b.left >= b.right || b.top >= b.bottom) return rect;
     const std::uint8_t ink_below = ink_level(picture, b);
@@ -627,6 +675,7 @@ model::Rect widened_over_ink(const image::RgbaImage& picture, const model::Rect&
     const auto rows = std::int64_t(std::ceil(kMostRowsCutOff * rect.h));
     b.top = ink_goes_on_to(b.top, -1, std::max<std::int64_t>(b.top - rows, 0) - 1, 1, row);
     b.bottom = ink_goes_on_to(b.bottom - 1, 1, std::min<std::int64_t>(b.bottom + rows, picture.height), 1, row) + 1;
+    b = along_underline(screen, picture, b, ink_below, rect.h);
     const auto edge = std::int64_t(kFaintEdge);
     b = {std::max<std::int64_t>(b.left - edge, 0), std::max<std::int64_t>(b.top - edge, 0),
          std::min<std::int64_t>(b.right + edge, picture.width),
@@ -1070,7 +1119,8 @@ CapturePrivacyScan scan_capture_privacy(platform::OcrEngine& engine, std::span<c
             // Read as Latin text, a version's Japanese label is lost: only the screen's whole reading
             // tells an IPv4 address from a version.
             if (r > 0 && finding.kind == model::PiiKind::IpAddress) continue;
-            if (finding.kind == model::PiiKind::Email) finding.rect = widened_over_ink(readable, finding.rect);
+            if (finding.kind == model::PiiKind::Email)
+                finding.rect = widened_over_ink(*picture, readable, finding.rect);
             findings.push_back(std::move(finding));
         }
     }

@@ -460,5 +460,41 @@ TEST(TextRecognition, PrivacyScanTakesInTheNameBeforeAFaintUnderscoreOfGreyText)
     EXPECT_GT(mask.x, test::ScreenPicture::columns(line, 0, 4).second);  // not the label
 }
 
+// The line under a link runs under all of its text. Where the recogniser read only part of the
+// address (the underscore hidden by the line, the name before it lost), the mask goes on along the
+// line to the link's ends; a rule under a table's row runs on past the text and takes in nothing.
+TEST(TextRecognition, PrivacyScanTakesALinksAddressToTheEndsOfTheLineUnderIt) {
+    const struct {
+        const char* name;
+        bool underline, rule;
+        bool whole;
+    } cases[] = {
+        {"link", true, false, true},
+        {"plain text", false, false, false},
+        {"a rule under the row", false, true, false},
+    };
+    for (const auto& c : cases) {
+        test::ScreenPicture screen(420, 40, test::kWhite);
+        const test::LinePlace line{"Contact support jp@shop-midori.com", 10, 8, 13,
+                                   &test::font_drawing("DejaVu Sans Mono")};
+        const test::Rgb ink{0, 102, 204};
+        screen.draw(line, ink);
+        const std::size_t name = line.text.find("support"), seen = line.text.find("jp@");
+        const auto [left, right] = test::ScreenPicture::columns(line, name, line.text.size());
+        const std::int32_t under = test::ScreenPicture::below_base_line(line) + 1;
+        if (c.underline) screen.fill(left, under, right - left, 1, ink);
+        if (c.rule) screen.fill(0, under, 420, 1, ink);
+        test::FakeOcrEngine engine;
+        engine.answer = std::vector<platform::OcrTextLine>{
+            {"jp@shop-midori.com", {{"jp@shop-midori.com", ink_box(screen, line, seen, line.text.size())}}}};
+
+        const CapturePrivacyScan scan = scan_capture_privacy(engine, zv::image::encode_png(screen.image()).value());
+        ASSERT_EQ(scan.findings.size(), 1u) << c.name;
+        const std::size_t readable = test::points_outside(screen.letters(line, name, seen), {scan.findings[0].rect});
+        EXPECT_EQ(readable == 0, c.whole) << c.name;
+        EXPECT_GT(scan.findings[0].rect.x, test::ScreenPicture::columns(line, 0, 7).second) << c.name;
+    }
+}
+
 }  // namespace
 }  // namespace zv::privacy
