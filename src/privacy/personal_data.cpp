@@ -261,6 +261,11 @@ bool begins_at_joint(const OcrWord& word) {
 
 double gap_between(const OcrWord& left, const OcrWord& right) { return right.rect.x - (left.rect.x + left.rect.w); }
 
+// Closer than a letter's own room: pieces of one word.
+bool touching(const OcrWord& left, const OcrWord& right) {
+    return gap_between(left, right) <= kTouchingGap * std::max(left.rect.h, right.rect.h);
+}
+
 // No wider apart than about a character.
 bool near(const OcrWord& left, const OcrWord& right) {
     return gap_between(left, right) <= std::max(left.rect.h, right.rect.h);
@@ -332,7 +337,7 @@ private:
     // Two pieces of one word: touching, with something drawn between them that cut the word, or,
     // read off a picture, much closer together than the words of their line.
     bool one_word(const OcrWord& left, const OcrWord& right) const {
-        if (gap_between(left, right) <= kTouchingGap * std::max(left.rect.h, right.rect.h)) return true;
+        if (touching(left, right)) return true;
         if (!near(left, right)) return false;
         return (cut_ && cut_(left, right)) || (addresses_ == AddressRule::read && closer_than_spaces(left, right));
     }
@@ -405,7 +410,17 @@ private:
                 read = longer;
             }
         }
+        if (address && read == AddressReading::whole && ends_in_dot_before_misread_label(address->last))
+            ++address->last;
         return address;
+    }
+
+    // A domain never ends in a dot: a piece touching the dot that ends a whole address read off a
+    // picture is its last label, whatever the recogniser made of it ("example.or." and "・P").
+    bool ends_in_dot_before_misread_label(std::size_t last) const {
+        const std::string text = normalized_word(line_[last]);
+        return addresses_ == AddressRule::read && !text.empty() && text.back() == '.' && free(last + 1) &&
+               touching(line_[last], line_[last + 1]) && line_[last + 1].text.find('@') == std::string::npos;
     }
 
     // The telephone number of word `i` with the neighbours that still read as one number with it.

@@ -165,7 +165,8 @@ TEST(PersonalData, PiecesOfOneWordCutApartAreOneAddress) {
 }
 
 // A recogniser sees a space after the dot of "co.jp" now and then: the piece after it, closer than
-// a space, is the rest of the address; a word a space after a full stop is not.
+// a space, is the rest of the address, and so is a piece touching the dot however it was misread; a
+// word a space after a full stop is not.
 TEST(PersonalData, AnAddressGoesOnAfterADotWhereNoSpaceStands) {
     const struct {
         const char* name;
@@ -175,6 +176,8 @@ TEST(PersonalData, AnAddressGoesOnAfterADotWhereNoSpaceStands) {
     } cases[] = {
         {"last label after a dot", "jp", 3, true},
         {"last label a space apart", "jp", 8, false},
+        {"last label misread, touching the dot", "・P", 2, true},
+        {"misread label a space apart", "・P", 8, false},
         {"word after a sentence", "Thanks", 8, false},
     };
     for (const auto& c : cases) {
