@@ -76,8 +76,9 @@ constexpr std::string_view kNumberGrouping = " -()+";
 constexpr std::size_t kLongestInnerGroup = 4;
 constexpr std::string_view kTelephoneBeginnings = "0+(";
 // The lines of a field or an editor that wrapped its text lie at most this share of their height
-// apart. The words of a font with small letters are read lower than its lines are spaced: under an
-// address left open at a joint, its rest may lie up to the second share further down.
+// apart. The words of a font with small letters are read lower than its lines are spaced: the rest
+// of an address left open at a joint, or a rest that opens at one, may lie up to the second share
+// further down.
 constexpr double kWrapGap = 1.2;
 constexpr double kOpenWrapGap = 1.5;
 // A label before a field's text lies at most this share of the text's height before it.
@@ -1064,6 +1065,15 @@ bool goes_on_open_domain(std::string_view before, std::string_view after) {
            after.find('@') == std::string_view::npos;
 }
 
+// Whether the rest of an address, `after`, opens at a joint and goes on with the domain of its first
+// part, `before`: the first part holds the at sign, and the rest begins with a dot, a hyphen or an
+// underscore before a small letter or a digit (".example.org") and holds no at sign of its own.
+bool goes_on_from_joint(std::string_view before, std::string_view after) {
+    return before.find('@') != std::string_view::npos && after.size() > 1 && is_joint(after.front()) &&
+           after.front() != '@' && (is_small(after[1]) || is_digit(after[1])) &&
+           after.find('@') == std::string_view::npos;
+}
+
 // The addresses that `line` wrapped onto `next` spells, read as one line with the words of `next`
 // right after the last word of the first. Only where the break cut the address: its part on the
 // first line holds the at sign and is no whole address without the rest, or ends or the rest begins
@@ -1074,7 +1084,7 @@ bool goes_on_open_domain(std::string_view before, std::string_view after) {
 // dot that is no full stop (domain_goes_on_after_dot) or after a domain left without its last label
 // (domain_goes_on_unfinished); or the rest holds a piece of one itself (an at sign, a dot between
 // letters). A next line further below than a wrapped line stands (not `close`) goes on only an
-// open domain (goes_on_open_domain).
+// open domain (goes_on_open_domain) or opens at a joint itself (goes_on_from_joint).
 std::vector<WrappedAddress> addresses_wrapped(const OcrWordLine& line, std::span<const OcrWord> next, bool begins_line,
                                               bool close) {
     OcrWordLine joined = line;
@@ -1100,7 +1110,7 @@ std::vector<WrappedAddress> addresses_wrapped(const OcrWordLine& line, std::span
             may_be_address(after);
         if (!goes_on) continue;
         const bool at_before = before.find('@') != std::string::npos;
-        if (!close && !goes_on_open_domain(before, after)) continue;
+        if (!close && !goes_on_open_domain(before, after) && !goes_on_from_joint(before, after)) continue;
         const bool cut = at_before ? read_address(before) != AddressReading::whole || is_joint(before.back()) ||
                                          is_joint(after.front()) || is_domain_tail(after)
                                    : begins_line && after.front() == '@';

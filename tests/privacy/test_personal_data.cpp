@@ -246,8 +246,9 @@ TEST(PersonalData, AnAddressWrappedOntoTheNextLineIsFoundOnBothLines) {
         {"a whole address read without its dots over a word",
          {line({"Reply", "d.yamamoto@kyushu-netjp"}, 0), line({"report", "is"}, 20)},
          {word(1, 0)}},
-        // A font with small letters is read lower than its lines are spaced: an address left open
-        // goes on a little further below than that, a whole one does not.
+        // A font with small letters is read lower than its lines are spaced: an address left open,
+        // or a rest that opens at a dot, goes on a little further below than that; a whole address
+        // does not take a domain, or a word after a dot that begins no label.
         {"open address, rest a little lower",
          {line({"To:", "contact@minato."}, 0), line({"example.jp"}, 38)},
          {word(1, 0), word(0, 38)}},
@@ -256,6 +257,15 @@ TEST(PersonalData, AnAddressWrappedOntoTheNextLineIsFoundOnBothLines) {
          {word(1, 0)}},
         {"whole address, a domain a little lower",
          {line({"To:", "taro@example.jp"}, 0), line({"example.org"}, 38)},
+         {word(1, 0)}},
+        {"rest opening at a dot, a little lower",
+         {line({"To:", "m.abe-9@mail.iwate"}, 0), line({".example.org"}, 38)},
+         {word(1, 0), word(0, 38)}},
+        {"rest opening at a dot, too far below",
+         {line({"To:", "m.abe-9@mail.iwate"}, 0), line({".example.org"}, 44)},
+         {word(1, 0)}},
+        {"a dot before a capital, a little lower",
+         {line({"To:", "m.abe-9@mail.iwate"}, 0), line({".NET", "runtime"}, 38)},
          {word(1, 0)}},
         {"next line with no domain",
          {line({"To:", "n.takahashi@nago"}, 0), line({"57293", "Thanks"}, 20)},
