@@ -1176,11 +1176,11 @@ std::vector<model::PrivacyFinding> detect_personal_data(const std::vector<OcrWor
         for (const OcrWordLine& next : lines) {
             if (!right_under(line, next, kOpenWrapGap)) continue;
             if (!starts) starts = row_starts(line, lines);
+            const bool close = right_under(line, next, kWrapGap);
             // From the right: text beside the field stands left of it.
             for (const std::size_t start : wrap_starts(line, *starts, next) | std::views::reverse) {
                 const std::span<const OcrWord> rest = std::span(next).subspan(start);
-                const std::vector<WrappedAddress> wrapped =
-                    addresses_wrapped(line, rest, start == 0, right_under(line, next, kWrapGap));
+                const std::vector<WrappedAddress> wrapped = addresses_wrapped(line, rest, start == 0, close);
                 for (const WrappedAddress& address : wrapped) {
                     add(model::PiiKind::Email, std::span(line).subspan(address.first));
                     add(model::PiiKind::Email, rest.first(address.last_on_next + 1));
