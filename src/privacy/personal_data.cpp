@@ -1057,11 +1057,16 @@ struct WrappedAddress {
 };
 
 // Whether the first part of an address, `before`, is left open and its rest, `after`, goes on with its
-// domain: the first part holds the at sign, ends at a joint ("contact@minato.") and is no whole
-// address, and the rest begins as a label does and holds no at sign of its own.
+// domain: the first part holds the at sign and is no whole address, and ends at a joint
+// ("contact@minato.") or in a label after a dot that the rest, a piece of a domain, carries on to a
+// whole one ("staff@chiba.e" and "xample.com"); the rest begins as a label does and holds no at sign
+// of its own.
 bool goes_on_open_domain(std::string_view before, std::string_view after) {
-    return before.find('@') != std::string_view::npos && is_joint(before.back()) &&
-           read_address(before) != AddressReading::whole && (is_small(after.front()) || is_digit(after.front())) &&
+    const std::size_t at = before.find('@');
+    if (at == std::string_view::npos || read_address(before) == AddressReading::whole) return false;
+    const bool label_cut = before.find('.', at) != std::string_view::npos && is_domain_tail(after) &&
+                           read_address(std::string(before).append(after)) == AddressReading::whole;
+    return (is_joint(before.back()) || label_cut) && (is_small(after.front()) || is_digit(after.front())) &&
            after.find('@') == std::string_view::npos;
 }
 

@@ -246,14 +246,21 @@ TEST(PersonalData, AnAddressWrappedOntoTheNextLineIsFoundOnBothLines) {
         {"a whole address read without its dots over a word",
          {line({"Reply", "d.yamamoto@kyushu-netjp"}, 0), line({"report", "is"}, 20)},
          {word(1, 0)}},
-        // A font with small letters is read lower than its lines are spaced: an address left open,
-        // or a rest that opens at a dot, goes on a little further below than that; a whole address
-        // does not take a domain, or a word after a dot that begins no label.
+        // A font with small letters is read lower than its lines are spaced: an address left open
+        // (at a joint, or in a label after a dot), or a rest that opens at a dot, goes on a little
+        // further below than that; a whole address does not take a domain, nor a name without one,
+        // nor a word after a dot that begins no label.
         {"open address, rest a little lower",
          {line({"To:", "contact@minato."}, 0), line({"example.jp"}, 38)},
          {word(1, 0), word(0, 38)}},
         {"open address, rest too far below",
          {line({"To:", "contact@minato."}, 0), line({"example.jp"}, 44)},
+         {word(1, 0)}},
+        {"domain cut in its last label, rest a little lower",
+         {line({"To:", "staff@chiba.e"}, 0), line({"xample.com"}, 38)},
+         {word(1, 0), word(0, 38)}},
+        {"name with no domain, a domain a little lower",
+         {line({"To:", "staff@chiba"}, 0), line({"example.com"}, 38)},
          {word(1, 0)}},
         {"whole address, a domain a little lower",
          {line({"To:", "taro@example.jp"}, 0), line({"example.org"}, 38)},
