@@ -5,7 +5,7 @@
 // rectangle covers is what its mask pixelates. Two rounds take turns between the builds, each with a
 // fresh host and vault.
 //
-// Four grids, each of 8 installed fonts (sans-serif, serif and monospace) × its sizes × the 17
+// Five grids, each of 8 installed fonts (sans-serif, serif and monospace) × its sizes × the 17
 // styles of support/screen_addresses.hpp, one 1920 × 1080 screenshot-like picture per font and size,
 // the styles in the rows of a panel pasted into it. The scan was tuned on the first (11 to 18 px, the
 // panel on the left of the screen, on white); the second was kept apart at first, then looked at
@@ -13,8 +13,9 @@
 // grey, a line of other text between its rows); the third is set aside and only counted (fonts of
 // other packages, sizes between and beyond, other addresses and screenshots, the panels in the
 // middle on an off-white, another line between the rows), and so is the fourth, added later (fonts
-// of still other packages, panels wider apart on a cool grey). Each panel is drawn also without its
-// addresses, which tells every glyph's ink.
+// of still other packages, panels wider apart on a cool grey), and the fifth, added when the fourth's
+// cases had been listed (fonts of packages none of the others draws, the panels lower on a neutral
+// grey). Each panel is drawn also without its addresses, which tells every glyph's ink.
 // A character stays readable when more than a quarter of its ink lies outside every mask. An address
 // has no character readable when none does; it is masked whole when none of its ink lies outside,
 // masked in part when some characters stay readable and others do not, and not masked when all do.
@@ -128,6 +129,24 @@ const Grid kUnseenGrid = {
     {245, 247, 250},
     "資料は明日までに送ってください。 Send the files by tomorrow.",
     3000,
+};
+
+// A third grid set aside, added when the second's cases had been seen: fonts of packages no other
+// grid draws, its own sizes, addresses, screenshots and layout. Only its totals are read.
+const Grid kUntouchedGrid = {
+    "untouched",
+    {"Clear Sans", "Oxygen-Sans", "B612", "Baskervald ADF Std", "EB Garamond", "Courier Prime", "Oxygen Mono",
+     "B612 Mono"},
+    {10, 11, 13, 14, 17, 19},
+    {"s.fujita@matsue.example.jp", "soudan_madoguchi@kita-clinic.co.jp", "r-kaneko4@mail.yamaguchi.example.net",
+     "emi.kojima@example.ne.jp", "support@tama-denki.example.com", "k_aoki@hakodate.example.org",
+     "pr.office@shonan-bank.example.co.jp", "y.ota@hirosaki-u.example.ac.jp", "front.desk@beppu.example.com"},
+    {180, 1060},
+    130,
+    740,
+    {246, 246, 246},
+    "会議室を予約しました。 The meeting room is booked.",
+    4000,
 };
 
 constexpr double kReadableShare = 0.25;
@@ -453,17 +472,17 @@ Scan scan_here(const Scene& scene) {
 
 }  // namespace
 
-// usage: zv_bench_address_masking [--rounds N]      the three grids and the pages, this build's host
+// usage: zv_bench_address_masking [--rounds N]      the five grids and the pages, this build's host
 //                                                  beside an earlier build's (ZV_BENCH_BEFORE), in N
 //                                                  rounds that take turns (2 unless told)
 //        zv_bench_address_masking --here SET...     the sets named (tuned, held-out, set-aside, unseen,
-//                                                  pages)
+//                                                  untouched, pages)
 //                                                  scanned in this process: for trying a change quickly
 int main(int argc, char** argv) {
     const std::vector<std::string> args(argv + 1, argv + argc);
     if (!args.empty() && args[0] == "--here") {
         std::vector<const Grid*> grids;
-        for (const Grid* grid : {&kTunedGrid, &kHeldOutGrid, &kSetAsideGrid, &kUnseenGrid}) {
+        for (const Grid* grid : {&kTunedGrid, &kHeldOutGrid, &kSetAsideGrid, &kUnseenGrid, &kUntouchedGrid}) {
             if (std::ranges::find(args, std::string(grid->name)) != args.end()) grids.push_back(grid);
         }
         const Scene scene = draw_scene(grids, std::ranges::find(args, "pages") != args.end());
@@ -471,7 +490,7 @@ int main(int argc, char** argv) {
         return 0;
     }
     const int rounds = args.size() == 2 && args[0] == "--rounds" ? std::max(1, std::stoi(args[1])) : 2;
-    const std::vector<const Grid*> grids = {&kTunedGrid, &kHeldOutGrid, &kSetAsideGrid, &kUnseenGrid};
+    const std::vector<const Grid*> grids = {&kTunedGrid, &kHeldOutGrid, &kSetAsideGrid, &kUnseenGrid, &kUntouchedGrid};
     const Scene scene = draw_scene(grids, true);
     const model::GuideDocument guide = bench::guide_of_pictures("guide-address-masking", scene.pictures.size());
     struct Side {
