@@ -824,6 +824,16 @@ bool rule_beside_latin_word(const platform::OcrWordBox& left, std::string_view l
            std::abs(gap) <= std::max(left.box->height, right.box->height);
 }
 
+// Whether a word of Latin text holds a bar at its start or end: a rule or a text cursor read into
+// the word, whose letters the recogniser may have misread as well.
+bool latin_word_with_bar(std::string_view text) {
+    std::string_view letters = text;
+    while (!letters.empty() && letters.front() == '|') letters.remove_prefix(1);
+    while (!letters.empty() && letters.back() == '|') letters.remove_suffix(1);
+    return letters.size() < text.size() && std::ranges::any_of(letters, util::is_ascii_letter) &&
+           std::ranges::none_of(letters, is_beyond_ascii);
+}
+
 // Whether the whole screen's reading settled a line: its words cover the line but for a little,
 // none of them may be part of an address or a number or is Latin text a rule touches, nor may the
 // line hold the rest of one.
@@ -834,7 +844,7 @@ bool read_plainly(const std::vector<platform::OcrTextLine>& whole, const ScreenL
     const platform::OcrWordBox* before = nullptr;
     std::string before_text;
     for_words_on(whole, line, [&](const platform::OcrWordBox& word, const std::string& normalized) {
-        may_be_personal = may_be_personal || may_be_address(normalized) ||
+        may_be_personal = may_be_personal || may_be_address(normalized) || latin_word_with_bar(normalized) ||
                           (before && rule_beside_latin_word(*before, before_text, word, normalized));
         before = &word;
         before_text = normalized;

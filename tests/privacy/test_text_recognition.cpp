@@ -257,8 +257,8 @@ TEST(TextRecognition, PrivacyScanReadsAgainALineWhereTheWholeReadingMayHaveMisre
 }
 
 // A table's rule touching a line of Latin text may have made the whole reading misread it, though
-// its words look ordinary: the line is read again alone. A rule beside Japanese text is not reason
-// enough.
+// its words look ordinary: the line is read again alone, whether the rule was read as a word of its
+// own or into the word it touches. A rule beside Japanese text is not reason enough.
 TEST(TextRecognition, PrivacyScanReadsAgainALatinLineThatARuleTouches) {
     test::ScreenPicture screen(400, 40, test::kWhite);
     const test::LinePlace line{"r_fujii@sapporo-lab.example.net", 14, 8, 15};
@@ -266,13 +266,21 @@ TEST(TextRecognition, PrivacyScanReadsAgainALatinLineThatARuleTouches) {
     screen.fill(8, 4, 1, 28, test::kDarkInk);
     // The recogniser's box of the rule takes in the edge of the first letter.
     const OcrBox rule{8, 4, 8, 28}, text = ink_box(screen, line, 0, line.text.size());
+    const OcrBox both{rule.x, rule.y, text.x + text.width - rule.x, rule.height};
     const struct {
+        const char* rule;  // the rule's word, or none where it was read into the text's
         const char* read;
         std::size_t readings;
-    } cases[] = {{"fujiesapporo-sb", 2}, {"連絡先は総務部まで", 1}};
+    } cases[] = {
+        {"|", "fujiesapporo-sb", 2},    {nullptr, "|fujiesapporo-sb", 2},    {nullptr, "fujiesapporo-sb|", 2},
+        {"|", "連絡先は総務部まで", 1}, {nullptr, "|連絡先は総務部まで", 1},
+    };
     for (const auto& c : cases) {
         test::FakeOcrEngine engine;
-        engine.answer = std::vector<platform::OcrTextLine>{{c.read, {{"|", rule}, {c.read, text}}}};
+        const std::vector<platform::OcrWordBox> words =
+            c.rule ? std::vector<platform::OcrWordBox>{{c.rule, rule}, {c.read, text}}
+                   : std::vector<platform::OcrWordBox>{{c.read, both}};
+        engine.answer = std::vector<platform::OcrTextLine>{{c.read, words}};
         scan_capture_privacy(engine, zv::image::encode_png(screen.image()).value());
         EXPECT_EQ(engine.seen.size(), c.readings) << c.read;
     }
