@@ -39,8 +39,8 @@ constexpr unsigned char kLatin1Lead = 0xC2;
 constexpr unsigned char kFirstLatin1Symbol = 0xA1;
 constexpr unsigned char kLastLatin1Symbol = 0xBF;
 constexpr char kAtSignReadAsLetter = 'G';
-// The round symbols of that block that a recogniser makes of an at sign: "¢" and "©".
-constexpr std::string_view kAtSignsReadAsSymbols[] = {"\u00a2", "\u00a9"};
+// The round symbols of that block that a recogniser makes of an at sign: "¢", "©" and "®".
+constexpr std::string_view kAtSignsReadAsSymbols[] = {"\u00a2", "\u00a9", "\u00ae"};
 // A domain read without its dots ("exampleconejp") holds at least this many characters.
 constexpr std::size_t kShortestBegunDomain = 3;
 // Pieces of one word lie closer together than this share of their height: a space is wider.

@@ -71,8 +71,9 @@ TEST(PersonalData, FindsEachKindInWordsAndRunsOfWords) {
          {{"taro.yamadaGexample.co.jp", "MyGroup.example.com", "fooGbar", "hanakoGexample"}},
          {{PiiKind::Email, 0, 0, 0}}},
         {"at sign read as a round symbol",
-         {{"sato88¢mail.example.com", "info©kaisha.example.jp", "¢5.example.com", "a¢b¢example.com", "x©2026"}},
-         {{PiiKind::Email, 0, 0, 0}, {PiiKind::Email, 0, 1, 1}}},
+         {{"sato88¢mail.example.com", "info©kaisha.example.jp", "kana_yoshida®tokushima.example.net", "¢5.example.com",
+           "a¢b¢example.com", "x©2026", "Office®Suite"}},
+         {{PiiKind::Email, 0, 0, 0}, {PiiKind::Email, 0, 1, 1}, {PiiKind::Email, 0, 2, 2}}},
         // Text after an at sign begins a domain only when it starts with a letter and holds a few
         // characters: no address cut inside its domain goes on from a short piece or a digit.
         {"at sign before a digit", {{"size", "a@2x", "png"}}, {}},
