@@ -783,12 +783,13 @@ bool under_open_address(const std::vector<platform::OcrTextLine>& whole, const S
     return false;
 }
 
-// Whether text holds a run of Latin letters and digits longer than words are: an address the
-// whole reading ran together, its at sign and dots lost.
+// Whether text holds a run of Latin letters and digits longer than words are, joined perhaps by
+// hyphens and underscores as a domain's or a name's are: an address the whole reading ran together,
+// its at sign and dots lost.
 bool holds_long_latin_run(std::string_view text) {
     std::size_t run = 0;
     for (const char c : text) {
-        run = util::is_ascii_alphanumeric(c) ? run + 1 : 0;
+        run = util::is_ascii_alphanumeric(c) || (run > 0 && (c == '-' || c == '_')) ? run + 1 : 0;
         if (run >= kLongestPlainRun) return true;
     }
     return false;

@@ -246,7 +246,9 @@ TEST(TextRecognition, PrivacyScanReadsAgainALineWhereTheWholeReadingMayHaveMisre
         {"contact. minatotexample. jp", 2},
         {"Contact. Minato", 1},
         {"contactgminatoexamplejp", 2},
+        {"kenji-itoshop-examplenejp", 2},
         {"contact minato example jp", 1},
+        {"well-known", 1},
     };
     for (const auto& c : cases) {
         test::FakeOcrEngine engine;
