@@ -1038,15 +1038,17 @@ bool domain_goes_on_after_dot(std::string_view before, std::string_view after) {
 // misread): a domain ends in one. The first part ends in a letter or a digit where the field cut it,
 // not at a rule drawn after it; the rest begins as a label does, with a small letter, not as a
 // number does, and joins letters with a hyphen or an underscore as a domain may, unlike a word of
-// the text under a whole address read without its dots ("kyushu-netjp" over "report").
-bool domain_goes_on_unfinished(std::string_view before, std::string_view after) {
+// the text under a whole address read without its dots ("kyushu-netjp" over "report is"), or is
+// all its line holds and begins at the field's edge (`alone`), as the end of an address a field
+// wrapped does ("akimura@exa" over "mplenet").
+bool domain_goes_on_unfinished(std::string_view before, std::string_view after, bool alone) {
     const auto joined_inside = [&](char c) {
         const std::size_t at = after.find(c);
         return at != std::string_view::npos && at > 0 && at + 1 < after.size() &&
                util::is_ascii_alphanumeric(after[at - 1]) && util::is_ascii_alphanumeric(after[at + 1]);
     };
     return read_address(before) == AddressReading::begun && util::is_ascii_alphanumeric(before.back()) &&
-           is_small(after.front()) && (joined_inside('-') || joined_inside('_'));
+           is_small(after.front()) && (joined_inside('-') || joined_inside('_') || alone);
 }
 
 // 1 where word `i + 1` of a wrapped address's rest carries on the domain that word `i` left after a
@@ -1118,10 +1120,15 @@ std::vector<WrappedAddress> addresses_wrapped(const OcrWordLine& line, std::span
         // A first part with no name or label in it ("@" alone, an icon read as one) begins no address.
         if (!std::ranges::any_of(before, is_word_character) || after.empty()) continue;
         const bool spells_whole = read_address(before + after) == AddressReading::whole;
+        // Alone on its line at the field's edge, under the first part or under its label.
+        const auto under = [&](std::size_t i) {
+            return std::abs(next.front().rect.x - line[i].rect.x) <= height_of(line);
+        };
+        const bool alone = next.size() == 1 && (under(found.first) || (found.first > 0 && under(found.first - 1)));
         const bool goes_on =
             (before.back() != '.' &&
              (is_joint(before.back()) || spells_whole ||
-              (begins_line && found.last == count && domain_goes_on_unfinished(before, after)))) ||
+              (begins_line && found.last == count && domain_goes_on_unfinished(before, after, alone)))) ||
             (before.back() == '.' && begins_line && spells_whole && domain_goes_on_after_dot(before, after)) ||
             may_be_address(after);
         if (!goes_on) continue;
