@@ -809,6 +809,11 @@ bool holds_dot_before_label(std::string_view unspaced) {
     return false;
 }
 
+// Whether a word is Latin text: it holds a letter and nothing beyond ASCII.
+bool is_latin_word(std::string_view word) {
+    return std::ranges::any_of(word, util::is_ascii_letter) && std::ranges::none_of(word, is_beyond_ascii);
+}
+
 // Whether two neighbouring words of a reading are a word of nothing but bars (a table's rule or a
 // text cursor) and, near it, a word of Latin text: the recogniser may have misread the letters the
 // rule touches.
@@ -817,11 +822,8 @@ bool rule_beside_latin_word(const platform::OcrWordBox& left, std::string_view l
     const auto bar = [](std::string_view word) {
         return !word.empty() && std::ranges::all_of(word, [](char c) { return c == '|'; });
     };
-    const auto latin = [](std::string_view word) {
-        return std::ranges::any_of(word, util::is_ascii_letter) && std::ranges::none_of(word, is_beyond_ascii);
-    };
     const double gap = right.box->x - (left.box->x + left.box->width);
-    return ((bar(left_text) && latin(right_text)) || (latin(left_text) && bar(right_text))) &&
+    return ((bar(left_text) && is_latin_word(right_text)) || (is_latin_word(left_text) && bar(right_text))) &&
            std::abs(gap) <= std::max(left.box->height, right.box->height);
 }
 
@@ -831,8 +833,7 @@ bool latin_word_with_bar(std::string_view text) {
     std::string_view letters = text;
     while (!letters.empty() && letters.front() == '|') letters.remove_prefix(1);
     while (!letters.empty() && letters.back() == '|') letters.remove_suffix(1);
-    return letters.size() < text.size() && std::ranges::any_of(letters, util::is_ascii_letter) &&
-           std::ranges::none_of(letters, is_beyond_ascii);
+    return letters.size() < text.size() && is_latin_word(letters);
 }
 
 // Whether the whole screen's reading settled a line: its words cover the line but for a little,
