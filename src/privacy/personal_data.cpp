@@ -6,6 +6,7 @@
 #include <limits>
 #include <optional>
 #include <ranges>
+#include <span>
 #include <utility>
 
 #include "image/rgba_image.hpp"
@@ -742,18 +743,21 @@ bool may_hold_number(std::string_view text) {
     return false;
 }
 
-// Calls `visit` with each word of a reading whose middle lies in the rows of `line` and that reaches
-// into its columns, and its text normalised.
+// Whether a word of a reading stands on `line`: its middle lies in the line's rows and it reaches
+// into its columns.
+bool word_on(const platform::OcrWordBox& word, const ScreenLine& line) {
+    if (!word.box) return false;
+    const double middle = word.box->y + word.box->height / 2;
+    return middle >= line.top && middle < line.bottom && word.box->x + word.box->width > line.left &&
+           word.box->x < line.right;
+}
+
+// Calls `visit` with each word of a reading on `line` (word_on), and its text normalised.
 template <typename Visit>
 void for_words_on(const std::vector<platform::OcrTextLine>& reading, const ScreenLine& line, const Visit& visit) {
     for (const platform::OcrTextLine& read : reading) {
         for (const platform::OcrWordBox& word : read.words) {
-            if (!word.box) continue;
-            const double middle = word.box->y + word.box->height / 2;
-            if (middle < line.top || middle >= line.bottom || word.box->x + word.box->width <= line.left ||
-                word.box->x >= line.right) {
-                continue;
-            }
+            if (!word_on(word, line)) continue;
             std::string normalized;
             normalize_fullwidth_text(word.text, normalized);
             visit(word, normalized);
@@ -761,18 +765,22 @@ void for_words_on(const std::vector<platform::OcrTextLine>& reading, const Scree
     }
 }
 
+// Whether a word of a reading stands on the line of a field right above `line` (`above`) or right
+// under it, as the lines of a field that wrapped its text do, reaching into its columns.
+bool word_beside_line(const platform::OcrWordBox& word, const ScreenLine& line, bool above) {
+    if (!word.box) return false;
+    const double height = line.bottom - line.top;
+    const double gap = above ? line.top - (word.box->y + word.box->height) : word.box->y - line.bottom;
+    return gap >= -kSharedLineHeight * height && gap <= kWrapGap * height &&
+           word.box->x + word.box->width > line.left && word.box->x < line.right + height;
+}
+
 // Whether the whole screen's reading holds, right above `line` and over it, a word that may begin an
 // address a field wrapped onto `line`: a piece of one left open (at a joint, or not yet whole).
 bool under_open_address(const std::vector<platform::OcrTextLine>& whole, const ScreenLine& line) {
-    const double height = line.bottom - line.top;
     for (const platform::OcrTextLine& read : whole) {
         for (const platform::OcrWordBox& word : read.words) {
-            if (!word.box) continue;
-            const double gap = line.top - (word.box->y + word.box->height);
-            if (gap < -kSharedLineHeight * height || gap > kWrapGap * height ||
-                word.box->x + word.box->width <= line.left || word.box->x >= line.right + height) {
-                continue;
-            }
+            if (!word_beside_line(word, line, true)) continue;
             std::string text;
             normalize_fullwidth_text(word.text, text);
             if (may_be_address(text) && (is_joint(text.back()) || read_address(text) != AddressReading::whole)) {
@@ -901,27 +909,61 @@ platform::OcrTextLine with_spaces_read_whole(const std::vector<platform::OcrText
     return same ? std::move(read_whole) : std::move(again);
 }
 
+// The words of the whole screen's reading right under a line read again (`read_again`) and on none
+// of them.
+std::vector<platform::OcrTextLine> words_under(const std::vector<platform::OcrTextLine>& whole,
+                                               std::span<const ScreenLine> read_again) {
+    const auto under = [&](const platform::OcrWordBox& word) {
+        return std::ranges::any_of(read_again, [&](const ScreenLine& l) { return word_beside_line(word, l, false); }) &&
+               std::ranges::none_of(read_again, [&](const ScreenLine& l) { return word_on(word, l); });
+    };
+    std::vector<platform::OcrTextLine> kept;
+    for (const platform::OcrTextLine& read : whole) {
+        platform::OcrTextLine line;
+        for (const platform::OcrWordBox& word : read.words) {
+            if (under(word)) {
+                line.text.append(line.text.empty() ? "" : " ").append(word.text);
+                line.words.push_back(word);
+            }
+        }
+        if (!line.words.empty()) kept.push_back(std::move(line));
+    }
+    return kept;
+}
+
 // The screen read two ways: whole, as the recogniser finds its lines among everything else, and
 // line by line, each alone on a page (StackedLines), where the first leaves a line unread or reads
 // on it what may be personal data. Each way reads some lines that the other misreads. Only
 // addresses and numbers matter on the lines read again, so they are read as Latin text, which is
 // quicker.
-Result<std::vector<std::vector<platform::OcrTextLine>>, std::string> read_screen(platform::OcrEngine& engine,
-                                                                                 const image::RgbaImage& readable) {
-    std::vector<std::vector<platform::OcrTextLine>> readings;
+struct ScreenReadings {
+    std::vector<platform::OcrTextLine> whole;
+    std::vector<platform::OcrTextLine> again;
+    // The whole reading's words right under the lines read again: the rest of an address that a
+    // field wrapped may stand there, read plainly, under a first part that only the line read again
+    // gives whole ("ample.jp" under "To: shop@ise.ex").
+    std::vector<platform::OcrTextLine> under_again;
+};
+
+Result<ScreenReadings, std::string> read_screen(platform::OcrEngine& engine, const image::RgbaImage& readable) {
     auto whole = recognize_picture(engine, readable, {platform::TextLayout::screen});
     if (!whole) return unexpected(std::move(whole).error());
-    readings.push_back(std::move(*whole));
-    const StackedLines stacked(readable, [&](const ScreenLine& line) { return read_plainly(readings.front(), line); });
-    std::vector<platform::OcrTextLine>& by_line = readings.emplace_back();
+    ScreenReadings readings{std::move(*whole), {}, {}};
+    std::vector<ScreenLine> read_again;
+    const StackedLines stacked(readable, [&](const ScreenLine& line) {
+        const bool plain = read_plainly(readings.whole, line);
+        if (!plain) read_again.push_back(line);
+        return plain;
+    });
     for (std::size_t page = 0; page < stacked.pages().size(); ++page) {
         auto read = recognize_picture(engine, stacked.pages()[page],
                                       {.layout = platform::TextLayout::page, .latin_only = true});
         if (!read) return unexpected(std::move(read).error());
         for (platform::OcrTextLine& line : stacked.on_screen(page, *read)) {
-            by_line.push_back(with_spaces_read_whole(readings.front(), std::move(line)));
+            readings.again.push_back(with_spaces_read_whole(readings.whole, std::move(line)));
         }
     }
+    readings.under_again = words_under(readings.whole, read_again);
     return readings;
 }
 
@@ -1161,18 +1203,22 @@ CapturePrivacyScan scan_capture_privacy(platform::OcrEngine& engine, std::span<c
     const auto cut = [&](const OcrWord& left, const OcrWord& right) {
         return drawn_between(*picture, left.rect, right.rect) || spaced_as_letters(readable, left.rect, right.rect);
     };
+    const auto lines_of = [&](std::vector<platform::OcrTextLine>& reading) {
+        return joined_side_by_side(readable_words(reading), cut);
+    };
     std::vector<model::PrivacyFinding> findings;
-    for (std::size_t r = 0; r < readings->size(); ++r) {
-        for (model::PrivacyFinding& finding :
-             detect_personal_data(joined_side_by_side(readable_words((*readings)[r]), cut), cut)) {
+    const auto keep = [&](std::vector<model::PrivacyFinding> found, bool read_again) {
+        for (model::PrivacyFinding& finding : found) {
             // Read as Latin text, a version's Japanese label is lost: only the screen's whole reading
             // tells an IPv4 address from a version.
-            if (r > 0 && finding.kind == model::PiiKind::IpAddress) continue;
+            if (read_again && finding.kind == model::PiiKind::IpAddress) continue;
             if (finding.kind == model::PiiKind::Email)
                 finding.rect = widened_over_ink(*picture, readable, finding.rect);
             findings.push_back(std::move(finding));
         }
-    }
+    };
+    keep(detect_personal_data(lines_of(readings->whole), cut), false);
+    keep(detect_personal_data(lines_of(readings->again), cut, lines_of(readings->under_again)), true);
     return {merged(std::move(findings)), std::nullopt};
 }
 
@@ -1181,7 +1227,8 @@ std::vector<PersonalDataWords> find_personal_data_words(const OcrWordLine& line,
     return LineScan(line, cut, addresses).detect();
 }
 
-std::vector<model::PrivacyFinding> detect_personal_data(const std::vector<OcrWordLine>& lines, const CutWord& cut) {
+std::vector<model::PrivacyFinding> detect_personal_data(const std::vector<OcrWordLine>& lines, const CutWord& cut,
+                                                        const std::vector<OcrWordLine>& next_only) {
     std::vector<model::PrivacyFinding> findings;
     const auto add = [&](model::PiiKind kind, std::span<const OcrWord> words) {
         model::PrivacyFinding& finding = findings.emplace_back();
@@ -1197,8 +1244,8 @@ std::vector<model::PrivacyFinding> detect_personal_data(const std::vector<OcrWor
     for (const OcrWordLine& line : lines) {
         // Found only for a line with another right under it: most lines have none.
         std::optional<std::vector<double>> starts;
-        for (const OcrWordLine& next : lines) {
-            if (!right_under(line, next, kOpenWrapGap)) continue;
+        const auto wrapped_onto = [&](const OcrWordLine& next) {
+            if (!right_under(line, next, kOpenWrapGap)) return;
             if (!starts) starts = row_starts(line, lines);
             const bool close = right_under(line, next, kWrapGap);
             // From the right: text beside the field stands left of it.
@@ -1209,9 +1256,11 @@ std::vector<model::PrivacyFinding> detect_personal_data(const std::vector<OcrWor
                     add(model::PiiKind::Email, std::span(line).subspan(address.first));
                     add(model::PiiKind::Email, rest.first(address.last_on_next + 1));
                 }
-                if (!wrapped.empty()) break;
+                if (!wrapped.empty()) return;
             }
-        }
+        };
+        std::ranges::for_each(lines, wrapped_onto);
+        std::ranges::for_each(next_only, wrapped_onto);
     }
     return findings;
 }

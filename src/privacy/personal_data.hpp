@@ -66,7 +66,10 @@ std::vector<PersonalDataWords> find_personal_data_words(const OcrWordLine& line,
 // The personal data of every line of words read off a picture, as find_personal_data_words finds
 // it with addresses as read, each with the bounding box of its words; and the addresses that a
 // field or an editor wrapped from the end of one line to the start of the next, as one finding on
-// each line. Findings are "pending", with ids "pf-1", "pf-2", ... counted over the call.
-std::vector<model::PrivacyFinding> detect_personal_data(const std::vector<OcrWordLine>& lines, const CutWord& cut = {});
+// each line. Lines of another reading of the picture that go on after `lines` (`next_only`) serve
+// only as the next line of one of them. Findings are "pending", with ids "pf-1", "pf-2", ... counted
+// over the call.
+std::vector<model::PrivacyFinding> detect_personal_data(const std::vector<OcrWordLine>& lines, const CutWord& cut = {},
+                                                        const std::vector<OcrWordLine>& next_only = {});
 
 }  // namespace zv::privacy

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 
 #include "control_pictures.hpp"
 #include "privacy/personal_data.hpp"
@@ -27,6 +28,22 @@ OcrBox ink_box(const test::ScreenPicture& screen, const test::LinePlace& line, s
     const auto [left, right] = std::ranges::minmax(ink, {}, &test::Point::x);
     const auto [top, bottom] = std::ranges::minmax(ink, {}, &test::Point::y);
     return OcrBox{float(left.x), float(top.y), float(right.x + 1 - left.x), float(bottom.y + 1 - top.y)};
+}
+
+// Maps boxes on a screen onto a page read again that holds one line alone, the line whose words lie
+// within `line` on the screen: by where the page's ink lies.
+std::function<OcrBox(OcrBox)> onto_page(const test::SeenPicture& page, OcrBox line) {
+    float left = float(page.width), right = 0, top = float(page.height);
+    for (std::uint32_t y = 0; y < page.height; ++y) {
+        for (std::uint32_t x = 0; x < page.width; ++x) {
+            if (page.rgba[(std::size_t{y} * page.width + x) * 4] >= 128) continue;
+            left = std::min(left, float(x)), right = std::max(right, float(x + 1)), top = std::min(top, float(y));
+        }
+    }
+    const float scale = (right - left) / line.width;
+    return [=](OcrBox b) {
+        return OcrBox{left + (b.x - line.x) * scale, top + (b.y - line.y) * scale, b.width * scale, b.height * scale};
+    };
 }
 
 TEST(TextRecognition, FailuresBecomeAWarningBesideNoLines) {
@@ -324,6 +341,32 @@ TEST(TextRecognition, PrivacyScanReadsAgainALineUnderAnAddressLeftOpen) {
     }
 }
 
+// A field may wrap an address after a first part that only its line read again alone gives whole
+// ("shop@ise.exam" over "ple.jp"): the rest under it, read plainly and too short to be read again,
+// is masked with it.
+TEST(TextRecognition, PrivacyScanJoinsALineReadAgainToTheRestOfItsAddressUnderIt) {
+    test::ScreenPicture screen(300, 60, test::kWhite);
+    const test::LinePlace first{"To: shop@ise.exam", 10, 8, 15}, next{"ple.jp", 10, 30, 15};
+    screen.draw(first, test::kDarkInk);
+    screen.draw(next, test::kDarkInk);
+    const OcrBox label = ink_box(screen, first, 0, 3), address = ink_box(screen, first, 4, first.text.size());
+    test::FakeOcrEngine engine;
+    engine.answer =
+        std::vector<platform::OcrTextLine>{{"To: shopeise.exam", {{"To:", label}, {"shopeise.exam", address}}},
+                                           {next.text, {{next.text, ink_box(screen, next, 0, next.text.size())}}}};
+    const std::vector<std::uint8_t> png = zv::image::encode_png(screen.image()).value();
+    scan_capture_privacy(engine, png);
+    ASSERT_EQ(engine.seen.size(), 2u);
+    const auto on_page = onto_page(engine.seen[1], ink_box(screen, first, 0, first.text.size()));
+    engine.latin_answer = {{first.text, {{"To:", on_page(label)}, {"shop@ise.exam", on_page(address)}}}};
+
+    std::vector<model::Rect> masks;
+    for (const model::PrivacyFinding& finding : scan_capture_privacy(engine, png).findings)
+        masks.push_back(finding.rect);
+    EXPECT_EQ(test::points_outside(screen.letters(first, 4, first.text.size()), masks), 0u);
+    EXPECT_EQ(test::points_outside(screen.letters(next, 0, next.text.size()), masks), 0u);
+}
+
 // A line read again alone that gives the characters the whole reading gave keeps the whole
 // reading's words, unless their boxes leave out much of the ink the line's own take in: then the
 // line's own words tell where the address lies.
@@ -346,21 +389,7 @@ TEST(TextRecognition, PrivacyScanTrustsTheBoxesOfALineReadAloneWhereTheWholeRead
     // Where the page that the line is read alone on shows it: found on a first scan.
     scan_capture_privacy(engine, zv::image::encode_png(screen.image()).value());
     ASSERT_EQ(engine.seen.size(), 2u);
-    const test::SeenPicture page = engine.seen[1];
-    float page_left = float(page.width), page_right = 0, page_top = float(page.height), page_bottom = 0;
-    for (std::uint32_t y = 0; y < page.height; ++y) {
-        for (std::uint32_t x = 0; x < page.width; ++x) {
-            if (page.rgba[(std::size_t{y} * page.width + x) * 4] >= 128) continue;
-            page_left = std::min(page_left, float(x)), page_right = std::max(page_right, float(x + 1));
-            page_top = std::min(page_top, float(y)), page_bottom = std::max(page_bottom, float(y + 1));
-        }
-    }
-    const OcrBox all = box(0, line.text.size(), as_is);
-    const float scale = (page_right - page_left) / all.width;
-    const auto on_page = [&](OcrBox b) {
-        return OcrBox{page_left + (b.x - all.x) * scale, page_top + (b.y - all.y) * scale, b.width * scale,
-                      b.height * scale};
-    };
+    const auto on_page = onto_page(engine.seen[1], box(0, line.text.size(), as_is));
     engine.latin_answer = {{line.text,
                             {{"Mail:", box(0, 5, on_page)},
                              {"support-desk", box(6, at - 1, on_page)},
