@@ -1162,6 +1162,9 @@ std::vector<WrappedAddress> addresses_wrapped(const OcrWordLine& line, std::span
         const std::string after = joined_run_text(all.subspan(count, found.last - count + 1), "");
         // A first part with no name or label in it ("@" alone, an icon read as one) begins no address.
         if (!std::ranges::any_of(before, is_word_character) || after.empty()) continue;
+        // A field's lines begin at its edge, at or before its first part: a word under a later piece
+        // of it ("is" under the "p" of "example. p") is text of the line under the field.
+        if (next.front().rect.x > line[found.first].rect.x + height_of(line)) continue;
         const bool spells_whole = read_address(before + after) == AddressReading::whole;
         // Alone on its line at the field's edge, under the first part or under its label.
         const auto under = [&](std::size_t i) {
