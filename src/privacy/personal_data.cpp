@@ -1145,17 +1145,21 @@ bool goes_on_from_joint(std::string_view before, std::string_view after) {
 // dot that is no full stop (domain_goes_on_after_dot) or after a domain left without its last label
 // (domain_goes_on_unfinished); or the rest holds a piece of one itself (an at sign, a dot between
 // letters). A next line further below than a wrapped line stands (not `close`) goes on only an
-// open domain (goes_on_open_domain) or opens at a joint itself (goes_on_from_joint).
+// open domain (goes_on_open_domain) or opens at a joint itself (goes_on_from_joint). `cut` tells
+// where the recogniser cut a word of the first line, which stands where it was read.
 std::vector<WrappedAddress> addresses_wrapped(const OcrWordLine& line, std::span<const OcrWord> next, bool begins_line,
-                                              bool close) {
+                                              bool close, const CutWord& cut) {
     OcrWordLine joined = line;
     const OcrWord& last = line.back();
     const double shift = last.rect.x + last.rect.w - next.front().rect.x;
     for (const OcrWord& word : next)
         joined.push_back({word.text, {word.rect.x + shift, last.rect.y, word.rect.w, last.rect.h}});
     const std::size_t count = line.size();
+    const CutWord cut_on_line = [&](const OcrWord& left, const OcrWord& right) {
+        return cut && &right < joined.data() + count && cut(left, right);
+    };
     std::vector<WrappedAddress> wrapped;
-    for (const PersonalDataWords& found : find_personal_data_words(joined, {}, AddressRule::read)) {
+    for (const PersonalDataWords& found : find_personal_data_words(joined, cut_on_line, AddressRule::read)) {
         if (found.kind != model::PiiKind::Email || found.first >= count || found.last < count) continue;
         const std::span<const OcrWord> all(joined);
         const std::string before = joined_run_text(all.subspan(found.first, count - found.first), "");
@@ -1254,7 +1258,7 @@ std::vector<model::PrivacyFinding> detect_personal_data(const std::vector<OcrWor
             // From the right: text beside the field stands left of it.
             for (const std::size_t start : wrap_starts(line, *starts, next) | std::views::reverse) {
                 const std::span<const OcrWord> rest = std::span(next).subspan(start);
-                const std::vector<WrappedAddress> wrapped = addresses_wrapped(line, rest, start == 0, close);
+                const std::vector<WrappedAddress> wrapped = addresses_wrapped(line, rest, start == 0, close, cut);
                 for (const WrappedAddress& address : wrapped) {
                     add(model::PiiKind::Email, std::span(line).subspan(address.first));
                     add(model::PiiKind::Email, rest.first(address.last_on_next + 1));

@@ -138,8 +138,8 @@ TEST(PersonalData, WordsFarApartAreNotOneAddress) {
 
 // A text cursor or the edge of a selection cuts a word where a recogniser sees no joint: pieces
 // that touch, or that have something drawn between them, belong to one address, also where the
-// piece with the at sign holds a symbol an address may hold (a misread letter); pieces a space apart
-// do not.
+// piece with the at sign holds a symbol an address may hold (a misread letter) or where a field
+// wrapped the address onto the next line; pieces a space apart do not.
 TEST(PersonalData, PiecesOfOneWordCutApartAreOneAddress) {
     const auto line = [](double gap, const char* rest) {
         return OcrWordLine{{"Mail", {0, 0, 40, 20}}, {"taro", {48, 0, 40, 20}}, {rest, {88 + gap, 0, 160, 20}}};
@@ -156,12 +156,23 @@ TEST(PersonalData, PiecesOfOneWordCutApartAreOneAddress) {
         {"a symbol before the at sign", 8, true, "yamad&@example.co.jp", 48},
         {"a space between", 8, false, "yamada@example.co.jp", 88 + 8},
         {"a space before a symbol", 8, false, "yamad&@example.co.jp", 88 + 8},
+        // A field wrapped the address after its hyphen.
+        {"something drawn between, the address wrapped", 8, true, "yamada@sakura-", 48},
+        {"a space between, the address wrapped", 8, false, "yamada@sakura-", 88 + 8},
     };
     for (const auto& c : cases) {
         const auto cut = [&](const OcrWord& left, const OcrWord&) { return c.drawn && left.text == "taro"; };
-        const auto findings = detect_personal_data({line(c.gap, c.rest)}, cut);
-        ASSERT_EQ(findings.size(), 1u) << c.name;
-        EXPECT_EQ(findings[0].rect, (model::Rect{c.left, 0, 88 + c.gap + 160 - c.left, 20})) << c.name;
+        const bool wrapped = std::string_view(c.rest).ends_with('-');
+        std::vector<OcrWordLine> lines = {line(c.gap, c.rest)};
+        if (wrapped) lines.push_back({{"denki.co.jp", {48, 24, 90, 20}}});
+        // The widest finding on the first line (a piece found alone may lie inside it), and the rest.
+        std::vector<model::Rect> first, rest;
+        for (const model::PrivacyFinding& finding : detect_personal_data(lines, cut))
+            (finding.rect.y == 0 ? first : rest).push_back(finding.rect);
+        ASSERT_FALSE(first.empty()) << c.name;
+        EXPECT_EQ(std::ranges::max(first, {}, &model::Rect::w), (model::Rect{c.left, 0, 88 + c.gap + 160 - c.left, 20}))
+            << c.name;
+        EXPECT_EQ(rest.size(), wrapped ? 1u : 0u) << c.name;
     }
 }
 
