@@ -691,7 +691,8 @@ model::Rect widened_over_ink(const image::RgbaImage& screen, const image::RgbaIm
     const auto row = [&](std::int64_t y) { return has_ink(picture, {b.left, y, b.right, y + 1}, ink_below); };
     const auto rows = std::int64_t(std::ceil(kMostRowsCutOff * rect.h));
     b.top = ink_goes_on_to(b.top, -1, std::max<std::int64_t>(b.top - rows, 0) - 1, 1, row);
-    b.bottom = ink_goes_on_to(b.bottom - 1, 1, std::min<std::int64_t>(b.bottom + rows, picture.height), 1, row) + 1;
+    // The underscore of grey text may lie a row below the recogniser's box, past a row too faint to count.
+    b.bottom = ink_goes_on_to(b.bottom - 1, 1, std::min<std::int64_t>(b.bottom + rows, picture.height), 2, row) + 1;
     b = along_underline(screen, picture, b, ink_below, rect.h);
     const auto edge = std::int64_t(kFaintEdge);
     b = {std::max<std::int64_t>(b.left - edge, 0), std::max<std::int64_t>(b.top - edge, 0),

@@ -499,6 +499,28 @@ TEST(TextRecognition, PrivacyScanTakesInTheNameBeforeAFaintUnderscoreOfGreyText)
     EXPECT_GT(mask.x, test::ScreenPicture::columns(line, 0, 4).second);  // not the label
 }
 
+// Grey text's underscore may lie a row below the recogniser's box, past a row of it too faint to
+// count as ink: the mask takes it in. Letters here are grey blocks.
+TEST(TextRecognition, PrivacyScanTakesInAFaintUnderscoreBelowTheRecognisersBox) {
+    test::ScreenPicture screen(200, 40, test::kWhite);
+    constexpr std::int32_t kLetters = 20, kPitch = 7, kTop = 10, kHeight = 10, kUnderscore = 4;
+    for (std::int32_t i = 0; i < kLetters; ++i) {
+        if (i != kUnderscore) screen.fill(10 + i * kPitch, kTop, 5, kHeight, {176, 176, 176});
+    }
+    const std::int32_t under = 10 + kUnderscore * kPitch;
+    screen.fill(under, kTop + kHeight, 6, 1, {249, 249, 249});
+    screen.fill(under, kTop + kHeight + 1, 6, 1, {220, 220, 220});
+    test::FakeOcrEngine engine;
+    engine.answer = std::vector<platform::OcrTextLine>{
+        {"kana_yoshida@tokushima.example.net",
+         {{"kana_yoshida@tokushima.example.net", OcrBox{10, kTop, kLetters * kPitch - 2, kHeight}}}}};
+
+    const CapturePrivacyScan scan = scan_capture_privacy(engine, zv::image::encode_png(screen.image()).value());
+    ASSERT_EQ(scan.findings.size(), 1u);
+    const model::Rect& mask = scan.findings[0].rect;
+    EXPECT_GE(mask.y + mask.h, kTop + kHeight + 2);
+}
+
 // The line under a link runs under all of its text. Where the recogniser read only part of the
 // address (the underscore hidden by the line, the name before it lost), the mask goes on along the
 // line to the link's ends; a rule under a table's row runs on past the text and takes in nothing.
