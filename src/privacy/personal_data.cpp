@@ -216,6 +216,9 @@ AddressReading domain_reading(std::string_view text, std::size_t from) {
 
 bool is_small(char c) { return c >= 'a' && c <= 'z'; }
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
+// Whether a character begins a label of a domain as addresses are written: a small letter or a
+// digit, where a word of a sentence may begin with a capital.
+bool begins_label(char c) { return is_small(c) || is_digit(c); }
 bool is_capital(char c) { return c >= 'A' && c <= 'Z'; }
 // A byte of a character beyond ASCII in UTF-8.
 bool is_beyond_ascii(char c) { return static_cast<unsigned char>(c) >= 0x80; }
@@ -810,8 +813,7 @@ bool holds_long_latin_run(std::string_view text) {
 bool holds_dot_before_label(std::string_view unspaced) {
     for (std::size_t i = 1; i + 1 < unspaced.size(); ++i) {
         const char after = unspaced[i + 1];
-        if (unspaced[i] == '.' && util::is_ascii_alphanumeric(unspaced[i - 1]) &&
-            (is_small(after) || is_digit(after))) {
+        if (unspaced[i] == '.' && util::is_ascii_alphanumeric(unspaced[i - 1]) && begins_label(after)) {
             return true;
         }
     }
@@ -1063,9 +1065,8 @@ std::vector<std::size_t> wrap_starts(const OcrWordLine& line, std::span<const do
 bool is_domain_tail(std::string_view text) {
     while (!text.empty() && text.back() == '.') text.remove_suffix(1);
     if (text.find('@') != std::string_view::npos || text.find('.') == std::string_view::npos) return false;
-    return std::ranges::all_of(text | std::views::split('.'), [](const auto& label) {
-        return label.empty() || is_small(label.front()) || is_digit(label.front());
-    });
+    return std::ranges::all_of(text | std::views::split('.'),
+                               [](const auto& label) { return label.empty() || begins_label(label.front()); });
 }
 
 // Whether the rest of a wrapped address goes on with a domain that the first part, `before`, left after
@@ -1074,7 +1075,7 @@ bool is_domain_tail(std::string_view text) {
 // sentence after a full stop does.
 bool domain_goes_on_after_dot(std::string_view before, std::string_view after) {
     before.remove_suffix(1);
-    return read_address(before) != AddressReading::whole && (is_small(after.front()) || is_digit(after.front()));
+    return read_address(before) != AddressReading::whole && begins_label(after.front());
 }
 
 // Whether the rest of a wrapped address, one word, goes on with a domain that the first part,
@@ -1101,8 +1102,8 @@ bool domain_goes_on_unfinished(std::string_view before, std::string_view after, 
 std::size_t label_after(std::span<const OcrWord> rest, std::size_t i) {
     if (i + 1 >= rest.size() || !near(rest[i], rest[i + 1])) return 0;
     const std::string text = address_part(rest[i + 1]);
-    const bool label = !text.empty() && (is_small(text.front()) || is_digit(text.front())) &&
-                       text.find('@') == std::string::npos && is_address_text(text, AddressRule::read);
+    const bool label = !text.empty() && begins_label(text.front()) && text.find('@') == std::string::npos &&
+                       is_address_text(text, AddressRule::read);
     return label ? 1 : 0;
 }
 
@@ -1123,7 +1124,7 @@ bool goes_on_open_domain(std::string_view before, std::string_view after) {
     if (at == std::string_view::npos || read_address(before) == AddressReading::whole) return false;
     const bool label_cut = before.find('.', at) != std::string_view::npos && is_domain_tail(after) &&
                            read_address(std::string(before).append(after)) == AddressReading::whole;
-    return (is_joint(before.back()) || label_cut) && (is_small(after.front()) || is_digit(after.front())) &&
+    return (is_joint(before.back()) || label_cut) && begins_label(after.front()) &&
            after.find('@') == std::string_view::npos;
 }
 
@@ -1132,8 +1133,7 @@ bool goes_on_open_domain(std::string_view before, std::string_view after) {
 // underscore before a small letter or a digit (".example.org") and holds no at sign of its own.
 bool goes_on_from_joint(std::string_view before, std::string_view after) {
     return before.find('@') != std::string_view::npos && after.size() > 1 && is_joint(after.front()) &&
-           after.front() != '@' && (is_small(after[1]) || is_digit(after[1])) &&
-           after.find('@') == std::string_view::npos;
+           after.front() != '@' && begins_label(after[1]) && after.find('@') == std::string_view::npos;
 }
 
 // The addresses that `line` wrapped onto `next` spells, read as one line with the words of `next`
