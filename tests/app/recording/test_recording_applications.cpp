@@ -310,24 +310,24 @@ TEST_F(RecordingApplications, AnItemOfAGtk4PopoverMenuWhoseSubMenuWasOpenedAndLe
     };
     ASSERT_TRUE(click(menu, 1));
     // The sub-menu's opener, then its title, which leads back.
-    const auto opener = desktop_->placed_controls(kGtk4, "Style", "menu item", 1);
-    ASSERT_FALSE(opener.empty());
-    ASSERT_TRUE(click(opener.front(), 2));
-    const auto title = desktop_->placed_controls(kGtk4, "Style", "menu item", 2);
-    ASSERT_EQ(title.size(), 2u);
-    ASSERT_TRUE(click(title.back(), 3));
-    const auto item = desktop_->placed_controls(kGtk4, "Transition Pages", "menu item checkbox", 1);
-    ASSERT_FALSE(item.empty());
-    ASSERT_TRUE(click(item.front(), 4, true));
+    const auto opener = desktop_->settled_control(kGtk4, "Style", "menu item");
+    ASSERT_TRUE(opener && desktop_->rest_on(kGtk4, *opener));
+    ASSERT_TRUE(click(*opener, 2));
+    const auto title = desktop_->settled_control(kGtk4, "Style", "menu item", 1);
+    ASSERT_TRUE(title && desktop_->rest_on(kGtk4, *title));
+    ASSERT_TRUE(click(*title, 3));
+    const auto item = desktop_->settled_control(kGtk4, "Transition Pages", "menu item checkbox");
+    ASSERT_TRUE(item && desktop_->rest_on(kGtk4, *item));
+    ASSERT_TRUE(click(*item, 4, true));
     ASSERT_TRUE(click(menu, 5));
-    ASSERT_TRUE(click(item.front(), 6, true));
+    ASSERT_TRUE(click(*item, 6, true));
     host_->call("stop_recording");
 
     const auto steps = steps_of(guide_of(*host_, guide_id_).value());
     ASSERT_EQ(steps.size(), 6u);
     for (const std::size_t step : {3, 5}) {
         SCOPED_TRACE("step " + std::to_string(step + 1));
-        expect_named(steps[step], item.front(), "Transition Pages", "Element");
+        expect_named(steps[step], *item, "Transition Pages", "Element");
     }
 }
 

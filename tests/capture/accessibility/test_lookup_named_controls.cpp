@@ -176,9 +176,9 @@ TEST_F(NamedControls, AnItemOfAPopoverMenuHoldingThePointerIsReadWhereThePointer
     ASSERT_TRUE(outside && !buttons.empty());
     const FoundControl menu = *std::ranges::min_element(buttons, {}, [](const FoundControl& b) { return b.rect.y; });
     desktop_->click(menu.rect.centre_x(), menu.rect.centre_y());
-    const auto opener = desktop_->placed_controls(kGtk4, "Style", "menu item", 1);
-    ASSERT_FALSE(opener.empty());
-    desktop_->click(opener.front().rect.centre_x(), opener.front().rect.centre_y());
+    const auto opener = desktop_->settled_control(kGtk4, "Style", "menu item");
+    ASSERT_TRUE(opener && desktop_->rest_on(kGtk4, *opener));
+    desktop_->click(opener->rect.centre_x(), opener->rect.centre_y());
     const auto dark = desktop_->settled_control(kGtk4, "Dark", "menu item radio");
     ASSERT_TRUE(dark);
     // The reading starts with the pointer on a control outside the menu, and is seen to have read it.

@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <functional>
 #include <thread>
@@ -322,16 +323,17 @@ struct RealDesktop::State {
     }
 
     // GTK 4 keeps a popover menu under the control it belongs to and reports it and its elements as
-    // if they lay there, yet shows them in a popup of the popover's size or a little larger: where
-    // `element` is such a menu, what moves its elements from their reported place into the popup.
-    std::optional<std::pair<int, int>> popover_offset(const ObjectRef& element, const std::vector<ScreenRect>& popups,
-                                                      AtspiCoordType type) const {
-        if (type != ATSPI_COORD_TYPE_WINDOW || popups.empty()) return std::nullopt;
-        const auto rect = extents(bus, element, type);
+    // if they lay there, yet shows them in a popup of the popover's size or a little larger: what
+    // moves the menu's elements from their reported place into the popup. None while no popup has
+    // its size: the menu is closed, or shown a moment before its popup is on the screen or while
+    // the popup grows or shrinks to another page.
+    std::optional<std::pair<int, int>> popover_offset(const ObjectRef& menu,
+                                                      const std::vector<ScreenRect>& popups) const {
+        const auto rect = extents(bus, menu, ATSPI_COORD_TYPE_WINDOW);
         if (!rect) return std::nullopt;
         for (const ScreenRect& popup : popups) {
             const int wider = popup.width - rect->width, taller = popup.height - rect->height;
-            if (wider >= 0 && wider <= 16 && taller >= 0 && taller <= 16 && role_of(element) == "menu") {
+            if (wider >= 0 && wider <= 16 && taller >= 0 && taller <= 16) {
                 return std::pair(popup.x - rect->x, popup.y - rect->y);
             }
         }
@@ -344,7 +346,12 @@ struct RealDesktop::State {
               std::pair<int, int> offset, const std::vector<ScreenRect>& popups, bool first_sensitive,
               std::vector<FoundControl>& found, int depth) const {
         if (depth > 64) return false;
-        if (const auto moved = popover_offset(element, popups, type)) offset = *moved;
+        if (type == ATSPI_COORD_TYPE_WINDOW && role_of(element) == "menu") {
+            const auto moved = popover_offset(element, popups);
+            // Its items are nowhere a click would reach them.
+            if (!moved) return false;
+            offset = *moved;
+        }
         if (string_property(bus, element, "org.a11y.atspi.Accessible", "Name") == name) {
             const std::string element_role = role_of(element);
             auto rect = extents(bus, element, type);
@@ -354,7 +361,7 @@ struct RealDesktop::State {
                 found.push_back(
                     {name, element_role, *rect, has_state(bus, element, ATSPI_STATE_SENSITIVE),
                      has_state(bus, element, ATSPI_STATE_CHECKED) || has_state(bus, element, ATSPI_STATE_PRESSED),
-                     attribute(bus, element, "placeholder-text")});
+                     attribute(bus, element, "placeholder-text"), has_state(bus, element, ATSPI_STATE_FOCUSED)});
                 if (first_sensitive && found.back().sensitive) return true;
             }
         }
@@ -446,13 +453,13 @@ std::vector<FoundControl> RealDesktop::placed_controls(const std::string& progra
 }
 
 std::optional<FoundControl> RealDesktop::settled_control(const std::string& program, const std::string& name,
-                                                         const std::string& role) const {
+                                                         const std::string& role, std::size_t nth) const {
     std::optional<FoundControl> last;
     const bool settled = eventually([&] {
-        const auto placed = placed_controls(program, name, role, 1);
-        if (placed.empty()) return false;
-        const bool still = last && last->rect == placed.front().rect;
-        last = placed.front();
+        const auto placed = placed_controls(program, name, role, nth + 1);
+        if (placed.size() <= nth) return false;
+        const bool still = last && last->rect == placed[nth].rect;
+        last = placed[nth];
         return still;
     });
     return settled ? last : std::nullopt;
@@ -477,6 +484,14 @@ void RealDesktop::release(unsigned button) {
 void RealDesktop::click(std::int32_t x, std::int32_t y, unsigned button) {
     press(x, y, button);
     release(button);
+}
+
+bool RealDesktop::rest_on(const std::string& program, const FoundControl& item) {
+    move_pointer(item.rect.centre_x(), item.rect.centre_y());
+    return eventually([&] {
+        return std::ranges::any_of(controls(program, item.name, item.role),
+                                   [&](const FoundControl& shown) { return shown.focused && shown.rect == item.rect; });
+    });
 }
 
 void RealDesktop::key(const char* key_name) {

@@ -33,6 +33,7 @@ struct FoundControl {
     bool sensitive = false;
     bool checked = false;  // checked or pressed
     std::string placeholder;  // the hint an entry shows while empty
+    bool focused = false;
 };
 
 class RealDesktop {
@@ -70,10 +71,10 @@ public:
     // none.
     std::vector<FoundControl> placed_controls(const std::string& program, const std::string& name,
                                               const std::string& role, std::size_t count) const;
-    // The first of them, once two looks a moment apart find it in one place: a popover menu grows,
-    // shrinks and moves as it shows another page, and its items with it.
+    // The `nth` of them, once two looks a moment apart find it in one place: a popover menu grows,
+    // shrinks and moves as it opens or shows another page, and its items with it.
     std::optional<FoundControl> settled_control(const std::string& program, const std::string& name,
-                                                const std::string& role) const;
+                                                const std::string& role, std::size_t nth = 0) const;
 
     // The program's window on the screen (inside the window manager's frame): its first, or the one
     // titled `title` of a program with several.
@@ -91,6 +92,9 @@ public:
     void press(std::int32_t x, std::int32_t y, unsigned button = 1);
     void release(unsigned button = 1);
     void click(std::int32_t x, std::int32_t y, unsigned button = 1);
+    // Rests the pointer on `item`, an item of a GTK 4 popover menu, and waits until the menu gives
+    // it the focus, as it does the item under the pointer: a click then reaches the open menu.
+    bool rest_on(const std::string& program, const FoundControl& item);
     void key(const char* key_name);  // an X key name such as "Escape"
 
 private:
