@@ -35,11 +35,15 @@ constexpr std::string_view kAddressPunctuation = ".,-_@+%";
 // made "a&" of an "8").
 constexpr std::string_view kLocalPartSymbols = "!#$%&'*+-/=?^`{|}~";
 // A recogniser misreads a letter as a symbol of the Latin-1 block now and then (U+00A1 to U+00BF,
-// "§", "©", two bytes in UTF-8), and a monospaced at sign as a capital G.
+// "§", "©", two bytes in UTF-8), a monospaced at sign as a capital G, and the thin at sign of a
+// small font as a capital B.
 constexpr unsigned char kLatin1Lead = 0xC2;
 constexpr unsigned char kFirstLatin1Symbol = 0xA1;
 constexpr unsigned char kLastLatin1Symbol = 0xBF;
-constexpr char kAtSignReadAsLetter = 'G';
+constexpr std::string_view kAtSignsReadAsLetters = "GB";
+// A name before an at sign read as a capital holds at least this many characters: one small letter
+// before a capital begins a brand ("eBay.com"), not an address.
+constexpr std::size_t kShortestNameBeforeCapital = 2;
 // The round symbols of that block that a recogniser makes of an at sign: "¢", "©" and "®".
 constexpr std::string_view kAtSignsReadAsSymbols[] = {"\u00a2", "\u00a9", "\u00ae"};
 // A domain read without its dots ("exampleconejp") holds at least this many characters.
@@ -223,14 +227,22 @@ bool is_capital(char c) { return c >= 'A' && c <= 'Z'; }
 // A byte of a character beyond ASCII in UTF-8.
 bool is_beyond_ascii(char c) { return static_cast<unsigned char>(c) >= 0x80; }
 
-// The at sign of a monospaced font that a recogniser reads as the capital "G": the one capital of
-// the text, between small letters or digits, before a whole domain ("taro.yamadaGexample.co.jp").
-bool holds_at_sign_read_as_g(std::string_view text) {
+// An at sign that a recogniser read as a capital letter: the one capital of the text, a "G" or a
+// "B" after a name and before a whole domain that begin with small letters or digits
+// ("taro.yamadaGexample.co.jp", "ken.itoByokohama.example.jp").
+bool holds_at_sign_read_as_letter(std::string_view text) {
     if (std::ranges::count_if(text, is_capital) != 1) return false;
-    const std::size_t g = text.find(kAtSignReadAsLetter);
-    return g != std::string_view::npos && g > 0 && g + 1 < text.size() &&
-           (is_small(text[g - 1]) || is_digit(text[g - 1])) && is_small(text[g + 1]) &&
-           domain_reading(text, g + 1) == AddressReading::whole;
+    const std::size_t at = text.find_first_of(kAtSignsReadAsLetters);
+    return at != std::string_view::npos && at >= kShortestNameBeforeCapital && at + 1 < text.size() &&
+           begins_label(text[at - 1]) && is_small(text[at + 1]) &&
+           domain_reading(text, at + 1) == AddressReading::whole;
+}
+
+// Where the text holds its at sign, as read or read as a capital letter; npos where it holds none.
+std::size_t at_sign_of(std::string_view text) {
+    const std::size_t at = text.find('@');
+    if (at != std::string_view::npos || !holds_at_sign_read_as_letter(text)) return at;
+    return text.find_first_of(kAtSignsReadAsLetters);
 }
 
 // An at sign read as a round symbol: the only one of the text, after a word character and before a
@@ -250,7 +262,7 @@ AddressReading read_address(std::string_view text) {
                                            kLocalPartSymbols.find(text[at - 1]) != std::string_view::npos);
         if (after_name && at + 1 < text.size() && is_word_character(text[at + 1])) return domain_reading(text, at + 1);
     }
-    const bool misread_at_sign = holds_at_sign_read_as_g(text) || holds_at_sign_read_as_symbol(text);
+    const bool misread_at_sign = holds_at_sign_read_as_letter(text) || holds_at_sign_read_as_symbol(text);
     return misread_at_sign ? AddressReading::whole : AddressReading::none;
 }
 
@@ -728,7 +740,7 @@ bool may_be_address(std::string_view text) {
             return true;
         }
     }
-    return holds_at_sign_read_as_g(text);
+    return holds_at_sign_read_as_letter(text);
 }
 
 // Whether text may hold a number the scan looks for, misread a little: a run of digits and the
@@ -1120,7 +1132,7 @@ struct WrappedAddress {
 // whole one ("staff@chiba.e" and "xample.com"); the rest begins as a label does and holds no at sign
 // of its own.
 bool goes_on_open_domain(std::string_view before, std::string_view after) {
-    const std::size_t at = before.find('@');
+    const std::size_t at = at_sign_of(before);
     if (at == std::string_view::npos || read_address(before) == AddressReading::whole) return false;
     const bool label_cut = before.find('.', at) != std::string_view::npos && is_domain_tail(after) &&
                            read_address(std::string(before).append(after)) == AddressReading::whole;
@@ -1132,7 +1144,7 @@ bool goes_on_open_domain(std::string_view before, std::string_view after) {
 // part, `before`: the first part holds the at sign, and the rest begins with a dot, a hyphen or an
 // underscore before a small letter or a digit (".example.org") and holds no at sign of its own.
 bool goes_on_from_joint(std::string_view before, std::string_view after) {
-    return before.find('@') != std::string_view::npos && after.size() > 1 && is_joint(after.front()) &&
+    return at_sign_of(before) != std::string_view::npos && after.size() > 1 && is_joint(after.front()) &&
            after.front() != '@' && begins_label(after[1]) && after.find('@') == std::string_view::npos;
 }
 
@@ -1183,7 +1195,7 @@ std::vector<WrappedAddress> addresses_wrapped(const OcrWordLine& line, std::span
             (before.back() == '.' && begins_line && spells_whole && domain_goes_on_after_dot(before, after)) ||
             may_be_address(after);
         if (!goes_on) continue;
-        const bool at_before = before.find('@') != std::string::npos;
+        const bool at_before = at_sign_of(before) != std::string::npos;
         if (!close && !goes_on_open_domain(before, after) && !goes_on_from_joint(before, after)) continue;
         const bool cut = at_before ? read_address(before) != AddressReading::whole || is_joint(before.back()) ||
                                          is_joint(after.front()) || is_domain_tail(after)

@@ -66,10 +66,13 @@ TEST(PersonalData, FindsEachKindInWordsAndRunsOfWords) {
         {"e-mail forms",
          {{"mail", "taro@example.com.", "a@b.c", "a@b@example.com", "「x@ab.jp」", "@media", "x@", "-@-"}},
          {{PiiKind::Email, 0, 1, 1}, {PiiKind::Email, 0, 2, 2}, {PiiKind::Email, 0, 3, 3}, {PiiKind::Email, 0, 4, 4}}},
-        // A recogniser reads a monospaced at sign as a capital G, and a misread letter as a symbol.
-        {"at sign read as G",
-         {{"taro.yamadaGexample.co.jp", "MyGroup.example.com", "fooGbar", "hanakoGexample"}},
-         {{PiiKind::Email, 0, 0, 0}}},
+        // A recogniser reads a monospaced at sign as a capital G, the thin at sign of a small font as
+        // a capital B, and a misread letter as a symbol.
+        {"at sign read as a capital",
+         {{"taro.yamadaGexample.co.jp", "MyGroup.example.com", "fooGbar", "hanakoGexample",
+           "ken.itoByokohama.example.jp", "r_fujii9Bbsapporo-lab.example.net", "eBay.com", "MyBlog.example.com",
+           "iBooks.app"}},
+         {{PiiKind::Email, 0, 0, 0}, {PiiKind::Email, 0, 4, 4}, {PiiKind::Email, 0, 5, 5}}},
         {"at sign read as a round symbol",
          {{"sato88¢mail.example.com", "info©kaisha.example.jp", "kana_yoshida®tokushima.example.net", "¢5.example.com",
            "a¢b¢example.com", "x©2026", "Office®Suite"}},
@@ -232,6 +235,9 @@ TEST(PersonalData, AnAddressWrappedOntoTheNextLineIsFoundOnBothLines) {
         {"cut after a whole label",
          {line({"y.inoue@kobe.ex"}, 0), line({"ample.ne.jp"}, 20)},
          {word(0, 0), word(0, 20)}},
+        {"at sign read as a capital",
+         {line({"To:", "s.gotoBaomori.ex"}, 0), line({"ample.ac.jp"}, 20)},
+         {word(1, 0), word(0, 20)}},
         {"rest read without its dots",
          {line({"To:", "payroll@sakura-"}, 0), line({"denkicojp"}, 20)},
          {word(1, 0), word(0, 20)}},
