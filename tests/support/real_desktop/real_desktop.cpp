@@ -390,11 +390,23 @@ struct RealDesktop::State {
 };
 
 RealDesktop::RealDesktop() : state_(std::make_unique<State>()) {
-    if (state_->display == nullptr) return;
-    const pid_t manager = spawn({"openbox", "--sm-disable"});
-    const Window root = DefaultRootWindow(state_->display);
-    if (manager > 0 &&
-        eventually([&] { return !state_->property(root, "_NET_SUPPORTING_WM_CHECK", XA_WINDOW).empty(); })) {
+    Display* display = state_->display;
+    if (display == nullptr) return;
+    const Window root = DefaultRootWindow(display);
+    const Atom manager_selection = state_->atom(("WM_S" + std::to_string(DefaultScreen(display))).c_str());
+    // The window manager of an earlier desktop on this display holds the selection until the X server
+    // has seen it end: a new one started before would take it for one still running and leave. What
+    // the earlier one left on the root window would pass for the new one's check window and clients.
+    const bool free = eventually([&] { return XGetSelectionOwner(display, manager_selection) == None; });
+    for (const char* left : {"_NET_SUPPORTING_WM_CHECK", "_NET_CLIENT_LIST", "_NET_ACTIVE_WINDOW"}) {
+        XDeleteProperty(display, root, state_->atom(left));
+    }
+    XSync(display, False);
+    const pid_t manager = free ? spawn({"openbox", "--sm-disable"}) : -1;
+    if (manager > 0 && eventually([&] {
+            return XGetSelectionOwner(display, manager_selection) != None &&
+                   !state_->property(root, "_NET_SUPPORTING_WM_CHECK", XA_WINDOW).empty();
+        })) {
         window_manager_ = manager;
     } else {
         end(manager);
