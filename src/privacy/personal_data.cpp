@@ -67,6 +67,9 @@ constexpr double kBoxesAgree = 0.9;
 // A line the whole screen's reading covers this share of, with none of its words like personal
 // data, is not read again.
 constexpr double kSettledShare = 0.9;
+// A line read alone that may hold an address its reading left unread is read once more with its tall
+// letters this many pixels high: enlarged another way, the recogniser misreads other letters.
+constexpr double kLargerReadHeight = 28;
 // A run of Latin letters and digits of ordinary text is shorter than this: a longer one may be an
 // address whose at sign and dots the whole reading lost ("ewatenabezncncpaemptecom").
 constexpr std::size_t kLongestPlainRun = 16;
@@ -958,27 +961,59 @@ struct ScreenReadings {
     // field wrapped may stand there, read plainly, under a first part that only the line read again
     // gives whole ("ample.jp" under "To: shop@ise.ex").
     std::vector<platform::OcrTextLine> under_again;
+    // The lines read again that may hold an address their reading left unread, read once more larger.
+    std::vector<platform::OcrTextLine> larger;
 };
+
+// Each line of `stacked` read alone as Latin text (see with_spaces_read_whole).
+Result<std::vector<platform::OcrTextLine>, std::string> read_alone(platform::OcrEngine& engine,
+                                                                   const StackedLines& stacked,
+                                                                   const std::vector<platform::OcrTextLine>& whole) {
+    std::vector<platform::OcrTextLine> lines;
+    for (std::size_t page = 0; page < stacked.pages().size(); ++page) {
+        auto read = recognize_picture(engine, stacked.pages()[page],
+                                      {.layout = platform::TextLayout::page, .latin_only = true});
+        if (!read) return unexpected(std::move(read).error());
+        for (platform::OcrTextLine& line : stacked.on_screen(page, *read)) {
+            lines.push_back(with_spaces_read_whole(whole, std::move(line)));
+        }
+    }
+    return lines;
+}
+
+// Whether a line read alone may hold an address that its reading did not give whole: a word of it
+// may be part of one, and none is one.
+bool address_left_unread(const std::vector<platform::OcrTextLine>& alone, const ScreenLine& line) {
+    bool part = false, whole = false;
+    for_words_on(alone, line, [&](const platform::OcrWordBox&, const std::string& text) {
+        part = part || may_be_address(text);
+        whole = whole || read_address(text) == AddressReading::whole;
+    });
+    return part && !whole;
+}
 
 Result<ScreenReadings, std::string> read_screen(platform::OcrEngine& engine, const image::RgbaImage& readable) {
     auto whole = recognize_picture(engine, readable, {platform::TextLayout::screen});
     if (!whole) return unexpected(std::move(whole).error());
-    ScreenReadings readings{std::move(*whole), {}, {}};
+    ScreenReadings readings{std::move(*whole), {}, {}, {}};
     std::vector<ScreenLine> read_again;
     const StackedLines stacked(readable, [&](const ScreenLine& line) {
         const bool plain = read_plainly(readings.whole, line);
         if (!plain) read_again.push_back(line);
         return plain;
     });
-    for (std::size_t page = 0; page < stacked.pages().size(); ++page) {
-        auto read = recognize_picture(engine, stacked.pages()[page],
-                                      {.layout = platform::TextLayout::page, .latin_only = true});
-        if (!read) return unexpected(std::move(read).error());
-        for (platform::OcrTextLine& line : stacked.on_screen(page, *read)) {
-            readings.again.push_back(with_spaces_read_whole(readings.whole, std::move(line)));
-        }
-    }
+    auto again = read_alone(engine, stacked, readings.whole);
+    if (!again) return unexpected(std::move(again).error());
+    readings.again = std::move(*again);
     readings.under_again = words_under(readings.whole, read_again);
+    std::erase_if(read_again, [&](const ScreenLine& line) { return !address_left_unread(readings.again, line); });
+    if (read_again.empty()) return readings;
+    const StackedLines larger(
+        readable, [&](const ScreenLine& line) { return std::ranges::find(read_again, line) == read_again.end(); },
+        kLargerReadHeight);
+    auto read_larger = read_alone(engine, larger, readings.whole);
+    if (!read_larger) return unexpected(std::move(read_larger).error());
+    readings.larger = std::move(*read_larger);
     return readings;
 }
 
@@ -1239,6 +1274,7 @@ CapturePrivacyScan scan_capture_privacy(platform::OcrEngine& engine, std::span<c
     };
     keep(detect_personal_data(lines_of(readings->whole), cut), false);
     keep(detect_personal_data(lines_of(readings->again), cut, lines_of(readings->under_again)), true);
+    keep(detect_personal_data(lines_of(readings->larger), cut, lines_of(readings->under_again)), true);
     return {merged(std::move(findings)), std::nullopt};
 }
 

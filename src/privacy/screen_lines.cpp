@@ -43,10 +43,9 @@ constexpr double kLongestDash = 3;
 // A line narrower than this many times its letters' height holds no address or number (a label, an
 // icon, a number of a few digits in a cell), and is not read.
 constexpr double kNarrowestLine = 4;
-// On the page: each line's tall letters are this many pixels high, enlarged no more than kMostScale
-// and never made smaller; lines stand this far apart and from the page's edges, as a share of that
-// height, on pages at most kTallestPage high (the recogniser counts its coordinates in 16 bits).
-constexpr double kReadHeight = 20;
+// On the page: each line is enlarged so that its tall letters are the height read at, no more than
+// kMostScale and never made smaller; lines stand this far apart and from the page's edges, as a share
+// of that height, on pages at most kTallestPage high (the recogniser counts its coordinates in 16 bits).
 constexpr double kMostScale = 3;
 constexpr double kRoom = 0.75;
 constexpr std::int32_t kTallestPage = 16000;
@@ -189,7 +188,9 @@ std::vector<LineOfShapes> group_into_lines(const std::vector<Box>& shapes, std::
     return lines;
 }
 
-double scale_of(std::int32_t letters) { return std::clamp(kReadHeight / std::max(letters, 1), 1.0, kMostScale); }
+double scale_of(std::int32_t letters, double read_height) {
+    return std::clamp(read_height / std::max(letters, 1), 1.0, kMostScale);
+}
 
 // Where a line's letters stand: the height of its tall letters, the top of the highest and its
 // base line (where most of its letters end).
@@ -282,7 +283,9 @@ std::vector<int> contrast_spans(const ScreenLine& line, std::int32_t letters, co
 
 }  // namespace
 
-StackedLines::StackedLines(const image::RgbaImage& readable, const std::function<bool(const ScreenLine&)>& settled) {
+StackedLines::StackedLines(const image::RgbaImage& readable, const std::function<bool(const ScreenLine&)>& settled,
+                           double read_height)
+    : read_height_(read_height) {
     const InkShapes shapes(readable);
     std::vector<std::uint32_t> line_of_shape;
     const std::vector<LineOfShapes> found = group_into_lines(shapes.boxes(), line_of_shape);
@@ -316,8 +319,8 @@ StackedLines::StackedLines(const image::RgbaImage& readable, const std::function
         number[l] = std::uint32_t(lines_.size());
         const Box& b = bands[l];
         lines_.push_back({b.left, b.top, b.right, b.bottom});
-        rows_.push_back(
-            {lines_.size() - 1, 0, 0, scale_of(letters[l].height), letters[l].height, letters[l].top, letters[l].base});
+        rows_.push_back({lines_.size() - 1, 0, 0, scale_of(letters[l].height, read_height_), letters[l].height,
+                         letters[l].top, letters[l].base});
     }
     std::vector<std::uint32_t> line_of_pixel(std::size_t{readable.width} * readable.height, kNone);
     for (std::size_t i = 0; i < line_of_pixel.size(); ++i) {
@@ -332,7 +335,7 @@ StackedLines::StackedLines(const image::RgbaImage& readable, const std::function
 // Each line, without the ink of other lines in its bounds, its ink stretched so that its darkest
 // pixel is black, enlarged smoothly, in a row of its own.
 void StackedLines::lay_out(const image::RgbaImage& readable, const std::vector<std::uint32_t>& line_of_pixel) {
-    const auto room = std::int32_t(std::ceil(kRoom * kReadHeight));
+    const auto room = std::int32_t(std::ceil(kRoom * read_height_));
     std::vector<std::int32_t> page_width, page_height;
     for (Row& row : rows_) {
         const ScreenLine& l = lines_[row.line];
@@ -391,7 +394,7 @@ void StackedLines::lay_out(const image::RgbaImage& readable, const std::vector<s
 
 std::vector<platform::OcrTextLine> StackedLines::on_screen(std::size_t page,
                                                            const std::vector<platform::OcrTextLine>& read) const {
-    const auto room = std::int32_t(std::ceil(kRoom * kReadHeight));
+    const auto room = std::int32_t(std::ceil(kRoom * read_height_));
     std::vector<platform::OcrTextLine> by_row(rows_.size());
     for (const platform::OcrTextLine& line : read) {
         for (const platform::OcrWordBox& word : line.words) {

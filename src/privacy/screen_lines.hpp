@@ -22,13 +22,18 @@ struct ScreenLine {
     bool operator==(const ScreenLine&) const = default;
 };
 
+// The height in pixels that a line's tall letters are enlarged to on the page, where they may be.
+constexpr double kReadHeight = 20;
+
 class StackedLines {
 public:
     // Finds the lines of `readable`, a picture of dark text on white (text_dark_on_white): runs of
     // letter-sized shapes of ink side by side on one band of rows, no further apart than their
     // height allows; and lays out on pages those wide enough to hold an address or a number that
-    // `settled` does not leave out (every line when it is empty).
-    StackedLines(const image::RgbaImage& readable, const std::function<bool(const ScreenLine&)>& settled = {});
+    // `settled` does not leave out (every line when it is empty), enlarged so that their tall letters
+    // are `read_height` pixels high as far as they may be.
+    StackedLines(const image::RgbaImage& readable, const std::function<bool(const ScreenLine&)>& settled = {},
+                 double read_height = kReadHeight);
 
     // Top to bottom, then left to right.
     const std::vector<ScreenLine>& lines() const { return lines_; }
@@ -52,6 +57,7 @@ private:
 
     void lay_out(const image::RgbaImage& readable, const std::vector<std::uint32_t>& line_of_pixel);
 
+    double read_height_;
     std::vector<ScreenLine> lines_;
     std::vector<Row> rows_;
     std::vector<image::RgbaImage> pages_;

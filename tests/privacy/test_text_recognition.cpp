@@ -358,7 +358,7 @@ TEST(TextRecognition, PrivacyScanJoinsALineReadAgainToTheRestOfItsAddressUnderIt
     scan_capture_privacy(engine, png);
     ASSERT_EQ(engine.seen.size(), 2u);
     const auto on_page = onto_page(engine.seen[1], ink_box(screen, first, 0, first.text.size()));
-    engine.latin_answer = {{first.text, {{"To:", on_page(label)}, {"shop@ise.exam", on_page(address)}}}};
+    engine.latin_answers = {{{first.text, {{"To:", on_page(label)}, {"shop@ise.exam", on_page(address)}}}}};
 
     std::vector<model::Rect> masks;
     for (const model::PrivacyFinding& finding : scan_capture_privacy(engine, png).findings)
@@ -390,14 +390,59 @@ TEST(TextRecognition, PrivacyScanTrustsTheBoxesOfALineReadAloneWhereTheWholeRead
     scan_capture_privacy(engine, zv::image::encode_png(screen.image()).value());
     ASSERT_EQ(engine.seen.size(), 2u);
     const auto on_page = onto_page(engine.seen[1], box(0, line.text.size(), as_is));
-    engine.latin_answer = {{line.text,
-                            {{"Mail:", box(0, 5, on_page)},
-                             {"support-desk", box(6, at - 1, on_page)},
-                             {"@example.co.jp", box(at, line.text.size(), on_page)}}}};
+    engine.latin_answers = {{{line.text,
+                              {{"Mail:", box(0, 5, on_page)},
+                               {"support-desk", box(6, at - 1, on_page)},
+                               {"@example.co.jp", box(at, line.text.size(), on_page)}}}}};
 
     const CapturePrivacyScan scan = scan_capture_privacy(engine, zv::image::encode_png(screen.image()).value());
     ASSERT_EQ(scan.findings.size(), 1u);
     EXPECT_EQ(test::points_outside(screen.letters(line, 6, line.text.size()), {scan.findings[0].rect}), 0u);
+}
+
+// A line read alone that may hold an address its reading did not give whole is read once more,
+// enlarged further, and an address read there is masked. A line read alone with a whole address or
+// with nothing like one is not.
+TEST(TextRecognition, PrivacyScanReadsALineOnceMoreLargerWhereItsAddressWasLeftUnread) {
+    const struct {
+        const char* read_alone;
+        bool read_larger;
+    } cases[] = {
+        {"pressfniigata.example.ne.jp", true},
+        {"press@niigata.example.ne.jp", false},
+        {"presshniigata", false},
+    };
+    test::ScreenPicture screen(400, 40, test::kWhite);
+    const test::LinePlace line{"Mail: press@niigata.example.ne.jp", 10, 8, 15};
+    screen.draw(line, test::kDarkInk);
+    const std::vector<std::uint8_t> png = zv::image::encode_png(screen.image()).value();
+    const OcrBox label = ink_box(screen, line, 0, 5), address = ink_box(screen, line, 6, line.text.size());
+    const OcrBox whole_line = ink_box(screen, line, 0, line.text.size());
+    const auto words = [&](const char* read, const std::function<OcrBox(OcrBox)>& place) {
+        return std::vector<platform::OcrTextLine>{
+            {std::string("Mail: ") + read, {{"Mail:", place(label)}, {read, place(address)}}}};
+    };
+    for (const auto& c : cases) {
+        test::FakeOcrEngine engine;
+        engine.answer = words("pressfniigata.example.ne.jp", [](OcrBox b) { return b; });
+        // Where the pages show the line: found on scans before.
+        scan_capture_privacy(engine, png);
+        ASSERT_EQ(engine.seen.size(), 2u);
+        const auto alone = words(c.read_alone, onto_page(engine.seen[1], whole_line));
+        engine.latin_answers = {alone};
+        engine.seen.clear();
+        scan_capture_privacy(engine, png);
+        ASSERT_EQ(engine.seen.size(), c.read_larger ? 3u : 2u) << c.read_alone;
+        if (!c.read_larger) continue;
+        EXPECT_GT(engine.seen[2].height, engine.seen[1].height);
+        engine.latin_answers = {alone, words("press@niigata.example.ne.jp", onto_page(engine.seen[2], whole_line))};
+        engine.seen.clear();
+
+        std::vector<model::Rect> masks;
+        for (const model::PrivacyFinding& finding : scan_capture_privacy(engine, png).findings)
+            masks.push_back(finding.rect);
+        EXPECT_EQ(test::points_outside(screen.letters(line, 6, line.text.size()), masks), 0u);
+    }
 }
 
 // The recogniser reads sparse text in blocks and may end one inside an address, and it cuts a
