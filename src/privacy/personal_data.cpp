@@ -54,8 +54,11 @@ constexpr double kTouchingGap = 0.15;
 // a dot, a piece as close as that is no word after a space: the recogniser saw a space after the
 // dot of "co. jp".
 constexpr double kNarrowerThanSpace = 0.2;
-// Pieces of one word read off a picture lie at most this share of the line's spaces apart.
+// Pieces of one word read off a picture lie at most this share of the line's spaces apart; the last
+// label of an address after its dot at most kLabelAfterDotShare (a monospaced font sets the dot in
+// the middle of its cell, and "ne." and "jp" apart by more than its letters).
 constexpr double kWithinWordShare = 0.5;
+constexpr double kLabelAfterDotShare = 0.75;
 // Room between letters varies by a letter's own bearing (the hook of a monospaced "j" stands off
 // the dot before it): pieces up to this share of the widest room inside them apart are spaced as
 // letters.
@@ -359,13 +362,14 @@ private:
     bool one_word(const OcrWord& left, const OcrWord& right) const {
         if (touching(left, right)) return true;
         if (!near(left, right)) return false;
-        return (cut_ && cut_(left, right)) || (addresses_ == AddressRule::read && closer_than_spaces(left, right));
+        return (cut_ && cut_(left, right)) ||
+               (addresses_ == AddressRule::read && closer_than_spaces(left, right, kWithinWordShare));
     }
 
-    // Whether the room between two neighbouring words is at most kWithinWordShare of the room
-    // between the other words of the line: a recogniser cuts a monospaced word where its letters
-    // stand far apart, but a space is wider still.
-    bool closer_than_spaces(const OcrWord& left, const OcrWord& right) const {
+    // Whether the room between two neighbouring words is at most `share` of the room between the
+    // other words of the line: a recogniser cuts a monospaced word where its letters stand far
+    // apart, but a space is wider still.
+    bool closer_than_spaces(const OcrWord& left, const OcrWord& right, double share) const {
         const auto at = static_cast<std::size_t>(&left - line_.data());
         std::vector<double> spaces;
         for (std::size_t i = 0; i + 1 < line_.size(); ++i) {
@@ -373,7 +377,7 @@ private:
         }
         if (spaces.empty()) return false;
         std::ranges::nth_element(spaces, spaces.begin() + spaces.size() / 2);
-        return gap_between(left, right) <= kWithinWordShare * spaces[spaces.size() / 2];
+        return gap_between(left, right) <= share * spaces[spaces.size() / 2];
     }
 
     // A piece of an address's local part before `first`: a piece of the same word, or a near piece
@@ -430,17 +434,23 @@ private:
                 read = longer;
             }
         }
-        if (address && read == AddressReading::whole && ends_in_dot_before_misread_label(address->last))
-            ++address->last;
+        if (address && read == AddressReading::whole && ends_in_dot_before_label(address->last)) ++address->last;
         return address;
     }
 
-    // A domain never ends in a dot: a piece touching the dot that ends a whole address read off a
-    // picture is its last label, whatever the recogniser made of it ("example.or." and "・P").
-    bool ends_in_dot_before_misread_label(std::size_t last) const {
+    // A domain never ends in a dot: the piece after the dot that ends a whole address read off a
+    // picture is its last label where it touches the dot, whatever the recogniser made of it
+    // ("example.or." and "・P"), or where it begins as a label does and stands closer than a space.
+    bool ends_in_dot_before_label(std::size_t last) const {
         const std::string text = normalized_word(line_[last]);
-        return addresses_ == AddressRule::read && !text.empty() && text.back() == '.' && free(last + 1) &&
-               touching(line_[last], line_[last + 1]) && line_[last + 1].text.find('@') == std::string::npos;
+        if (addresses_ != AddressRule::read || text.empty() || text.back() != '.' || !free(last + 1) ||
+            line_[last + 1].text.find('@') != std::string::npos) {
+            return false;
+        }
+        const std::string next = normalized_word(line_[last + 1]);
+        return touching(line_[last], line_[last + 1]) ||
+               (near(line_[last], line_[last + 1]) && !next.empty() && begins_label(next.front()) &&
+                closer_than_spaces(line_[last], line_[last + 1], kLabelAfterDotShare));
     }
 
     // The telephone number of word `i` with the neighbours that still read as one number with it.

@@ -190,7 +190,9 @@ TEST(PersonalData, AnAddressGoesOnAfterADotWhereNoSpaceStands) {
         bool joined;
     } cases[] = {
         {"last label after a dot", "jp", 3, true},
+        {"last label a little apart, as a monospaced font sets it", "jp", 5, true},
         {"last label a space apart", "jp", 8, false},
+        {"misread label a little apart", "・P", 5, false},
         {"last label misread, touching the dot", "・P", 2, true},
         {"misread label a space apart", "・P", 8, false},
         {"word after a sentence", "Thanks", 8, false},
