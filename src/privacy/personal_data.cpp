@@ -71,8 +71,9 @@ constexpr double kBoxesAgree = 0.9;
 // data, is not read again.
 constexpr double kSettledShare = 0.9;
 // A line read alone that may hold an address its reading left unread is read once more with its tall
-// letters this many pixels high: enlarged another way, the recogniser misreads other letters.
-constexpr double kLargerReadHeight = 28;
+// letters this many pixels high, and if still unread, a last time this small: at each height the
+// recogniser misreads other letters of a font.
+constexpr double kRereadHeights[] = {28, 15};
 // A run of Latin letters and digits of ordinary text is shorter than this: a longer one may be an
 // address whose at sign and dots the whole reading lost ("ewatenabezncncpaemptecom").
 constexpr std::size_t kLongestPlainRun = 16;
@@ -971,8 +972,9 @@ struct ScreenReadings {
     // field wrapped may stand there, read plainly, under a first part that only the line read again
     // gives whole ("ample.jp" under "To: shop@ise.ex").
     std::vector<platform::OcrTextLine> under_again;
-    // The lines read again that may hold an address their reading left unread, read once more larger.
-    std::vector<platform::OcrTextLine> larger;
+    // The lines read again that may hold an address their reading left unread, read once more at
+    // each of kRereadHeights while some still do.
+    std::vector<std::vector<platform::OcrTextLine>> reread;
 };
 
 // Each line of `stacked` read alone as Latin text (see with_spaces_read_whole).
@@ -1016,14 +1018,17 @@ Result<ScreenReadings, std::string> read_screen(platform::OcrEngine& engine, con
     if (!again) return unexpected(std::move(again).error());
     readings.again = std::move(*again);
     readings.under_again = words_under(readings.whole, read_again);
-    std::erase_if(read_again, [&](const ScreenLine& line) { return !address_left_unread(readings.again, line); });
-    if (read_again.empty()) return readings;
-    const StackedLines larger(
-        readable, [&](const ScreenLine& line) { return std::ranges::find(read_again, line) == read_again.end(); },
-        kLargerReadHeight);
-    auto read_larger = read_alone(engine, larger, readings.whole);
-    if (!read_larger) return unexpected(std::move(read_larger).error());
-    readings.larger = std::move(*read_larger);
+    for (const double height : kRereadHeights) {
+        const auto& last = readings.reread.empty() ? readings.again : readings.reread.back();
+        std::erase_if(read_again, [&](const ScreenLine& line) { return !address_left_unread(last, line); });
+        if (read_again.empty()) break;
+        const StackedLines unread(
+            readable, [&](const ScreenLine& line) { return std::ranges::find(read_again, line) == read_again.end(); },
+            height);
+        auto reread = read_alone(engine, unread, readings.whole);
+        if (!reread) return unexpected(std::move(reread).error());
+        readings.reread.push_back(std::move(*reread));
+    }
     return readings;
 }
 
@@ -1284,7 +1289,9 @@ CapturePrivacyScan scan_capture_privacy(platform::OcrEngine& engine, std::span<c
     };
     keep(detect_personal_data(lines_of(readings->whole), cut), false);
     keep(detect_personal_data(lines_of(readings->again), cut, lines_of(readings->under_again)), true);
-    keep(detect_personal_data(lines_of(readings->larger), cut, lines_of(readings->under_again)), true);
+    for (auto& reread : readings->reread) {
+        keep(detect_personal_data(lines_of(reread), cut, lines_of(readings->under_again)), true);
+    }
     return {merged(std::move(findings)), std::nullopt};
 }
 

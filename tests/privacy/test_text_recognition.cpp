@@ -401,47 +401,50 @@ TEST(TextRecognition, PrivacyScanTrustsTheBoxesOfALineReadAloneWhereTheWholeRead
 }
 
 // A line read alone that may hold an address its reading did not give whole is read once more,
-// enlarged further, and an address read there is masked. A line read alone with a whole address or
-// with nothing like one is not.
-TEST(TextRecognition, PrivacyScanReadsALineOnceMoreLargerWhereItsAddressWasLeftUnread) {
-    const struct {
-        const char* read_alone;
-        bool read_larger;
-    } cases[] = {
-        {"pressfniigata.example.ne.jp", true},
-        {"press@niigata.example.ne.jp", false},
-        {"presshniigata", false},
-    };
+// enlarged further, then, if still unread, once more smaller, and an address read at either height
+// is masked. A line read alone with a whole address or with nothing like one is not read again.
+TEST(TextRecognition, PrivacyScanReadsALineAgainLargerThenSmallerWhereItsAddressWasLeftUnread) {
     test::ScreenPicture screen(400, 40, test::kWhite);
     const test::LinePlace line{"Mail: press@niigata.example.ne.jp", 10, 8, 15};
     screen.draw(line, test::kDarkInk);
     const std::vector<std::uint8_t> png = zv::image::encode_png(screen.image()).value();
     const OcrBox label = ink_box(screen, line, 0, 5), address = ink_box(screen, line, 6, line.text.size());
     const OcrBox whole_line = ink_box(screen, line, 0, line.text.size());
-    const auto words = [&](const char* read, const std::function<OcrBox(OcrBox)>& place) {
+    const auto words = [&](const char* read, const test::SeenPicture& page) {
+        const auto place = onto_page(page, whole_line);
         return std::vector<platform::OcrTextLine>{
             {std::string("Mail: ") + read, {{"Mail:", place(label)}, {read, place(address)}}}};
     };
-    for (const auto& c : cases) {
-        test::FakeOcrEngine engine;
-        engine.answer = words("pressfniigata.example.ne.jp", [](OcrBox b) { return b; });
-        // Where the pages show the line: found on scans before.
-        scan_capture_privacy(engine, png);
-        ASSERT_EQ(engine.seen.size(), 2u);
-        const auto alone = words(c.read_alone, onto_page(engine.seen[1], whole_line));
-        engine.latin_answers = {alone};
+    test::FakeOcrEngine engine;
+    engine.answer = std::vector<platform::OcrTextLine>{
+        {"Mail: pressfniigata.example.ne.jp", {{"Mail:", label}, {"pressfniigata.example.ne.jp", address}}}};
+    // Where the pages show the line: found on scans before.
+    scan_capture_privacy(engine, png);
+    ASSERT_EQ(engine.seen.size(), 2u);
+    const auto pages = [&](const char* read_alone) {
+        engine.latin_answers = {words(read_alone, engine.seen[1])};
         engine.seen.clear();
         scan_capture_privacy(engine, png);
-        ASSERT_EQ(engine.seen.size(), c.read_larger ? 3u : 2u) << c.read_alone;
-        if (!c.read_larger) continue;
-        EXPECT_GT(engine.seen[2].height, engine.seen[1].height);
-        engine.latin_answers = {alone, words("press@niigata.example.ne.jp", onto_page(engine.seen[2], whole_line))};
-        engine.seen.clear();
+        return engine.seen;
+    };
+    EXPECT_EQ(pages("press@niigata.example.ne.jp").size(), 2u);
+    EXPECT_EQ(pages("presshniigata").size(), 2u);
+    const std::vector<test::SeenPicture> unread = pages("pressfniigata.example.ne.jp");
+    ASSERT_EQ(unread.size(), 4u);
+    EXPECT_GT(unread[2].height, unread[1].height);
+    EXPECT_LT(unread[3].height, unread[1].height);
 
+    for (const std::size_t read_whole : {2u, 3u}) {
+        engine.latin_answers.clear();
+        for (std::size_t k = 1; k < read_whole; ++k)
+            engine.latin_answers.push_back(words("pressfniigata.example.ne.jp", unread[k]));
+        engine.latin_answers.push_back(words("press@niigata.example.ne.jp", unread[read_whole]));
+        engine.seen.clear();
         std::vector<model::Rect> masks;
         for (const model::PrivacyFinding& finding : scan_capture_privacy(engine, png).findings)
             masks.push_back(finding.rect);
-        EXPECT_EQ(test::points_outside(screen.letters(line, 6, line.text.size()), masks), 0u);
+        EXPECT_EQ(engine.seen.size(), read_whole + 1);
+        EXPECT_EQ(test::points_outside(screen.letters(line, 6, line.text.size()), masks), 0u) << read_whole;
     }
 }
 
