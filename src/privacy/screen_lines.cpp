@@ -12,13 +12,16 @@ constexpr std::uint32_t kNone = std::numeric_limits<std::uint32_t>::max();
 // Ink of no line that is read: a shape that is no letter, or a line that is not read.
 constexpr std::uint32_t kLeftOut = kNone - 1;
 
-// Ink is darker than this: grey text of 170 on white and the faint strokes of small text too. The
+// Ink is darker than this: grey text of 170 on white and the faint strokes of small text too, even
+// the letters of a thin face at 10 px in that grey, some of which come out no darker than 225. The
 // thin strokes of small grey text are lighter still: a shape takes in pixels darker than kFaintBelow
 // that touch it, and is ink where some of its pixels are darker than kInkBelow.
-constexpr std::uint8_t kInkBelow = 224;
+constexpr std::uint8_t kInkBelow = 229;
 constexpr std::uint8_t kFaintBelow = 244;
-// A shape taller than this is no letter (a box, a picture, a rule left standing); a line lower than
-// this holds no letter the recogniser could read (dots, a cursor's foot).
+// A shape taller than this is no letter (a box, a picture, a rule left standing); a line whose ink is
+// lower than this holds no letter the recogniser could read (dots, a cursor's foot). The height of
+// its ink, not of its tall letters: most letters of an address are short, and faint text loses a
+// row of their edges.
 constexpr std::int32_t kTallestLetter = 64;
 constexpr std::int32_t kLowestLine = 6;
 // Shapes of one line overlap by at least this share of the lower one's height, and the line's band
@@ -310,7 +313,7 @@ StackedLines::StackedLines(const image::RgbaImage& readable, const std::function
     for (std::uint32_t l = 0; l < found.size(); ++l) {
         const Box& b = bands[l];
         const std::int32_t height = letters[l].height;
-        if (height < kLowestLine || b.right - b.left < kNarrowestLine * height) continue;
+        if (b.height() < kLowestLine || b.right - b.left < kNarrowestLine * height) continue;
         if (!settled || !settled({b.left, b.top, b.right, b.bottom})) kept.push_back(l);
     }
     std::ranges::sort(kept, {}, [&](std::uint32_t l) { return std::pair(bands[l].top, bands[l].left); });

@@ -72,17 +72,20 @@ TEST(ScreenLines, EachLineStandsAloneOnThePageWithoutWhatTouchesIt) {
 TEST(ScreenLines, FaintStrokesBelongToTheirLettersButFaintShapesAreNoText) {
     const struct {
         const char* name;
+        const char* text;
         const char* font;
         std::int32_t size;
         test::Rgb ink;
         std::size_t lines;
     } cases[] = {
-        {"light grey sans at 10 px", "DejaVu Sans", 10, {195, 195, 195}, 1},
-        {"faint text", "DejaVu Sans", 12, {236, 236, 236}, 0},
+        {"light grey sans at 10 px", "support-desk@example.co.jp", "DejaVu Sans", 10, {195, 195, 195}, 1},
+        // Most of its letters short, and their edges too faint to count.
+        {"grey thin monospace at 10 px", "reserve_info@atami.example.com", "Tlwg Mono", 10, {170, 170, 170}, 1},
+        {"faint text", "support-desk@example.co.jp", "DejaVu Sans", 12, {236, 236, 236}, 0},
     };
     for (const auto& c : cases) {
         test::ScreenPicture screen(360, 40, {240, 242, 246});
-        const test::LinePlace line{"support-desk@example.co.jp", 20, 12, c.size, &test::font_drawing(c.font)};
+        const test::LinePlace line{c.text, 20, 12, c.size, &test::font_drawing(c.font)};
         screen.draw(line, c.ink);
         const auto [left, right] = test::ScreenPicture::columns(line, 0, line.text.size());
 
