@@ -88,10 +88,11 @@ constexpr std::string_view kNumberGrouping = " -()+";
 constexpr std::size_t kLongestInnerGroup = 4;
 constexpr std::string_view kTelephoneBeginnings = "0+(";
 // The lines of a field or an editor that wrapped its text lie at most this share of their height
-// apart. The words of a font with small letters are read lower than its lines are spaced: the rest
-// of an address left open at a joint, or a rest that opens at one, may lie up to the second share
-// further down.
-constexpr double kWrapGap = 1.2;
+// apart, their height as read: at one and a half times the font's size, the lines of small letters
+// stand a little more than their own height apart. The words of a font with small letters are read
+// lower than its lines are spaced: the rest of an address left open at a joint, or a rest that opens
+// at one, may lie up to the second share further down.
+constexpr double kWrapGap = 1.3;
 constexpr double kOpenWrapGap = 1.5;
 // A label before a field's text lies at most this share of the text's height before it.
 constexpr double kLabelRoom = 2;

@@ -296,6 +296,14 @@ TEST(PersonalData, AnAddressWrappedOntoTheNextLineIsFoundOnBothLines) {
         {"open address, rest too far below",
          {line({"To:", "contact@minato."}, 0), line({"example.jp"}, 44)},
          {word(1, 0)}},
+        // Short letters are read as boxes lower than their lines are spaced, a little more than
+        // their own height apart.
+        {"domain cut in a label, rest a little lower",
+         {line({"To:", "keiri-ka@marui-s"}, 0), line({"hokai.co.jp"}, 36)},
+         {word(1, 0), word(0, 36)}},
+        {"domain cut in a label, rest too far below",
+         {line({"To:", "keiri-ka@marui-s"}, 0), line({"hokai.co.jp"}, 38)},
+         {word(1, 0)}},
         {"domain cut in its last label, rest a little lower",
          {line({"To:", "staff@chiba.e"}, 0), line({"xample.com"}, 38)},
          {word(1, 0), word(0, 38)}},
