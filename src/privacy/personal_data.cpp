@@ -87,6 +87,9 @@ constexpr std::string_view kNumberGrouping = " -()+";
 // area code in brackets): figures of neighbouring table cells ("473778 597637") are no number.
 constexpr std::size_t kLongestInnerGroup = 4;
 constexpr std::string_view kTelephoneBeginnings = "0+(";
+// The groups of one number stand a space or two apart: words further apart than this share of their
+// height are figures of other cells of a table ("3144" and "761968").
+constexpr double kWidestNumberGap = 3;
 // The lines of a field or an editor that wrapped its text lie at most this share of their height
 // apart, their height as read: at one and a half times the font's size, the lines of small letters
 // stand a little more than their own height apart. The words of a font with small letters are read
@@ -340,6 +343,14 @@ private:
     std::span<const OcrWord> words(const Span& span) const { return {line_.data() + span.first, span.size()}; }
     bool free(std::size_t i) const { return i < line_.size() && !used_[i]; }
 
+    bool spaced_as_one_number(const Span& span) const {
+        for (std::size_t i = span.first; i < span.last; ++i) {
+            const double height = std::max(line_[i].rect.h, line_[i + 1].rect.h);
+            if (gap_between(line_[i], line_[i + 1]) > kWidestNumberGap * height) return false;
+        }
+        return true;
+    }
+
     void add(model::PiiKind kind, const Span& span) {
         found_.push_back({span.first, span.last, kind});
         std::fill(used_.begin() + span.first, used_.begin() + span.last + 1, true);
@@ -459,7 +470,7 @@ private:
     Span whole_number(std::size_t i) const {
         Span span{i, i};
         const auto reads_as_phone = [&](Span wider) {
-            return wider.size() <= kLongestRun &&
+            return wider.size() <= kLongestRun && spaced_as_one_number(wider) &&
                    classify_pii_token(joined_run_text(words(wider), " ")) == model::PiiKind::Phone;
         };
         while (span.first > 0 && free(span.first - 1) && reads_as_phone({span.first - 1, span.last})) --span.first;
@@ -477,6 +488,7 @@ private:
                     continue;
                 }
                 const Span run{i, i + k - 1};
+                if (!spaced_as_one_number(run)) continue;
                 const std::string text = joined_run_text(words(run), " ");
                 const auto kind = classify_pii_token(text);
                 if (!kind || !is_run_kind(*kind)) continue;

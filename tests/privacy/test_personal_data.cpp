@@ -131,6 +131,31 @@ TEST(PersonalData, RunRectangleIsTheBoundingBoxOfUnevenWords) {
     EXPECT_EQ(findings[0].rect, (model::Rect{10, 8, 90.25, 30}));
 }
 
+// The groups of a number stand a space or two apart; figures of neighbouring table cells stand
+// further apart, and are no number however they would read together.
+TEST(PersonalData, NumbersAreRunsOfWordsNoFurtherApartThanAFewSpaces) {
+    const struct {
+        const char* name;
+        double gap;  // between the words, whose letters are 10 pixels high
+        bool found;
+    } cases[] = {
+        {"a space apart", 4, true},
+        {"a few spaces apart", 28, true},
+        {"in cells of a table", 34, false},
+        {"in cells far apart", 76, false},
+    };
+    for (const auto& c : cases) {
+        for (const auto& [first, second] : {std::pair("3144", "761968"), std::pair("090", "1234-5678")}) {
+            const std::vector<OcrWordLine> lines = {{{first, {0, 0, 28, 10}}, {second, {28 + c.gap, 0, 42, 10}}}};
+            const auto findings = detect_personal_data(lines);
+            ASSERT_EQ(findings.size(), c.found ? 1u : 0u) << c.name << " " << first;
+            if (c.found) {
+                EXPECT_EQ(findings[0].rect, (model::Rect{0, 0, 70 + c.gap, 10})) << c.name << " " << first;
+            }
+        }
+    }
+}
+
 // Words further apart than about a character belong to different texts, even at a dot.
 TEST(PersonalData, WordsFarApartAreNotOneAddress) {
     const std::vector<OcrWordLine> lines = {{{"Ende.", {0, 0, 40, 12}}, {"taro@example.com", {80, 0, 120, 12}}}};
