@@ -26,9 +26,19 @@ struct OcrBox {
     bool operator==(const OcrBox&) const = default;
 };
 
+// Another character that the recogniser found likely in place of one it read in a word.
+struct OcrAlternative {
+    std::size_t at = 0;      // where the character read begins in the word's text, in bytes
+    std::size_t length = 0;  // its length in bytes
+    std::string text;
+    float confidence = 0;  // from 0 to 100
+    bool operator==(const OcrAlternative&) const = default;
+};
+
 struct OcrWordBox {
     std::string text;
     std::optional<OcrBox> box;  // none when the recogniser reports no rectangle for the word
+    std::vector<OcrAlternative> alternatives{};  // only where the options ask for them
     bool operator==(const OcrWordBox&) const = default;
 };
 
@@ -51,6 +61,8 @@ struct OcrOptions {
     // Read only Latin letters, digits and signs, which is quicker where text in other scripts does
     // not matter; other scripts come out as whatever Latin text they look like.
     bool latin_only = false;
+    // Give each word's alternatives too: the other characters likely in place of those read.
+    bool alternatives = false;
 };
 
 // The step of recognition that failed, in the order the steps run.

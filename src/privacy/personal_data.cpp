@@ -46,6 +46,12 @@ constexpr std::string_view kAtSignsReadAsLetters = "GB";
 constexpr std::size_t kShortestNameBeforeCapital = 2;
 // The round symbols of that block that a recogniser makes of an at sign: "¢", "©" and "®".
 constexpr std::string_view kAtSignsReadAsSymbols[] = {"\u00a2", "\u00a9", "\u00ae"};
+// An at sign read as another character ("uenogexample") where the recogniser found it likely too,
+// at least this confident of it, in a word of at most this many capitals: addresses are written in
+// small letters, which a recogniser misreads as a capital now and then, while text of another
+// script read as Latin letters comes out in capitals ("FIBB_B5h.docx").
+constexpr float kLikelyAtSign = 40;
+constexpr std::ptrdiff_t kMostCapitalsAroundLikelyAtSign = 1;
 // A domain read without its dots ("exampleconejp") holds at least this many characters.
 constexpr std::size_t kShortestBegunDomain = 3;
 // Pieces of one word lie closer together than this share of their height: a space is wider.
@@ -990,15 +996,43 @@ struct ScreenReadings {
     std::vector<std::vector<platform::OcrTextLine>> reread;
 };
 
-// Each line of `stacked` read alone as Latin text (see with_spaces_read_whole).
+bool likely_at_sign(const platform::OcrAlternative& alternative) {
+    return alternative.text == "@" && alternative.confidence >= kLikelyAtSign;
+}
+
+// The text of a word with an at sign in place of a character that the recogniser read for it but
+// found an at sign likely in place of too, where that makes the word a whole address and nothing
+// else does ("kaori.uenogexample.ne.jp" read for "kaori.ueno@example.ne.jp"); the text as read
+// otherwise. An at sign read as two letters ("soumuffseto") is put back in place of either: the
+// word is masked whole all the same.
+std::string with_likely_at_sign(const platform::OcrWordBox& word) {
+    const std::string& text = word.text;
+    if (text.find('@') != std::string::npos || read_address(text) == AddressReading::whole ||
+        std::ranges::count_if(text, is_capital) > kMostCapitalsAroundLikelyAtSign) {
+        return text;
+    }
+    for (const platform::OcrAlternative& alternative : word.alternatives) {
+        if (!likely_at_sign(alternative)) continue;
+        std::string put_back = text;
+        put_back.replace(alternative.at, alternative.length, "@");
+        if (read_address(put_back) == AddressReading::whole) return put_back;
+    }
+    return text;
+}
+
+// Each line of `stacked` read alone as Latin text (see with_spaces_read_whole), with the at signs put
+// back that the recogniser read as other characters but found likely (with_likely_at_sign).
 Result<std::vector<platform::OcrTextLine>, std::string> read_alone(platform::OcrEngine& engine,
                                                                    const StackedLines& stacked,
                                                                    const std::vector<platform::OcrTextLine>& whole) {
     std::vector<platform::OcrTextLine> lines;
     for (std::size_t page = 0; page < stacked.pages().size(); ++page) {
         auto read = recognize_picture(engine, stacked.pages()[page],
-                                      {.layout = platform::TextLayout::page, .latin_only = true});
+                                      {.layout = platform::TextLayout::page, .latin_only = true, .alternatives = true});
         if (!read) return unexpected(std::move(read).error());
+        for (platform::OcrTextLine& line : *read) {
+            for (platform::OcrWordBox& word : line.words) word.text = with_likely_at_sign(word);
+        }
         for (platform::OcrTextLine& line : stacked.on_screen(page, *read)) {
             lines.push_back(with_spaces_read_whole(whole, std::move(line)));
         }

@@ -5,6 +5,7 @@
 #include <atomic>
 #include <thread>
 
+#include "platform/text_drawing.hpp"
 #include "support/fake_environment.hpp"
 #include "support/temp_folder.hpp"
 
@@ -85,6 +86,51 @@ TEST(TesseractOcrPool, LoadsOnceInTheBackgroundAndServesCallersAtOnce) {
     for (auto& caller : callers) caller.join();
     EXPECT_EQ(read, 3);
     EXPECT_TRUE(ocr.recognize({16, 16, white}, ready_only));
+}
+
+// Dark text drawn on white, a few pixels in from the picture's edges.
+std::vector<std::uint8_t> drawn_line(std::string_view text, std::int32_t pixels, std::uint32_t width,
+                                     std::uint32_t height) {
+    std::vector<std::uint8_t> rgba(std::size_t{width} * height * 4, 255);
+    const auto mask = system_text_drawing().draw_line(text, {pixels}).value();
+    for (std::int32_t y = 0; y < mask.height && y + 4 < std::int32_t(height); ++y) {
+        for (std::int32_t x = 0; x < mask.width && x + 4 < std::int32_t(width); ++x) {
+            std::uint8_t* pixel = &rgba[((std::size_t(y) + 4) * width + std::size_t(x) + 4) * 4];
+            std::fill_n(pixel, 3, std::uint8_t(255 - mask.at(x, y) * 235 / 255));
+        }
+    }
+    return rgba;
+}
+
+// Asked for, each word's alternatives stand at the bytes of the character read in their place,
+// each another character; the words are read as they are without them, and carry none unless asked.
+TEST(TesseractOcr, GivesTheAlternativesOfEachCharacterOnlyWhereAsked) {
+    test::FakeEnvironment environment;
+    TesseractOcr ocr(environment);
+    constexpr std::uint32_t kWidth = 420, kHeight = 24;
+    const std::vector<std::uint8_t> rgba = drawn_line("連絡先: kaori.ueno@example.ne.jp 1lI|O0", 11, kWidth, kHeight);
+    const OcrPicture picture{kWidth, kHeight, rgba};
+    for (const TextLayout layout : {TextLayout::page, TextLayout::screen}) {
+        const std::vector<OcrTextLine> plain = ocr.recognize(picture, {.layout = layout}).value();
+        std::vector<OcrTextLine> with = ocr.recognize(picture, {.layout = layout, .alternatives = true}).value();
+        std::size_t alternatives = 0;
+        for (OcrTextLine& line : with) {
+            for (OcrWordBox& word : line.words) {
+                for (const OcrAlternative& alternative : word.alternatives) {
+                    ASSERT_LE(alternative.at + alternative.length, word.text.size()) << word.text;
+                    const std::string read = word.text.substr(alternative.at, alternative.length);
+                    EXPECT_NE(alternative.text, read) << word.text;
+                    EXPECT_GT(alternative.confidence, 0) << word.text;
+                    EXPECT_LE(alternative.confidence, 100) << word.text;
+                }
+                alternatives += word.alternatives.size();
+                word.alternatives.clear();
+            }
+        }
+        EXPECT_GT(alternatives, 0u);
+        EXPECT_EQ(with, plain);
+        ASSERT_FALSE(plain.empty());
+    }
 }
 
 }  // namespace

@@ -274,6 +274,7 @@ TEST(RecognisedAddress, AddressesAsWindowsShowThemAreMaskedWholeInAnyFont) {
         {kUiFace, AddressStyle::wrapped, 14, "n.takahashi@nagoya.example.org"},
         {"DejaVu Sans", AddressStyle::small_button, 12, "info_desk@shop.example.jp"},
         {"DejaVu Sans Mono", AddressStyle::selection_edge, 15, "taro.yamada@example.co.jp"},
+        {"Tlwg Mono", AddressStyle::cursor_after_at, 11, "kaori.ueno@example.ne.jp"},
     };
     test::FakeEnvironment environment;
     platform::TesseractOcr engine(environment);

@@ -448,6 +448,52 @@ TEST(TextRecognition, PrivacyScanReadsALineAgainLargerThenSmallerWhereItsAddress
     }
 }
 
+// A line read alone is read with the characters the recogniser found likely besides those it read.
+// Where it read an at sign as a letter, or two, but found an at sign likely in place of one, and
+// only that makes the word an address, the address is masked; not where the at sign was unlikely,
+// where putting it back makes no address, or where the word holds more capitals than a misread
+// letter makes of an address (Japanese text read as Latin letters).
+TEST(TextRecognition, PrivacyScanPutsBackAnAtSignThatTheRecogniserFoundLikelyInPlaceOfALetter) {
+    test::ScreenPicture screen(400, 40, test::kWhite);
+    const test::LinePlace line{"Mail: press@niigata.example.ne.jp", 10, 8, 15};
+    screen.draw(line, test::kDarkInk);
+    const std::vector<std::uint8_t> png = zv::image::encode_png(screen.image()).value();
+    const OcrBox label = ink_box(screen, line, 0, 5), address = ink_box(screen, line, 6, line.text.size());
+    const auto whole_reading = [&](const char* read) {
+        return std::vector<platform::OcrTextLine>{{std::string("Mail: ") + read, {{"Mail:", label}, {read, address}}}};
+    };
+    using Likely = std::vector<platform::OcrAlternative>;
+    const struct {
+        const char* read;
+        Likely alternatives;
+        bool masked;
+    } cases[] = {
+        {"pressgniigata.example.ne.jp", {{5, 1, "q", 60}, {5, 1, "@", 48}}, true},
+        {"pressffniigata.example.ne.jp", {{6, 1, "i", 50}, {6, 1, "@", 41}}, true},
+        {"pressgniigata.example.ne.jp", {{5, 1, "@", 35}}, false},
+        {"pressgniigata.example.ne.jp", {{5, 1, "a", 80}}, false},
+        {"pressgniigata.example.ne.jp", {{0, 1, "@", 90}, {22, 1, "@", 90}}, false},
+        {"pressgniigata.exampLe.ne.jp", {{5, 1, "@", 48}}, true},
+        {"pRessgniigata.exampLe.ne.jp", {{5, 1, "@", 48}}, false},
+    };
+    for (const auto& c : cases) {
+        test::FakeOcrEngine engine;
+        engine.answer = whole_reading(c.read);
+        scan_capture_privacy(engine, png);
+        ASSERT_EQ(engine.seen.size(), 2u) << c.read;
+        EXPECT_TRUE(engine.seen[1].options.alternatives);
+        const auto place = onto_page(engine.seen[1], ink_box(screen, line, 0, line.text.size()));
+        engine.latin_answers = {
+            {{std::string("Mail: ") + c.read, {{"Mail:", place(label)}, {c.read, place(address), c.alternatives}}}}};
+        engine.seen.clear();
+        std::vector<model::Rect> masks;
+        for (const model::PrivacyFinding& finding : scan_capture_privacy(engine, png).findings)
+            masks.push_back(finding.rect);
+        const std::size_t left = test::points_outside(screen.letters(line, 6, line.text.size()), masks);
+        EXPECT_EQ(left == 0, c.masked) << c.read << " " << c.alternatives.size();
+    }
+}
+
 // The recogniser reads sparse text in blocks and may end one inside an address, and it cuts a
 // monospaced address where its letters stand far apart: a piece on the same line of the picture,
 // much closer than the words of the line stand apart, goes on with the address; a word a space

@@ -113,13 +113,35 @@ OcrWordBox word_box(const tesseract::ResultIterator& it) {
     return word;
 }
 
-std::vector<OcrTextLine> read_lines(tesseract::TessBaseAPI& api) {
+// The alternatives of the characters of `word`, the word `it` stands at, leaving `it` at its last
+// character. They stop where the characters no longer spell the word's text.
+std::vector<OcrAlternative> alternatives_in(tesseract::ResultIterator& it, std::string_view word) {
+    std::vector<OcrAlternative> found;
+    std::size_t at = 0;
+    do {
+        const TesseractText character(it.GetUTF8Text(tesseract::RIL_SYMBOL));
+        const std::string_view read = character ? character.get() : "";
+        if (word.substr(at, read.size()) != read) break;
+        tesseract::ChoiceIterator choice(it);
+        do {
+            const char* other = choice.GetUTF8Text();
+            if (other && read != other && choice.Confidence() > 0) {
+                found.push_back({at, read.size(), other, choice.Confidence()});
+            }
+        } while (choice.Next());
+        at += read.size();
+    } while (!it.IsAtFinalElement(tesseract::RIL_WORD, tesseract::RIL_SYMBOL) && it.Next(tesseract::RIL_SYMBOL));
+    return found;
+}
+
+std::vector<OcrTextLine> read_lines(tesseract::TessBaseAPI& api, bool with_alternatives) {
     std::vector<OcrTextLine> lines;
     const std::unique_ptr<tesseract::ResultIterator> it(api.GetIterator());
     if (!it || it->Empty(tesseract::RIL_WORD)) return lines;
     do {
         if (lines.empty() || it->IsAtBeginningOf(tesseract::RIL_TEXTLINE)) lines.push_back({line_text(*it), {}});
-        lines.back().words.push_back(word_box(*it));
+        OcrWordBox& word = lines.back().words.emplace_back(word_box(*it));
+        if (with_alternatives) word.alternatives = alternatives_in(*it, word.text);
     } while (it->Next(tesseract::RIL_WORD));
     return lines;
 }
@@ -198,13 +220,15 @@ bool set_picture(tesseract::TessBaseAPI& api, const OcrPicture& picture, TextLay
 }
 
 Result<std::vector<OcrTextLine>, OcrError> recognize_with(tesseract::TessBaseAPI& api, const OcrPicture& picture,
-                                                          TextLayout layout) {
+                                                          const OcrOptions& options) {
     without_parallel_regions();
-    api.SetPageSegMode(segmentation(layout));
-    const bool enlarged = set_picture(api, picture, layout);
+    api.SetPageSegMode(segmentation(options.layout));
+    api.SetVariable(texts::kChoiceModeVariable,
+                    options.alternatives ? texts::kChoicesWhileDecoding : texts::kChoicesOff);
+    const bool enlarged = set_picture(api, picture, options.layout);
     const int status = api.Recognize(nullptr);
     std::vector<OcrTextLine> lines;
-    if (status == 0) lines = read_lines(api);
+    if (status == 0) lines = read_lines(api, options.alternatives);
     api.Clear();  // a reused engine keeps neither the picture nor its results
     if (status != 0) return unexpected(OcrError{OcrStep::Recognize, std::string(texts::kRecognizeFailed)});
     if (enlarged) unenlarge(lines);
@@ -321,11 +345,11 @@ Result<std::vector<OcrTextLine>, OcrError> TesseractOcr::recognize(const OcrPict
     if (reuse_ == EngineReuse::Pooled) {
         auto engine = lease(pool, options.only_if_ready);
         if (!engine) return unexpected(std::move(engine).error());
-        return recognize_with(**engine, picture, options.layout);
+        return recognize_with(**engine, picture, options);
     }
     auto engine = new_engine(data_dir_, pool.languages);
     if (!engine) return unexpected(std::move(engine).error());
-    return recognize_with(**engine, picture, options.layout);
+    return recognize_with(**engine, picture, options);
 }
 
 }  // namespace zv::platform

@@ -37,6 +37,11 @@ inline constexpr std::array<std::string_view, 3> kLocaleVariables = {"LC_ALL", "
 // Tesseract writes its diagnostics here rather than onto the program's error output.
 inline constexpr const char* kDebugFileVariable = "debug_file";
 inline constexpr const char* kDiscardedOutput = "/dev/null";
+// Whether the recogniser keeps the likely characters at each place of a line besides the best:
+// off, or taken from the network's outputs as it decodes them.
+inline constexpr const char* kChoiceModeVariable = "lstm_choice_mode";
+inline constexpr const char* kChoicesOff = "0";
+inline constexpr const char* kChoicesWhileDecoding = "2";
 
 inline constexpr std::string_view kNoLanguageData = "no language data of the locale's languages in ";
 inline constexpr std::string_view kInitFailed = "Tesseract could not load the language data ";
