@@ -47,10 +47,10 @@ constexpr std::size_t kShortestNameBeforeCapital = 2;
 // The round symbols of that block that a recogniser makes of an at sign: "¢", "©" and "®".
 constexpr std::string_view kAtSignsReadAsSymbols[] = {"\u00a2", "\u00a9", "\u00ae"};
 // An at sign read as another character ("uenogexample") where the recogniser found it likely too,
-// at least this confident of it, in a word of at most this many capitals: addresses are written in
-// small letters, which a recogniser misreads as a capital now and then, while text of another
-// script read as Latin letters comes out in capitals ("FIBB_B5h.docx").
-constexpr float kLikelyAtSign = 40;
+// at least this confident of it, in a word of at most this many capitals once it is put back:
+// addresses are written in small letters, which a recogniser misreads as a capital now and then,
+// while text of another script read as Latin letters comes out in capitals ("FIBB_B5h.docx").
+constexpr float kLikelyAtSign = 15;
 constexpr std::ptrdiff_t kMostCapitalsAroundLikelyAtSign = 1;
 // A domain read without its dots ("exampleconejp") holds at least this many characters.
 constexpr std::size_t kShortestBegunDomain = 3;
@@ -1007,15 +1007,15 @@ bool likely_at_sign(const platform::OcrAlternative& alternative) {
 // word is masked whole all the same.
 std::string with_likely_at_sign(const platform::OcrWordBox& word) {
     const std::string& text = word.text;
-    if (text.find('@') != std::string::npos || read_address(text) == AddressReading::whole ||
-        std::ranges::count_if(text, is_capital) > kMostCapitalsAroundLikelyAtSign) {
-        return text;
-    }
+    if (text.find('@') != std::string::npos || read_address(text) == AddressReading::whole) return text;
     for (const platform::OcrAlternative& alternative : word.alternatives) {
         if (!likely_at_sign(alternative)) continue;
         std::string put_back = text;
         put_back.replace(alternative.at, alternative.length, "@");
-        if (read_address(put_back) == AddressReading::whole) return put_back;
+        if (read_address(put_back) == AddressReading::whole &&
+            std::ranges::count_if(put_back, is_capital) <= kMostCapitalsAroundLikelyAtSign) {
+            return put_back;
+        }
     }
     return text;
 }

@@ -470,10 +470,12 @@ TEST(TextRecognition, PrivacyScanPutsBackAnAtSignThatTheRecogniserFoundLikelyInP
     } cases[] = {
         {"pressgniigata.example.ne.jp", {{5, 1, "q", 60}, {5, 1, "@", 48}}, true},
         {"pressffniigata.example.ne.jp", {{6, 1, "i", 50}, {6, 1, "@", 41}}, true},
-        {"pressgniigata.example.ne.jp", {{5, 1, "@", 35}}, false},
+        {"pressgniigata.example.ne.jp", {{5, 1, "@", 16}}, true},
+        {"pressgniigata.example.ne.jp", {{5, 1, "@", 14}}, false},
         {"pressgniigata.example.ne.jp", {{5, 1, "a", 80}}, false},
         {"pressgniigata.example.ne.jp", {{0, 1, "@", 90}, {22, 1, "@", 90}}, false},
         {"pressgniigata.exampLe.ne.jp", {{5, 1, "@", 48}}, true},
+        {"pressGniigata.exampLe.ne.jp", {{5, 1, "@", 48}}, true},
         {"pRessgniigata.exampLe.ne.jp", {{5, 1, "@", 48}}, false},
     };
     for (const auto& c : cases) {
