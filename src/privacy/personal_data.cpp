@@ -1251,7 +1251,8 @@ bool goes_on_from_joint(std::string_view before, std::string_view after) {
 // at a joint, or the rest goes on with its domain; or the rest begins the next line with the at
 // sign (`begins_line`: any line's last word may stand over an "@…" inside the line under it). And only
 // where the rest goes on with the address: the first part is left open (a hyphen, an underscore, an
-// at sign) or spells a whole address with it; where the rest begins the next line, also after a
+// at sign) or spells a whole address with it; where the rest begins the next line or the field's
+// line under the first part's label (text beside the field may stand before it), also after a
 // dot that is no full stop (domain_goes_on_after_dot) or after a domain left without its last label
 // (domain_goes_on_unfinished); or the rest holds a piece of one itself (an at sign, a dot between
 // letters). A next line further below than a wrapped line stands (not `close`) goes on only an
@@ -1284,12 +1285,16 @@ std::vector<WrappedAddress> addresses_wrapped(const OcrWordLine& line, std::span
         const auto under = [&](std::size_t i) {
             return std::abs(next.front().rect.x - line[i].rect.x) <= height_of(line);
         };
-        const bool alone = next.size() == 1 && (under(found.first) || (found.first > 0 && under(found.first - 1)));
+        const bool under_label = found.first > 0 && under(found.first - 1);
+        const bool alone = next.size() == 1 && (under(found.first) || under_label);
+        // Under the label, the rest begins the field's line though text beside the field was read
+        // into the next line before it.
+        const bool opens_field_line = begins_line || under_label;
         const bool goes_on =
             (before.back() != '.' &&
              (is_joint(before.back()) || spells_whole ||
-              (begins_line && found.last == count && domain_goes_on_unfinished(before, after, alone)))) ||
-            (before.back() == '.' && begins_line && spells_whole && domain_goes_on_after_dot(before, after)) ||
+              (opens_field_line && found.last == count && domain_goes_on_unfinished(before, after, alone)))) ||
+            (before.back() == '.' && opens_field_line && spells_whole && domain_goes_on_after_dot(before, after)) ||
             may_be_address(after);
         if (!goes_on) continue;
         const bool at_before = at_sign_of(before) != std::string::npos;
