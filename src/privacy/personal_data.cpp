@@ -892,9 +892,35 @@ bool latin_word_with_bar(std::string_view text) {
     return letters.size() < text.size() && is_latin_word(letters);
 }
 
+// Text that goes on with a domain: a piece of one after a dot ("example.co.jp" of "taro@" and
+// "example.co.jp"), without an at sign, each of its labels beginning with a small letter or a digit
+// (words of a sentence under an address begin otherwise).
+bool is_domain_tail(std::string_view text) {
+    while (!text.empty() && text.back() == '.') text.remove_suffix(1);
+    if (text.find('@') != std::string_view::npos || text.find('.') == std::string_view::npos) return false;
+    return std::ranges::all_of(text | std::views::split('.'),
+                               [](const auto& label) { return label.empty() || begins_label(label.front()); });
+}
+
+// Whether the whole screen's reading holds, right under `line` and at its left edge, a piece of a
+// domain after a dot that a field may have wrapped from it ("ikai.co.jp" under "To: jinji@tohoku-k"):
+// the first part, misread in the whole reading ("jinjietohoku-k"), may read whole alone.
+bool over_address_rest(const std::vector<platform::OcrTextLine>& whole, const ScreenLine& line) {
+    const double height = line.bottom - line.top;
+    for (const platform::OcrTextLine& read : whole) {
+        for (const platform::OcrWordBox& word : read.words) {
+            if (!word_beside_line(word, line, false) || std::abs(word.box->x - line.left) > height) continue;
+            std::string text;
+            normalize_fullwidth_text(word.text, text);
+            if (is_domain_tail(text)) return true;
+        }
+    }
+    return false;
+}
+
 // Whether the whole screen's reading settled a line: its words cover the line but for a little,
 // none of them may be part of an address or a number or is Latin text a rule touches, nor may the
-// line hold the rest of one.
+// line hold the rest of one or stand over it.
 bool read_plainly(const std::vector<platform::OcrTextLine>& whole, const ScreenLine& line) {
     double covered = 0;
     bool may_be_personal = false;
@@ -917,7 +943,7 @@ bool read_plainly(const std::vector<platform::OcrTextLine>& whole, const ScreenL
     may_be_personal = may_be_personal || holds_symbol_between_letters(unspaced) || holds_dot_before_label(unspaced) ||
                       holds_long_latin_run(text);
     return !may_be_personal && !may_hold_number(text) && covered >= kSettledShare * (line.right - line.left) &&
-           !under_open_address(whole, line);
+           !under_open_address(whole, line) && !over_address_rest(whole, line);
 }
 
 // A line read again alone, or, where the whole reading gave its words the same characters, the
@@ -1166,16 +1192,6 @@ std::vector<std::size_t> wrap_starts(const OcrWordLine& line, std::span<const do
         if (std::ranges::any_of(starts, below)) found.push_back(i);
     }
     return found;
-}
-
-// Text that goes on with a domain: a piece of one after a dot ("example.co.jp" of "taro@" and
-// "example.co.jp"), without an at sign, each of its labels beginning with a small letter or a digit
-// (words of a sentence under an address begin otherwise).
-bool is_domain_tail(std::string_view text) {
-    while (!text.empty() && text.back() == '.') text.remove_suffix(1);
-    if (text.find('@') != std::string_view::npos || text.find('.') == std::string_view::npos) return false;
-    return std::ranges::all_of(text | std::views::split('.'),
-                               [](const auto& label) { return label.empty() || begins_label(label.front()); });
 }
 
 // Whether the rest of a wrapped address goes on with a domain that the first part, `before`, left after

@@ -305,6 +305,19 @@ TEST(TextRecognition, PrivacyScanReadsAgainALatinLineThatARuleTouches) {
     }
 }
 
+// The lines on a page read again, one under another, at least kRowsBetweenLines rows apart.
+std::size_t bands_of_ink(const test::SeenPicture& page) {
+    constexpr std::uint32_t kRowsBetweenLines = 10;
+    std::size_t bands = 0;
+    for (std::uint32_t y = 0, blank = kRowsBetweenLines; y < page.height; ++y) {
+        bool inked = false;
+        for (std::uint32_t x = 0; x < page.width && !inked; ++x) inked = page.rgba[(y * page.width + x) * 4] < 128;
+        bands += inked && blank >= kRowsBetweenLines ? 1 : 0;
+        blank = inked ? 0 : blank + 1;
+    }
+    return bands;
+}
+
 // A line right under an address left open may hold its rest that a field wrapped, however the
 // whole reading read it: it is read again alone. Under a whole address it is not.
 TEST(TextRecognition, PrivacyScanReadsAgainALineUnderAnAddressLeftOpen) {
@@ -327,17 +340,31 @@ TEST(TextRecognition, PrivacyScanReadsAgainALineUnderAnAddressLeftOpen) {
             {"exampte.]D", {{"exampte.]D", box(next, 0, next.text.size())}}}};
         scan_capture_privacy(engine, zv::image::encode_png(screen.image()).value());
         ASSERT_EQ(engine.seen.size(), 2u) << c.first;
-        // The lines on the page read again, one under another, at least this many rows apart.
-        constexpr std::uint32_t kRowsBetweenLines = 10;
-        const test::SeenPicture& page = engine.seen[1];
-        std::size_t bands = 0;
-        for (std::uint32_t y = 0, blank = kRowsBetweenLines; y < page.height; ++y) {
-            bool inked = false;
-            for (std::uint32_t x = 0; x < page.width && !inked; ++x) inked = page.rgba[(y * page.width + x) * 4] < 128;
-            bands += inked && blank >= kRowsBetweenLines ? 1 : 0;
-            blank = inked ? 0 : blank + 1;
-        }
-        EXPECT_EQ(bands, c.lines_read_again) << c.first;
+        EXPECT_EQ(bands_of_ink(engine.seen[1]), c.lines_read_again) << c.first;
+    }
+}
+
+// A line right over a piece of a domain at its left edge may hold the first part of an address that a
+// field wrapped, its at sign misread in the whole reading ("jinjietohoku-k" over "ikai.co.jp"): it
+// is read again alone with the piece. Over a word that begins no label it is not.
+TEST(TextRecognition, PrivacyScanReadsAgainALineOverThePieceOfADomain) {
+    const struct {
+        const char* next;
+        std::size_t lines_read_again;
+    } cases[] = {{"ikai.co.jp", 2}, {"Report.pdf", 1}};
+    for (const auto& c : cases) {
+        test::ScreenPicture screen(300, 60, test::kWhite);
+        const test::LinePlace first{"To: jinji@tohoku-k", 10, 8, 15}, next{c.next, 10, 30, 15};
+        screen.draw(first, test::kDarkInk);
+        screen.draw(next, test::kDarkInk);
+        test::FakeOcrEngine engine;
+        engine.answer = std::vector<platform::OcrTextLine>{
+            {"To: jinjietohoku-k",
+             {{"To:", ink_box(screen, first, 0, 3)}, {"jinjietohoku-k", ink_box(screen, first, 4, first.text.size())}}},
+            {next.text, {{next.text, ink_box(screen, next, 0, next.text.size())}}}};
+        scan_capture_privacy(engine, zv::image::encode_png(screen.image()).value());
+        ASSERT_EQ(engine.seen.size(), 2u) << c.next;
+        EXPECT_EQ(bands_of_ink(engine.seen[1]), c.lines_read_again) << c.next;
     }
 }
 
