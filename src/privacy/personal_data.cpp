@@ -244,15 +244,22 @@ bool is_capital(char c) { return c >= 'A' && c <= 'Z'; }
 // A byte of a character beyond ASCII in UTF-8.
 bool is_beyond_ascii(char c) { return static_cast<unsigned char>(c) >= 0x80; }
 
-// An at sign that a recogniser read as a capital letter: the one capital of the text, a "G" or a
-// "B" after a name and before a whole domain that begin with small letters or digits
-// ("taro.yamadaGexample.co.jp", "ken.itoByokohama.example.jp").
-bool holds_at_sign_read_as_letter(std::string_view text) {
-    if (std::ranges::count_if(text, is_capital) != 1) return false;
+// Where an at sign that a recogniser read as a capital letter may stand: the one capital of the
+// text, a "G" or a "B" after a name and before a small letter ("taro.yamadaGexample"); npos where
+// none may.
+std::size_t capital_for_at_sign(std::string_view text) {
+    if (std::ranges::count_if(text, is_capital) != 1) return std::string_view::npos;
     const std::size_t at = text.find_first_of(kAtSignsReadAsLetters);
-    return at != std::string_view::npos && at >= kShortestNameBeforeCapital && at + 1 < text.size() &&
-           begins_label(text[at - 1]) && is_small(text[at + 1]) &&
-           domain_reading(text, at + 1) == AddressReading::whole;
+    const bool may = at != std::string_view::npos && at >= kShortestNameBeforeCapital && at + 1 < text.size() &&
+                     begins_label(text[at - 1]) && is_small(text[at + 1]);
+    return may ? at : std::string_view::npos;
+}
+
+// An at sign that a recogniser read as a capital letter (capital_for_at_sign) before a whole domain
+// that begins with a small letter or a digit ("taro.yamadaGexample.co.jp", "ken.itoByokohama.example.jp").
+bool holds_at_sign_read_as_letter(std::string_view text) {
+    const std::size_t at = capital_for_at_sign(text);
+    return at != std::string_view::npos && domain_reading(text, at + 1) == AddressReading::whole;
 }
 
 // Where the text holds its at sign, as read or read as a capital letter; npos where it holds none.
@@ -338,8 +345,14 @@ public:
         }
         for (const auto& [i, kind] : single) add(kind, widened(i, kind));
         for (std::size_t i = 0; i < line_.size(); ++i) {
-            if (used_[i] || line_[i].text.find('@') == std::string::npos) continue;
-            if (const auto address = whole_address(i)) add(model::PiiKind::Email, *address);
+            if (used_[i]) continue;
+            // An at sign read as a capital begins an address only with pieces of its own word that
+            // complete the domain ("yui-shattoriBexample" cut before "one." and "jp"): a word after a
+            // space ("onBlur event.js") is none.
+            const bool at_sign = line_[i].text.find('@') != std::string::npos;
+            if (!at_sign && capital_for_at_sign(normalized_word(line_[i])) == std::string::npos) continue;
+            const auto address = whole_address(i);
+            if (address && (at_sign || pieces_of_one_word(*address))) add(model::PiiKind::Email, *address);
         }
         find_runs();
         return std::move(found_);
@@ -374,6 +387,13 @@ private:
         if (kind == model::PiiKind::Email) return whole_address(i).value_or(Span{i, i});
         if (kind == model::PiiKind::Phone) return whole_number(i);
         return {i, i};
+    }
+
+    bool pieces_of_one_word(const Span& span) const {
+        for (std::size_t k = span.first; k < span.last; ++k) {
+            if (!one_word(line_[k], line_[k + 1])) return false;
+        }
+        return true;
     }
 
     // Two pieces of one word: touching, with something drawn between them that cut the word, or,
@@ -1313,7 +1333,10 @@ std::vector<WrappedAddress> addresses_wrapped(const OcrWordLine& line, std::span
             (before.back() == '.' && opens_field_line && spells_whole && domain_goes_on_after_dot(before, after)) ||
             may_be_address(after);
         if (!goes_on) continue;
-        const bool at_before = at_sign_of(before) != std::string::npos;
+        // The first part holds the at sign, as read or read as a capital that the rest's domain
+        // makes one ("kaidaGhirosaki-u." over "example.ac.jp").
+        const std::size_t at = at_sign_of(before + after);
+        const bool at_before = at != std::string::npos && at < before.size();
         if (!close && !goes_on_open_domain(before, after) && !goes_on_from_joint(before, after)) continue;
         const bool cut = at_before ? read_address(before) != AddressReading::whole || is_joint(before.back()) ||
                                          is_joint(after.front()) || is_domain_tail(after)

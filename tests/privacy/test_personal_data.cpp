@@ -204,6 +204,32 @@ TEST(PersonalData, PiecesOfOneWordCutApartAreOneAddress) {
     }
 }
 
+// An at sign read as a capital whose domain only the pieces after it complete ("yui-shattoriBexample",
+// cut before "one.jp"): pieces of its word, touching it, are one address with it; a word a space
+// after it is none ("onBlur event.js"), nor are pieces with another capital.
+TEST(PersonalData, AnAtSignReadAsACapitalIsOneAddressWithThePiecesOfItsWord) {
+    const struct {
+        const char* first;
+        const char* rest;
+        double gap;
+        bool found;
+    } cases[] = {
+        {"yui-shattoriBexample", "one.jp", 1, true},
+        {"yui-shattoriBexample", "one.jp", 8, false},
+        {"onBlur", "event.js", 8, false},
+        {"yui-ShattoriBexample", "one.jp", 1, false},
+    };
+    for (const auto& c : cases) {
+        const OcrWordLine line = {
+            {"Mail", {0, 0, 40, 20}}, {c.first, {48, 0, 150, 20}}, {c.rest, {198 + c.gap, 0, 50, 20}}};
+        const auto findings = detect_personal_data({line});
+        ASSERT_EQ(findings.size(), c.found ? 1u : 0u) << c.first << " " << c.gap;
+        if (c.found) {
+            EXPECT_EQ(findings[0].rect, (model::Rect{48, 0, 200 + c.gap, 20}));
+        }
+    }
+}
+
 // A recogniser sees a space after the dot of "co.jp" now and then: the piece after it, closer than
 // a space, is the rest of the address, and so is a piece touching the dot however it was misread; a
 // word a space after a full stop is not.
@@ -264,6 +290,9 @@ TEST(PersonalData, AnAddressWrappedOntoTheNextLineIsFoundOnBothLines) {
          {word(0, 0), word(0, 20)}},
         {"at sign read as a capital",
          {line({"To:", "s.gotoBaomori.ex"}, 0), line({"ample.ac.jp"}, 20)},
+         {word(1, 0), word(0, 20)}},
+        {"at sign read as a capital, the domain whole only with the rest",
+         {line({"To:", "kaidaGhirosaki-u."}, 0), line({"example", "ac"}, 20)},
          {word(1, 0), word(0, 20)}},
         {"rest read without its dots",
          {line({"To:", "payroll@sakura-"}, 0), line({"denkicojp"}, 20)},
