@@ -660,26 +660,30 @@ std::int64_t room_between_letters(const image::RgbaImage& picture, const model::
 
 // Below which brightness the text in `area` is drawn: light text (grey, or a title bar's made dark)
 // has faint edges and thin strokes lighter than kInkBelow, and is taken down to kFaintInkShare of
-// its own darkness, where `area` holds a letter.
-std::uint8_t ink_level(const image::RgbaImage& picture, const Bounds& area) {
+// its own darkness, where `area` holds a letter: something darker than `faintest`.
+std::uint8_t ink_level(const image::RgbaImage& picture, const Bounds& area, std::uint8_t faintest = kInkBelow) {
     std::uint8_t darkest = 255;
     for (std::int64_t y = area.top; y < area.bottom; ++y) {
         for (std::int64_t x = area.left; x < area.right; ++x)
             darkest = std::min(darkest, picture.pixels[(static_cast<std::size_t>(y) * picture.width + x) * 4]);
     }
-    if (darkest >= kInkBelow) return kInkBelow;  // no letter there
+    if (darkest >= faintest) return kInkBelow;  // no letter there
     return std::max(kInkBelow, static_cast<std::uint8_t>(255 - (255 - darkest) * kFaintInkShare));
 }
 
 // Two pieces of a line that lie no further apart than the letters inside them, in a picture of dark
 // text on white: a recogniser cuts a word where its font leaves wide room between letters (around
-// the dot of a monospaced "co.jp"); a space is wider.
+// the dot of a monospaced "co.jp"); a space is wider. Light text with no ink as dark as kInkBelow
+// (the thin strokes of small grey text) is measured at its own darkness, where it stands
+// kDrawnContrast darker than white.
 bool spaced_as_letters(const image::RgbaImage& picture, const model::Rect& left, const model::Rect& right) {
     const double top = std::min(left.y, right.y), bottom = std::max(left.y + left.h, right.y + right.h);
     const Bounds both = pixels_under(picture, {left.x, top, right.x + right.w - left.x, bottom - top});
     const Bounds split = pixels_under(picture, {right.x, top, 0, 0});
     if (split.left <= both.left || split.left >= both.right) return false;
-    const std::vector<std::uint8_t> ink = ink_columns(picture, both);
+    const std::uint8_t ink_below =
+        has_ink(picture, both) ? kInkBelow : ink_level(picture, both, std::uint8_t(255 - kDrawnContrast));
+    const std::vector<std::uint8_t> ink = ink_columns(picture, both, ink_below);
     const std::span<const std::uint8_t> all(ink);
     const auto before = all.first(std::size_t(split.left - both.left)), after = all.subspan(before.size());
     const auto last_before = std::ranges::find(before | std::views::reverse, 1);

@@ -193,6 +193,22 @@ TEST(TextRecognition, PrivacyScanTakesTheHairlineOfLightTextBetweenPiecesForWhat
     }
 }
 
+// Light grey text whose thin strokes all stay lighter than dark text's ink is measured at its own
+// darkness: its pieces no further apart than its letters are one address too ("hanako@example.ne."
+// and "jp" alone on a line, with no space to compare their room with).
+TEST(TextRecognition, PrivacyScanJoinsPiecesOfFaintTextThatLieAsFarApartAsTheirLetters) {
+    test::ScreenPicture screen(400, 40, test::kWhite);
+    const test::LinePlace line{"hanako@example.ne.jp", 10, 8, 15, &test::font_drawing("DejaVu Sans Mono")};
+    screen.draw(line, {215, 215, 215});
+    test::FakeOcrEngine engine;
+    engine.answer = std::vector<platform::OcrTextLine>{
+        {line.text, {{"hanako@example.ne.", ink_box(screen, line, 0, 18)}, {"jp", ink_box(screen, line, 18, 20)}}}};
+    const CapturePrivacyScan scan = scan_capture_privacy(engine, zv::image::encode_png(screen.image()).value());
+    std::vector<model::Rect> masks;
+    for (const model::PrivacyFinding& finding : scan.findings) masks.push_back(finding.rect);
+    EXPECT_EQ(test::points_outside(screen.letters(line, 0, line.text.size()), masks), 0u);
+}
+
 // A monospaced font sets the letters of a word as far apart as the recogniser's pieces of it
 // ("hanako@example.ne." and "jp"): pieces no further apart than the letters inside them are one
 // address, and its mask goes on over ink no further apart than that; the word after a space is not
