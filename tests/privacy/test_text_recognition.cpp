@@ -334,53 +334,35 @@ std::size_t bands_of_ink(const test::SeenPicture& page) {
     return bands;
 }
 
-// A line right under an address left open may hold its rest that a field wrapped, however the
-// whole reading read it: it is read again alone. Under a whole address it is not.
-TEST(TextRecognition, PrivacyScanReadsAgainALineUnderAnAddressLeftOpen) {
+// Two lines may hold one address that a field wrapped, however the whole reading read them, and
+// are read again alone together:
+// - a line right under an address left open, which may hold its rest ("exampte.]D");
+// - a line right over a piece of a domain at its left edge, which may hold the first part with its
+//   at sign misread ("jinjietohoku-k" over "ikai.co.jp").
+// Under a whole address, and over a word that begins no label, only the one line is read again.
+TEST(TextRecognition, PrivacyScanReadsAgainBothLinesOfAnAddressAFieldMayHaveWrapped) {
     const struct {
-        const char* first;
+        const char *first, *first_read, *next, *next_read;
         std::size_t lines_read_again;
-    } cases[] = {{"To: sato.k@umeda.", 2}, {"To: sato.k@umeda.jp", 1}};
+    } cases[] = {
+        {"To: sato.k@umeda.", "sato.k@umeda.", "example.jp", "exampte.]D", 2},
+        {"To: sato.k@umeda.jp", "sato.k@umeda.jp", "example.jp", "exampte.]D", 1},
+        {"To: jinji@tohoku-k", "jinjietohoku-k", "ikai.co.jp", "ikai.co.jp", 2},
+        {"To: jinji@tohoku-k", "jinjietohoku-k", "Report.pdf", "Report.pdf", 1},
+    };
     for (const auto& c : cases) {
         test::ScreenPicture screen(300, 60, test::kWhite);
-        const test::LinePlace first{c.first, 10, 8, 15}, next{"example.jp", 10, 30, 15};
-        screen.draw(first, test::kDarkInk);
-        screen.draw(next, test::kDarkInk);
-        const auto box = [&](const test::LinePlace& line, std::size_t from, std::size_t to) {
-            return ink_box(screen, line, from, to);
-        };
-        const std::string address = first.text.substr(4);
-        test::FakeOcrEngine engine;
-        engine.answer = std::vector<platform::OcrTextLine>{
-            {first.text, {{"To:", box(first, 0, 3)}, {address, box(first, 4, first.text.size())}}},
-            {"exampte.]D", {{"exampte.]D", box(next, 0, next.text.size())}}}};
-        scan_capture_privacy(engine, zv::image::encode_png(screen.image()).value());
-        ASSERT_EQ(engine.seen.size(), 2u) << c.first;
-        EXPECT_EQ(bands_of_ink(engine.seen[1]), c.lines_read_again) << c.first;
-    }
-}
-
-// A line right over a piece of a domain at its left edge may hold the first part of an address that a
-// field wrapped, its at sign misread in the whole reading ("jinjietohoku-k" over "ikai.co.jp"): it
-// is read again alone with the piece. Over a word that begins no label it is not.
-TEST(TextRecognition, PrivacyScanReadsAgainALineOverThePieceOfADomain) {
-    const struct {
-        const char* next;
-        std::size_t lines_read_again;
-    } cases[] = {{"ikai.co.jp", 2}, {"Report.pdf", 1}};
-    for (const auto& c : cases) {
-        test::ScreenPicture screen(300, 60, test::kWhite);
-        const test::LinePlace first{"To: jinji@tohoku-k", 10, 8, 15}, next{c.next, 10, 30, 15};
+        const test::LinePlace first{c.first, 10, 8, 15}, next{c.next, 10, 30, 15};
         screen.draw(first, test::kDarkInk);
         screen.draw(next, test::kDarkInk);
         test::FakeOcrEngine engine;
         engine.answer = std::vector<platform::OcrTextLine>{
-            {"To: jinjietohoku-k",
-             {{"To:", ink_box(screen, first, 0, 3)}, {"jinjietohoku-k", ink_box(screen, first, 4, first.text.size())}}},
-            {next.text, {{next.text, ink_box(screen, next, 0, next.text.size())}}}};
+            {std::string("To: ") + c.first_read,
+             {{"To:", ink_box(screen, first, 0, 3)}, {c.first_read, ink_box(screen, first, 4, first.text.size())}}},
+            {c.next_read, {{c.next_read, ink_box(screen, next, 0, next.text.size())}}}};
         scan_capture_privacy(engine, zv::image::encode_png(screen.image()).value());
-        ASSERT_EQ(engine.seen.size(), 2u) << c.next;
-        EXPECT_EQ(bands_of_ink(engine.seen[1]), c.lines_read_again) << c.next;
+        ASSERT_EQ(engine.seen.size(), 2u) << c.first << " / " << c.next;
+        EXPECT_EQ(bands_of_ink(engine.seen[1]), c.lines_read_again) << c.first << " / " << c.next;
     }
 }
 
