@@ -1007,13 +1007,13 @@ platform::OcrTextLine with_spaces_read_whole(const std::vector<platform::OcrText
     return same ? std::move(read_whole) : std::move(again);
 }
 
-// The words of the whole screen's reading right under a line read again (`read_again`) and on none
-// of them.
+// The words of the whole screen's reading right under a line read again (`read_again`), also where
+// that line was read again itself: its reading alone may have added a stroke to what the whole
+// reading read plainly ("~ma.example.net" for "ma.example.net").
 std::vector<platform::OcrTextLine> words_under(const std::vector<platform::OcrTextLine>& whole,
                                                std::span<const ScreenLine> read_again) {
     const auto under = [&](const platform::OcrWordBox& word) {
-        return std::ranges::any_of(read_again, [&](const ScreenLine& l) { return word_beside_line(word, l, false); }) &&
-               std::ranges::none_of(read_again, [&](const ScreenLine& l) { return word_on(word, l); });
+        return std::ranges::any_of(read_again, [&](const ScreenLine& l) { return word_beside_line(word, l, false); });
     };
     std::vector<platform::OcrTextLine> kept;
     for (const platform::OcrTextLine& read : whole) {

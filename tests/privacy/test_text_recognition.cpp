@@ -30,11 +30,27 @@ OcrBox ink_box(const test::ScreenPicture& screen, const test::LinePlace& line, s
     return OcrBox{float(left.x), float(top.y), float(right.x + 1 - left.x), float(bottom.y + 1 - top.y)};
 }
 
-// Maps boxes on a screen onto a page read again that holds one line alone, the line whose words lie
-// within `line` on the screen: by where the page's ink lies.
-std::function<OcrBox(OcrBox)> onto_page(const test::SeenPicture& page, OcrBox line) {
+// The bands of rows of a page read again that hold ink, top to bottom: its lines, at least
+// kRowsBetweenLines rows apart. Each is its first row and the row after its last.
+std::vector<std::pair<std::uint32_t, std::uint32_t>> ink_bands(const test::SeenPicture& page) {
+    constexpr std::uint32_t kRowsBetweenLines = 10;
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> bands;
+    for (std::uint32_t y = 0, blank = kRowsBetweenLines; y < page.height; ++y) {
+        bool inked = false;
+        for (std::uint32_t x = 0; x < page.width && !inked; ++x) inked = page.rgba[(y * page.width + x) * 4] < 128;
+        if (inked && blank >= kRowsBetweenLines) bands.emplace_back(y, y);
+        if (inked) bands.back().second = y + 1;
+        blank = inked ? 0 : blank + 1;
+    }
+    return bands;
+}
+
+// Maps boxes on a screen onto a page read again, where band `band` of its ink holds the line whose
+// words lie within `line` on the screen: by where that band's ink lies.
+std::function<OcrBox(OcrBox)> onto_page(const test::SeenPicture& page, OcrBox line, std::size_t band = 0) {
     float left = float(page.width), right = 0, top = float(page.height);
-    for (std::uint32_t y = 0; y < page.height; ++y) {
+    const auto [first_row, end_row] = ink_bands(page).at(band);
+    for (std::uint32_t y = first_row; y < end_row; ++y) {
         for (std::uint32_t x = 0; x < page.width; ++x) {
             if (page.rgba[(std::size_t{y} * page.width + x) * 4] >= 128) continue;
             left = std::min(left, float(x)), right = std::max(right, float(x + 1)), top = std::min(top, float(y));
@@ -321,19 +337,6 @@ TEST(TextRecognition, PrivacyScanReadsAgainALatinLineThatARuleTouches) {
     }
 }
 
-// The lines on a page read again, one under another, at least kRowsBetweenLines rows apart.
-std::size_t bands_of_ink(const test::SeenPicture& page) {
-    constexpr std::uint32_t kRowsBetweenLines = 10;
-    std::size_t bands = 0;
-    for (std::uint32_t y = 0, blank = kRowsBetweenLines; y < page.height; ++y) {
-        bool inked = false;
-        for (std::uint32_t x = 0; x < page.width && !inked; ++x) inked = page.rgba[(y * page.width + x) * 4] < 128;
-        bands += inked && blank >= kRowsBetweenLines ? 1 : 0;
-        blank = inked ? 0 : blank + 1;
-    }
-    return bands;
-}
-
 // Two lines may hold one address that a field wrapped, however the whole reading read them, and
 // are read again alone together:
 // - a line right under an address left open, which may hold its rest ("exampte.]D");
@@ -362,7 +365,7 @@ TEST(TextRecognition, PrivacyScanReadsAgainBothLinesOfAnAddressAFieldMayHaveWrap
             {c.next_read, {{c.next_read, ink_box(screen, next, 0, next.text.size())}}}};
         scan_capture_privacy(engine, zv::image::encode_png(screen.image()).value());
         ASSERT_EQ(engine.seen.size(), 2u) << c.first << " / " << c.next;
-        EXPECT_EQ(bands_of_ink(engine.seen[1]), c.lines_read_again) << c.first << " / " << c.next;
+        EXPECT_EQ(ink_bands(engine.seen[1]).size(), c.lines_read_again) << c.first << " / " << c.next;
     }
 }
 
@@ -384,6 +387,37 @@ TEST(TextRecognition, PrivacyScanJoinsALineReadAgainToTheRestOfItsAddressUnderIt
     ASSERT_EQ(engine.seen.size(), 2u);
     const auto on_page = onto_page(engine.seen[1], ink_box(screen, first, 0, first.text.size()));
     engine.latin_answers = {{{first.text, {{"To:", on_page(label)}, {"shop@ise.exam", on_page(address)}}}}};
+
+    std::vector<model::Rect> masks;
+    for (const model::PrivacyFinding& finding : scan_capture_privacy(engine, png).findings)
+        masks.push_back(finding.rect);
+    EXPECT_EQ(test::points_outside(screen.letters(first, 4, first.text.size()), masks), 0u);
+    EXPECT_EQ(test::points_outside(screen.letters(next, 0, next.text.size()), masks), 0u);
+}
+
+// The rest of an address that a field wrapped may stand on a line read again too, where its reading
+// alone added a stroke that the whole reading did not ("~ma.example.net"): the rest as the whole
+// reading read it is masked with the first part that only the line read again gives whole.
+TEST(TextRecognition, PrivacyScanJoinsALineReadAgainToTheRestOfItsAddressAsTheWholeReadingReadIt) {
+    test::ScreenPicture screen(320, 60, test::kWhite);
+    const test::LinePlace first{"To: hr_team2@mail.wakaya", 10, 8, 15}, next{"ma.example.net", 10, 30, 15};
+    screen.draw(first, test::kDarkInk);
+    screen.draw(next, test::kDarkInk);
+    const OcrBox label = ink_box(screen, first, 0, 3), address = ink_box(screen, first, 4, first.text.size());
+    const OcrBox rest = ink_box(screen, next, 0, next.text.size());
+    test::FakeOcrEngine engine;
+    engine.answer = std::vector<platform::OcrTextLine>{
+        {"To: hr_team2Qmail.wakaya", {{"To:", label}, {"hr_team2Qmail.wakaya", address}}},
+        {next.text, {{next.text, rest}}}};
+    const std::vector<std::uint8_t> png = zv::image::encode_png(screen.image()).value();
+    scan_capture_privacy(engine, png);
+    ASSERT_EQ(engine.seen.size(), 2u);
+    ASSERT_EQ(ink_bands(engine.seen[1]).size(), 2u);
+    const auto first_on_page = onto_page(engine.seen[1], ink_box(screen, first, 0, first.text.size()), 0);
+    const auto next_on_page = onto_page(engine.seen[1], rest, 1);
+    engine.latin_answers = {{{"To: hr_team2@mail.wakaya",
+                              {{"To:", first_on_page(label)}, {"hr_team2@mail.wakaya", first_on_page(address)}}},
+                             {"~ma.example.net", {{"~ma.example.net", next_on_page(rest)}}}}};
 
     std::vector<model::Rect> masks;
     for (const model::PrivacyFinding& finding : scan_capture_privacy(engine, png).findings)
