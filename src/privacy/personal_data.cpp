@@ -1357,6 +1357,44 @@ std::vector<WrappedAddress> addresses_wrapped(const OcrWordLine& line, std::span
     return wrapped;
 }
 
+// Where a line read again alone reads a date, a time or another ordinary number whose digits the
+// whole reading read otherwise: in a face that the whole reading reads less well, "2019 0405" may
+// come out as "2619 6405", which no date rule sets aside.
+std::vector<model::Rect> ordinary_numbers_misread(const std::vector<OcrWordLine>& whole,
+                                                  const std::vector<OcrWordLine>& again) {
+    const auto digits = [](std::string_view text) {
+        std::string kept;
+        std::ranges::copy_if(text, std::back_inserter(kept), is_digit);
+        return kept;
+    };
+    std::vector<model::Rect> places;
+    for (const OcrWordLine& line : again) {
+        const std::vector<bool> ordinary = ordinary_numbers(line);
+        for (std::size_t i = 0; i < line.size(); ++i) {
+            if (!ordinary[i]) continue;
+            std::string read_whole;
+            for (const OcrWordLine& read : whole) {
+                for (const OcrWord& word : read) {
+                    if (overlap(word.rect, line[i].rect)) read_whole += digits(word.text);
+                }
+            }
+            if (!read_whole.empty() && read_whole != digits(line[i].text)) places.push_back(line[i].rect);
+        }
+    }
+    return places;
+}
+
+// The findings but the numbers over a place where an ordinary number was misread (`misread`): what
+// the whole reading found there is that number read wrong.
+std::vector<model::PrivacyFinding> without_misread_numbers(std::vector<model::PrivacyFinding> findings,
+                                                           std::span<const model::Rect> misread) {
+    std::erase_if(findings, [&](const model::PrivacyFinding& finding) {
+        return finding.kind != model::PiiKind::Email &&
+               std::ranges::any_of(misread, [&](const model::Rect& place) { return overlap(finding.rect, place); });
+    });
+    return findings;
+}
+
 }  // namespace
 
 CapturePrivacyScan scan_capture_privacy(platform::OcrEngine& engine, std::span<const std::uint8_t> image_bytes) {
@@ -1382,8 +1420,9 @@ CapturePrivacyScan scan_capture_privacy(platform::OcrEngine& engine, std::span<c
             findings.push_back(std::move(finding));
         }
     };
-    keep(detect_personal_data(lines_of(readings->whole), cut), false);
-    keep(detect_personal_data(lines_of(readings->again), cut, lines_of(readings->under_again)), true);
+    const std::vector<OcrWordLine> whole = lines_of(readings->whole), again = lines_of(readings->again);
+    keep(without_misread_numbers(detect_personal_data(whole, cut), ordinary_numbers_misread(whole, again)), false);
+    keep(detect_personal_data(again, cut, lines_of(readings->under_again)), true);
     for (auto& reread : readings->reread) {
         keep(detect_personal_data(lines_of(reread), cut, lines_of(readings->under_again)), true);
     }

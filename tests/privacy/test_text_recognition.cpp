@@ -426,6 +426,49 @@ TEST(TextRecognition, PrivacyScanJoinsALineReadAgainToTheRestOfItsAddressAsTheWh
     EXPECT_EQ(test::points_outside(screen.letters(next, 0, next.text.size()), masks), 0u);
 }
 
+// The words of `read`, one for each word of the drawn `line` in turn, around its ink mapped by `place`.
+platform::OcrTextLine read_in_place(const test::ScreenPicture& screen, const test::LinePlace& line,
+                                    const std::string& read, const std::function<OcrBox(OcrBox)>& place) {
+    platform::OcrTextLine words{read, {}};
+    std::size_t from = 0, read_from = 0;
+    while (from < line.text.size()) {
+        const std::size_t to = std::min(line.text.find(' ', from), line.text.size());
+        const std::size_t read_to = std::min(read.find(' ', read_from), read.size());
+        words.words.push_back({read.substr(read_from, read_to - read_from), place(ink_box(screen, line, from, to))});
+        from = to + 1, read_from = read_to + 1;
+    }
+    return words;
+}
+
+// A face that the whole reading reads less well may turn a date or a time into digits that no date
+// rule sets aside ("2619 6405" for "2019 0405"): where the line read alone reads the date, the whole
+// reading's number there is no finding. Where the line read alone reads the date's own digits as the
+// whole reading did, what the whole reading found stands.
+TEST(TextRecognition, PrivacyScanTakesNoNumberWhereTheLineReadAloneReadsADateTheWholeReadingMisread) {
+    const struct {
+        const char *drawn, *whole, *alone;
+        bool found;
+    } cases[] = {
+        {"Room 12 2019 0405", "Room 12 2619 6405", "Room 12 2019 0405", false},
+        {"2026-12-15 12-31", "2926-12-15 12-31", "2026-12-15 12-31", false},
+        {"Tel 03 1987 0630", "Tel 03 1987 0630", "Tel 63 1987 0630", true},
+        {"090 2012 1130", "090 2012 1130", "090 2012 1130", true},
+    };
+    for (const auto& c : cases) {
+        test::ScreenPicture screen(300, 40, test::kWhite);
+        const test::LinePlace line{c.drawn, 10, 8, 15};
+        screen.draw(line, test::kDarkInk);
+        const std::vector<std::uint8_t> png = zv::image::encode_png(screen.image()).value();
+        test::FakeOcrEngine engine;
+        engine.answer = std::vector{read_in_place(screen, line, c.whole, [](OcrBox b) { return b; })};
+        scan_capture_privacy(engine, png);
+        ASSERT_EQ(engine.seen.size(), 2u) << c.drawn;
+        const auto on_page = onto_page(engine.seen[1], ink_box(screen, line, 0, line.text.size()));
+        engine.latin_answers = {{read_in_place(screen, line, c.alone, on_page)}};
+        EXPECT_EQ(!scan_capture_privacy(engine, png).findings.empty(), c.found) << c.drawn;
+    }
+}
+
 // A line read again alone that gives the characters the whole reading gave keeps the whole
 // reading's words, unless their boxes leave out much of the ink the line's own take in: then the
 // line's own words tell where the address lies.
