@@ -746,31 +746,53 @@ Bounds along_underline(const image::RgbaImage& screen, const image::RgbaImage& r
     return b;
 }
 
+// `b` taken on along its line over ink that follows fewer than `space` empty columns away, and down
+// or up over rows of ink that the recogniser cut off (descenders that the line under a link hid), in
+// a picture of dark text on white whose text is drawn below `ink_below`.
+Bounds over_ink_cut_off(const image::RgbaImage& picture, Bounds b, std::uint8_t ink_below, std::int64_t space,
+                        double height) {
+    const auto column = [&](std::int64_t x) { return has_ink(picture, {x, b.top, x + 1, b.bottom}, ink_below); };
+    b.left = ink_goes_on_to(b.left, -1, -1, space, column);
+    b.right = ink_goes_on_to(b.right - 1, 1, picture.width, space, column) + 1;
+    const auto row = [&](std::int64_t y) { return has_ink(picture, {b.left, y, b.right, y + 1}, ink_below); };
+    const auto rows = std::int64_t(std::ceil(kMostRowsCutOff * height));
+    b.top = ink_goes_on_to(b.top, -1, std::max<std::int64_t>(b.top - rows, 0) - 1, 1, row);
+    // The underscore of grey text may lie a row below the recogniser's box, past a row too faint to count.
+    b.bottom = ink_goes_on_to(b.bottom - 1, 1, std::min<std::int64_t>(b.bottom + rows, picture.height), 2, row) + 1;
+    return b;
+}
+
+// `b` by a pixel more on every side, where a letter's faint edge lies that is too light to count as
+// ink, as a rectangle.
+model::Rect with_faint_edge(const image::RgbaImage& picture, const Bounds& b) {
+    const auto edge = std::int64_t(kFaintEdge);
+    const Bounds wider{std::max<std::int64_t>(b.left - edge, 0), std::max<std::int64_t>(b.top - edge, 0),
+                       std::min<std::int64_t>(b.right + edge, picture.width),
+                       std::min<std::int64_t>(b.bottom + edge, picture.height)};
+    return {double(wider.left), double(wider.top), double(wider.right - wider.left), double(wider.bottom - wider.top)};
+}
+
 // An address's rectangle taken to the ends of the words drawn there, in a picture of dark text on
 // white: on along its line over ink that follows closer than a space (no further than its own
-// letters lie apart), and down or up over rows of ink that the recogniser cut off (descenders that
-// the line under a link hid); along the line under a link, as `screen` draws it, to its ends; and by
-// a pixel more on every side, where a letter's faint edge lies that is too light to count as ink.
+// letters lie apart), and over rows of ink that the recogniser cut off; along the line under a link,
+// as `screen` draws it, to its ends; and over the faint edges of its letters.
 model::Rect widened_over_ink(const image::RgbaImage& screen, const image::RgbaImage& picture, const model::Rect& rect) {
     Bounds b = pixels_under(picture, rect);
     if (b.left >= b.right || b.top >= b.bottom) return rect;
     const std::uint8_t ink_below = ink_level(picture, b);
-    const auto column = [&](std::int64_t x) { return has_ink(picture, {x, b.top, x + 1, b.bottom}, ink_below); };
     const auto space = std::max<std::int64_t>(
         {1, std::int64_t(std::ceil(kNarrowerThanSpace * rect.h)), room_between_letters(picture, rect, ink_below) + 1});
-    b.left = ink_goes_on_to(b.left, -1, -1, space, column);
-    b.right = ink_goes_on_to(b.right - 1, 1, picture.width, space, column) + 1;
-    const auto row = [&](std::int64_t y) { return has_ink(picture, {b.left, y, b.right, y + 1}, ink_below); };
-    const auto rows = std::int64_t(std::ceil(kMostRowsCutOff * rect.h));
-    b.top = ink_goes_on_to(b.top, -1, std::max<std::int64_t>(b.top - rows, 0) - 1, 1, row);
-    // The underscore of grey text may lie a row below the recogniser's box, past a row too faint to count.
-    b.bottom = ink_goes_on_to(b.bottom - 1, 1, std::min<std::int64_t>(b.bottom + rows, picture.height), 2, row) + 1;
-    b = along_underline(screen, picture, b, ink_below, rect.h);
-    const auto edge = std::int64_t(kFaintEdge);
-    b = {std::max<std::int64_t>(b.left - edge, 0), std::max<std::int64_t>(b.top - edge, 0),
-         std::min<std::int64_t>(b.right + edge, picture.width),
-         std::min<std::int64_t>(b.bottom + edge, picture.height)};
-    return {double(b.left), double(b.top), double(b.right - b.left), double(b.bottom - b.top)};
+    b = over_ink_cut_off(picture, b, ink_below, space, rect.h);
+    return with_faint_edge(picture, along_underline(screen, picture, b, ink_below, rect.h));
+}
+
+// A number's rectangle taken over the ink of its digits that the recogniser's boxes cut off, and over
+// their faint edges, in a picture of dark text on white: never across a space, as to the date
+// before a telephone number.
+model::Rect widened_over_digits(const image::RgbaImage& picture, const model::Rect& rect) {
+    const Bounds b = pixels_under(picture, rect);
+    if (b.left >= b.right || b.top >= b.bottom) return rect;
+    return with_faint_edge(picture, over_ink_cut_off(picture, b, ink_level(picture, b), 1, rect.h));
 }
 
 // Whether `text` is ASCII but for one character between letters or digits: a recogniser of
@@ -1415,8 +1437,8 @@ CapturePrivacyScan scan_capture_privacy(platform::OcrEngine& engine, std::span<c
             // Read as Latin text, a version's Japanese label is lost: only the screen's whole reading
             // tells an IPv4 address from a version.
             if (read_again && finding.kind == model::PiiKind::IpAddress) continue;
-            if (finding.kind == model::PiiKind::Email)
-                finding.rect = widened_over_ink(*picture, readable, finding.rect);
+            finding.rect = finding.kind == model::PiiKind::Email ? widened_over_ink(*picture, readable, finding.rect)
+                                                                 : widened_over_digits(readable, finding.rect);
             findings.push_back(std::move(finding));
         }
     };

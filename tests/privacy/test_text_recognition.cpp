@@ -138,7 +138,8 @@ TEST(TextRecognition, PrivacyScanKeepsWordsWithTextAndRectangle) {
     EXPECT_FALSE(scan.warning);
     ASSERT_EQ(scan.findings.size(), 2u);
     EXPECT_EQ(scan.findings[0].kind, model::PiiKind::Phone);
-    EXPECT_EQ(scan.findings[0].rect, (model::Rect{10, 40, 51, 10}));
+    EXPECT_EQ(scan.findings[0].rect,
+              (model::Rect{10 - kFaintEdge, 40 - kFaintEdge, 51 + 2 * kFaintEdge, 10 + 2 * kFaintEdge}));
     EXPECT_EQ(scan.findings[1].kind, model::PiiKind::Email);
     EXPECT_EQ(scan.findings[1].rect,
               (model::Rect{5 - kFaintEdge, 80 - kFaintEdge, 1 + 2 * kFaintEdge, 9 + 2 * kFaintEdge}));
@@ -424,6 +425,27 @@ TEST(TextRecognition, PrivacyScanJoinsALineReadAgainToTheRestOfItsAddressAsTheWh
         masks.push_back(finding.rect);
     EXPECT_EQ(test::points_outside(screen.letters(first, 4, first.text.size()), masks), 0u);
     EXPECT_EQ(test::points_outside(screen.letters(next, 0, next.text.size()), masks), 0u);
+}
+
+// A recogniser's boxes may cut a column or a row off a number's digits: the mask takes in their ink,
+// but not the date a space before it.
+TEST(TextRecognition, PrivacyScanMasksTheInkOfANumberThatItsBoxesCutOff) {
+    test::ScreenPicture screen(400, 40, test::kWhite);
+    const test::LinePlace line{"2026-12-15 090-1234-5678", 10, 8, 15};
+    screen.draw(line, test::kDarkInk);
+    const std::size_t number = line.text.find(' ') + 1;
+    const OcrBox date = ink_box(screen, line, 0, number - 1), whole = ink_box(screen, line, number, line.text.size());
+    const OcrBox cut{whole.x + 2, whole.y, whole.width - 2, whole.height - 1};
+    test::FakeOcrEngine engine;
+    engine.answer = std::vector<platform::OcrTextLine>{{line.text, {{"2026-12-15", date}, {"090-1234-5678", cut}}}};
+    std::vector<model::Rect> masks;
+    for (const model::PrivacyFinding& finding :
+         scan_capture_privacy(engine, zv::image::encode_png(screen.image()).value()).findings) {
+        masks.push_back(finding.rect);
+    }
+    EXPECT_EQ(test::points_outside(screen.letters(line, number, line.text.size()), masks), 0u);
+    const auto date_ink = screen.letters(line, 0, number - 1);
+    EXPECT_EQ(test::points_outside(date_ink, masks), date_ink.size());
 }
 
 // The words of `read`, one for each word of the drawn `line` in turn, around its ink mapped by `place`.
