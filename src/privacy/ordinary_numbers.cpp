@@ -357,4 +357,10 @@ std::vector<bool> ordinary_number_words(std::span<const std::string> words) {
     return plain;
 }
 
+bool no_version_reads_as(std::string_view text) {
+    const std::size_t digit = text.find_first_of(kDigits);
+    return digit != std::string_view::npos &&
+           only_an_address(text.substr(digit, text.find_last_of(kDigits) + 1 - digit));
+}
+
 }  // namespace zv::privacy

@@ -5,6 +5,7 @@
 
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace zv::privacy {
@@ -22,5 +23,9 @@ namespace zv::privacy {
 // printed in groups of four ("4111 2012 1130 1116"), or a telephone number that begins before it
 // ("090 2012 1130").
 std::vector<bool> ordinary_number_words(std::span<const std::string> words);
+
+// Whether the number in `text`, from its first digit to its last, is an IPv4 address that no version
+// reads as: its first part is 100 or more ("192.168.1.20"), where no count of major releases goes.
+bool no_version_reads_as(std::string_view text);
 
 }  // namespace zv::privacy

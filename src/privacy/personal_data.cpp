@@ -1417,6 +1417,28 @@ std::vector<model::PrivacyFinding> without_misread_numbers(std::vector<model::Pr
     return findings;
 }
 
+// What lines read again as Latin text hold (detect_personal_data), but the IPv4 addresses that a
+// version may read as: there a version's Japanese label is lost ("4.2.1.7" of "バージョン 4.2.1.7"),
+// and only the screen's whole reading tells the two apart.
+std::vector<model::PrivacyFinding> found_read_as_latin(const std::vector<OcrWordLine>& lines, const CutWord& cut,
+                                                       const std::vector<OcrWordLine>& next_only) {
+    const auto within = [](const model::Rect& a, const model::Rect& b) {
+        return a.x >= b.x && a.y >= b.y && a.x + a.w <= b.x + b.w && a.y + a.h <= b.y + b.h;
+    };
+    std::vector<model::PrivacyFinding> found = detect_personal_data(lines, cut, next_only);
+    std::erase_if(found, [&](const model::PrivacyFinding& finding) {
+        if (finding.kind != model::PiiKind::IpAddress) return false;
+        std::string text;
+        for (const OcrWordLine& line : lines) {
+            for (const OcrWord& word : line) {
+                if (within(word.rect, finding.rect)) text += normalized_word(word);
+            }
+        }
+        return !no_version_reads_as(text);
+    });
+    return found;
+}
+
 }  // namespace
 
 CapturePrivacyScan scan_capture_privacy(platform::OcrEngine& engine, std::span<const std::uint8_t> image_bytes) {
@@ -1432,22 +1454,18 @@ CapturePrivacyScan scan_capture_privacy(platform::OcrEngine& engine, std::span<c
         return joined_side_by_side(readable_words(reading), cut);
     };
     std::vector<model::PrivacyFinding> findings;
-    const auto keep = [&](std::vector<model::PrivacyFinding> found, bool read_again) {
+    const auto keep = [&](std::vector<model::PrivacyFinding> found) {
         for (model::PrivacyFinding& finding : found) {
-            // Read as Latin text, a version's Japanese label is lost: only the screen's whole reading
-            // tells an IPv4 address from a version.
-            if (read_again && finding.kind == model::PiiKind::IpAddress) continue;
             finding.rect = finding.kind == model::PiiKind::Email ? widened_over_ink(*picture, readable, finding.rect)
                                                                  : widened_over_digits(readable, finding.rect);
             findings.push_back(std::move(finding));
         }
     };
     const std::vector<OcrWordLine> whole = lines_of(readings->whole), again = lines_of(readings->again);
-    keep(without_misread_numbers(detect_personal_data(whole, cut), ordinary_numbers_misread(whole, again)), false);
-    keep(detect_personal_data(again, cut, lines_of(readings->under_again)), true);
-    for (auto& reread : readings->reread) {
-        keep(detect_personal_data(lines_of(reread), cut, lines_of(readings->under_again)), true);
-    }
+    keep(without_misread_numbers(detect_personal_data(whole, cut), ordinary_numbers_misread(whole, again)));
+    const std::vector<OcrWordLine> under_again = lines_of(readings->under_again);
+    keep(found_read_as_latin(again, cut, under_again));
+    for (auto& reread : readings->reread) keep(found_read_as_latin(lines_of(reread), cut, under_again));
     return {merged(std::move(findings)), std::nullopt};
 }
 

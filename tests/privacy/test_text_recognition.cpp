@@ -491,6 +491,31 @@ TEST(TextRecognition, PrivacyScanTakesNoNumberWhereTheLineReadAloneReadsADateThe
     }
 }
 
+// Read again as Latin text, a line loses a version's Japanese label: an IPv4 address found there is
+// masked only where no version reads as it, its first part 100 or more.
+TEST(TextRecognition, PrivacyScanKeepsAnAddressReadAgainWhereNoVersionReadsAsIt) {
+    const struct {
+        const char *drawn, *whole, *alone;
+        bool found;
+    } cases[] = {
+        {"v 192.168.1.20", "v 192.168.l.20", "v 192.168.1.20", true},
+        {"v 10.0.0.1", "v 10.0.O.1", "v 10.0.0.1", false},
+    };
+    for (const auto& c : cases) {
+        test::ScreenPicture screen(300, 40, test::kWhite);
+        const test::LinePlace line{c.drawn, 10, 8, 15};
+        screen.draw(line, test::kDarkInk);
+        const std::vector<std::uint8_t> png = zv::image::encode_png(screen.image()).value();
+        test::FakeOcrEngine engine;
+        engine.answer = std::vector{read_in_place(screen, line, c.whole, [](OcrBox b) { return b; })};
+        scan_capture_privacy(engine, png);
+        ASSERT_EQ(engine.seen.size(), 2u) << c.drawn;
+        const auto on_page = onto_page(engine.seen[1], ink_box(screen, line, 0, line.text.size()));
+        engine.latin_answers = {{read_in_place(screen, line, c.alone, on_page)}};
+        EXPECT_EQ(!scan_capture_privacy(engine, png).findings.empty(), c.found) << c.drawn;
+    }
+}
+
 // A line read again alone that gives the characters the whole reading gave keeps the whole
 // reading's words, unless their boxes leave out much of the ink the line's own take in: then the
 // line's own words tell where the address lies.
