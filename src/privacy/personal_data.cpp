@@ -244,6 +244,28 @@ bool is_capital(char c) { return c >= 'A' && c <= 'Z'; }
 // A byte of a character beyond ASCII in UTF-8.
 bool is_beyond_ascii(char c) { return static_cast<unsigned char>(c) >= 0x80; }
 
+// A word's text from the telephone number that a label of Latin letters runs onto, as a recogniser
+// joins them across a narrow space and Japanese pages write them ("Tel03", "TEL03-1234-5678"): from
+// the number's 0, + or bracket on, where the rest holds a number's characters only. The word's text
+// otherwise. The word is masked whole all the same, as one with a label before a colon is.
+std::string number_part(const OcrWord& word) {
+    std::string text = normalized_word(word);
+    const auto number = std::ranges::find_if_not(text, util::is_ascii_letter);
+    const auto of_number = [](char c) { return is_digit(c) || kNumberGrouping.find(c) != std::string_view::npos; };
+    if (number == text.begin() || number == text.end() ||
+        kTelephoneBeginnings.find(*number) == std::string_view::npos || !std::all_of(number, text.end(), of_number)) {
+        return text;
+    }
+    return std::string(number, text.end());
+}
+
+// The number parts of the words, joined with spaces.
+std::string joined_number_text(std::span<const OcrWord> run) {
+    std::string joined;
+    for (const OcrWord& word : run) joined.append(joined.empty() ? "" : " ").append(number_part(word));
+    return joined;
+}
+
 // Where an at sign that a recogniser read as a capital letter may stand: the one capital of the
 // text, a "G" or a "B" after a name and before a small letter ("taro.yamadaGexample"); npos where
 // none may.
@@ -321,7 +343,7 @@ struct Span {
 
 std::vector<bool> ordinary_numbers(const OcrWordLine& line) {
     std::vector<std::string> words;
-    for (const OcrWord& word : line) words.push_back(normalized_word(word));
+    for (const OcrWord& word : line) words.push_back(number_part(word));
     return ordinary_number_words(words);
 }
 
@@ -338,7 +360,7 @@ public:
             if (used_[i]) continue;
             const bool read_as_address =
                 addresses_ == AddressRule::read && read_address(normalized_word(line_[i])) != AddressReading::none;
-            if (const auto kind = read_as_address ? model::PiiKind::Email : classify_text(line_[i].text)) {
+            if (const auto kind = read_as_address ? model::PiiKind::Email : classify_text(number_part(line_[i]))) {
                 single.emplace_back(i, *kind);
                 used_[i] = true;
             }
@@ -497,7 +519,7 @@ private:
         Span span{i, i};
         const auto reads_as_phone = [&](Span wider) {
             return wider.size() <= kLongestRun && spaced_as_one_number(wider) &&
-                   classify_pii_token(joined_run_text(words(wider), " ")) == model::PiiKind::Phone;
+                   classify_pii_token(joined_number_text(words(wider))) == model::PiiKind::Phone;
         };
         while (span.first > 0 && free(span.first - 1) && reads_as_phone({span.first - 1, span.last})) --span.first;
         while (free(span.last + 1) && reads_as_phone({span.first, span.last + 1})) ++span.last;
@@ -515,7 +537,7 @@ private:
                 }
                 const Span run{i, i + k - 1};
                 if (!spaced_as_one_number(run)) continue;
-                const std::string text = joined_run_text(words(run), " ");
+                const std::string text = joined_number_text(words(run));
                 const auto kind = classify_pii_token(text);
                 if (!kind || !is_run_kind(*kind)) continue;
                 const bool in_groups = *kind == model::PiiKind::Phone || *kind == model::PiiKind::MyNumber;

@@ -194,6 +194,8 @@ const LookAlike kLookAlikes[] = {
     {"+81 90 2012 1130", PiiKind::Phone, "+81 90 2012 1130"},
     {"Tel 03 1987 0630", PiiKind::Phone, "03 1987 0630"},
     {"電話 080 2019 0405", PiiKind::Phone, "080 2019 0405"},
+    {"Tel03 1987 0630", PiiKind::Phone, "Tel03 1987 0630"},  // a label run onto the number, masked with it
+    {"TEL03-1234-5678", PiiKind::Phone, "TEL03-1234-5678"},
     {"2012 1130 5555", PiiKind::MyNumber, "2012 1130 5555"},
     {"4111 2012 1130 1116", PiiKind::CreditCard, "4111 2012 1130 1116"},
     {"4111 2012 11301116", PiiKind::CreditCard, "4111 2012 11301116"},  // two groups read as one word

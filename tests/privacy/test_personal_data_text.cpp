@@ -21,6 +21,7 @@ TEST(PersonalDataText, AddressesAndNumbersGiveWayToTheMark) {
         {"Contact: taro.yamada@example.co.jp", "Contact: ■■■"},
         {"Tel 03-1234-5678", "Tel ■■■"},
         {"TEL:03-1234-5678 内線", "■■■ 内線"},  // the word is masked whole, as in the picture
+        {"TEL03-1234-5678 内線", "■■■ 内線"},
         {"Call 03 1234 5678 now", "Call ■■■ now"},
         {"「hanako-suzuki@example.co.jp」", "■■■"},
         {"mail taro. yamada@example.co .jp then", "mail ■■■ then"},
