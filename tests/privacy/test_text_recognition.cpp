@@ -462,6 +462,23 @@ platform::OcrTextLine read_in_place(const test::ScreenPicture& screen, const tes
     return words;
 }
 
+// Whether the scan finds anything on the line `drawn`, which the whole reading reads as `whole` and
+// the line read again alone as `alone`, each word in its place.
+bool found_read_whole_and_alone(const char* drawn, const char* whole, const char* alone) {
+    test::ScreenPicture screen(300, 40, test::kWhite);
+    const test::LinePlace line{drawn, 10, 8, 15};
+    screen.draw(line, test::kDarkInk);
+    const std::vector<std::uint8_t> png = zv::image::encode_png(screen.image()).value();
+    test::FakeOcrEngine engine;
+    engine.answer = std::vector{read_in_place(screen, line, whole, [](OcrBox b) { return b; })};
+    scan_capture_privacy(engine, png);
+    EXPECT_EQ(engine.seen.size(), 2u) << drawn;
+    if (engine.seen.size() != 2) return false;
+    const auto on_page = onto_page(engine.seen[1], ink_box(screen, line, 0, line.text.size()));
+    engine.latin_answers = {{read_in_place(screen, line, alone, on_page)}};
+    return !scan_capture_privacy(engine, png).findings.empty();
+}
+
 // A face that the whole reading reads less well may turn a date or a time into digits that no date
 // rule sets aside ("2619 6405" for "2019 0405"): where the line read alone reads the date, the whole
 // reading's number there is no finding. Where the line read alone reads the date's own digits as the
@@ -476,44 +493,14 @@ TEST(TextRecognition, PrivacyScanTakesNoNumberWhereTheLineReadAloneReadsADateThe
         {"Tel 03 1987 0630", "Tel 03 1987 0630", "Tel 63 1987 0630", true},
         {"090 2012 1130", "090 2012 1130", "090 2012 1130", true},
     };
-    for (const auto& c : cases) {
-        test::ScreenPicture screen(300, 40, test::kWhite);
-        const test::LinePlace line{c.drawn, 10, 8, 15};
-        screen.draw(line, test::kDarkInk);
-        const std::vector<std::uint8_t> png = zv::image::encode_png(screen.image()).value();
-        test::FakeOcrEngine engine;
-        engine.answer = std::vector{read_in_place(screen, line, c.whole, [](OcrBox b) { return b; })};
-        scan_capture_privacy(engine, png);
-        ASSERT_EQ(engine.seen.size(), 2u) << c.drawn;
-        const auto on_page = onto_page(engine.seen[1], ink_box(screen, line, 0, line.text.size()));
-        engine.latin_answers = {{read_in_place(screen, line, c.alone, on_page)}};
-        EXPECT_EQ(!scan_capture_privacy(engine, png).findings.empty(), c.found) << c.drawn;
-    }
+    for (const auto& c : cases) EXPECT_EQ(found_read_whole_and_alone(c.drawn, c.whole, c.alone), c.found) << c.drawn;
 }
 
 // Read again as Latin text, a line loses a version's Japanese label: an IPv4 address found there is
 // masked only where no version reads as it, its first part 100 or more.
 TEST(TextRecognition, PrivacyScanKeepsAnAddressReadAgainWhereNoVersionReadsAsIt) {
-    const struct {
-        const char *drawn, *whole, *alone;
-        bool found;
-    } cases[] = {
-        {"v 192.168.1.20", "v 192.168.l.20", "v 192.168.1.20", true},
-        {"v 10.0.0.1", "v 10.0.O.1", "v 10.0.0.1", false},
-    };
-    for (const auto& c : cases) {
-        test::ScreenPicture screen(300, 40, test::kWhite);
-        const test::LinePlace line{c.drawn, 10, 8, 15};
-        screen.draw(line, test::kDarkInk);
-        const std::vector<std::uint8_t> png = zv::image::encode_png(screen.image()).value();
-        test::FakeOcrEngine engine;
-        engine.answer = std::vector{read_in_place(screen, line, c.whole, [](OcrBox b) { return b; })};
-        scan_capture_privacy(engine, png);
-        ASSERT_EQ(engine.seen.size(), 2u) << c.drawn;
-        const auto on_page = onto_page(engine.seen[1], ink_box(screen, line, 0, line.text.size()));
-        engine.latin_answers = {{read_in_place(screen, line, c.alone, on_page)}};
-        EXPECT_EQ(!scan_capture_privacy(engine, png).findings.empty(), c.found) << c.drawn;
-    }
+    EXPECT_TRUE(found_read_whole_and_alone("v 192.168.1.20", "v 192.168.l.20", "v 192.168.1.20"));
+    EXPECT_FALSE(found_read_whole_and_alone("v 10.0.0.1", "v 10.0.O.1", "v 10.0.0.1"));
 }
 
 // A line read again alone that gives the characters the whole reading gave keeps the whole
