@@ -266,6 +266,18 @@ std::string joined_number_text(std::span<const OcrWord> run) {
     return joined;
 }
 
+// Whether text holds a run of Latin letters and digits longer than words are, joined perhaps by
+// hyphens and underscores as a domain's or a name's are: an address the whole reading ran together,
+// its at sign and dots lost.
+bool holds_long_latin_run(std::string_view text) {
+    std::size_t run = 0;
+    for (const char c : text) {
+        run = util::is_ascii_alphanumeric(c) || (run > 0 && (c == '-' || c == '_')) ? run + 1 : 0;
+        if (run >= kLongestPlainRun) return true;
+    }
+    return false;
+}
+
 // Where an at sign that a recogniser read as a capital letter may stand: the one capital of the
 // text, a "G" or a "B" after a name and before a small letter ("taro.yamadaGexample"); npos where
 // none may.
@@ -282,6 +294,14 @@ std::size_t capital_for_at_sign(std::string_view text) {
 bool holds_at_sign_read_as_letter(std::string_view text) {
     const std::size_t at = capital_for_at_sign(text);
     return at != std::string_view::npos && domain_reading(text, at + 1) == AddressReading::whole;
+}
+
+// A word longer than words are, an at sign read as a capital in it before a domain begun but without
+// a label: an address whose dots the recogniser lost as well ("naomiaraiGexampleneip").
+bool run_together_with_capital_at_sign(std::string_view text) {
+    const std::size_t at = capital_for_at_sign(text);
+    return at != std::string_view::npos && domain_reading(text, at + 1) == AddressReading::begun &&
+           holds_long_latin_run(text);
 }
 
 // Where the text holds its at sign, as read or read as a capital letter; npos where it holds none.
@@ -358,8 +378,10 @@ public:
         std::vector<std::pair<std::size_t, model::PiiKind>> single;
         for (std::size_t i = 0; i < line_.size(); ++i) {
             if (used_[i]) continue;
+            const std::string text = normalized_word(line_[i]);
             const bool read_as_address =
-                addresses_ == AddressRule::read && read_address(normalized_word(line_[i])) != AddressReading::none;
+                addresses_ == AddressRule::read &&
+                (read_address(text) != AddressReading::none || run_together_with_capital_at_sign(text));
             if (const auto kind = read_as_address ? model::PiiKind::Email : classify_text(number_part(line_[i]))) {
                 single.emplace_back(i, *kind);
                 used_[i] = true;
@@ -369,10 +391,13 @@ public:
         for (std::size_t i = 0; i < line_.size(); ++i) {
             if (used_[i]) continue;
             // An at sign read as a capital begins an address only with pieces of its own word that
-            // complete the domain ("yui-shattoriBexample" cut before "one." and "jp"): a word after a
-            // space ("onBlur event.js") is none.
+            // complete the domain ("yui-shattoriBexample" cut before "one." and "jp") or the name
+            // ("thoshino" before "Giwate.example.jp"): a word after a space ("onBlur event.js") is none.
             const bool at_sign = line_[i].text.find('@') != std::string::npos;
-            if (!at_sign && capital_for_at_sign(normalized_word(line_[i])) == std::string::npos) continue;
+            if (!at_sign && capital_for_at_sign(normalized_word(line_[i])) == std::string::npos &&
+                !holds_at_sign_read_as_letter(with_piece_before(i))) {
+                continue;
+            }
             const auto address = whole_address(i);
             if (address && (at_sign || pieces_of_one_word(*address))) add(model::PiiKind::Email, *address);
         }
@@ -409,6 +434,13 @@ private:
         if (kind == model::PiiKind::Email) return whole_address(i).value_or(Span{i, i});
         if (kind == model::PiiKind::Phone) return whole_number(i);
         return {i, i};
+    }
+
+    // The text of word `i` after that of the piece of its word before it, where one stands there
+    // (one_word).
+    std::string with_piece_before(std::size_t i) const {
+        const bool piece = i > 0 && free(i - 1) && one_word(line_[i - 1], line_[i]);
+        return (piece ? normalized_word(line_[i - 1]) : std::string()) + normalized_word(line_[i]);
     }
 
     bool pieces_of_one_word(const Span& span) const {
@@ -477,12 +509,17 @@ private:
         while (span.first > 0 && fits(span.first - 1) && goes_on_before(line_[span.first - 1], line_[span.first])) {
             --span.first;
         }
+        // A word run together as an address begins one, whatever the pieces around it make of it.
+        const bool run_together =
+            addresses_ == AddressRule::read && run_together_with_capital_at_sign(normalized_word(line_[i]));
         // A hyphen, an underscore or an at sign at the end leaves the address open; a dot may be a
         // full stop.
         const auto span_reading = [&] {
             const std::string text = joined_run_text(words(span), "");
             const bool open = !text.empty() && is_joint(text.back()) && text.back() != '.';
-            return open ? AddressReading::none : reading(text);
+            if (open) return AddressReading::none;
+            const AddressReading read = reading(text);
+            return read == AddressReading::none && run_together ? AddressReading::begun : read;
         };
         std::optional<Span> address;
         AddressReading read = span_reading();
@@ -904,18 +941,6 @@ bool under_open_address(const std::vector<platform::OcrTextLine>& whole, const S
                 return true;
             }
         }
-    }
-    return false;
-}
-
-// Whether text holds a run of Latin letters and digits longer than words are, joined perhaps by
-// hyphens and underscores as a domain's or a name's are: an address the whole reading ran together,
-// its at sign and dots lost.
-bool holds_long_latin_run(std::string_view text) {
-    std::size_t run = 0;
-    for (const char c : text) {
-        run = util::is_ascii_alphanumeric(c) || (run > 0 && (c == '-' || c == '_')) ? run + 1 : 0;
-        if (run >= kLongestPlainRun) return true;
     }
     return false;
 }

@@ -67,12 +67,13 @@ TEST(PersonalData, FindsEachKindInWordsAndRunsOfWords) {
          {{"mail", "taro@example.com.", "a@b.c", "a@b@example.com", "「x@ab.jp」", "@media", "x@", "-@-"}},
          {{PiiKind::Email, 0, 1, 1}, {PiiKind::Email, 0, 2, 2}, {PiiKind::Email, 0, 3, 3}, {PiiKind::Email, 0, 4, 4}}},
         // A recogniser reads a monospaced at sign as a capital G, the thin at sign of a small font as
-        // a capital B, and a misread letter as a symbol.
+        // a capital B, and a misread letter as a symbol. Where it lost the dots as well, the word runs
+        // on longer than words do.
         {"at sign read as a capital",
          {{"taro.yamadaGexample.co.jp", "MyGroup.example.com", "fooGbar", "hanakoGexample",
            "ken.itoByokohama.example.jp", "r_fujii9Bbsapporo-lab.example.net", "eBay.com", "MyBlog.example.com",
-           "iBooks.app"}},
-         {{PiiKind::Email, 0, 0, 0}, {PiiKind::Email, 0, 4, 4}, {PiiKind::Email, 0, 5, 5}}},
+           "iBooks.app", "naomiaraiGexampleneip"}},
+         {{PiiKind::Email, 0, 0, 0}, {PiiKind::Email, 0, 4, 4}, {PiiKind::Email, 0, 5, 5}, {PiiKind::Email, 0, 9, 9}}},
         {"at sign read as a round symbol",
          {{"sato88¢mail.example.com", "info©kaisha.example.jp", "kana_yoshida®tokushima.example.net", "¢5.example.com",
            "a¢b¢example.com", "x©2026", "Office®Suite"}},
@@ -204,9 +205,12 @@ TEST(PersonalData, PiecesOfOneWordCutApartAreOneAddress) {
     }
 }
 
-// An at sign read as a capital whose domain only the pieces after it complete ("yui-shattoriBexample",
-// cut before "one.jp"): pieces of its word, touching it, are one address with it; a word a space
-// after it is none ("onBlur event.js"), nor are pieces with another capital.
+// An at sign read as a capital whose domain only the pieces after it complete ("hattoriBexample",
+// cut before "one.jp"), or that begins the piece after the name ("thoshino" "Giwate.example.jp"):
+// pieces of one word, touching, are one address; a word a space after it is none ("onBlur
+// event.js"), nor are pieces with another capital, nor pieces that only together run on as long as
+// an address without its domain's dot ("taroyamada" "Gexampleco"). A word that runs on that long
+// by itself is the begun address, and goes on with the piece near it.
 TEST(PersonalData, AnAtSignReadAsACapitalIsOneAddressWithThePiecesOfItsWord) {
     const struct {
         const char* first;
@@ -214,10 +218,15 @@ TEST(PersonalData, AnAtSignReadAsACapitalIsOneAddressWithThePiecesOfItsWord) {
         double gap;
         bool found;
     } cases[] = {
-        {"yui-shattoriBexample", "one.jp", 1, true},
-        {"yui-shattoriBexample", "one.jp", 8, false},
+        {"hattoriBexample", "one.jp", 1, true},
+        {"hattoriBexample", "one.jp", 8, false},
         {"onBlur", "event.js", 8, false},
-        {"yui-ShattoriBexample", "one.jp", 1, false},
+        {"HattoriBexample", "one.jp", 1, false},
+        {"yui-shattoriBexample", "one.jp", 8, true},
+        {"thoshino", "Giwate.example.jp", 1, true},
+        {"thoshino", "Giwate.example.jp", 8, false},
+        {"Thoshino", "Giwate.example.jp", 1, false},
+        {"taroyamada", "Gexampleco", 1, false},
     };
     for (const auto& c : cases) {
         const OcrWordLine line = {
