@@ -35,12 +35,12 @@ constexpr std::string_view kAddressPunctuation = ".,-_@+%";
 // made "a&" of an "8").
 constexpr std::string_view kLocalPartSymbols = "!#$%&'*+-/=?^`{|}~";
 // A recogniser misreads a letter as a symbol of the Latin-1 block now and then (U+00A1 to U+00BF,
-// "§", "©", two bytes in UTF-8), a monospaced at sign as a capital G, and the thin at sign of a
-// small font as a capital B.
+// "§", "©", two bytes in UTF-8), a monospaced at sign as a capital G, the thin at sign of a small
+// font as a capital B, and the round one of a light font as a capital Q.
 constexpr unsigned char kLatin1Lead = 0xC2;
 constexpr unsigned char kFirstLatin1Symbol = 0xA1;
 constexpr unsigned char kLastLatin1Symbol = 0xBF;
-constexpr std::string_view kAtSignsReadAsLetters = "GB";
+constexpr std::string_view kAtSignsReadAsLetters = "GBQ";
 // A name before an at sign read as a capital holds at least this many characters: one small letter
 // before a capital begins a brand ("eBay.com"), not an address.
 constexpr std::size_t kShortestNameBeforeCapital = 2;

@@ -67,13 +67,17 @@ TEST(PersonalData, FindsEachKindInWordsAndRunsOfWords) {
          {{"mail", "taro@example.com.", "a@b.c", "a@b@example.com", "「x@ab.jp」", "@media", "x@", "-@-"}},
          {{PiiKind::Email, 0, 1, 1}, {PiiKind::Email, 0, 2, 2}, {PiiKind::Email, 0, 3, 3}, {PiiKind::Email, 0, 4, 4}}},
         // A recogniser reads a monospaced at sign as a capital G, the thin at sign of a small font as
-        // a capital B, and a misread letter as a symbol. Where it lost the dots as well, the word runs
-        // on longer than words do.
+        // a capital B, the round one of a light font as a Q, and a misread letter as a symbol. Where
+        // it lost the dots as well, the word runs on longer than words do.
         {"at sign read as a capital",
          {{"taro.yamadaGexample.co.jp", "MyGroup.example.com", "fooGbar", "hanakoGexample",
            "ken.itoByokohama.example.jp", "r_fujii9Bbsapporo-lab.example.net", "eBay.com", "MyBlog.example.com",
-           "iBooks.app", "naomiaraiGexampleneip"}},
-         {{PiiKind::Email, 0, 0, 0}, {PiiKind::Email, 0, 4, 4}, {PiiKind::Email, 0, 5, 5}, {PiiKind::Email, 0, 9, 9}}},
+           "iBooks.app", "naomiaraiGexampleneip", "s.fujiQkanazawa.examplejp"}},
+         {{PiiKind::Email, 0, 0, 0},
+          {PiiKind::Email, 0, 4, 4},
+          {PiiKind::Email, 0, 5, 5},
+          {PiiKind::Email, 0, 9, 9},
+          {PiiKind::Email, 0, 10, 10}}},
         {"at sign read as a round symbol",
          {{"sato88¢mail.example.com", "info©kaisha.example.jp", "kana_yoshida®tokushima.example.net", "¢5.example.com",
            "a¢b¢example.com", "x©2026", "Office®Suite"}},
