@@ -219,12 +219,19 @@ bool is_word_character(char c) { return util::is_ascii_alphanumeric(c) || c == '
 enum class AddressReading { none, begun, whole };
 
 // How far the domain that begins at byte `from` reads: begun where it begins with a letter and holds
-// a few characters, whole once it ends in a label of letters.
+// a few characters, whole once it ends in a label of letters. A letter misread as a symbol
+// (is_misread_letter) goes on with it.
 AddressReading domain_reading(std::string_view text, std::size_t from) {
     std::size_t end = from;
-    while (end < text.size() &&
-           (is_word_character(text[end]) || kAddressPunctuation.find(text[end]) != std::string_view::npos))
-        ++end;
+    while (end < text.size()) {
+        if (is_word_character(text[end]) || kAddressPunctuation.find(text[end]) != std::string_view::npos) {
+            ++end;
+        } else if (end + 1 < text.size() && is_misread_letter(text, end + 1)) {
+            end += 2;
+        } else {
+            break;
+        }
+    }
     std::string_view domain = text.substr(from, end - from);
     while (!domain.empty() && !util::is_ascii_alphanumeric(domain.back())) domain.remove_suffix(1);
     const std::size_t dot = domain.find_last_of(".,");
