@@ -480,10 +480,15 @@ private:
         return gap_between(left, right) <= share * spaces[spaces.size() / 2];
     }
 
-    // A piece of an address's local part before `first`: a piece of the same word, or a near piece
-    // joined to it at a dot, hyphen, underscore or at sign.
+    // A piece of an address's local part before `first`: a piece of the same word, a near piece
+    // joined to it at a dot, hyphen, underscore or at sign, or a near piece ending in a letter or
+    // digit before a name of one character, the rest of which the recogniser cut off ("hara1" "2@").
     bool goes_on_before(const OcrWord& before, const OcrWord& first) const {
-        return one_word(before, first) || (near(before, first) && (ends_at_joint(before) || begins_at_joint(first)));
+        if (one_word(before, first)) return true;
+        if (!near(before, first)) return false;
+        const std::string prior = normalized_word(before);
+        const bool name_cut = address_part(first).find('@') == 1 && !prior.empty() && is_word_character(prior.back());
+        return ends_at_joint(before) || begins_at_joint(first) || name_cut;
     }
 
     // A piece after `last`: any near piece while the address is not whole yet ("exam", then

@@ -98,6 +98,11 @@ TEST(PersonalData, FindsEachKindInWordsAndRunsOfWords) {
          {{"taro.yamada", "@example.com", "x", "hana@", "ex-ample.jp"}},
          {{PiiKind::Email, 0, 0, 1}, {PiiKind::Email, 0, 3, 4}}},
         {"a whole address takes no next word", {{"mail", "taro@example.com.", "Thanks"}}, {{PiiKind::Email, 0, 1, 1}}},
+        // A name of one character is the last of a name the recogniser cut apart, unless a label
+        // stands before it; a longer one is a name.
+        {"name cut before its last character",
+         {{"Mail:", "hara1", "2@mail.example.net"}, {"Mail:", "k@example.jp"}, {"Contact", "ta@example.jp"}},
+         {{PiiKind::Email, 0, 1, 2}, {PiiKind::Email, 1, 1, 1}, {PiiKind::Email, 2, 1, 1}}},
         // A whole address goes on with every piece that carries it on from a joint.
         {"address going on at dots",
          {{"hanako-suzuki@example.co", ".jp", "x"}, {"taro@mail", ".example", ".co", ".jp"}},
@@ -110,7 +115,7 @@ TEST(PersonalData, FindsEachKindInWordsAndRunsOfWords) {
         {"last digit cut off a number", {{"Tel", "090-1234-567", "8"}}, {{PiiKind::Phone, 0, 1, 2}}},
         // Runs neither cross lines nor take in a word that already gave a finding.
         {"runs stay inside a line", {{"012"}, {"3456789"}}, {}},
-        {"runs skip used words", {{"012", "a@ex.com", "3456789"}}, {{PiiKind::Email, 0, 1, 1}}},
+        {"runs skip used words", {{"012", "ab@ex.com", "3456789"}}, {{PiiKind::Email, 0, 1, 1}}},
         {"ids count over all lines",
          {{"taro@example.com"}, {"x", "03", "1234", "5678"}},
          {{PiiKind::Email, 0, 0, 0}, {PiiKind::Phone, 1, 1, 3}}},
