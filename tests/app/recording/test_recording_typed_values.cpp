@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -61,7 +60,8 @@ TEST_F(RecordingTypedValues, ANumberTypedIntoAnEditorIsMaskedInThePictureAndEver
     // Right of the end of the first line: a click there leaves the cursor after its last character.
     const std::int32_t x = text->rect.x + text->rect.width - 40, y = text->rect.y + 10;
     desktop_->click(x, y);
-    ASSERT_EQ(std::system((std::string("xdotool type --delay 20 ") + kTyped).c_str()), 0);
+    ASSERT_TRUE(desktop_->caret_at_end(kEditor));
+    ASSERT_TRUE(desktop_->type(kEditor, kTyped));
 
     ASSERT_TRUE(at(start_recording(*host_, guide_id_), "ok").is<json::Object>());
     ASSERT_TRUE(click_as_a_person(*desktop_, *host_, x, y, 1));

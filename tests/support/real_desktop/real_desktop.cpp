@@ -16,6 +16,7 @@
 #include "support/hang_guard.hpp"
 
 // Last: Xlib's macros (None, Bool, Status) clash with the declarations above.
+#include <X11/XKBlib.h>
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -120,6 +121,29 @@ bool has_state(GDBusConnection* bus, const ObjectRef& object, AtspiStateType sta
     g_variant_unref(words);
     g_variant_unref(reply);
     return set;
+}
+
+std::string text_of(GDBusConnection* bus, const ObjectRef& object) {
+    GVariant* reply = call(bus, object, "org.a11y.atspi.Text", "GetText", g_variant_new("(ii)", 0, -1), "(s)");
+    if (reply == nullptr) return {};
+    const gchar* text = nullptr;
+    g_variant_get(reply, "(&s)", &text);
+    std::string held = text;
+    g_variant_unref(reply);
+    return held;
+}
+
+// Where the element's text cursor stands, in characters; -1 for an element without text.
+std::int32_t caret_of(GDBusConnection* bus, const ObjectRef& object) {
+    GVariant* reply = call(bus, object, "org.freedesktop.DBus.Properties", "Get",
+                           g_variant_new("(ss)", "org.a11y.atspi.Text", "CaretOffset"), "(v)");
+    if (reply == nullptr) return -1;
+    GVariant* value = nullptr;
+    g_variant_get(reply, "(v)", &value);
+    const std::int32_t caret = g_variant_is_of_type(value, G_VARIANT_TYPE_INT32) ? g_variant_get_int32(value) : -1;
+    g_variant_unref(value);
+    g_variant_unref(reply);
+    return caret;
 }
 
 std::string attribute(GDBusConnection* bus, const ObjectRef& object, const char* name) {
@@ -361,7 +385,8 @@ struct RealDesktop::State {
                 found.push_back(
                     {name, element_role, *rect, has_state(bus, element, ATSPI_STATE_SENSITIVE),
                      has_state(bus, element, ATSPI_STATE_CHECKED) || has_state(bus, element, ATSPI_STATE_PRESSED),
-                     attribute(bus, element, "placeholder-text"), has_state(bus, element, ATSPI_STATE_FOCUSED)});
+                     attribute(bus, element, "placeholder-text"), has_state(bus, element, ATSPI_STATE_FOCUSED),
+                     text_of(bus, element), caret_of(bus, element)});
                 if (first_sensitive && found.back().sensitive) return true;
             }
         }
@@ -511,6 +536,33 @@ void RealDesktop::key(const char* key_name) {
     XTestFakeKeyEvent(state_->display, code, True, CurrentTime);
     XTestFakeKeyEvent(state_->display, code, False, CurrentTime);
     XSync(state_->display, False);
+}
+
+bool RealDesktop::caret_at_end(const std::string& program) const {
+    return eventually([&] {
+        return std::ranges::any_of(controls(program, "", "text"), [](const FoundControl& control) {
+            return control.focused && control.caret == g_utf8_strlen(control.text.c_str(), -1);
+        });
+    });
+}
+
+bool RealDesktop::type(const std::string& program, const std::string& text) {
+    for (const char c : text) {
+        const KeySym symbol = static_cast<unsigned char>(c);  // printable ASCII is its own key symbol
+        const KeyCode code = XKeysymToKeycode(state_->display, symbol);
+        const bool shifted = XkbKeycodeToKeysym(state_->display, code, 0, 0) != symbol;
+        const KeyCode shift = XKeysymToKeycode(state_->display, XK_Shift_L);
+        if (shifted) XTestFakeKeyEvent(state_->display, shift, True, CurrentTime);
+        XTestFakeKeyEvent(state_->display, code, True, CurrentTime);
+        XTestFakeKeyEvent(state_->display, code, False, CurrentTime);
+        if (shifted) XTestFakeKeyEvent(state_->display, shift, False, CurrentTime);
+        XSync(state_->display, False);
+    }
+    return eventually([&] {
+        return std::ranges::any_of(controls(program, "", "text"), [&](const FoundControl& control) {
+            return control.focused && control.text.ends_with(text);
+        });
+    });
 }
 
 std::optional<ScreenRect> RealDesktop::window(const std::string& program, const std::string& title) const {

@@ -34,6 +34,8 @@ struct FoundControl {
     bool checked = false;  // checked or pressed
     std::string placeholder;  // the hint an entry shows while empty
     bool focused = false;
+    std::string text;  // what it holds, for those that hold text (entries, text views)
+    std::int32_t caret = -1;  // where their text cursor stands, in characters
 };
 
 class RealDesktop {
@@ -96,6 +98,13 @@ public:
     // it the focus, as it does the item under the pointer: a click then reaches the open menu.
     bool rest_on(const std::string& program, const FoundControl& item);
     void key(const char* key_name);  // an X key name such as "Escape"
+    // Waits until the program's focused unnamed text control has its text cursor at the end of its
+    // text. The window manager passes a click on to a window a moment late: keys typed right after
+    // a click that puts the cursor there would otherwise land where it stood before.
+    bool caret_at_end(const std::string& program) const;
+    // Types `text` (printable ASCII) key by key into the program's focused unnamed text control, and
+    // waits until that control holds it at its end, so that a key lost on the way shows.
+    bool type(const std::string& program, const std::string& text);
 
 private:
     struct State;
