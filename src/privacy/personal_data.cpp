@@ -286,8 +286,8 @@ bool holds_long_latin_run(std::string_view text) {
 }
 
 // Where an at sign that a recogniser read as a capital letter may stand: the one capital of the
-// text, a "G" or a "B" after a name and before a small letter ("taro.yamadaGexample"); npos where
-// none may.
+// text, one of kAtSignsReadAsLetters after a name and before a small letter ("taro.yamadaGexample");
+// npos where none may.
 std::size_t capital_for_at_sign(std::string_view text) {
     if (std::ranges::count_if(text, is_capital) != 1) return std::string_view::npos;
     const std::size_t at = text.find_first_of(kAtSignsReadAsLetters);
@@ -443,8 +443,8 @@ private:
         return {i, i};
     }
 
-    // The text of word `i` after that of the piece of its word before it, where one stands there
-    // (one_word).
+    // The text of word `i`, joined to the word before it where the recogniser cut one word in two
+    // there (one_word): "thoshino" + "Giwate.example.jp".
     std::string with_piece_before(std::size_t i) const {
         const bool piece = i > 0 && free(i - 1) && one_word(line_[i - 1], line_[i]);
         return (piece ? normalized_word(line_[i - 1]) : std::string()) + normalized_word(line_[i]);
