@@ -113,12 +113,14 @@ void capture_font(const fs::path& folder, const char* font, std::vector<Screen>&
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(500));
         if (place.type_values) {
+            if (!desktop.accessible(place.program)) fail(std::string("no accessible window in ") + place.name);
             const auto window = desktop.window(place.program);
             if (place.program == std::string("l3afpad") && window) {
                 desktop.click(window->x + window->width - 30, window->y + 60);  // the end of the first line
+                if (!desktop.caret_at_end(place.program)) fail("the click left the cursor before the line's end");
             }
             const std::string typed = std::string(kAddress) + " " + kPhone;
-            if (std::system(("xdotool type --delay 15 '" + typed + "'").c_str()) != 0) fail("xdotool failed");
+            if (!desktop.type(place.program, typed)) fail(std::string("typing into ") + place.name + " lost keys");
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(300));
         const fs::path shot = folder / "screen.png";
