@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <optional>
 #include <vector>
 
 namespace zv::privacy {
@@ -27,6 +28,9 @@ constexpr int kSameGround = 24;
 constexpr std::uint8_t kInkBelow = 160;
 constexpr std::uint32_t kShortestRule = 40;
 constexpr std::uint32_t kThickestRule = 2;
+// A line drawn across a screen, its smoothed edges included, is no thicker than twice this; a bar
+// or a field is.
+constexpr std::uint32_t kLineReach = 2;
 // How far a shape looks for its ground: a letter's is its largest neighbour, the hole in a letter
 // looks through the letter, and so on.
 constexpr int kMaxInheritance = 4;
@@ -46,6 +50,7 @@ public:
         : width_(width), height_(height), label_(luma.size()) {
         label(luma);
         measure(luma);
+        measure_bodies();
         find_largest_neighbours();
         stand_edges_on_filled_grounds();
     }
@@ -74,23 +79,49 @@ public:
 private:
     static constexpr std::uint32_t kNone = UINT32_MAX;
 
+    // Right and bottom exclusive; empty until a pixel is added.
+    struct Box {
+        std::uint32_t left = UINT32_MAX, top = UINT32_MAX, right = 0, bottom = 0;
+        bool holds(std::uint32_t x, std::uint32_t y) const { return x >= left && x < right && y >= top && y < bottom; }
+        void add(std::uint32_t l, std::uint32_t t, std::uint32_t r, std::uint32_t b) {
+            left = std::min(left, l), top = std::min(top, t), right = std::max(right, r), bottom = std::max(bottom, b);
+        }
+    };
+
     struct Shape {
         bool dark = false;
         std::uint32_t area = 0;
         std::uint64_t luma_sum = 0;
-        std::uint32_t left = UINT32_MAX, top = UINT32_MAX, right = 0, bottom = 0;
+        Box bounds;
+        // Its pixels that stand kLineReach pixels inside it every way, widened by as much, and how
+        // many of its pixels lie there: a bar or a field without the lines that run into it, such as
+        // the outline of a selected cell beside it, which would leave it filling too little of its
+        // bounds.
+        Box body;
+        std::uint32_t body_area = 0;
         std::uint32_t largest_neighbour = kNone;
     };
 
-    // A selection, a button, a bar or a field: a shape that fills its bounds, large enough to hold text.
-    static bool is_filled(const Shape& s) {
-        const std::uint32_t w = s.right - s.left, h = s.bottom - s.top;
-        return w >= kMinGroundSide && h >= kMinGroundSide && s.area >= kMinGroundArea &&
-               s.area >= kGroundFill * double(w) * h;
+    // Whether `area` pixels fill `box`, large enough to hold text.
+    static bool fill(const Box& box, std::uint32_t area) {
+        if (box.right <= box.left) return false;
+        const std::uint32_t w = box.right - box.left, h = box.bottom - box.top;
+        return w >= kMinGroundSide && h >= kMinGroundSide && area >= kMinGroundArea &&
+               area >= kGroundFill * double(w) * h;
     }
+    // What a selection, a button, a bar or a field fills: the shape's bounds, or else its body's;
+    // none for a shape that is none of them. The body of a small selection that its letters fill
+    // nearly to the edge is smaller than the selection, so it comes second.
+    static std::optional<Box> filled_box(const Shape& s) {
+        if (fill(s.bounds, s.area)) return s.bounds;
+        if (fill(s.body, s.body_area)) return s.body;
+        return std::nullopt;
+    }
+    static bool is_filled(const Shape& s) { return filled_box(s).has_value(); }
     bool is_ground(const Shape& s) const {
-        const bool at_edge = s.left == 0 || s.top == 0 || s.right == width_ || s.bottom == height_;
-        return s.bottom - s.top > kMaxLetterHeight || (at_edge && s.right - s.left > kMaxLetterWidth) || is_filled(s);
+        const Box& b = s.bounds;
+        const bool at_edge = b.left == 0 || b.top == 0 || b.right == width_ || b.bottom == height_;
+        return b.bottom - b.top > kMaxLetterHeight || (at_edge && b.right - b.left > kMaxLetterWidth) || is_filled(s);
     }
 
     std::uint32_t find(std::uint32_t x) {
@@ -138,8 +169,39 @@ private:
                 s.dark = luma[i] < kDarkBelow;
                 ++s.area;
                 s.luma_sum += luma[i];
-                s.left = std::min(s.left, x), s.right = std::max(s.right, x + 1);
-                s.top = std::min(s.top, y), s.bottom = std::max(s.bottom, y + 1);
+                s.bounds.add(x, y, x + 1, y + 1);
+            }
+        }
+    }
+
+    void measure_bodies() {
+        // Whether the row of pixels kLineReach either side of each is all its shape's, then the
+        // same for the column of those.
+        const std::uint32_t r = kLineReach;
+        std::vector<bool> row_inside(label_.size());
+        for (std::uint32_t y = 0; y < height_; ++y) {
+            for (std::uint32_t x = r; x + r < width_; ++x) {
+                const std::size_t i = std::size_t{y} * width_ + x;
+                bool inside = true;
+                for (std::size_t j = i - r; inside && j <= i + r; ++j) inside = label_[j] == label_[i];
+                row_inside[i] = inside;
+            }
+        }
+        for (std::uint32_t y = r; y + r < height_; ++y) {
+            for (std::uint32_t x = r; x + r < width_; ++x) {
+                const std::size_t i = std::size_t{y} * width_ + x;
+                bool inside = true;
+                for (std::size_t j = i - r * width_; inside && j <= i + r * width_; j += width_) {
+                    inside = row_inside[j] && label_[j] == label_[i];
+                }
+                if (!inside) continue;
+                shapes_[label_[i]].body.add(x - r, y - r, x + r + 1, y + r + 1);
+            }
+        }
+        for (std::uint32_t y = 0; y < height_; ++y) {
+            for (std::uint32_t x = 0; x < width_; ++x) {
+                Shape& s = shapes_[label_[std::size_t{y} * width_ + x]];
+                if (s.body.holds(x, y)) ++s.body_area;
             }
         }
     }
@@ -161,7 +223,7 @@ private:
 
     // A letter on a selection or a button that touches its edge joins the ground around it, a larger
     // one of the other kind (white letters on a blue selection join the white page): the pieces of
-    // such a ground inside the bounds of a smaller filled ground that are no larger than letters
+    // such a ground inside what a smaller filled ground fills that are no larger than letters
     // stand on the filled one. So do the pieces of the filled ground that those letters cut off at
     // its edge or hold inside, which would otherwise be taken for letters of their own on the page:
     // smaller shapes of its kind and brightness. A bar across a window that runs into the desktop
@@ -170,18 +232,19 @@ private:
         std::vector<std::uint32_t> seen(label_.size(), kNone), cut_by(shapes_.size(), kNone);
         for (std::uint32_t d = 0; d < shapes_.size(); ++d) {
             const Shape& filled = shapes_[d];
-            if (!is_filled(filled)) continue;
-            for (std::uint32_t y = filled.top; y < filled.bottom; ++y) {
-                for (std::uint32_t x = filled.left; x < filled.right; ++x) {
+            const std::optional<Box> box = filled_box(filled);
+            if (!box) continue;
+            for (std::uint32_t y = box->top; y < box->bottom; ++y) {
+                for (std::uint32_t x = box->left; x < box->right; ++x) {
                     const std::size_t i = std::size_t{y} * width_ + x;
                     const Shape& own = shapes_[label_[i]];
                     if (seen[i] == d || own.dark == filled.dark || own.area <= filled.area || !is_ground(own)) continue;
-                    take_letter_piece(i, d, seen, cut_by);
+                    take_letter_piece(i, d, *box, seen, cut_by);
                 }
             }
             const auto luma = [](const Shape& s) { return int(s.luma_sum / s.area); };
-            for (std::uint32_t y = filled.top; y < filled.bottom; ++y) {
-                for (std::uint32_t x = filled.left; x < filled.right; ++x) {
+            for (std::uint32_t y = box->top; y < box->bottom; ++y) {
+                for (std::uint32_t x = box->left; x < box->right; ++x) {
                     std::uint32_t& l = label_[std::size_t{y} * width_ + x];
                     const Shape& own = shapes_[l];
                     const bool cut_off = cut_by[l] == d && own.area < filled.area && !is_ground(own) &&
@@ -192,27 +255,25 @@ private:
         }
     }
 
-    // The piece of the ground at pixel `start` inside the bounds of filled ground `d`, taken onto d
-    // where it is no larger than a letter; the shapes of d's kind that border on it are marked as cut
-    // by d.
-    void take_letter_piece(std::size_t start, std::uint32_t d, std::vector<std::uint32_t>& seen,
+    // The piece of the ground at pixel `start` inside `box`, what filled ground `d` fills, taken onto
+    // d where it is no larger than a letter; the shapes of d's kind that border on it are marked as
+    // cut by d.
+    void take_letter_piece(std::size_t start, std::uint32_t d, const Box& box, std::vector<std::uint32_t>& seen,
                            std::vector<std::uint32_t>& cut_by) {
         const Shape& filled = shapes_[d];
         const std::uint32_t ground = label_[start];
         std::vector<std::size_t> piece{start};
         seen[start] = d;
-        std::uint32_t left = UINT32_MAX, top = UINT32_MAX, right = 0, bottom = 0;
+        Box bounds;
         for (std::size_t next = 0; next < piece.size(); ++next) {
             const auto x = std::uint32_t(piece[next] % width_), y = std::uint32_t(piece[next] / width_);
-            left = std::min(left, x), right = std::max(right, x + 1);
-            top = std::min(top, y), bottom = std::max(bottom, y + 1);
+            bounds.add(x, y, x + 1, y + 1);
             for_beside(piece[next], [&](std::size_t j) {
                 const auto jx = std::uint32_t(j % width_), jy = std::uint32_t(j / width_);
-                const bool inside = jx >= filled.left && jx < filled.right && jy >= filled.top && jy < filled.bottom;
-                if (inside && seen[j] != d && label_[j] == ground) seen[j] = d, piece.push_back(j);
+                if (box.holds(jx, jy) && seen[j] != d && label_[j] == ground) seen[j] = d, piece.push_back(j);
             });
         }
-        if (right - left > kMaxLetterWidth || bottom - top > kMaxLetterHeight) return;
+        if (bounds.right - bounds.left > kMaxLetterWidth || bounds.bottom - bounds.top > kMaxLetterHeight) return;
         for (const std::size_t i : piece) label_[i] = d;
         for (const std::size_t i : piece) {
             for_beside(i, [&](std::size_t j) {

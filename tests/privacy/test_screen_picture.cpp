@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+
 #include "support/screen_text.hpp"
 
 namespace zv::privacy {
@@ -54,6 +56,28 @@ TEST(ScreenPicture, TurnsEveryTextDarkOnWhite) {
         EXPECT_GT(grey_at(readable, 15, std::uint32_t(top) + 2), 224) << c.name;  // the ground
         EXPECT_GT(grey_at(readable, 2, 2), 224) << c.name;                       // the window around it
     }
+}
+
+// A bar stays the ground of its text where a dark line runs into it, such as the outline of the
+// selected cell of a table beside it, drawn four pixels thick with its smoothed edges: together they
+// fill too little of their bounds to pass for a ground. The text in the cell stays on the cell.
+TEST(ScreenPicture, TurnsLightTextDarkOnABarThatAnOutlineRunsInto) {
+    constexpr test::Rgb kBar = {43, 43, 43}, kInk = {240, 240, 240}, kOutline = {33, 115, 70};
+    test::ScreenPicture screen(400, 120, test::kWhite);
+    screen.fill(150, 40, 240, 41, kBar);
+    for (const auto& [x, y, w, h] : {std::array{10, 20, 142, 4}, {10, 41, 142, 4}, {10, 20, 4, 25}, {148, 20, 4, 25}}) {
+        screen.fill(x, y, w, h, kOutline);
+    }
+    const test::LinePlace line{"mail 03-1234", 170, 50, 14}, cell{"Total", 20, 26, 12};
+    screen.draw(line, kInk);
+    screen.draw(cell, test::kDarkInk);
+    const image::RgbaImage readable = text_dark_on_white(screen.image());
+    for (const test::LinePlace& text : {line, cell}) {
+        for (const test::Point& p : screen.letters(text, 0, text.text.size())) {
+            ASSERT_LT(grey_at(readable, p.x, p.y), 160) << text.text << " at " << p.x << "," << p.y;
+        }
+    }
+    EXPECT_GT(grey_at(readable, 160, 44), 224);  // the bar
 }
 
 // The thinnest strokes of light text on a dark title bar (an "l", a dot a pixel wide) are as bright
