@@ -17,6 +17,9 @@ constexpr int kDarkBelow = 140;
 constexpr std::uint32_t kMaxLetterHeight = 64;
 constexpr std::uint32_t kMaxLetterWidth = 64;
 constexpr double kGroundFill = 0.6;
+// A bar or a field without the lines that run into it fills its bounds but for the text on it: more
+// than what is left of a ragged shape of noise in a photograph.
+constexpr double kBodyFill = 0.85;
 constexpr std::uint32_t kMinGroundSide = 10;
 constexpr std::uint32_t kMinGroundArea = 150;
 // Pieces of one ground differ in their mean brightness by no more than this.
@@ -102,19 +105,18 @@ private:
         std::uint32_t largest_neighbour = kNone;
     };
 
-    // Whether `area` pixels fill `box`, large enough to hold text.
-    static bool fill(const Box& box, std::uint32_t area) {
+    // Whether `area` pixels fill `share` of `box`, large enough to hold text.
+    static bool fill(const Box& box, std::uint32_t area, double share) {
         if (box.right <= box.left) return false;
         const std::uint32_t w = box.right - box.left, h = box.bottom - box.top;
-        return w >= kMinGroundSide && h >= kMinGroundSide && area >= kMinGroundArea &&
-               area >= kGroundFill * double(w) * h;
+        return w >= kMinGroundSide && h >= kMinGroundSide && area >= kMinGroundArea && area >= share * double(w) * h;
     }
     // What a selection, a button, a bar or a field fills: the shape's bounds, or else its body's;
     // none for a shape that is none of them. The body of a small selection that its letters fill
     // nearly to the edge is smaller than the selection, so it comes second.
     static std::optional<Box> filled_box(const Shape& s) {
-        if (fill(s.bounds, s.area)) return s.bounds;
-        if (fill(s.body, s.body_area)) return s.body;
+        if (fill(s.bounds, s.area, kGroundFill)) return s.bounds;
+        if (fill(s.body, s.body_area, kBodyFill)) return s.body;
         return std::nullopt;
     }
     static bool is_filled(const Shape& s) { return filled_box(s).has_value(); }

@@ -58,18 +58,24 @@ TEST(ScreenPicture, TurnsEveryTextDarkOnWhite) {
     }
 }
 
-// A bar stays the ground of its text where a dark line runs into it, such as the outline of the
-// selected cell of a table beside it, drawn four pixels thick with its smoothed edges: together they
-// fill too little of their bounds to pass for a ground. The text in the cell stays on the cell.
-TEST(ScreenPicture, TurnsLightTextDarkOnABarThatAnOutlineRunsInto) {
-    constexpr test::Rgb kBar = {43, 43, 43}, kInk = {240, 240, 240}, kOutline = {33, 115, 70};
-    test::ScreenPicture screen(400, 120, test::kWhite);
-    screen.fill(150, 40, 240, 41, kBar);
+// The outline of the selected cell of a table beside a dark bar at (150, 40), 240 by 41 pixels, that
+// runs into the bar: four pixels thick, as it is drawn with its smoothed edges.
+void draw_cell_outline(test::ScreenPicture& screen) {
+    constexpr test::Rgb kOutline = {33, 115, 70};
     for (const auto& [x, y, w, h] : {std::array{10, 20, 142, 4}, {10, 41, 142, 4}, {10, 20, 4, 25}, {148, 20, 4, 25}}) {
         screen.fill(x, y, w, h, kOutline);
     }
+}
+constexpr test::Rgb kBar = {43, 43, 43};
+
+// A bar stays the ground of its text where a dark line runs into it, though together they fill too
+// little of their bounds to pass for a ground. The text in the cell stays on the cell.
+TEST(ScreenPicture, TurnsLightTextDarkOnABarThatAnOutlineRunsInto) {
+    test::ScreenPicture screen(400, 120, test::kWhite);
+    screen.fill(150, 40, 240, 41, kBar);
+    draw_cell_outline(screen);
     const test::LinePlace line{"mail 03-1234", 170, 50, 14}, cell{"Total", 20, 26, 12};
-    screen.draw(line, kInk);
+    screen.draw(line, {240, 240, 240});
     screen.draw(cell, test::kDarkInk);
     const image::RgbaImage readable = text_dark_on_white(screen.image());
     for (const test::LinePlace& text : {line, cell}) {
@@ -78,6 +84,18 @@ TEST(ScreenPicture, TurnsLightTextDarkOnABarThatAnOutlineRunsInto) {
         }
     }
     EXPECT_GT(grey_at(readable, 160, 44), 224);  // the bar
+}
+
+// A dark patch of a photograph in its place is none, though its dark pixels fill most of it: light
+// specks, a fifth of it, leave it more broken than text leaves a bar. It keeps its darkness.
+TEST(ScreenPicture, LeavesASpeckledPatchThatAnOutlineRunsIntoAsDark) {
+    test::ScreenPicture screen(400, 120, test::kWhite);
+    screen.fill(150, 40, 240, 41, kBar);
+    for (std::int32_t y = 40; y + 4 <= 81; y += 9) {
+        for (std::int32_t x = 150; x + 4 <= 390; x += 9) screen.fill(x, y, 4, 4, test::kWhite);
+    }
+    draw_cell_outline(screen);
+    EXPECT_LT(grey_at(text_dark_on_white(screen.image()), 155, 45), 96);
 }
 
 // The thinnest strokes of light text on a dark title bar (an "l", a dot a pixel wide) are as bright
