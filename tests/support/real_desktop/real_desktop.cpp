@@ -531,38 +531,36 @@ bool RealDesktop::rest_on(const std::string& program, const FoundControl& item) 
     });
 }
 
-void RealDesktop::key(const char* key_name) {
-    const KeyCode code = XKeysymToKeycode(state_->display, XStringToKeysym(key_name));
-    XTestFakeKeyEvent(state_->display, code, True, CurrentTime);
-    XTestFakeKeyEvent(state_->display, code, False, CurrentTime);
-    XSync(state_->display, False);
+void RealDesktop::tap(KeySym symbol) {
+    Display* display = state_->display;
+    const KeyCode code = XKeysymToKeycode(display, symbol);
+    const bool shifted = XkbKeycodeToKeysym(display, code, 0, 0) != symbol;
+    const KeyCode shift = XKeysymToKeycode(display, XK_Shift_L);
+    if (shifted) XTestFakeKeyEvent(display, shift, True, CurrentTime);
+    XTestFakeKeyEvent(display, code, True, CurrentTime);
+    XTestFakeKeyEvent(display, code, False, CurrentTime);
+    if (shifted) XTestFakeKeyEvent(display, shift, False, CurrentTime);
+    XSync(display, False);
+}
+
+void RealDesktop::key(const char* key_name) { tap(XStringToKeysym(key_name)); }
+
+bool RealDesktop::focused_text_comes_to(const std::string& program,
+                                        const std::function<bool(const FoundControl&)>& done) const {
+    return eventually([&] {
+        return std::ranges::any_of(controls(program, "", "text"),
+                                   [&](const FoundControl& control) { return control.focused && done(control); });
+    });
 }
 
 bool RealDesktop::caret_at_end(const std::string& program) const {
-    return eventually([&] {
-        return std::ranges::any_of(controls(program, "", "text"), [](const FoundControl& control) {
-            return control.focused && control.caret == g_utf8_strlen(control.text.c_str(), -1);
-        });
-    });
+    return focused_text_comes_to(
+        program, [](const FoundControl& control) { return control.caret == g_utf8_strlen(control.text.c_str(), -1); });
 }
 
 bool RealDesktop::type(const std::string& program, const std::string& text) {
-    for (const char c : text) {
-        const KeySym symbol = static_cast<unsigned char>(c);  // printable ASCII is its own key symbol
-        const KeyCode code = XKeysymToKeycode(state_->display, symbol);
-        const bool shifted = XkbKeycodeToKeysym(state_->display, code, 0, 0) != symbol;
-        const KeyCode shift = XKeysymToKeycode(state_->display, XK_Shift_L);
-        if (shifted) XTestFakeKeyEvent(state_->display, shift, True, CurrentTime);
-        XTestFakeKeyEvent(state_->display, code, True, CurrentTime);
-        XTestFakeKeyEvent(state_->display, code, False, CurrentTime);
-        if (shifted) XTestFakeKeyEvent(state_->display, shift, False, CurrentTime);
-        XSync(state_->display, False);
-    }
-    return eventually([&] {
-        return std::ranges::any_of(controls(program, "", "text"), [&](const FoundControl& control) {
-            return control.focused && control.text.ends_with(text);
-        });
-    });
+    for (const char c : text) tap(static_cast<unsigned char>(c));  // printable ASCII is its own key symbol
+    return focused_text_comes_to(program, [&](const FoundControl& control) { return control.text.ends_with(text); });
 }
 
 std::optional<ScreenRect> RealDesktop::window(const std::string& program, const std::string& title) const {

@@ -7,6 +7,7 @@
 #include <sys/types.h>
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -107,6 +108,11 @@ public:
     bool type(const std::string& program, const std::string& text);
 
 private:
+    // Presses and lets go of the key of X key symbol `symbol`, with Shift where it needs it.
+    void tap(unsigned long symbol);
+    // Waits until the program's focused unnamed text control passes `done`.
+    bool focused_text_comes_to(const std::string& program, const std::function<bool(const FoundControl&)>& done) const;
+
     struct State;
     std::unique_ptr<State> state_;
     pid_t window_manager_ = -1;
