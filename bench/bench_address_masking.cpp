@@ -5,7 +5,7 @@
 // rectangle covers is what its mask pixelates. Two rounds take turns between the builds, each with a
 // fresh host and vault.
 //
-// Five grids, each of 8 installed fonts (sans-serif, serif and monospace) × its sizes × the 17
+// Six grids, each of 8 installed fonts (sans-serif, serif and monospace) × its sizes × the 17
 // styles of support/screen_addresses.hpp, one 1920 × 1080 screenshot-like picture per font and size,
 // the styles in the rows of a panel pasted into it. The scan was tuned on the first (11 to 18 px, the
 // panel on the left of the screen, on white); the second was kept apart at first, then looked at
@@ -15,7 +15,8 @@
 // middle on an off-white, another line between the rows), and so is the fourth, added later (fonts
 // of still other packages, panels wider apart on a cool grey), and the fifth, added when the fourth's
 // cases had been listed (fonts of packages none of the others draws, the panels lower on a neutral
-// grey). Each panel is drawn also without its addresses, which tells every glyph's ink.
+// grey), and later studied; the sixth was added then (fonts of still other packages, a Japanese
+// interface face among them, on a warm off-white). Each panel is drawn also without its addresses, which tells every glyph's ink.
 // A character stays readable when more than a quarter of its ink lies outside every mask. An address
 // has no character readable when none does; it is masked whole when none of its ink lies outside,
 // masked in part when some characters stay readable and others do not, and not masked when all do.
@@ -147,6 +148,24 @@ const Grid kUntouchedGrid = {
     {246, 246, 246},
     "会議室を予約しました。 The meeting room is booked.",
     4000,
+};
+
+// A fourth grid set aside, added when the third's cases were to be studied: fonts of packages no
+// other grid draws, among them a Japanese interface face, its own sizes, addresses, screenshots and
+// layout. Only its totals are read.
+const Grid kFreshGrid = {
+    "fresh",
+    {"Karla", "Cabin", "Andika", "BIZ UDPGothic", "Charis SIL", "Vollkorn", "mononoki", "Anonymous Pro"},
+    {10, 11, 12, 14, 16, 18},
+    {"h.kishi@tottori.example.jp", "kaikei_bu@minami-seiko.co.jp", "t-arai5@mail.fukushima.example.net",
+     "nana.ueda@example.ne.jp", "help@kure-hoken.example.com", "m_ogura@asahikawa.example.org",
+     "it.desk@sendai-soko.example.co.jp", "k.hirose@nagasaki-u.example.ac.jp", "guest.info@dogo.example.com"},
+    {250, 1130},
+    110,
+    700,
+    {250, 249, 246},
+    "アップデートを確認しています。 Checking for updates.",
+    20000,
 };
 
 constexpr double kReadableShare = 0.25;
@@ -472,17 +491,18 @@ Scan scan_here(const Scene& scene) {
 
 }  // namespace
 
-// usage: zv_bench_address_masking [--rounds N]      the five grids and the pages, this build's host
+// usage: zv_bench_address_masking [--rounds N]      the six grids and the pages, this build's host
 //                                                  beside an earlier build's (ZV_BENCH_BEFORE), in N
 //                                                  rounds that take turns (2 unless told)
 //        zv_bench_address_masking --here SET...     the sets named (tuned, held-out, set-aside, unseen,
-//                                                  untouched, pages)
+//                                                  untouched, fresh, pages)
 //                                                  scanned in this process: for trying a change quickly
 int main(int argc, char** argv) {
     const std::vector<std::string> args(argv + 1, argv + argc);
     if (!args.empty() && args[0] == "--here") {
         std::vector<const Grid*> grids;
-        for (const Grid* grid : {&kTunedGrid, &kHeldOutGrid, &kSetAsideGrid, &kUnseenGrid, &kUntouchedGrid}) {
+        for (const Grid* grid :
+             {&kTunedGrid, &kHeldOutGrid, &kSetAsideGrid, &kUnseenGrid, &kUntouchedGrid, &kFreshGrid}) {
             if (std::ranges::find(args, std::string(grid->name)) != args.end()) grids.push_back(grid);
         }
         const Scene scene = draw_scene(grids, std::ranges::find(args, "pages") != args.end());
@@ -490,7 +510,8 @@ int main(int argc, char** argv) {
         return 0;
     }
     const int rounds = args.size() == 2 && args[0] == "--rounds" ? std::max(1, std::stoi(args[1])) : 2;
-    const std::vector<const Grid*> grids = {&kTunedGrid, &kHeldOutGrid, &kSetAsideGrid, &kUnseenGrid, &kUntouchedGrid};
+    const std::vector<const Grid*> grids = {&kTunedGrid,  &kHeldOutGrid,   &kSetAsideGrid,
+                                            &kUnseenGrid, &kUntouchedGrid, &kFreshGrid};
     const Scene scene = draw_scene(grids, true);
     const model::GuideDocument guide = bench::guide_of_pictures("guide-address-masking", scene.pictures.size());
     struct Side {
