@@ -544,14 +544,16 @@ private:
                 read = longer;
             }
         }
-        if (address && read == AddressReading::whole && ends_in_dot_before_label(address->last)) ++address->last;
+        while (address && read == AddressReading::whole && ends_in_dot_before_label(*address)) ++address->last;
         return address;
     }
 
     // A domain never ends in a dot: the piece after the dot that ends a whole address read off a
-    // picture is its last label where it touches the dot, whatever the recogniser made of it
-    // ("example.or." and "・P"), or where it begins as a label does and stands closer than a space.
-    bool ends_in_dot_before_label(std::size_t last) const {
+    // picture is its next label where it touches the dot, whatever the recogniser made of it
+    // ("example.or." and "・P"), or where it begins as a label does and stands closer than a space
+    // or no further off than the address's own dots stand from what follows them ("ac." and "jp").
+    bool ends_in_dot_before_label(const Span& address) const {
+        const std::size_t last = address.last;
         const std::string text = normalized_word(line_[last]);
         if (addresses_ != AddressRule::read || text.empty() || text.back() != '.' || !free(last + 1) ||
             line_[last + 1].text.find('@') != std::string::npos) {
@@ -560,7 +562,21 @@ private:
         const std::string next = normalized_word(line_[last + 1]);
         return touching(line_[last], line_[last + 1]) ||
                (near(line_[last], line_[last + 1]) && !next.empty() && begins_label(next.front()) &&
-                closer_than_spaces(line_[last], line_[last + 1], kLabelAfterDotShare));
+                (closer_than_spaces(line_[last], line_[last + 1], kLabelAfterDotShare) ||
+                 spaced_as_its_dots(address, gap_between(line_[last], line_[last + 1]))));
+    }
+
+    // Whether `gap` is no wider than the room after a dot inside `address`, with the slack of letters'
+    // bearings: a recogniser may cut an address in a monospaced font at each dot, which stands in the
+    // middle of its cell, and then the line's other rooms are those dots' and no space to compare with.
+    bool spaced_as_its_dots(const Span& address, double gap) const {
+        std::optional<double> widest;
+        for (std::size_t k = address.first; k < address.last; ++k) {
+            if (normalized_word(line_[k]).ends_with('.')) {
+                widest = std::max(widest.value_or(0), gap_between(line_[k], line_[k + 1]));
+            }
+        }
+        return widest && gap <= kLetterRoomSlack * *widest;
     }
 
     // The telephone number of word `i` with the neighbours that still read as one number with it.

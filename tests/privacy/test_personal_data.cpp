@@ -275,6 +275,31 @@ TEST(PersonalData, AnAddressGoesOnAfterADotWhereNoSpaceStands) {
     }
 }
 
+// A recogniser cuts an address in a monospaced font at its dots, each in the middle of its cell, so
+// that the line's other rooms are mostly those dots' and its labels after the last dots stand as far
+// off as after the others: they are the rest of the address, one after the other. A word a space
+// off is not, nor is a label further off than the dots' rooms allow.
+TEST(PersonalData, AnAddressCutAtEachDotGoesOnWithItsLastLabels) {
+    const struct {
+        const char* next;
+        double gap;
+        bool joined;
+    } cases[] = {
+        {"jp", 7, true},
+        {"jp", 8, false},
+        {"jp", 14, false},
+        {"thanks", 14, false},
+    };
+    for (const auto& c : cases) {
+        const OcrWordLine line = {
+            {"Mail:", {0, 0, 40, 16}},      {"y.", {54, 0, 12, 16}},   {"ota@hirosaki-u.", {72, 0, 130, 16}},
+            {"example.", {207, 0, 67, 16}}, {"ac.", {279, 0, 21, 16}}, {c.next, {300 + c.gap, 0, 17, 16}}};
+        const auto findings = detect_personal_data({line});
+        ASSERT_EQ(findings.size(), 1u) << c.next << " " << c.gap;
+        EXPECT_EQ(findings[0].rect, (model::Rect{54, 0, c.joined ? 263 + c.gap : 246, 16})) << c.next << " " << c.gap;
+    }
+}
+
 // A field or an editor that wraps an address at its right edge sets its rest at the start of the
 // next line: both parts are found, each masked on its own line, though text beside the field was
 // read into the lines, or its label read as a line of its own. A whole address that ends a line
