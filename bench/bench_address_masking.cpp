@@ -133,7 +133,8 @@ const Grid kUnseenGrid = {
 };
 
 // A third grid set aside, added when the second's cases had been seen: fonts of packages no other
-// grid draws, its own sizes, addresses, screenshots and layout. Only its totals are read.
+// grid draws, its own sizes, addresses, screenshots and layout. Only its totals were read until the
+// fourth was added; then its cases were studied.
 const Grid kUntouchedGrid = {
     "untouched",
     {"Clear Sans", "Oxygen-Sans", "B612", "Baskervald ADF Std", "EB Garamond", "Courier Prime", "Oxygen Mono",

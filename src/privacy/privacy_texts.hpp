@@ -23,10 +23,11 @@ inline constexpr std::string_view kFindingIdPrefix = "pf-";
 
 // Removed from both ends of a recognised word before it is classified. Parentheses are not among
 // them: a bracketed telephone number is a token of its own. A text cursor or a rule that touches a
-// word is read as "|", which no address or number holds, and a stray dot beside it as a quotation mark.
-inline constexpr std::array<std::string_view, 23> kTokenPunctuation = {
-    "!", "\"",     "'",      ",",      ";",      "<",  ">",  "?",  "[",  "]",  "{",  "}",
-    "|", "\u2018", "\u2019", "\u201c", "\u201d", "、", "。", "「", "」", "【", "】",
+// word is read as "|", or as a space at its edge, which no address or number holds, and a stray dot
+// beside it as a quotation mark.
+inline constexpr std::array<std::string_view, 24> kTokenPunctuation = {
+    " ", "!", "\"",     "'",      ",",      ";",      "<",  ">",  "?",  "[",  "]",  "{",
+    "}", "|", "\u2018", "\u2019", "\u201c", "\u201d", "、", "。", "「", "」", "【", "】",
 };
 inline constexpr std::array<std::string_view, 2> kTokenBrackets = {"(", ")"};
 // A label before one of these ("TEL:", "メール：") is cut off to give a further token.

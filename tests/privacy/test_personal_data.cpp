@@ -484,9 +484,16 @@ TEST(PersonalData, TokensOfAWord) {
         {"a:(b)", {"a:(b)", "(b)", "a:(b"}},
         {"(a:b)", {"(a:b)", "b)", "a:b"}},
         {"!?,", {}},
-        {"TEL:  ", {"TEL:  "}},
+        {"TEL:  ", {"TEL:"}},
+        {"| r-kaneko4 ", {"r-kaneko4"}},
     };
     for (const auto& c : cases) EXPECT_EQ(split_ocr_word_tokens(c.word), c.tokens) << c.word;
+
+    // A cell's rule before an address read as a space at the edge of its name.
+    const OcrWordLine line = {{" r-kaneko4", {65, 0, 101, 21}}, {"@mail.yamaguchi.example.net", {168, 0, 274, 21}}};
+    const auto findings = detect_personal_data({line});
+    ASSERT_EQ(findings.size(), 1u);
+    EXPECT_EQ(findings[0].rect, (model::Rect{65, 0, 377, 21}));
 }
 
 TEST(PersonalData, FullWidthNormalisation) {
