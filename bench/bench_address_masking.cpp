@@ -5,7 +5,7 @@
 // rectangle covers is what its mask pixelates. Two rounds take turns between the builds, each with a
 // fresh host and vault.
 //
-// Six grids, each of 8 installed fonts (sans-serif, serif and monospace) × its sizes × the 17
+// Seven grids, each of 8 installed fonts (sans-serif, serif and monospace) × its sizes × the 17
 // styles of support/screen_addresses.hpp, one 1920 × 1080 screenshot-like picture per font and size,
 // the styles in the rows of a panel pasted into it. The scan was tuned on the first (11 to 18 px, the
 // panel on the left of the screen, on white); the second was kept apart at first, then looked at
@@ -16,7 +16,8 @@
 // of still other packages, panels wider apart on a cool grey), and the fifth, added when the fourth's
 // cases had been listed (fonts of packages none of the others draws, the panels lower on a neutral
 // grey), and later studied; the sixth was added then (fonts of still other packages, a Japanese
-// interface face among them, on a warm off-white). Each panel is drawn also without its addresses, which tells every glyph's ink.
+// interface face among them, on a warm off-white), and studied in turn when the seventh was added
+// (fonts of yet other packages, on a darker grey). Each panel is drawn also without its addresses, which tells every glyph's ink.
 // A character stays readable when more than a quarter of its ink lies outside every mask. An address
 // has no character readable when none does; it is masked whole when none of its ink lies outside,
 // masked in part when some characters stay readable and others do not, and not masked when all do.
@@ -153,7 +154,7 @@ const Grid kUntouchedGrid = {
 
 // A fourth grid set aside, added when the third's cases were to be studied: fonts of packages no
 // other grid draws, among them a Japanese interface face, its own sizes, addresses, screenshots and
-// layout. Only its totals are read.
+// layout. Only its totals were read until the fifth was added; then its cases were studied.
 const Grid kFreshGrid = {
     "fresh",
     {"Karla", "Cabin", "Andika", "BIZ UDPGothic", "Charis SIL", "Vollkorn", "mononoki", "Anonymous Pro"},
@@ -167,6 +168,23 @@ const Grid kFreshGrid = {
     {250, 249, 246},
     "アップデートを確認しています。 Checking for updates.",
     20000,
+};
+
+// A fifth grid set aside, added when the fourth's cases were to be studied: fonts of packages no
+// other grid draws, its own sizes, addresses, screenshots and layout. Only its totals are read.
+const Grid kReserveGrid = {
+    "reserve",
+    {"Tuffy", "Play", "Manrope", "Junction", "Gentium", "Quattrocento", "Hermit", "League Mono"},
+    {10, 11, 13, 15, 17, 19},
+    {"w.endo@takaoka.example.jp", "kouhou_ka@yasuda-shoten.co.jp", "s-mizuno8@mail.obihiro.example.net",
+     "mika.sone@example.ne.jp", "apply@sumoto-gas.example.com", "t_ikeda@kitami.example.org",
+     "net.ops@gifu-denki.example.co.jp", "r.nagai@hokkai-u.example.ac.jp", "room.service@zao.example.com"},
+    {140, 1020},
+    150,
+    720,
+    {238, 240, 243},
+    "保存しました。 Saved successfully.",
+    30000,
 };
 
 constexpr double kReadableShare = 0.25;
@@ -492,18 +510,18 @@ Scan scan_here(const Scene& scene) {
 
 }  // namespace
 
-// usage: zv_bench_address_masking [--rounds N]      the six grids and the pages, this build's host
+// usage: zv_bench_address_masking [--rounds N]      the seven grids and the pages, this build's host
 //                                                  beside an earlier build's (ZV_BENCH_BEFORE), in N
 //                                                  rounds that take turns (2 unless told)
 //        zv_bench_address_masking --here SET...     the sets named (tuned, held-out, set-aside, unseen,
-//                                                  untouched, fresh, pages)
+//                                                  untouched, fresh, reserve, pages)
 //                                                  scanned in this process: for trying a change quickly
 int main(int argc, char** argv) {
     const std::vector<std::string> args(argv + 1, argv + argc);
     if (!args.empty() && args[0] == "--here") {
         std::vector<const Grid*> grids;
         for (const Grid* grid :
-             {&kTunedGrid, &kHeldOutGrid, &kSetAsideGrid, &kUnseenGrid, &kUntouchedGrid, &kFreshGrid}) {
+             {&kTunedGrid, &kHeldOutGrid, &kSetAsideGrid, &kUnseenGrid, &kUntouchedGrid, &kFreshGrid, &kReserveGrid}) {
             if (std::ranges::find(args, std::string(grid->name)) != args.end()) grids.push_back(grid);
         }
         const Scene scene = draw_scene(grids, std::ranges::find(args, "pages") != args.end());
@@ -511,8 +529,8 @@ int main(int argc, char** argv) {
         return 0;
     }
     const int rounds = args.size() == 2 && args[0] == "--rounds" ? std::max(1, std::stoi(args[1])) : 2;
-    const std::vector<const Grid*> grids = {&kTunedGrid,  &kHeldOutGrid,   &kSetAsideGrid,
-                                            &kUnseenGrid, &kUntouchedGrid, &kFreshGrid};
+    const std::vector<const Grid*> grids = {&kTunedGrid,     &kHeldOutGrid, &kSetAsideGrid, &kUnseenGrid,
+                                            &kUntouchedGrid, &kFreshGrid,   &kReserveGrid};
     const Scene scene = draw_scene(grids, true);
     const model::GuideDocument guide = bench::guide_of_pictures("guide-address-masking", scene.pictures.size());
     struct Side {
