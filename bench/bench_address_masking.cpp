@@ -17,7 +17,8 @@
 // cases had been listed (fonts of packages none of the others draws, the panels lower on a neutral
 // grey), and later studied; the sixth was added then (fonts of still other packages, a Japanese
 // interface face among them, on a warm off-white), and studied in turn when the seventh was added
-// (fonts of yet other packages, on a darker grey). Each panel is drawn also without its addresses, which tells every glyph's ink.
+// (fonts of yet other packages, on a darker grey). Each panel is drawn also without its addresses,
+// which tells every glyph's ink.
 // A character stays readable when more than a quarter of its ink lies outside every mask. An address
 // has no character readable when none does; it is masked whole when none of its ink lies outside,
 // masked in part when some characters stay readable and others do not, and not masked when all do.
